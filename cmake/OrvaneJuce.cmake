@@ -1,0 +1,43 @@
+# JUCE's modules compiled once into one static library that every target links.
+# The include paths and module definitions are re-exported, the module sources are not,
+# so no consumer compiles JUCE again.
+
+add_library(orvane_juce STATIC)
+
+target_link_libraries(orvane_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_dsp
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+target_compile_definitions(orvane_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_USE_FLAC=1
+        JUCE_STANDALONE_APPLICATION=0)
+
+target_include_directories(orvane_juce INTERFACE
+    $<TARGET_PROPERTY:orvane_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(orvane_juce INTERFACE
+    $<TARGET_PROPERTY:orvane_juce,COMPILE_DEFINITIONS>)
+
+pkg_check_modules(ORVANE_SYSTEM_AUDIO REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg zlib)
+target_link_libraries(orvane_juce PUBLIC PkgConfig::ORVANE_SYSTEM_AUDIO)
+find_package(Threads REQUIRED)
+target_link_libraries(orvane_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+set_target_properties(orvane_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,0 +1,78 @@
+# orvane_add_product(<Target>
+#     PRODUCT_NAME <name shown to hosts, also the bundle name>
+#     PLUGIN_CODE <four characters>
+#     NAMESPACE <C++ namespace of the embedded data>
+#     ENTRY <source holding only createPluginFilter>
+#     [SOURCES <product sources>...]
+#     [RESOURCES <files embedded as binary data, in resource-index order>...]
+#     [TEST_SOURCES <test sources>...])
+#
+# Declares one product: a static library with its code and embedded data, a VST3 target holding
+# only the entry point, and (with tests on) a test executable linking the same library.
+set(ORVANE_BUNDLES "" CACHE INTERNAL "Every VST3 bundle the build makes")
+
+function(orvane_add_product target)
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;NAMESPACE;ENTRY" "SOURCES;RESOURCES;TEST_SOURCES" ${ARGN})
+
+    if(NOT ARG_PRODUCT_NAME)
+        set(ARG_PRODUCT_NAME "${target}")
+    endif()
+    if(NOT ARG_NAMESPACE)
+        set(ARG_NAMESPACE "${target}BinaryData")
+    endif()
+
+    add_library(${target}_core STATIC ${ARG_SOURCES})
+    target_link_libraries(${target}_core PUBLIC orvane_framework)
+    target_include_directories(${target}_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+
+    if(ARG_RESOURCES)
+        juce_add_binary_data(${target}_data
+            HEADER_NAME "${target}BinaryData.h"
+            NAMESPACE "${ARG_NAMESPACE}"
+            SOURCES ${ARG_RESOURCES})
+        set_target_properties(${target}_data PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        target_link_libraries(${target}_core PUBLIC ${target}_data)
+    endif()
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${ARG_PRODUCT_NAME}"
+        COMPANY_NAME "Orvane Tulpex"
+        COMPANY_WEBSITE ""
+        BUNDLE_ID "com.orvanetulpex.${target}"
+        PLUGIN_MANUFACTURER_CODE Orvt
+        PLUGIN_CODE ${ARG_PLUGIN_CODE}
+        FORMATS VST3
+        VST3_CATEGORIES Fx
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+    target_sources(${target} PRIVATE ${ARG_ENTRY})
+    target_link_libraries(${target} PRIVATE ${target}_core)
+
+    # The bundle folder: the module lies in <bundle>/Contents/<arch>-linux/.
+    set(bundle "$<TARGET_FILE_DIR:${target}_VST3>/../..")
+    set(ORVANE_BUNDLES "${ORVANE_BUNDLES};${target}" CACHE INTERNAL "")
+
+    if(ORVANE_BUILD_TESTS AND ARG_TEST_SOURCES)
+        orvane_add_test(${target}_tests ${ARG_TEST_SOURCES} BUNDLE "${bundle}")
+        target_link_libraries(${target}_tests PRIVATE ${target}_core)
+        add_dependencies(${target}_tests ${target}_VST3 orvane_host)
+    endif()
+endfunction()
+
+# orvane_add_test(<target> <sources>...): a GoogleTest executable with the shared test support,
+# its cases registered with CTest.
+# A file "<executable>.paths" beside the executable names tools/host ("host=") and, with
+# BUNDLE, the product's built VST3 bundle ("bundle="); tests read it through TestPaths.h.
+function(orvane_add_test target)
+    cmake_parse_arguments(ARG "" "BUNDLE" "" ${ARGN})
+    add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${target} PRIVATE orvane_test_support)
+    file(GENERATE OUTPUT "$<TARGET_FILE:${target}>.paths"
+        CONTENT "host=$<TARGET_FILE:orvane_host>\nbundle=${ARG_BUNDLE}\n")
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 120
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES TIMEOUT 300 LABELS "${target}")
+endfunction()

@@ -1,0 +1,109 @@
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/NullTest.h"
+#include "tests/support/Signals.h"
+#include "tests/support/StateBlob.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+using namespace orvane::test;
+
+TEST (AllocationGuard, CountsAllocationsOnThisThreadOnly)
+{
+    AllocationGuard guard;
+    EXPECT_EQ (guard.allocations(), 0u);
+    {
+        std::vector<int> v (100);
+        EXPECT_EQ (guard.allocations(), 1u);
+    }
+    EXPECT_EQ (guard.deallocations(), 1u);
+
+    std::thread other ([] { std::vector<int> v (10); });
+    other.join();
+    EXPECT_LE (guard.allocations(), 2u); // the thread object itself may allocate here, its vector may not count
+}
+
+TEST (MessagePump, RunsTimersAndAsyncCallbacks)
+{
+    bool called = false;
+    juce::MessageManager::callAsync ([&] { called = true; });
+    EXPECT_TRUE (pumpUntil ([&] { return called; }));
+
+    struct CountingTimer : juce::Timer
+    {
+        int ticks = 0;
+        void timerCallback() override { ++ticks; }
+    } timer;
+    timer.startTimer (10);
+    EXPECT_TRUE (pumpUntil ([&] { return timer.ticks >= 3; }));
+}
+
+TEST (StateBlob, ReadsWhatJuceWritesAndRefusesDamage)
+{
+    juce::XmlElement xml ("Properties");
+    xml.setAttribute ("Dirty", 1);
+    juce::MemoryBlock juceBlob;
+    juce::AudioProcessor::copyXmlToBinary (xml, juceBlob);
+
+    const auto read = StateBlob::read (juceBlob);
+    ASSERT_NE (read, nullptr);
+    EXPECT_TRUE (read->isEquivalentTo (&xml, false));
+    EXPECT_EQ (StateBlob::write (xml), juceBlob);
+
+    const juce::MemoryBlock damaged[] = {
+        {},
+        StateBlob::writeRaw (0x12345678, 0, "<Properties/>"),
+        StateBlob::writeRaw (StateBlob::magic, 100000, "<Properties/>"),
+        StateBlob::writeRaw (StateBlob::magic, 0, "not xml at all"),
+    };
+    for (const auto& blob : damaged)
+        EXPECT_EQ (StateBlob::read (blob), nullptr);
+}
+
+TEST (Signals, GeneratorsHaveTheirDefiningProperties)
+{
+    auto buffer = signals::make (2, 4800);
+    signals::sine (buffer, 1000.0, 48000.0, 0.5f);
+    EXPECT_NEAR (signals::peak (buffer), 0.5f, 1.0e-4f);
+    EXPECT_NEAR (signals::rms (buffer, 0), 0.5f / std::sqrt (2.0f), 1.0e-3f);
+    EXPECT_NEAR (buffer.getSample (0, 12), 0.5f, 1.0e-4f); // a quarter period of 48 samples
+
+    signals::impulse (buffer, 7);
+    EXPECT_EQ (buffer.getSample (1, 7), 1.0f);
+    EXPECT_EQ (signals::peak (buffer), 1.0f);
+    EXPECT_FLOAT_EQ (signals::rms (buffer, 0), std::sqrt (1.0f / 4800.0f));
+
+    signals::noise (buffer, 5, 0.25f);
+    EXPECT_LE (signals::peak (buffer), 0.25f);
+    EXPECT_GT (signals::rms (buffer, 0), 0.1f);
+    EXPECT_NE (buffer.getSample (0, 100), buffer.getSample (1, 100));
+
+    signals::silence (buffer);
+    EXPECT_EQ (signals::peak (buffer), 0.0f);
+    buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE (signals::allFinite (buffer));
+}
+
+TEST (NullTest, FindsTheDelayAndTheWorstSample)
+{
+    auto input = signals::make (2, 64);
+    signals::noise (input, 9);
+    auto output = signals::make (2, 64);
+    for (int ch = 0; ch < 2; ++ch)
+        output.copyFrom (ch, 5, input, ch, 0, 59);
+
+    EXPECT_TRUE (compareDelayed (input, output, 5).within (0.0f));
+    EXPECT_FALSE (compareDelayed (input, output, 4).within (0.01f));
+
+    output.setSample (1, 40, output.getSample (1, 40) + 0.5f);
+    const auto result = compareDelayed (input, output, 5);
+    EXPECT_NEAR (result.maxError, 0.5f, 1.0e-6f);
+    EXPECT_EQ (result.worstChannel, 1);
+    EXPECT_EQ (result.worstSample, 40);
+
+    output.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE (compareDelayed (input, output, 5).within (1.0f));
+}

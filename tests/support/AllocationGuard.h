@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+namespace orvane::test
+{
+/** Counts the heap allocations and frees made on the calling thread while it is alive.
+    Wrap a processBlock call in one to prove that the call allocates nothing:
+
+        AllocationGuard guard;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (guard.allocations(), 0u);
+
+    Guards nest; each counts only what happened during its own lifetime. */
+class AllocationGuard
+{
+public:
+    AllocationGuard() noexcept;
+    ~AllocationGuard();
+
+    AllocationGuard (const AllocationGuard&) = delete;
+    AllocationGuard& operator= (const AllocationGuard&) = delete;
+
+    /** Calls of operator new (any form) on this thread since construction. */
+    std::size_t allocations() const noexcept;
+    /** Calls of operator delete (any form, null pointers excluded) on this thread since construction. */
+    std::size_t deallocations() const noexcept;
+
+private:
+    std::size_t allocationsAtStart, deallocationsAtStart;
+};
+} // namespace orvane::test
