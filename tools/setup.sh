@@ -1,0 +1,56 @@
+# Sourced by the project's scripts: makes sure the system packages the build needs are present
+# (installing them with apt when run as root), then sets up ccache for clones side by side.
+ORVANE_PACKAGES="g++ cmake ninja-build pkg-config juce-modules-source juce-tools libsoundtouch-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils ccache fonts-dejavu-core"
+
+orvane_missing_packages() {
+    local missing=""
+    for p in $ORVANE_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    echo "$missing"
+}
+
+orvane_ensure_packages() {
+    local missing
+    missing=$(orvane_missing_packages)
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" = "0" ]; then
+        echo "Installing:$missing"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends $missing
+    else
+        echo "These Debian packages are missing:$missing"
+        echo "Install them with: sudo apt-get install --no-install-recommends$missing"
+        exit 1
+    fi
+}
+
+ORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ORVANE_BUILD="$ORVANE_ROOT/build"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ORVANE_ROOT")}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+ORVANE_JOBS=$(nproc 2>/dev/null || echo 4)
+
+orvane_build() {
+    cmake -S "$ORVANE_ROOT" -B "$ORVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$ORVANE_BUILD" -j "$ORVANE_JOBS"
+}
+
+# Starts a private X server for editor tests when there is no display. JUCE aborts under a bare
+# server unless the window-manager atoms exist, so they are created on the root window first.
+orvane_start_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local display=":$((90 + RANDOM % 100))"
+    Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    ORVANE_XVFB_PID=$!
+    trap 'kill $ORVANE_XVFB_PID 2>/dev/null || true' EXIT
+    export DISPLAY="$display"
+    for _ in $(seq 1 50); do
+        xprop -root >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW
+    xprop -root -f WM_STATE 32a -set WM_STATE WM_STATE
+    xprop -root -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_ABOVE
+}
