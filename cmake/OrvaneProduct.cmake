@@ -4,7 +4,8 @@
 #     NAMESPACE <C++ namespace of the embedded data>
 #     ENTRY <source holding only createPluginFilter>
 #     [SOURCES <product sources>...]
-#     [RESOURCES <files embedded as binary data, in resource-index order>...]
+#     [MANIFEST <resource manifest: every embedded resource in index order, see tools/assetgen>]
+#     [RESOURCES <further files embedded as binary data, after the manifest's>...]
 #     [TEST_SOURCES <test sources>...])
 #
 # Declares one product: a static library with its code and embedded data, a VST3 target holding
@@ -12,7 +13,7 @@
 set(ORVANE_BUNDLES "" CACHE INTERNAL "Every VST3 bundle the build makes")
 
 function(orvane_add_product target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;NAMESPACE;ENTRY" "SOURCES;RESOURCES;TEST_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;NAMESPACE;ENTRY;MANIFEST" "SOURCES;RESOURCES;TEST_SOURCES" ${ARGN})
 
     if(NOT ARG_PRODUCT_NAME)
         set(ARG_PRODUCT_NAME "${target}")
@@ -24,6 +25,11 @@ function(orvane_add_product target)
     add_library(${target}_core STATIC ${ARG_SOURCES})
     target_link_libraries(${target}_core PUBLIC orvane_framework)
     target_include_directories(${target}_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+
+    if(ARG_MANIFEST)
+        orvane_manifest_resources(${target} "${ARG_MANIFEST}" manifest_resources)
+        set(ARG_RESOURCES ${manifest_resources} ${ARG_RESOURCES})
+    endif()
 
     if(ARG_RESOURCES)
         juce_add_binary_data(${target}_data
@@ -63,16 +69,62 @@ endfunction()
 
 # orvane_add_test(<target> <sources>...): a GoogleTest executable with the shared test support,
 # its cases registered with CTest.
-# A file "<executable>.paths" beside the executable names tools/host ("host=") and, with
+# A file "<executable>.paths" beside the executable names tools/host ("host="), the asset
+# generator ("assetgen=") and, with
 # BUNDLE, the product's built VST3 bundle ("bundle="); tests read it through TestPaths.h.
 function(orvane_add_test target)
     cmake_parse_arguments(ARG "" "BUNDLE" "" ${ARGN})
     add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${target} PRIVATE orvane_test_support)
     file(GENERATE OUTPUT "$<TARGET_FILE:${target}>.paths"
-        CONTENT "host=$<TARGET_FILE:orvane_host>\nbundle=${ARG_BUNDLE}\n")
+        CONTENT "host=$<TARGET_FILE:orvane_host>\nassetgen=$<TARGET_FILE:orvane_assetgen>\nbundle=${ARG_BUNDLE}\n")
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
         DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 300 LABELS "${target}")
+endfunction()
+
+# orvane_manifest_resources(<target> <manifest> <out-var>): the files a resource manifest names, in
+# its order: committed files from the manifest's folder, presets from its presets folder, and the
+# generated assets, made by orvane_assetgen into the build tree.
+function(orvane_manifest_resources target manifest out_var)
+    get_filename_component(manifest "${manifest}" ABSOLUTE)
+    get_filename_component(source_dir "${manifest}" DIRECTORY)
+    set(asset_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_assets")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
+
+    file(STRINGS "${manifest}" lines)
+    set(files)
+    set(generated)
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "#.*$" "" line "${line}")
+        string(STRIP "${line}" line)
+        if(line STREQUAL "")
+            continue()
+        endif()
+        string(REPLACE "|" ";" fields "${line}")
+        list(GET fields 0 kind)
+        list(GET fields 1 name)
+        string(STRIP "${kind}" kind)
+        string(STRIP "${name}" name)
+        if(kind STREQUAL "text")
+            list(APPEND files "${source_dir}/${name}")
+        elseif(kind STREQUAL "presets")
+            file(GLOB presets CONFIGURE_DEPENDS "${source_dir}/${name}/*.preset")
+            list(SORT presets)
+            list(APPEND files ${presets})
+        else()
+            list(APPEND files "${asset_dir}/${name}")
+            list(APPEND generated "${asset_dir}/${name}")
+        endif()
+    endforeach()
+
+    if(generated)
+        add_custom_command(OUTPUT ${generated}
+            COMMAND orvane_assetgen "${manifest}" "${asset_dir}"
+            DEPENDS orvane_assetgen "${manifest}"
+            COMMENT "Generating the assets of ${target}"
+            VERBATIM)
+    endif()
+    set(${out_var} ${files} PARENT_SCOPE)
 endfunction()

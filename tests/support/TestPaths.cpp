@@ -25,18 +25,24 @@ juce::File fileEntry (const juce::String& key)
 
 juce::File hostExecutable() { return fileEntry ("host"); }
 
+juce::File assetGeneratorExecutable() { return fileEntry ("assetgen"); }
+
 juce::File productBundle()
 {
-    const auto bundle = fileEntry ("bundle");
-    // "<bundle>/Contents/x86_64-linux/.." names the bundle folder itself.
-    return bundle == juce::File() ? juce::File() : juce::File (bundle.getFullPathName());
+    // juce::File resolves "<bundle>/Contents/x86_64-linux/../.." to the bundle folder itself.
+    return fileEntry ("bundle");
 }
 
 int runHost (const juce::StringArray& arguments, juce::String& output, int timeoutMilliseconds)
 {
+    return runProgram (hostExecutable(), arguments, output, timeoutMilliseconds);
+}
+
+int runProgram (const juce::File& program, const juce::StringArray& arguments, juce::String& output, int timeoutMilliseconds)
+{
     juce::ChildProcess process;
     juce::StringArray command;
-    command.add (hostExecutable().getFullPathName());
+    command.add (program.getFullPathName());
     command.addArray (arguments);
 
     if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
