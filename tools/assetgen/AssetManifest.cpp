@@ -29,7 +29,8 @@ juce::Array<AssetEntry> parseManifest (const juce::String& text, juce::StringArr
 
         const auto kindIndex = kinds.indexOf (entry.kind);
         if (kindIndex < 0 || entry.fileName.isEmpty() || entry.arguments.size() < minimumArguments[kindIndex]
-            || entry.fileName.containsAnyOf ("/\\") || entry.fileName == "..")
+            || (entry.isGenerated() && (entry.fileName.containsAnyOf ("/\\") || entry.fileName.startsWith (".")))
+            || entry.fileName.contains (".."))
         {
             errors.add ("line " + juce::String (n + 1) + ": cannot read \"" + lines[n] + "\"");
             continue;

@@ -7,7 +7,7 @@ namespace orvane::assets
 /** One line of a product's resource manifest ("resources/resources.txt"). Fields are separated by
     "|"; "#" starts a comment. The manifest lists every embedded resource in resource-index order:
 
-        text   | Mirret - 130325.mmp                 committed file in the product's resources/
+        text   | Mirret - 130325.mmp                 committed file in the product's resources/ (may name a subfolder)
         presets| presets                             every *.preset of that folder, in plain character order
         font   | Baumans-Regular.ttf                 a free TrueType font from the system, under this name
         image  | background.png | 500 | 650          a generated picture
