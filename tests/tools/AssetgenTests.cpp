@@ -4,13 +4,18 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <unistd.h>
+
 using namespace orvane::test;
 
 namespace
 {
 struct GeneratedAssets : testing::Test
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("assets", {});
+    // CTest runs the cases as parallel processes: each gets a folder of its own.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("assets-" + juce::String (static_cast<int> (::getpid())) + "-"
+                                           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     juce::File manifest = folder.getSiblingFile (folder.getFileName() + ".txt");
 
     ~GeneratedAssets() override
