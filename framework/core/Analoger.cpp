@@ -1,0 +1,89 @@
+#include "framework/core/Analoger.h"
+
+#include "framework/core/EngineIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace orvane
+{
+Analoger::Analoger (juce::ValueTree analogerElement) : element (std::move (analogerElement))
+{
+    readPeriod();
+    element.addListener (this);
+}
+
+Analoger::~Analoger()
+{
+    element.removeListener (this);
+}
+
+void Analoger::advanceBlock() noexcept
+{
+    auto next = blockCounter.load (std::memory_order_relaxed) + 1;
+    if (next >= periodBlocks.load (std::memory_order_relaxed))
+        next = 0;
+    blockCounter.store (next, std::memory_order_relaxed);
+}
+
+void Analoger::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    readPeriod();
+}
+
+void Analoger::readPeriod()
+{
+    const auto speed = static_cast<int> (element.getProperty (engine_ids::speed));
+    periodBlocks.store (std::max (1, 100 - speed));
+}
+
+AnalogerHelper::AnalogerHelper (Analoger* source, const juce::ValueTree& parameterElement,
+                                juce::CriticalSection* lockOfEffect)
+    : effectLock (lockOfEffect),
+      effectElement (parameterElement.getParent()),
+      attribute (parameterElement.getType()),
+      analoger (source)
+{
+    std::vector<float> values;
+    for (const auto& morph : parameterElement)
+        values.push_back (static_cast<float> (static_cast<double> (morph.getProperty (engine_ids::Val))));
+
+    values.erase (std::remove_if (values.begin(), values.end(), [] (float v) { return ! std::isfinite (v); }),
+                  values.end());
+
+    if (! values.empty())
+    {
+        std::sort (values.begin(), values.end());
+        minimum = values.front();
+        maximum = values.back();
+        step = (maximum - minimum) * 0.01f;
+        hasRange = true;
+    }
+}
+
+AnalogerHelper::~AnalogerHelper()
+{
+    cancelPendingUpdate();
+}
+
+void AnalogerHelper::handleAsyncUpdate()
+{
+    if (! canStep() || ! effectElement.isValid())
+        return;
+
+    auto v = static_cast<float> (static_cast<double> (effectElement.getProperty (attribute)));
+    if (! std::isfinite (v))
+        v = minimum;
+
+    juce::Random random; // seeded afresh for every step
+    const auto r = random.nextFloat();
+    const auto candidate = r >= 0.5f ? v - step : v + step;
+    const auto newValue = candidate < minimum ? minimum : std::min (candidate, maximum);
+
+    juce::CriticalSection unshared;
+    const juce::ScopedLock sl (effectLock != nullptr ? *effectLock : unshared);
+    effectElement.setProperty (attribute, newValue, nullptr);
+    stepDone.store (true);
+}
+} // namespace orvane

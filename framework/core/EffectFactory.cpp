@@ -1,0 +1,158 @@
+#include "framework/core/EffectFactory.h"
+
+#include "framework/core/EngineIds.h"
+#include "framework/core/MorphPassThrough.h"
+
+// One header per effect family lists the classes of that family.
+#include "framework/effects/circuit/CircuitEffects.h"
+#include "framework/effects/convolution/ConvolutionEffects.h"
+#include "framework/effects/dynamics/DynamicsEffects.h"
+#include "framework/effects/filters/FilterEffects.h"
+#include "framework/effects/lofi/LofiEffects.h"
+#include "framework/effects/modulation/ModulationEffects.h"
+#include "framework/effects/pitch/PitchEffects.h"
+#include "framework/effects/reverb/ReverbEffects.h"
+#include "framework/effects/saturation/SaturationEffects.h"
+#include "framework/effects/stereo/StereoEffects.h"
+#include "framework/effects/time/TimeEffects.h"
+
+namespace orvane
+{
+namespace ids = engine_ids;
+
+// The effect factory. One row per key, in a fixed order: replace a pass-through row by the class's
+// creator (and its traits) when the class is built. A creator that links to an earlier effect
+// receives the effects built so far in its context.
+const std::vector<EffectRegistration>& getEffectRegistry()
+{
+    static const std::vector<EffectRegistration> registry {
+        // "Compressor"
+        { ids::Compressor, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Bitcrusher"
+        { ids::Bitcrusher, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Distortion"
+        { ids::Distortion, &makeEffect<MorphPassThrough>, { .reportsLatency = true, .usesOversampling = true, .passThrough = true } },
+        // "Eq"
+        { ids::Eq, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Gain"
+        { ids::Gain, &makeEffect<MorphGain>, {} },
+        // "Volume"
+        { ids::Volume, &makeEffect<MorphVolume>, {} },
+        // "BrumoLimiter"
+        { ids::BrumoLimiter, &makeEffect<MorphPassThrough>, { .reportsLatency = true, .passThrough = true } },
+        // "JuceLimiter"
+        { ids::JuceLimiter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Width"
+        { ids::Width, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "DunskDelay"
+        { ids::DunskDelay, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Convolution"
+        { ids::Convolution, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Chorus"
+        { ids::Chorus, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Phaser"
+        { ids::Phaser, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "LadderFilter"
+        { ids::LadderFilter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Chew"
+        { ids::Chew, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "WowFlutter"
+        { ids::WowFlutter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Gate"
+        { ids::Gate, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "GateSC"
+        { ids::GateSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "NoisePlayer"
+        { ids::NoisePlayer, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Devadara"
+        { ids::Devadara, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Gilmot"
+        { ids::Gilmot, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "GilmotHarmony"
+        { ids::GilmotHarmony, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "PellomTune"
+        { ids::PellomTune, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "PellomWidth"
+        { ids::PellomWidth, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Reverb"
+        { ids::Reverb, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "MSEncoder"
+        { ids::MSEncoder, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "MSEncoderSplit"
+        { ids::MSEncoderSplit, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "MSDecoder"
+        { ids::MSDecoder, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "MSGain"
+        { ids::MSGain, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "DeEsser"
+        { ids::DeEsser, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "DeEsserBand"
+        { ids::DeEsserBand, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "CompressorSC"
+        { ids::CompressorSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "MultiConvo"
+        { ids::MultiConvo, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "MultiConvoSC"
+        { ids::MultiConvoSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "TPT LP"
+        { ids::TptLp, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "TPT HP"
+        { ids::TptHp, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Peak"
+        { ids::Peak, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "LowShelf"
+        { ids::LowShelf, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "HighShelf"
+        { ids::HighShelf, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "HardClipper"
+        { ids::HardClipper, &makeEffect<MorphHardClipper>, {} },
+        // "PreDelay"
+        { ids::PreDelay, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Tremolo"
+        { ids::Tremolo, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "RERAZ"
+        { ids::RERAZ, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "DynamicEQ"
+        { ids::DynamicEQ, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+
+        // Studio nodes
+        // "Node"
+        { ids::Node, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Chain"
+        { ids::Chain, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Parallel"
+        { ids::Parallel, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "ParallelSingle"
+        { ids::ParallelSingle, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Mixer"
+        { ids::Mixer, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+
+        // Circuit models
+        // "DiodeClipper"
+        { ids::DiodeClipper, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "Rederidor"
+        { ids::Rederidor, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "CurrentDivider"
+        { ids::CurrentDivider, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "VoltageDivider"
+        { ids::VoltageDivider, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "HatResonator"
+        { ids::HatResonator, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "SnareResonator"
+        { ids::SnareResonator, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "OutputFilter"
+        { ids::OutputFilter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        // "SallenKey"
+        { ids::SallenKey, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+    };
+    return registry;
+}
+
+const EffectRegistration* findEffectRegistration (const juce::Identifier& type)
+{
+    for (const auto& row : getEffectRegistry())
+        if (row.type == type)
+            return &row;
+    return nullptr;
+}
+} // namespace orvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "framework/core/ModulationManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace orvane
+{
+class Analoger;
+
+/** How the drift of Analoger-bound parameters is paced. */
+enum class DriftClock
+{
+    everyBlock,    ///< each effect asks for one drift step per audio block
+    analogerPeriod ///< a step only when the parameter's Analoger block counter stands at 0
+};
+
+/** The shared record every chain effect receives at construction: the product's parameter lists,
+    the chain's drift sources and oscillators, and the modulation manager. The chain engine owns
+    it; the lists it points to belong to the plug-in core and outlive every effect. Any pointer may
+    be null, which reads as an empty list. */
+struct MacroChainEssentials
+{
+    MacroChainEssentials() { modulation.setOscillators (lfos); }
+
+    juce::Array<juce::AudioParameterFloat*>* macros = nullptr;     ///< "Macro" n is entry n - 1
+    juce::Array<juce::AudioParameterFloat*>* floats = nullptr;     ///< a second float list; nothing reads it
+    juce::Array<juce::AudioParameterBool*>* switches = nullptr;    ///< "OnMacro" n is entry n - 1
+    juce::Array<juce::AudioParameterBool*>* groupSwitches = nullptr; ///< one per "fxbutton"
+    juce::Array<juce::AudioParameterChoice*>* choices = nullptr;   ///< "ChoiceMacro" n is entry n
+    juce::OwnedArray<Analoger>* analogers = nullptr;               ///< "Analoger" n is entry n - 1
+    juce::OwnedArray<ModulationOscillator>* lfos = nullptr;
+    ModulationManager modulation;
+
+    DriftClock driftClock = DriftClock::everyBlock;
+
+    JUCE_DECLARE_NON_COPYABLE (MacroChainEssentials)
+};
+} // namespace orvane

@@ -1,0 +1,327 @@
+#include "framework/core/MorphableEffect.h"
+
+#include "framework/core/EngineIds.h"
+
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+template <typename List>
+int sizeOf (const List* list) noexcept
+{
+    return list != nullptr ? list->size() : 0;
+}
+
+double toDouble (const juce::var& value)
+{
+    return static_cast<double> (value);
+}
+} // namespace
+
+MorphableEffect::MorphableEffect (MacroChainEssentials& record, juce::ValueTree& element)
+    : effectTree (element), sharedRecord (record)
+{
+    macros = record.macros;
+    switches = record.switches;
+    choices = record.choices;
+    groupSwitches = record.groupSwitches;
+    analogers = record.analogers;
+    modulation = &record.modulation;
+
+    if (! effectTree.isValid())
+        effectTree = juce::ValueTree (engine_ids::Effect);
+
+    onMacroIndex.store (readInt (engine_ids::OnMacro));
+    resolveSwitch();
+    inverseOn.store (readBool (engine_ids::InverseOn));
+
+    for (const auto& child : effectTree)
+        parameterNames.add (child.getType().toString());
+
+    loadMorphTables();
+    listenToAll (true);
+    raiseFlag (onStateDirty);
+}
+
+MorphableEffect::MorphableEffect (MacroChainEssentials& record)
+    : effectTree (engine_ids::Effect), sharedRecord (record)
+{
+    macros = record.macros;
+    switches = record.switches;
+    choices = record.choices;
+    groupSwitches = record.groupSwitches;
+    analogers = record.analogers;
+    modulation = &record.modulation;
+}
+
+MorphableEffect::~MorphableEffect()
+{
+    listenToAll (false);
+    if (auto* group = groupSwitch.load())
+        group->removeListener (this);
+    analogerHelpers.clear();
+}
+
+void MorphableEffect::listenToAll (bool shouldListen)
+{
+    if (shouldListen == listening)
+        return;
+    listening = shouldListen;
+
+    auto apply = [this, shouldListen] (auto* list)
+    {
+        if (list == nullptr)
+            return;
+        for (auto* parameter : *list)
+        {
+            if (parameter == nullptr)
+                continue;
+            if (shouldListen)
+                parameter->addListener (this);
+            else
+                parameter->removeListener (this);
+        }
+    };
+
+    apply (macros);
+    apply (switches);
+    apply (choices);
+    apply (groupSwitches);
+}
+
+void MorphableEffect::resolveSwitch()
+{
+    const auto index = onMacroIndex.load() - 1;
+    onSwitch.store (juce::isPositiveAndBelow (index, sizeOf (switches)) ? switches->getUnchecked (index) : nullptr);
+}
+
+void MorphableEffect::loadMorphTables()
+{
+    const auto numChildren = effectTree.getNumChildren();
+    morphTables.assign (static_cast<size_t> (numChildren), {});
+    bindings.assign (static_cast<size_t> (numChildren), {});
+
+    for (int i = 0; i < numChildren; ++i)
+    {
+        const auto child = effectTree.getChild (i);
+        auto& table = morphTables[static_cast<size_t> (i)];
+        for (const auto& morph : child)
+            table.push_back (static_cast<float> (toDouble (morph.getProperty (engine_ids::Val))));
+
+        auto& binding = bindings[static_cast<size_t> (i)];
+        binding.attribute = child.getType();
+        binding.macroIndex = static_cast<int> (child.getProperty (engine_ids::Macro)) - 1;
+        binding.analogerIndex = static_cast<int> (child.getProperty (engine_ids::Analoger));
+        const auto& name = binding.attribute.toString();
+        binding.morphable = ! (name.startsWith ("bypass") || name.startsWith ("type"));
+    }
+
+    refreshAllParameterValues();
+
+    onMacroIndex.store (readInt (engine_ids::OnMacro));
+    resolveSwitch();
+    inverseOn.store (readBool (engine_ids::InverseOn));
+    effectType = effectTree.getProperty (engine_ids::Type).toString();
+}
+
+//==============================================================================
+void MorphableEffect::parameterValueChanged (int, float)
+{
+    if (deferred.load())
+    {
+        raiseFlag (refreshNeeded);
+        raiseFlag (onStateDirty);
+        return;
+    }
+
+    refreshAllParameterValues();
+    raiseFlag (onStateDirty);
+}
+
+float MorphableEffect::storedValue (int parameterIndex) const
+{
+    return static_cast<float> (toDouble (effectTree.getProperty (bindings[static_cast<size_t> (parameterIndex)].attribute)));
+}
+
+float MorphableEffect::morphedValueAt (int parameterIndex, bool modulated) const
+{
+    const auto& binding = bindings[static_cast<size_t> (parameterIndex)];
+    if (binding.analogerIndex != 0)
+        return storedValue (parameterIndex);
+
+    const auto& table = morphTables[static_cast<size_t> (parameterIndex)];
+    const auto n = static_cast<int> (table.size());
+    if (n == 0 || ! juce::isPositiveAndBelow (binding.macroIndex, sizeOf (macros)))
+        return storedValue (parameterIndex);
+    if (n == 1)
+        return table.front();
+
+    auto* macro = macros->getUnchecked (binding.macroIndex);
+    if (macro == nullptr)
+        return storedValue (parameterIndex);
+
+    auto x = macro->get();
+    if (modulated && modulation != nullptr)
+        x = modulation->getModulatedValue (binding.macroIndex, x);
+
+    if (! (x >= 0.0f)) // negative or NaN
+        x = 0.0f;
+    if (x > 1.0f)
+        x = 1.0f;
+
+    const auto w = 1.0f / static_cast<float> (n - 1);
+    auto k = 1;
+    while (k < n - 1 && x > static_cast<float> (k) * w)
+        ++k;
+
+    const auto lower = table[static_cast<size_t> (k - 1)];
+    const auto upper = table[static_cast<size_t> (k)];
+    return lower + (x - static_cast<float> (k - 1) * w) / w * (upper - lower);
+}
+
+float MorphableEffect::getMorphedValue (juce::StringRef name, bool modulated) const
+{
+    const auto index = parameterNames.indexOf (name, true);
+    if (juce::isPositiveAndBelow (index, static_cast<int> (bindings.size())))
+        return morphedValueAt (index, modulated);
+
+    // Not a bound parameter: the attribute of that name as stored (compared exactly).
+    for (int i = 0; i < effectTree.getNumProperties(); ++i)
+        if (effectTree.getPropertyName (i).toString() == name)
+            return static_cast<float> (toDouble (effectTree.getProperty (effectTree.getPropertyName (i))));
+    return 0.0f;
+}
+
+void MorphableEffect::refreshAllParameterValues()
+{
+    {
+        const juce::ScopedLock sl (effectLock);
+        for (int i = 0; i < static_cast<int> (bindings.size()); ++i)
+        {
+            const auto& binding = bindings[static_cast<size_t> (i)];
+            if (! binding.morphable)
+                continue;
+            effectTree.setProperty (binding.attribute, morphedValueAt (i, false), nullptr);
+        }
+    }
+    raiseFlag (parametersPending);
+}
+
+void MorphableEffect::rebuildAnalogers()
+{
+    const juce::ScopedLock sl (effectLock);
+    analogerHelpers.clear();
+
+    for (int i = 0; i < effectTree.getNumChildren(); ++i)
+    {
+        const auto child = effectTree.getChild (i);
+        const auto index = static_cast<int> (child.getProperty (engine_ids::Analoger));
+        if (juce::isPositiveAndBelow (i, static_cast<int> (bindings.size())))
+            bindings[static_cast<size_t> (i)].analogerIndex = index;
+        if (index == 0)
+            continue;
+
+        Analoger* source = juce::isPositiveAndBelow (index - 1, sizeOf (analogers)) ? (*analogers)[index - 1] : nullptr;
+        analogerHelpers.add (new AnalogerHelper (source, child, &effectLock));
+    }
+}
+
+void MorphableEffect::setGroupSwitch (juce::AudioParameterBool* newGroupSwitch)
+{
+    if (auto* previous = groupSwitch.exchange (newGroupSwitch))
+        previous->removeListener (this);
+    if (newGroupSwitch != nullptr)
+        newGroupSwitch->addListener (this);
+    raiseFlag (onStateDirty);
+}
+
+void MorphableEffect::updateOnState()
+{
+    if (takeFlag (onStateDirty))
+    {
+        const auto index = onMacroIndex.load() - 1;
+        if (! juce::isPositiveAndBelow (index, sizeOf (switches)))
+        {
+            onSwitch.store (nullptr);
+        }
+        else if (auto* sw = switches->getUnchecked (index))
+        {
+            onSwitch.store (sw);
+            const auto wasOn = isOn;
+
+            if (sw->paramID == engine_ids::Bypass.toString())
+            {
+                isOn = true;
+            }
+            else
+            {
+                auto on = sw->get();
+                if (inverseOn.load())
+                    on = ! on;
+                if (auto* group = groupSwitch.load())
+                    on = on && group->get();
+                isOn = on;
+            }
+
+            if (isOn && ! wasOn)
+            {
+                if (switchOnRestart == SwitchOnRestart::prepare)
+                    prepare (spec);
+                else
+                    reset();
+            }
+        }
+        else
+        {
+            onSwitch.store (nullptr);
+        }
+    }
+
+    if (sizeOf (analogers) == 0)
+        return;
+
+    // The helper list is rebuilt on the message thread under effectLock; skip a block rather than wait.
+    const juce::ScopedTryLock stl (effectLock);
+    if (! stl.isLocked())
+        return;
+
+    const auto paced = sharedRecord.driftClock == DriftClock::analogerPeriod;
+    for (auto* helper : analogerHelpers)
+    {
+        if (! paced || (helper->analoger != nullptr && helper->analoger->isAtStep()))
+            if (helper->canStep())
+                helper->triggerAsyncUpdate();
+        if (takeFlag (helper->stepDone))
+            raiseFlag (parametersPending);
+    }
+}
+
+//==============================================================================
+double MorphableEffect::readDouble (const juce::Identifier& attribute) const
+{
+    return toDouble (effectTree.getProperty (attribute));
+}
+
+float MorphableEffect::readFloat (const juce::Identifier& attribute) const
+{
+    return static_cast<float> (readDouble (attribute));
+}
+
+int MorphableEffect::readInt (const juce::Identifier& attribute) const
+{
+    const auto& value = effectTree.getProperty (attribute);
+    if (value.isString())
+        return value.toString().getIntValue();
+    const auto number = static_cast<double> (value);
+    if (! std::isfinite (number))
+        return 0;
+    return static_cast<int> (juce::jlimit (-2147483648.0, 2147483647.0, number));
+}
+
+bool MorphableEffect::readBool (const juce::Identifier& attribute) const
+{
+    return static_cast<bool> (effectTree.getProperty (attribute));
+}
+} // namespace orvane

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "framework/core/Analoger.h"
+#include "framework/core/MacroChainEssentials.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <vector>
+
+namespace orvane
+{
+/** The base of every chain effect and studio node.
+
+    One object exists per "Effect" element of the chain definition. Each parameter element (a
+    child of the effect element) binds one effect parameter to one macro knob and holds the values
+    it morphs between; the base interpolates them at the macro's position and writes the result back
+    into the element as an attribute, so the element is at the same time the effect's current
+    parameter set. The subclass re-reads its attributes on the audio thread when parametersPending
+    is raised.
+
+    A subclass:
+    - constructor: calls the first base constructor, then sets its DSP members to their defaults;
+    - prepare: stores the spec in `spec`, sizes and prepares its DSP members, resets them;
+    - reset: clears delay lines, envelopes and filter states (the base calls it on the audio thread
+      whenever the effect switches from off to on);
+    - process: calls updateParameters first; leaves the block untouched while isOn is false;
+    - updateParameters: when takeFlag (parametersPending), reads its values under effectLock; then
+      calls updateOnState(). */
+struct MorphableEffect : public juce::AudioProcessorParameter::Listener
+{
+    /** What the base does when the effect turns on. */
+    enum class SwitchOnRestart
+    {
+        reset,  ///< calls reset()
+        prepare ///< calls prepare (spec) again (effects whose state is rebuilt by prepare)
+    };
+
+    /** Builds the effect on its "Effect" element: resolves its switch, loads one morph table per
+        parameter element, writes the morphed values into the element and listens to every macro,
+        switch, choice and group switch. Message thread. */
+    MorphableEffect (MacroChainEssentials& essentials, juce::ValueTree& element);
+    /** Builds an effect with a fresh, empty "Effect" element and no listeners (studio nodes). */
+    explicit MorphableEffect (MacroChainEssentials& essentials);
+    ~MorphableEffect() override;
+
+    /** Any macro, switch, choice or group switch moved: flags the effect while deferred, otherwise
+        rewrites every morphed attribute at once on the calling thread. */
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    virtual void prepare (const juce::dsp::ProcessSpec& newSpec) = 0;
+    virtual void reset() = 0;
+    virtual void process (const juce::dsp::ProcessContextReplacing<float>& context) = 0;
+    virtual void updateParameters() = 0;
+
+    /** The current value of one parameter (name compared ignoring case): the drifting attribute
+        for an Analoger-bound parameter, otherwise the morph table read at the bound macro's
+        position (moved by the modulation manager when modulated is true). A parameter the element
+        does not bind, a macro index outside the list or an empty table yields the attribute stored
+        in the element; a single value yields that value. Any thread; never allocates. */
+    float getMorphedValue (juce::StringRef name, bool modulated = false) const;
+
+    /** Under effectLock, writes the morphed value of every parameter whose name starts with neither
+        "bypass" nor "type" into the element, then raises parametersPending. Any thread. */
+    void refreshAllParameterValues();
+
+    /** Replaces the drift objects: one per parameter element with a non-zero "Analoger". Message thread. */
+    void rebuildAnalogers();
+
+    /** The shared tail of every updateParameters: recomputes isOn when onStateDirty is taken
+        (calling reset, or prepare, on an off-to-on change) and hands drift steps over. Audio thread. */
+    void updateOnState();
+
+    /** Makes the effect sound only while this switch (may be null) is also on; listens to it and
+        stops listening to the previous one. Message thread. */
+    void setGroupSwitch (juce::AudioParameterBool* newGroupSwitch);
+
+    /** Switches between deferred (flag only) and immediate parameter refresh. Message thread. */
+    void setDeferred (bool shouldDefer) noexcept { deferred.store (shouldDefer); }
+
+    /** Consumes a hand-over flag: true when it was set (compare-and-exchange from true to false). */
+    static bool takeFlag (std::atomic<bool>& flag) noexcept
+    {
+        auto expected = true;
+        return flag.compare_exchange_strong (expected, false);
+    }
+    /** Raises a hand-over flag (exchange). */
+    static void raiseFlag (std::atomic<bool>& flag) noexcept { flag.exchange (true); }
+
+    /** An attribute of the element as a number (text parsed as a decimal; missing reads as 0). */
+    float readFloat (const juce::Identifier& attribute) const;
+    double readDouble (const juce::Identifier& attribute) const;
+    /** An attribute as an integer: the leading integer of a text, a number truncated toward zero. */
+    int readInt (const juce::Identifier& attribute) const;
+    /** An attribute as a flag: a non-zero number, or the words true and yes. */
+    bool readBool (const juce::Identifier& attribute) const;
+
+    /** The on-switch index ("OnMacro", 1-based) the effect was built with. */
+    int getOnMacroIndex() const noexcept { return onMacroIndex.load(); }
+
+    //==============================================================================
+    juce::String effectType;
+    juce::CriticalSection effectLock;
+    std::atomic<bool> analogersDirty { false }, refreshNeeded { false }, onStateDirty { false },
+        parametersPending { false };
+    juce::ValueTree effectTree;
+    std::vector<std::vector<float>> morphTables;
+    juce::Array<juce::AudioParameterFloat*>* macros = nullptr;
+    juce::Array<juce::AudioParameterBool*>* switches = nullptr;
+    juce::Array<juce::AudioParameterChoice*>* choices = nullptr;
+    juce::Array<juce::AudioParameterBool*>* groupSwitches = nullptr;
+    juce::OwnedArray<Analoger>* analogers = nullptr;
+    ModulationManager* modulation = nullptr;
+    bool modulationActive = false;
+    juce::StringArray parameterNames;
+    juce::OwnedArray<AnalogerHelper> analogerHelpers;
+    std::atomic<juce::AudioParameterBool*> onSwitch { nullptr };
+    std::atomic<juce::AudioParameterBool*> groupSwitch { nullptr };
+    bool isOn = false;
+    std::atomic<bool> inverseOn { false };
+    juce::dsp::ProcessSpec spec {};
+    std::atomic<bool> deferred { true };
+    SwitchOnRestart switchOnRestart = SwitchOnRestart::reset;
+
+private:
+    struct ParameterBinding
+    {
+        juce::Identifier attribute; // the parameter element's tag
+        int macroIndex = -1;        // 0-based; -1 when the element names none
+        int analogerIndex = 0;      // 1-based; 0 = no drift
+        bool morphable = true;      // false for "bypass…" and "type…"
+    };
+
+    void loadMorphTables();
+    void resolveSwitch();
+    void listenToAll (bool shouldListen);
+    float morphedValueAt (int parameterIndex, bool modulated) const;
+    float storedValue (int parameterIndex) const;
+
+    MacroChainEssentials& sharedRecord;
+    std::vector<ParameterBinding> bindings;
+    std::atomic<int> onMacroIndex { 0 };
+    bool listening = false;
+
+    JUCE_DECLARE_NON_COPYABLE (MorphableEffect)
+};
+} // namespace orvane

@@ -1,0 +1,3 @@
+#pragma once
+
+// The effect classes of this family, for the effect factory. One include per class.

@@ -1,0 +1,75 @@
+#include "framework/effects/stereo/MorphGain.h"
+
+#include "framework/core/EngineIds.h"
+
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+constexpr double rampSeconds = 0.05;
+}
+
+MorphGain::MorphGain (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+    gainStage.setGainLinear (0.0f);
+    gainStage.reset();
+}
+
+float MorphGain::decibelsToLinear (float gainDb) noexcept
+{
+    // NaN reads as silence as well.
+    return gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+}
+
+void MorphGain::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    gainStage.prepare (newSpec);
+    gainStage.setRampDurationSeconds (rampSeconds);
+}
+
+void MorphGain::reset()
+{
+    gainStage.reset();
+}
+
+void MorphGain::readGain()
+{
+    if (takeFlag (parametersPending))
+    {
+        const juce::ScopedLock sl (effectLock);
+        gainStage.setGainLinear (decibelsToLinear (static_cast<float> (readDouble (engine_ids::gain))));
+    }
+
+    if (modulationActive)
+    {
+        const juce::ScopedLock sl (effectLock);
+        gainStage.setGainLinear (decibelsToLinear (getMorphedValue (engine_ids::gain, true)));
+    }
+
+    updateOnState();
+}
+
+void MorphGain::updateParameters()
+{
+    readGain();
+}
+
+void MorphGain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    updateParameters();
+    if (! isOn)
+        return;
+    gainStage.process (context);
+}
+
+MorphVolume::MorphVolume (MacroChainEssentials& essentials, juce::ValueTree& element) : MorphGain (essentials, element) {}
+
+void MorphVolume::updateParameters()
+{
+    readGain();
+}
+} // namespace orvane
