@@ -1,6 +1,6 @@
 #include "framework/core/Analoger.h"
 
-#include "framework/core/EngineIds.h"
+#include "framework/identifiers/ChainIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ void Analoger::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifie
 
 void Analoger::readPeriod()
 {
-    const auto speed = static_cast<int> (element.getProperty (engine_ids::speed));
+    const auto speed = static_cast<int> (element.getProperty (ChainIds::speed));
     periodBlocks.store (std::max (1, 100 - speed));
 }
 
@@ -47,7 +47,7 @@ AnalogerHelper::AnalogerHelper (Analoger* source, const juce::ValueTree& paramet
 {
     std::vector<float> values;
     for (const auto& morph : parameterElement)
-        values.push_back (static_cast<float> (static_cast<double> (morph.getProperty (engine_ids::Val))));
+        values.push_back (static_cast<float> (static_cast<double> (morph.getProperty (ChainIds::Val))));
 
     values.erase (std::remove_if (values.begin(), values.end(), [] (float v) { return ! std::isfinite (v); }),
                   values.end());

@@ -1,6 +1,6 @@
 #include "framework/core/EffectFactory.h"
 
-#include "framework/core/EngineIds.h"
+#include "framework/identifiers/ChainIds.h"
 #include "framework/core/MorphPassThrough.h"
 
 // One header per effect family lists the classes of that family.
@@ -18,7 +18,7 @@
 
 namespace orvane
 {
-namespace ids = engine_ids;
+namespace ids = ChainIds;
 
 // The effect factory. One row per key, in a fixed order: replace a pass-through row by the class's
 // creator (and its traits) when the class is built. A creator that links to an earlier effect

@@ -1,6 +1,6 @@
 #include "framework/core/ModulationManager.h"
 
-#include "framework/core/EngineIds.h"
+#include "framework/identifiers/ChainIds.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ float ModulationOscillator::lookup (float phaseValue) const
     return wavetable[index];
 }
 
-ModulationManager::ModulationManager() : mods (engine_ids::Mods)
+ModulationManager::ModulationManager() : mods (ChainIds::Mods)
 {
     mods.addListener (this);
 }
@@ -40,7 +40,7 @@ void ModulationManager::rebuildTargets()
     const juce::ScopedLock sl (lock);
     targetedMacros.clear();
     for (const auto& mod : mods)
-        targetedMacros.push_back (static_cast<int> (mod.getProperty (engine_ids::Macro)) - 1);
+        targetedMacros.push_back (static_cast<int> (mod.getProperty (ChainIds::Macro)) - 1);
     changed.store (true);
 }
 
@@ -55,7 +55,7 @@ float ModulationManager::getModulatedValue (int macroIndex, float x)
     juce::ValueTree mod;
     for (const auto& child : mods)
     {
-        if (static_cast<int> (child.getProperty (engine_ids::Macro)) == macroIndex + 1)
+        if (static_cast<int> (child.getProperty (ChainIds::Macro)) == macroIndex + 1)
         {
             mod = child;
             break;
@@ -65,16 +65,16 @@ float ModulationManager::getModulatedValue (int macroIndex, float x)
     if (! mod.isValid())
         return x;
 
-    const auto amount = static_cast<float> (static_cast<double> (mod.getProperty (engine_ids::amount)));
+    const auto amount = static_cast<float> (static_cast<double> (mod.getProperty (ChainIds::amount)));
     auto c = x + amount;
 
-    if (static_cast<bool> (mod.getProperty (engine_ids::bipolar)))
+    if (static_cast<bool> (mod.getProperty (ChainIds::bipolar)))
     {
         x = juce::jlimit (0.0f, 1.0f, x - amount * 0.5f);
         c = juce::jlimit (0.0f, 1.0f, c - amount * 0.5f);
     }
 
-    const auto lfoIndex = static_cast<int> (mod.getProperty (engine_ids::LFO)) - 1;
+    const auto lfoIndex = static_cast<int> (mod.getProperty (ChainIds::LFO)) - 1;
     if (lfos == nullptr || ! juce::isPositiveAndBelow (lfoIndex, lfos->size()) || (*lfos)[lfoIndex] == nullptr)
         return x;
 

@@ -1,6 +1,6 @@
 #include "framework/core/MorphableEffect.h"
 
-#include "framework/core/EngineIds.h"
+#include "framework/identifiers/ChainIds.h"
 
 #include <cmath>
 
@@ -31,11 +31,11 @@ MorphableEffect::MorphableEffect (MacroChainEssentials& record, juce::ValueTree&
     modulation = &record.modulation;
 
     if (! effectTree.isValid())
-        effectTree = juce::ValueTree (engine_ids::Effect);
+        effectTree = juce::ValueTree (ChainIds::Effect);
 
-    onMacroIndex.store (readInt (engine_ids::OnMacro));
+    onMacroIndex.store (readInt (ChainIds::OnMacro));
     resolveSwitch();
-    inverseOn.store (readBool (engine_ids::InverseOn));
+    inverseOn.store (readBool (ChainIds::InverseOn));
 
     for (const auto& child : effectTree)
         parameterNames.add (child.getType().toString());
@@ -46,7 +46,7 @@ MorphableEffect::MorphableEffect (MacroChainEssentials& record, juce::ValueTree&
 }
 
 MorphableEffect::MorphableEffect (MacroChainEssentials& record)
-    : effectTree (engine_ids::Effect), sharedRecord (record)
+    : effectTree (ChainIds::Effect), sharedRecord (record)
 {
     macros = record.macros;
     switches = record.switches;
@@ -108,22 +108,22 @@ void MorphableEffect::loadMorphTables()
         const auto child = effectTree.getChild (i);
         auto& table = morphTables[static_cast<size_t> (i)];
         for (const auto& morph : child)
-            table.push_back (static_cast<float> (toDouble (morph.getProperty (engine_ids::Val))));
+            table.push_back (static_cast<float> (toDouble (morph.getProperty (ChainIds::Val))));
 
         auto& binding = bindings[static_cast<size_t> (i)];
         binding.attribute = child.getType();
-        binding.macroIndex = static_cast<int> (child.getProperty (engine_ids::Macro)) - 1;
-        binding.analogerIndex = static_cast<int> (child.getProperty (engine_ids::Analoger));
+        binding.macroIndex = static_cast<int> (child.getProperty (ChainIds::Macro)) - 1;
+        binding.analogerIndex = static_cast<int> (child.getProperty (ChainIds::Analoger));
         const auto& name = binding.attribute.toString();
         binding.morphable = ! (name.startsWith ("bypass") || name.startsWith ("type"));
     }
 
     refreshAllParameterValues();
 
-    onMacroIndex.store (readInt (engine_ids::OnMacro));
+    onMacroIndex.store (readInt (ChainIds::OnMacro));
     resolveSwitch();
-    inverseOn.store (readBool (engine_ids::InverseOn));
-    effectType = effectTree.getProperty (engine_ids::Type).toString();
+    inverseOn.store (readBool (ChainIds::InverseOn));
+    effectType = effectTree.getProperty (ChainIds::Type).toString();
 }
 
 //==============================================================================
@@ -217,7 +217,7 @@ void MorphableEffect::rebuildAnalogers()
     for (int i = 0; i < effectTree.getNumChildren(); ++i)
     {
         const auto child = effectTree.getChild (i);
-        const auto index = static_cast<int> (child.getProperty (engine_ids::Analoger));
+        const auto index = static_cast<int> (child.getProperty (ChainIds::Analoger));
         if (juce::isPositiveAndBelow (i, static_cast<int> (bindings.size())))
             bindings[static_cast<size_t> (i)].analogerIndex = index;
         if (index == 0)
@@ -251,7 +251,7 @@ void MorphableEffect::updateOnState()
             onSwitch.store (sw);
             const auto wasOn = isOn;
 
-            if (sw->paramID == engine_ids::Bypass.toString())
+            if (sw->paramID == ChainIds::Bypass.toString())
             {
                 isOn = true;
             }

@@ -1,6 +1,6 @@
 #include "framework/effects/stereo/MorphGain.h"
 
-#include "framework/core/EngineIds.h"
+#include "framework/identifiers/ChainIds.h"
 
 #include <cmath>
 
@@ -41,13 +41,13 @@ void MorphGain::readGain()
     if (takeFlag (parametersPending))
     {
         const juce::ScopedLock sl (effectLock);
-        gainStage.setGainLinear (decibelsToLinear (static_cast<float> (readDouble (engine_ids::gain))));
+        gainStage.setGainLinear (decibelsToLinear (static_cast<float> (readDouble (ChainIds::gain))));
     }
 
     if (modulationActive)
     {
         const juce::ScopedLock sl (effectLock);
-        gainStage.setGainLinear (decibelsToLinear (getMorphedValue (engine_ids::gain, true)));
+        gainStage.setGainLinear (decibelsToLinear (getMorphedValue (ChainIds::gain, true)));
     }
 
     updateOnState();
