@@ -1,0 +1,58 @@
+#include "framework/core/AutoGain.h"
+
+namespace orvane
+{
+AutoGain::AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
+                    const std::atomic<bool>* suspendedFlag)
+    : inputParameter (input), outputParameter (output), autoGainParameter (autoGain), suspended (suspendedFlag)
+{
+}
+
+void AutoGain::write (juce::AudioParameterFloat& parameter, float normalisedValue)
+{
+    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
+}
+
+void AutoGain::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
+        return;
+
+    if (suspended != nullptr && suspended->load())
+        return;
+
+    if (autoGainParameter->get() == false)
+        return;
+
+    if (parameterID == inputParameter->paramID)
+    {
+        if (inputGuard)
+            return;
+
+        inputGuard = true;
+        const auto input = inputParameter->convertTo0to1 (newValue);
+        if (input < inputMirrorLimit)
+        {
+            outputGuard = true;
+            write (*outputParameter, 1.0f - input);
+            outputGuard = false;
+        }
+        inputGuard = false;
+    }
+    else if (parameterID == outputParameter->paramID)
+    {
+        if (outputGuard)
+            return;
+
+        inputGuard = outputGuard = true;
+        write (*inputParameter, 1.0f - outputParameter->convertTo0to1 (newValue));
+        inputGuard = outputGuard = false;
+    }
+    else if (parameterID == autoGainParameter->paramID && newValue > 0.5f)
+    {
+        inputGuard = outputGuard = true;
+        write (*outputParameter, 1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
+        inputGuard = outputGuard = false;
+    }
+}
+} // namespace orvane

@@ -1,0 +1,347 @@
+#include "framework/core/PresetManager.h"
+
+#include "framework/core/ResourceIndex.h"
+
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+/** Raises an atomic flag for its lifetime and puts back the value it had before. */
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag (std::atomic<bool>& flagToRaise) : flag (flagToRaise), previous (flagToRaise.exchange (true)) {}
+    ~ScopedFlag() { flag.store (previous); }
+
+private:
+    std::atomic<bool>& flag;
+    bool previous;
+};
+
+juce::ValueTree parseTree (const juce::String& text)
+{
+    if (auto xml = juce::parseXML (text))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+
+/** A parameter value from a document, or nothing when it is missing or not a finite number. */
+std::optional<double> finiteValue (const juce::var& v)
+{
+    if (v.isVoid() || v.isUndefined())
+        return std::nullopt;
+
+    const auto number = static_cast<double> (v);
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+}
+/** Writes xml as a document to a hidden temporary file beside target, then renames it over
+    target, so a failure or crash never leaves a half-written preset under the preset's name.
+    The temporary name does not end in ".preset", so a leftover is never listed. */
+bool writeDocument (const juce::XmlElement& xml, const juce::File& target)
+{
+    const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".tmp");
+    bool written = false;
+
+    if (temporary.deleteFile())
+    {
+        juce::FileOutputStream out (temporary);
+        if (out.openedOk())
+        {
+            xml.writeTo (out);
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+
+    if (written && temporary.replaceFileIn (target))
+        return true;
+
+    temporary.deleteFile();
+    return false;
+}
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& s) : PresetManager (s, Options {}) {}
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& s, Options o)
+    : state (s), factoryPresetNames ({ "Default" }), options (std::move (o)), settings (ApplicationSettings::getInstance())
+{
+}
+
+PresetManager::~PresetManager() = default;
+
+void PresetManager::parameterChanged (const juce::String&, float)
+{
+    if (! loading.load())
+        dirty.store (true);
+}
+
+void PresetManager::setFactoryPresetNames (juce::StringArray names)
+{
+    factoryPresetNames = std::move (names);
+}
+
+bool PresetManager::isPlainPresetName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+}
+
+juce::File PresetManager::getPresetFolder() const
+{
+    return settings->getPresetFolder();
+}
+
+juce::File PresetManager::getUserPresetFile (const juce::String& name) const
+{
+    const auto folder = getPresetFolder();
+    if (! isPlainPresetName (name) || folder == juce::File())
+        return {};
+    return folder.getChildFile (name + StateIds::presetExtension);
+}
+
+bool PresetManager::savePreset (const juce::String& name, juce::ValueTree preset)
+{
+    if (! isPlainPresetName (name) || ! preset.isValid())
+        return false;
+
+    const auto folder = getPresetFolder();
+    if (folder == juce::File() || ! (folder.isDirectory() || folder.createDirectory().wasOk()))
+        return false;
+
+    const auto xml = preset.createXml();
+    if (xml == nullptr)
+        return false;
+
+    if (! writeDocument (*xml, getUserPresetFile (name)))
+        return false;
+
+    dirty.store (false);
+    state.state.setProperty (options.titleProperty, name, nullptr);
+    currentPresetName = name;
+    return true;
+}
+
+bool PresetManager::deletePreset (const juce::String& name)
+{
+    dirty.store (false);
+
+    const auto file = getUserPresetFile (name);
+    if (file == juce::File() || ! file.existsAsFile() || ! file.deleteFile())
+        return false;
+
+    currentPresetName = juce::String();
+    return true;
+}
+
+juce::ValueTree PresetManager::readPreset (const juce::String& name) const
+{
+    if (isFactoryPresetName (name))
+    {
+        const auto* index = BinaryDataWrapper::getInstance();
+        if (index == nullptr)
+            return {};
+
+        const auto fileName = name + StateIds::presetExtension;
+        const auto resource = options.factoryFileNameIgnoresCase ? index->findIgnoringCase (fileName) : index->find (fileName);
+        return resource.isValid() ? parseTree (resource.asText()) : juce::ValueTree();
+    }
+
+    const auto file = getUserPresetFile (name);
+    if (file == juce::File() || ! file.existsAsFile())
+        return {};
+
+    if (auto xml = juce::parseXML (file))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+
+bool PresetManager::loadPreset (const juce::String& name)
+{
+    ScopedFlag loadingScope (loading);
+
+    if (name.isEmpty())
+        return false;
+
+    auto preset = readPreset (name);
+    if (! preset.isValid())
+        return false;
+
+    preset.setProperty (options.titleProperty, name, nullptr);
+    currentPresetName = name;
+    applyPreset (preset);
+    dirty.store (false);
+    return true;
+}
+
+void PresetManager::applyPreset (const juce::ValueTree& preset)
+{
+    for (int i = 0; i < preset.getNumProperties(); ++i)
+    {
+        const auto property = preset.getPropertyName (i);
+        state.state.setProperty (property, preset.getProperty (property), nullptr);
+    }
+
+    for (const auto& child : preset)
+    {
+        if (! child.hasType (StateIds::param))
+        {
+            // Product data beside the parameters replaces the state's child of the same type.
+            auto existing = state.state.getChildWithName (child.getType());
+            const auto position = existing.isValid() ? state.state.indexOf (existing) : -1;
+            if (existing.isValid())
+                state.state.removeChild (existing, nullptr);
+            state.state.addChild (child.createCopy(), position, nullptr);
+            continue;
+        }
+
+        const auto parameterId = child.getProperty (StateIds::id).toString();
+        auto* parameter = state.getParameter (parameterId);
+        const auto number = finiteValue (child.getProperty (StateIds::value));
+
+        if (parameter == nullptr || ! number.has_value())
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = juce::jlimit (range.start, range.end, static_cast<float> (*number));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+        // Keep the tree in step at once (the tree otherwise catches up on the state's timer).
+        auto parameterTree = state.state.getChildWithProperty (StateIds::id, parameterId);
+        if (parameterTree.isValid())
+            parameterTree.setProperty (StateIds::value, value, nullptr);
+    }
+}
+
+void PresetManager::loadDefaultPreset()
+{
+    const auto* index = BinaryDataWrapper::getInstance();
+    const auto resource = index != nullptr ? index->find (juce::String ("Default") + StateIds::presetExtension) : ResourceData {};
+    defaultPreset = resource.isValid() ? parseTree (resource.asText()).createCopy() : juce::ValueTree();
+}
+
+juce::StringArray PresetManager::getUserPresetNames() const
+{
+    juce::StringArray names;
+    const auto folder = getPresetFolder();
+
+    if (folder == juce::File() || ! folder.isDirectory())
+        return names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + StateIds::presetExtension))
+    {
+        const auto name = file.getFileNameWithoutExtension();
+        if (file.getFileExtension() == StateIds::presetExtension && isPlainPresetName (name))
+            names.add (name);
+    }
+
+    names.sortNatural();
+    return names;
+}
+
+juce::StringArray PresetManager::getAllPresetNames() const
+{
+    auto names = factoryPresetNames;
+    names.addArray (getUserPresetNames());
+    return names;
+}
+
+juce::ValueTree PresetManager::createPresetTree (const juce::String& name, const juce::StringArray& parameterIds) const
+{
+    const auto current = state.copyState();
+    juce::ValueTree preset (StateIds::parameters);
+    preset.setProperty (options.titleProperty, name, nullptr);
+
+    for (const auto& parameterId : parameterIds)
+    {
+        const auto source = current.getChildWithProperty (StateIds::id, parameterId);
+        if (! source.isValid())
+            continue;
+
+        juce::ValueTree child (StateIds::param);
+        child.setProperty (StateIds::id, parameterId, nullptr);
+        child.setProperty (StateIds::value, source.getProperty (StateIds::value), nullptr);
+        preset.appendChild (child, nullptr);
+    }
+    return preset;
+}
+
+void PresetManager::writeHostState (juce::MemoryBlock& destination)
+{
+    auto copy = state.copyState();
+    copy.setProperty (StateIds::dirty, dirty.load(), nullptr);
+
+    if (auto xml = copy.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+void PresetManager::sanitiseRestoredParameters (juce::ValueTree& tree) const
+{
+    // A value that is not a finite number keeps the parameter where it is.
+    for (auto child : tree)
+    {
+        if (! child.hasType (StateIds::param))
+            continue;
+
+        const auto* parameter = state.getParameter (child.getProperty (StateIds::id).toString());
+        if (parameter == nullptr)
+            continue;
+
+        if (! finiteValue (child.getProperty (StateIds::value)).has_value())
+            child.setProperty (StateIds::value, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+}
+
+bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const EditorSizeLimits& limits,
+                                      std::optional<EditorSize>& editorSize)
+{
+    editorSize.reset();
+
+    if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > maximumStateBytes)
+        return false;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    if (tree.hasProperty (StateIds::width))
+    {
+        const EditorSize size { juce::jlimit (limits.minWidth, limits.maxWidth, static_cast<int> (tree.getProperty (StateIds::width))),
+                                juce::jlimit (limits.minHeight, limits.maxHeight, static_cast<int> (tree.getProperty (StateIds::height, 0))) };
+        tree.setProperty (StateIds::width, size.width, nullptr);
+        tree.setProperty (StateIds::height, size.height, nullptr);
+        editorSize = size;
+    }
+
+    const bool restoredDirty = static_cast<bool> (tree.getProperty (StateIds::dirty, false));
+    tree.removeProperty (StateIds::dirty, nullptr);
+    sanitiseRestoredParameters (tree);
+
+    {
+        ScopedFlag loadingScope (loading);
+        state.replaceState (tree);
+        dirty.store (restoredDirty);
+    }
+
+    // The shown preset name follows the restored state (a juce::Value belongs to the message thread).
+    const auto restoredName = tree.getProperty (options.titleProperty).toString();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        currentPresetName = restoredName;
+    }
+    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<PresetManager> (this), restoredName]
+                                         {
+                                             if (weak != nullptr)
+                                                 weak->currentPresetName = restoredName;
+                                         });
+    }
+    return true;
+}
+} // namespace orvane

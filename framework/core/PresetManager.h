@@ -1,0 +1,133 @@
+#pragma once
+
+#include "framework/core/AppSettings.h"
+#include "framework/core/StateIds.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace orvane
+{
+/** The editor's size limits, used to clamp a restored "Width" and "Height". */
+struct EditorSizeLimits
+{
+    int minWidth = 1, minHeight = 1;
+    int maxWidth = 8192, maxHeight = 8192;
+};
+
+/** An editor size in pixels. */
+struct EditorSize
+{
+    int width = 0, height = 0;
+    bool operator== (const EditorSize&) const = default;
+};
+
+/** The presets of one plug-in instance: factory presets embedded in the product (found through
+    the resource index by "<name>.preset"), user presets as "<name>.preset" files in the user
+    preset folder, a dirty flag and the host state blob.
+
+    Preset operations run on the message thread; the host state calls on whatever thread the host
+    uses. `dirty` and `loading` are atomics because the preset selector's parameter listener and
+    the state calls can run on other threads. */
+class PresetManager : public juce::ValueTree::Listener,
+                      public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** How a product's presets differ from the newer products' form. */
+    struct Options
+    {
+        /** The state property and document attribute that carry the preset's name: "Preset" in
+            the newer products, "Name" in the older ones. */
+        juce::Identifier titleProperty = StateIds::preset;
+        /** Whether an embedded factory preset's file name is matched ignoring case. */
+        bool factoryFileNameIgnoresCase = false;
+    };
+
+    /** Largest host state blob accepted, in bytes; a larger one is refused unread. */
+    static constexpr int maximumStateBytes = 16 * 1024 * 1024;
+
+    explicit PresetManager (juce::AudioProcessorValueTreeState& state);
+    PresetManager (juce::AudioProcessorValueTreeState& state, Options options);
+    ~PresetManager() override;
+
+    /** Marks the preset modified, unless a preset or state is being applied (any thread). */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Replaces the names of the embedded presets (message thread). */
+    void setFactoryPresetNames (juce::StringArray names);
+    const juce::StringArray& getFactoryPresetNames() const noexcept { return factoryPresetNames; }
+    bool isFactoryPresetName (const juce::String& name) const { return factoryPresetNames.contains (name); }
+
+    /** Writes preset as a preset document to the user file of name, through a temporary file so
+        that a failure never leaves half a file. False (and nothing changed) for a name that is
+        empty, ".", "..", or holds a path separator, for an invalid tree, or when writing fails.
+        On success clears `dirty` and sets the state's title property and `currentPresetName`. */
+    bool savePreset (const juce::String& name, juce::ValueTree preset);
+
+    /** Clears `dirty`, then deletes the user file of name. True only when a file was deleted
+        (then `currentPresetName` becomes empty); false for a bad name, a missing file or a
+        failed deletion. Factory names are not guarded here. */
+    bool deletePreset (const juce::String& name);
+
+    /** Applies the factory preset of that name (which wins over a user file of the same name) or
+        else the user preset file. Parameters and properties the document does not name keep
+        their values. False, with nothing changed, when there is no such preset or it does not
+        parse. `loading` is raised for the whole call. */
+    bool loadPreset (const juce::String& name);
+
+    /** Keeps a copy of the embedded "Default.preset" in `defaultPreset` (invalid when missing). */
+    void loadDefaultPreset();
+
+    /** The user presets: names of the ".preset" files directly in the preset folder, sorted
+        naturally ignoring case ("c 9" before "c 10"). Empty when the folder is missing. */
+    juce::StringArray getUserPresetNames() const;
+
+    /** The factory names in their order, then the user names. */
+    juce::StringArray getAllPresetNames() const;
+
+    /** A preset document for the current state: a "Parameters" tree with the title property set
+        to name and one "PARAM" per id in parameterIds, with the value the state holds. */
+    juce::ValueTree createPresetTree (const juce::String& name, const juce::StringArray& parameterIds) const;
+
+    /** The user preset folder and the file a user preset of that name lives in. */
+    juce::File getPresetFolder() const;
+    juce::File getUserPresetFile (const juce::String& name) const;
+
+    /** True for a name usable as a file name: not empty, not "." or "..", no "/" or "\". */
+    static bool isPlainPresetName (const juce::String& name);
+
+    /** Writes the host state: a copy of the parameter tree with "Dirty" set, as JUCE's binary XML. */
+    void writeHostState (juce::MemoryBlock& destination);
+
+    /** Restores a host state written by writeHostState. A blob that is empty, oversized,
+        truncated, not XML or not a parameter tree changes nothing and returns false. When the
+        state has "Width", editorSize receives "Width" and "Height" clamped to limits (the
+        clamped values are also what the restored state holds). `loading` is raised meanwhile. */
+    bool restoreHostState (const void* data, int sizeInBytes, const EditorSizeLimits& limits,
+                           std::optional<EditorSize>& editorSize);
+
+    const Options& getOptions() const noexcept { return options; }
+
+    std::atomic<bool> dirty { false };
+    std::atomic<bool> loading { false };
+    juce::AudioProcessorValueTreeState& state;
+    juce::Value currentPresetName;
+    juce::StringArray factoryPresetNames;
+    juce::ValueTree defaultPreset;
+
+private:
+    /** Parses the document of a preset name; an invalid tree when there is none. */
+    juce::ValueTree readPreset (const juce::String& name) const;
+    void applyPreset (const juce::ValueTree& preset);
+    void sanitiseRestoredParameters (juce::ValueTree& tree) const;
+
+    Options options;
+    std::shared_ptr<ApplicationSettings> settings;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};
+} // namespace orvane

@@ -1,0 +1,108 @@
+#include "CoreTestSupport.h"
+
+#include "framework/core/AutoGain.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace
+{
+/** Counts the writes each parameter receives (from any source). */
+struct WriteCounter final : juce::AudioProcessorValueTreeState::Listener
+{
+    void parameterChanged (const juce::String& id, float) override { ++writes[id]; }
+    std::map<juce::String, int> writes;
+};
+
+class AutoGainTest : public ::testing::Test
+{
+protected:
+    AutoGainTest()
+    {
+        for (const auto* id : { "Input", "Output", "AutoGain" })
+        {
+            processor.state.addParameterListener (id, &link);
+            processor.state.addParameterListener (id, &counter);
+        }
+    }
+    ~AutoGainTest() override
+    {
+        for (const auto* id : { "Input", "Output", "AutoGain" })
+        {
+            processor.state.removeParameterListener (id, &link);
+            processor.state.removeParameterListener (id, &counter);
+        }
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor.state.getParameter (id); }
+    float value (const char* id) { return parameter (id).getValue(); }
+    void set (const char* id, float v) { parameter (id).setValueNotifyingHost (v); }
+
+    test::TreeProcessor processor { test::makeGainLayout };
+    std::atomic<bool> loading { false };
+    AutoGain link { dynamic_cast<juce::AudioParameterFloat*> (processor.state.getParameter ("Input")),
+                    dynamic_cast<juce::AudioParameterFloat*> (processor.state.getParameter ("Output")),
+                    dynamic_cast<juce::AudioParameterBool*> (processor.state.getParameter ("AutoGain")), &loading };
+    WriteCounter counter;
+};
+} // namespace
+
+TEST_F (AutoGainTest, OffLinksNothing)
+{
+    set ("Input", 0.6f);
+    set ("Output", 0.3f);
+    EXPECT_FLOAT_EQ (value ("Input"), 0.6f);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.3f);
+}
+
+TEST_F (AutoGainTest, MirrorPairsWithOneWritePerUserChange)
+{
+    set ("AutoGain", 1.0f);
+    counter.writes.clear();
+
+    struct Case { const char* moved; float to; float expectInput; float expectOutput; };
+    const Case cases[] = {
+        { "Input", 0.6f, 0.6f, 0.4f },
+        { "Output", 0.3f, 0.7f, 0.3f },
+        { "Input", 0.95f, 0.95f, 0.3f }, // at 0.91 or above Output keeps its value
+        { "Input", 0.9f, 0.9f, 0.1f },
+        { "Output", 0.05f, 0.95f, 0.05f }, // Output moves Input over its whole range
+    };
+
+    for (const auto& c : cases)
+    {
+        counter.writes.clear();
+        set (c.moved, c.to);
+        EXPECT_NEAR (value ("Input"), c.expectInput, 1.0e-6f) << c.moved << " " << c.to;
+        EXPECT_NEAR (value ("Output"), c.expectOutput, 1.0e-6f) << c.moved << " " << c.to;
+        EXPECT_EQ (counter.writes[c.moved], 1);
+        const auto* other = juce::String (c.moved) == "Input" ? "Output" : "Input";
+        const bool linked = ! (juce::String (c.moved) == "Input" && c.to >= 0.91f);
+        EXPECT_EQ (counter.writes[other], linked ? 1 : 0) << "no ping-pong";
+    }
+}
+
+TEST_F (AutoGainTest, SwitchingOnMirrorsInputAtOnceAndOffChangesNothing)
+{
+    set ("Input", 0.25f);
+    set ("Output", 0.5f);
+    set ("AutoGain", 1.0f);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.75f);
+
+    set ("AutoGain", 0.0f);
+    EXPECT_FLOAT_EQ (value ("Input"), 0.25f);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.75f);
+}
+
+TEST_F (AutoGainTest, NothingLinksWhileAPresetLoads)
+{
+    set ("AutoGain", 1.0f);
+    loading = true;
+    set ("Input", 0.2f);
+    set ("Output", 0.9f);
+    set ("AutoGain", 0.0f);
+    set ("AutoGain", 1.0f);
+    EXPECT_FLOAT_EQ (value ("Input"), 0.2f);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.9f);
+}

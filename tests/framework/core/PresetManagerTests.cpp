@@ -1,0 +1,320 @@
+#include "CoreTestSupport.h"
+
+#include "framework/core/PresetManager.h"
+#include "tests/support/StateBlob.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace
+{
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::registerTestResources();
+        settings->initialise ("Preset Tests", companyName);
+        folder = settings->getPresetFolder();
+        folder.deleteRecursively();
+        folder.createDirectory();
+        manager.setFactoryPresetNames ({ "Default", "Warm", "Broken" });
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    float gainDb() const { return processor.state.getRawParameterValue ("Gain")->load(); }
+    void setGainDb (float db)
+    {
+        auto* p = processor.state.getParameter ("Gain");
+        p->setValueNotifyingHost (p->convertTo0to1 (db));
+    }
+    void writeUserFile (const juce::String& fileName, const juce::String& text)
+    {
+        ASSERT_TRUE (folder.getChildFile (fileName).replaceWithText (text));
+    }
+
+    std::shared_ptr<ApplicationSettings> settings = ApplicationSettings::getInstance();
+    test::TreeProcessor processor { test::makeGainLayout };
+    PresetManager manager { processor.state };
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (PresetManagerTest, SavedPresetHasTheExactDocumentBytes)
+{
+    setGainDb (1.5f);
+    const auto preset = manager.createPresetTree ("My Sound", { "Gain", "AutoGain" });
+    manager.dirty = true;
+
+    ASSERT_TRUE (manager.savePreset ("My Sound", preset));
+
+    const auto file = folder.getChildFile ("My Sound.preset");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+               "\r\n"
+               "<Parameters Preset=\"My Sound\">\r\n"
+               "  <PARAM id=\"Gain\" value=\"1.5\"/>\r\n"
+               "  <PARAM id=\"AutoGain\" value=\"0.0\"/>\r\n"
+               "</Parameters>\r\n");
+
+    EXPECT_FALSE (manager.dirty.load());
+    EXPECT_EQ (processor.state.state.getProperty ("Preset").toString(), "My Sound");
+    EXPECT_EQ (manager.currentPresetName.toString(), "My Sound");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1)
+        << "no temporary file is left behind";
+
+    setGainDb (-3.0f);
+    ASSERT_TRUE (manager.loadPreset ("My Sound"));
+    EXPECT_FLOAT_EQ (gainDb(), 1.5f);
+}
+
+TEST_F (PresetManagerTest, LongAttributeListsWrapAtSixtyCharacters)
+{
+    juce::ValueTree preset ("Parameters");
+    preset.setProperty ("Preset", "A rather long preset name for wrapping", nullptr);
+    juce::ValueTree child ("PARAM");
+    const auto longId = juce::String::repeatedString ("Long", 15); // the line passes 60 characters
+    child.setProperty ("id", longId, nullptr);
+    child.setProperty ("value", 0.7790000438690186, nullptr);
+    preset.appendChild (child, nullptr);
+
+    ASSERT_TRUE (manager.savePreset ("Long", preset));
+    const auto text = folder.getChildFile ("Long.preset").loadFileAsString();
+    EXPECT_TRUE (text.contains ("<PARAM id=\"" + longId + "\"\r\n         value=\"0.7790000438690186\"/>\r\n")) << text;
+}
+
+TEST_F (PresetManagerTest, BadNamesAreRefusedAndWriteNothing)
+{
+    const auto preset = manager.createPresetTree ("x", { "Gain" });
+    manager.currentPresetName = "Before";
+    manager.dirty = true;
+
+    for (const auto* name : { "", ".", "..", "a/b", "..\\up", "/abs" })
+    {
+        EXPECT_FALSE (manager.savePreset (name, preset)) << name;
+        EXPECT_FALSE (manager.deletePreset (name)) << name;
+        EXPECT_FALSE (manager.loadPreset (name)) << name;
+    }
+
+    EXPECT_FALSE (manager.savePreset ("Invalid", juce::ValueTree()));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (folder.getParentDirectory().getChildFile ("b.preset").exists(), false);
+    EXPECT_EQ (manager.currentPresetName.toString(), "Before");
+}
+
+TEST_F (PresetManagerTest, AFailedWriteIsReportedAndChangesNothing)
+{
+    const auto preset = manager.createPresetTree ("Blocked", { "Gain" });
+    // A folder in the way of the file: the rename over it fails.
+    ASSERT_TRUE (folder.getChildFile ("Blocked.preset").createDirectory().wasOk());
+    folder.getChildFile ("Blocked.preset").getChildFile ("keep").replaceWithText ("x");
+    manager.dirty = true;
+    manager.currentPresetName = "Before";
+
+    EXPECT_FALSE (manager.savePreset ("Blocked", preset));
+    EXPECT_TRUE (manager.dirty.load());
+    EXPECT_EQ (manager.currentPresetName.toString(), "Before");
+    EXPECT_FALSE (processor.state.state.hasProperty ("Preset"));
+
+    // A preset folder that cannot exist (a file stands in its place) fails every save.
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.replaceWithText ("not a folder"));
+    EXPECT_FALSE (manager.savePreset ("Any", preset));
+    EXPECT_TRUE (manager.getUserPresetNames().isEmpty());
+    folder.deleteFile();
+}
+
+TEST_F (PresetManagerTest, LoadingKeepsWhatThePresetDoesNotName)
+{
+    processor.state.getParameter ("Output")->setValueNotifyingHost (0.2f);
+    processor.state.getParameter ("Bypass")->setValueNotifyingHost (1.0f);
+    processor.state.state.setProperty ("Width", 640, nullptr);
+    manager.dirty = true;
+
+    ASSERT_TRUE (manager.loadPreset ("Warm"));
+
+    EXPECT_FLOAT_EQ (gainDb(), -6.0f);
+    EXPECT_NEAR (processor.state.getRawParameterValue ("Input")->load(), 0.7f, 1.0e-6f);
+    EXPECT_NEAR (processor.state.getRawParameterValue ("Output")->load(), 0.2f, 1.0e-6f);
+    EXPECT_GE (processor.state.getRawParameterValue ("Bypass")->load(), 0.5f);
+    EXPECT_EQ (static_cast<int> (processor.state.state.getProperty ("Width")), 640);
+    EXPECT_EQ (processor.state.state.getProperty ("Preset").toString(), "Warm");
+    EXPECT_EQ (manager.currentPresetName.toString(), "Warm");
+    EXPECT_FALSE (manager.dirty.load());
+    EXPECT_FALSE (manager.loading.load());
+
+    // The tree holds the loaded value at once, so a state copy made now carries it.
+    const auto gainTree = processor.state.state.getChildWithProperty ("id", "Gain");
+    EXPECT_FLOAT_EQ (static_cast<float> (gainTree.getProperty ("value")), -6.0f);
+}
+
+TEST_F (PresetManagerTest, FactoryNamesWinAndFailedLoadsChangeNothing)
+{
+    writeUserFile ("Warm.preset", "<Parameters Preset=\"Warm\"><PARAM id=\"Gain\" value=\"12.0\"/></Parameters>");
+    ASSERT_TRUE (manager.loadPreset ("Warm"));
+    EXPECT_FLOAT_EQ (gainDb(), -6.0f) << "the embedded preset wins over a user file";
+
+    writeUserFile ("Garbage.preset", "<Parameters Preset=\"x\"><PARAM");
+    writeUserFile ("Range.preset", "<Parameters><PARAM id=\"Gain\" value=\"900\"/><PARAM id=\"Input\" value=\"nan\"/>"
+                                   "<PARAM id=\"Nope\" value=\"1\"/></Parameters>");
+    folder.getChildFile ("Folder.preset").createDirectory();
+    setGainDb (2.0f);
+    manager.dirty = true;
+    manager.currentPresetName = "Before";
+
+    for (const auto* name : { "Missing", "Garbage", "Broken", "Folder" })
+    {
+        EXPECT_FALSE (manager.loadPreset (name)) << name;
+        EXPECT_FLOAT_EQ (gainDb(), 2.0f) << name;
+        EXPECT_TRUE (manager.dirty.load()) << name;
+        EXPECT_EQ (manager.currentPresetName.toString(), "Before") << name;
+    }
+
+    const auto inputBefore = processor.state.getRawParameterValue ("Input")->load();
+    ASSERT_TRUE (manager.loadPreset ("Range"));
+    EXPECT_FLOAT_EQ (gainDb(), 24.0f) << "an out-of-range value is clamped to the parameter's range";
+    EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("Input")->load(), inputBefore) << "a NaN value is ignored";
+    EXPECT_FALSE (processor.state.state.getChildWithProperty ("id", "Nope").isValid());
+}
+
+TEST_F (PresetManagerTest, TitlePropertyAndFactoryCaseAreOptions)
+{
+    PresetManager older (processor.state, { StateIds::name, true });
+    older.setFactoryPresetNames ({ "Default", "WARM" });
+
+    ASSERT_TRUE (older.loadPreset ("WARM")) << "Warm.preset matched ignoring case";
+    EXPECT_EQ (processor.state.state.getProperty ("Name").toString(), "WARM");
+    EXPECT_FLOAT_EQ (gainDb(), -6.0f);
+
+    ASSERT_TRUE (older.savePreset ("Old Style", older.createPresetTree ("Old Style", { "Gain" })));
+    EXPECT_TRUE (folder.getChildFile ("Old Style.preset").loadFileAsString().contains ("<Parameters Name=\"Old Style\">"));
+    EXPECT_EQ (processor.state.state.getProperty ("Name").toString(), "Old Style");
+
+    manager.setFactoryPresetNames ({ "WARM" });
+    EXPECT_FALSE (manager.loadPreset ("WARM")) << "by default the file name must match exactly";
+}
+
+TEST_F (PresetManagerTest, UserPresetsListInNaturalOrderAfterTheFactoryNames)
+{
+    for (const auto* name : { "b", "A", "c 10", "c 9", "Warm" })
+        writeUserFile (juce::String (name) + ".preset", "<Parameters/>");
+    writeUserFile ("notes.txt", "x");
+    writeUserFile (".Hidden.preset.tmp", "x");
+    folder.getChildFile ("Sub.preset").createDirectory();
+
+    EXPECT_EQ (manager.getUserPresetNames(), juce::StringArray ({ "A", "b", "c 9", "c 10", "Warm" }));
+    EXPECT_EQ (manager.getAllPresetNames(),
+               juce::StringArray ({ "Default", "Warm", "Broken", "A", "b", "c 9", "c 10", "Warm" }));
+
+    folder.deleteRecursively();
+    EXPECT_TRUE (manager.getUserPresetNames().isEmpty());
+}
+
+TEST_F (PresetManagerTest, DeleteReportsWhetherAFileWent)
+{
+    writeUserFile ("Gone.preset", "<Parameters/>");
+    manager.currentPresetName = "Gone";
+    manager.dirty = true;
+
+    EXPECT_TRUE (manager.deletePreset ("Gone"));
+    EXPECT_FALSE (folder.getChildFile ("Gone.preset").exists());
+    EXPECT_EQ (manager.currentPresetName.toString(), "");
+    EXPECT_FALSE (manager.dirty.load());
+
+    manager.currentPresetName = "Shown";
+    manager.dirty = true;
+    EXPECT_FALSE (manager.deletePreset ("Never There"));
+    EXPECT_FALSE (manager.dirty.load()) << "the flag is cleared whatever happens";
+    EXPECT_EQ (manager.currentPresetName.toString(), "Shown");
+}
+
+TEST_F (PresetManagerTest, DefaultPresetAndDirtyFlag)
+{
+    manager.loadDefaultPreset();
+    ASSERT_TRUE (manager.defaultPreset.isValid());
+    EXPECT_EQ (manager.defaultPreset.getProperty ("Preset").toString(), "Default");
+
+    manager.parameterChanged ("Gain", 1.0f);
+    EXPECT_TRUE (manager.dirty.load());
+
+    manager.dirty = false;
+    manager.loading = true;
+    manager.parameterChanged ("Gain", 1.0f);
+    EXPECT_FALSE (manager.dirty.load()) << "changes made while a preset loads never mark it modified";
+    manager.loading = false;
+}
+
+TEST_F (PresetManagerTest, HostStateRoundTripsWithDirtyAndClampedEditorSize)
+{
+    setGainDb (4.5f);
+    processor.state.state.setProperty ("Width", 5000, nullptr);
+    processor.state.state.setProperty ("Height", 300, nullptr);
+    manager.dirty = true;
+
+    juce::MemoryBlock blob;
+    manager.writeHostState (blob);
+    const auto xml = test::StateBlob::read (blob);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Properties"));
+    EXPECT_TRUE (xml->getBoolAttribute ("Dirty"));
+    EXPECT_FALSE (processor.state.state.hasProperty ("Dirty")) << "the live tree is not touched";
+
+    test::TreeProcessor other { test::makeGainLayout };
+    PresetManager restored (other.state);
+    std::optional<EditorSize> size;
+    const EditorSizeLimits limits { 400, 250, 1200, 900 };
+
+    ASSERT_TRUE (restored.restoreHostState (blob.getData(), static_cast<int> (blob.getSize()), limits, size));
+    EXPECT_FLOAT_EQ (other.state.getRawParameterValue ("Gain")->load(), 4.5f);
+    EXPECT_TRUE (restored.dirty.load());
+    EXPECT_FALSE (restored.loading.load());
+    ASSERT_TRUE (size.has_value());
+    EXPECT_EQ (*size, (EditorSize { 1200, 300 }));
+    EXPECT_EQ (static_cast<int> (other.state.state.getProperty ("Width")), 1200);
+
+    // Without "Width" the editor size is left alone; a missing "Dirty" reads as clean.
+    juce::ValueTree plain ("Properties");
+    plain.setProperty ("Preset", "Warm", nullptr);
+    auto plainBlob = test::StateBlob::write (*plain.createXml());
+    ASSERT_TRUE (restored.restoreHostState (plainBlob.getData(), static_cast<int> (plainBlob.getSize()), limits, size));
+    EXPECT_FALSE (size.has_value());
+    EXPECT_FALSE (restored.dirty.load());
+    EXPECT_EQ (restored.currentPresetName.toString(), "Warm");
+}
+
+TEST_F (PresetManagerTest, BadHostStateBlobsChangeNothing)
+{
+    setGainDb (4.5f);
+    manager.dirty = true;
+    juce::MemoryBlock good;
+    manager.writeHostState (good);
+    setGainDb (-1.0f);
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (good.getData()) + 8, static_cast<int> (good.getSize()) - 9);
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+    juce::MemoryBlock oversized (static_cast<size_t> (PresetManager::maximumStateBytes) + 16, true);
+    oversized.copyFrom (good.getData(), 0, good.getSize());
+
+    const std::vector<juce::MemoryBlock> blobs = {
+        {},
+        juce::MemoryBlock ("garbage!garbage!garbage!", 24),
+        truncated,
+        test::StateBlob::writeRaw (0x12345678, static_cast<juce::uint32> (text.getNumBytesAsUTF8()), text),
+        test::StateBlob::writeRaw (test::StateBlob::magic, 100000, text.substring (0, 40)),
+        test::StateBlob::write (juce::XmlElement ("SomethingElse")),
+        oversized,
+    };
+
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        std::optional<EditorSize> size;
+        EXPECT_FALSE (manager.restoreHostState (blobs[i].getData(), static_cast<int> (blobs[i].getSize()), {}, size)) << i;
+        EXPECT_FLOAT_EQ (gainDb(), -1.0f) << i;
+        EXPECT_TRUE (manager.dirty.load()) << i;
+        EXPECT_FALSE (size.has_value()) << i;
+    }
+}
