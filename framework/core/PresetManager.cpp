@@ -185,7 +185,7 @@ void PresetManager::applyPreset (const juce::ValueTree& preset)
 
     for (const auto& child : preset)
     {
-        if (! child.hasType (StateIds::param))
+        if (! child.hasType (ChainIds::PARAM))
         {
             // Product data beside the parameters replaces the state's child of the same type.
             auto existing = state.state.getChildWithName (child.getType());
@@ -196,9 +196,9 @@ void PresetManager::applyPreset (const juce::ValueTree& preset)
             continue;
         }
 
-        const auto parameterId = child.getProperty (StateIds::id).toString();
+        const auto parameterId = child.getProperty (ChainIds::id).toString();
         auto* parameter = state.getParameter (parameterId);
-        const auto number = finiteValue (child.getProperty (StateIds::value));
+        const auto number = finiteValue (child.getProperty (ChainIds::value));
 
         if (parameter == nullptr || ! number.has_value())
             continue;
@@ -208,9 +208,9 @@ void PresetManager::applyPreset (const juce::ValueTree& preset)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
         // Keep the tree in step at once (the tree otherwise catches up on the state's timer).
-        auto parameterTree = state.state.getChildWithProperty (StateIds::id, parameterId);
+        auto parameterTree = state.state.getChildWithProperty (ChainIds::id, parameterId);
         if (parameterTree.isValid())
-            parameterTree.setProperty (StateIds::value, value, nullptr);
+            parameterTree.setProperty (ChainIds::value, value, nullptr);
     }
 }
 
@@ -255,13 +255,13 @@ juce::ValueTree PresetManager::createPresetTree (const juce::String& name, const
 
     for (const auto& parameterId : parameterIds)
     {
-        const auto source = current.getChildWithProperty (StateIds::id, parameterId);
+        const auto source = current.getChildWithProperty (ChainIds::id, parameterId);
         if (! source.isValid())
             continue;
 
-        juce::ValueTree child (StateIds::param);
-        child.setProperty (StateIds::id, parameterId, nullptr);
-        child.setProperty (StateIds::value, source.getProperty (StateIds::value), nullptr);
+        juce::ValueTree child (ChainIds::PARAM);
+        child.setProperty (ChainIds::id, parameterId, nullptr);
+        child.setProperty (ChainIds::value, source.getProperty (ChainIds::value), nullptr);
         preset.appendChild (child, nullptr);
     }
     return preset;
@@ -270,7 +270,7 @@ juce::ValueTree PresetManager::createPresetTree (const juce::String& name, const
 void PresetManager::writeHostState (juce::MemoryBlock& destination)
 {
     auto copy = state.copyState();
-    copy.setProperty (StateIds::dirty, dirty.load(), nullptr);
+    copy.setProperty (ChainIds::Dirty, dirty.load(), nullptr);
 
     if (auto xml = copy.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
@@ -281,15 +281,15 @@ void PresetManager::sanitiseRestoredParameters (juce::ValueTree& tree) const
     // A value that is not a finite number keeps the parameter where it is.
     for (auto child : tree)
     {
-        if (! child.hasType (StateIds::param))
+        if (! child.hasType (ChainIds::PARAM))
             continue;
 
-        const auto* parameter = state.getParameter (child.getProperty (StateIds::id).toString());
+        const auto* parameter = state.getParameter (child.getProperty (ChainIds::id).toString());
         if (parameter == nullptr)
             continue;
 
-        if (! finiteValue (child.getProperty (StateIds::value)).has_value())
-            child.setProperty (StateIds::value, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        if (! finiteValue (child.getProperty (ChainIds::value)).has_value())
+            child.setProperty (ChainIds::value, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
     }
 }
 
@@ -309,17 +309,17 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
     if (! tree.isValid())
         return false;
 
-    if (tree.hasProperty (StateIds::width))
+    if (tree.hasProperty (ChainIds::Width))
     {
-        const EditorSize size { juce::jlimit (limits.minWidth, limits.maxWidth, static_cast<int> (tree.getProperty (StateIds::width))),
-                                juce::jlimit (limits.minHeight, limits.maxHeight, static_cast<int> (tree.getProperty (StateIds::height, 0))) };
-        tree.setProperty (StateIds::width, size.width, nullptr);
-        tree.setProperty (StateIds::height, size.height, nullptr);
+        const EditorSize size { juce::jlimit (limits.minWidth, limits.maxWidth, static_cast<int> (tree.getProperty (ChainIds::Width))),
+                                juce::jlimit (limits.minHeight, limits.maxHeight, static_cast<int> (tree.getProperty (ChainIds::Height, 0))) };
+        tree.setProperty (ChainIds::Width, size.width, nullptr);
+        tree.setProperty (ChainIds::Height, size.height, nullptr);
         editorSize = size;
     }
 
-    const bool restoredDirty = static_cast<bool> (tree.getProperty (StateIds::dirty, false));
-    tree.removeProperty (StateIds::dirty, nullptr);
+    const bool restoredDirty = static_cast<bool> (tree.getProperty (ChainIds::Dirty, false));
+    tree.removeProperty (ChainIds::Dirty, nullptr);
     sanitiseRestoredParameters (tree);
 
     {

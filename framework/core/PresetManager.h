@@ -41,7 +41,7 @@ public:
     {
         /** The state property and document attribute that carry the preset's name: "Preset" in
             the newer products, "Name" in the older ones. */
-        juce::Identifier titleProperty = StateIds::preset;
+        juce::Identifier titleProperty = ChainIds::Preset;
         /** Whether an embedded factory preset's file name is matched ignoring case. */
         bool factoryFileNameIgnoresCase = false;
     };

@@ -1,26 +1,18 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-#include <juce_data_structures/juce_data_structures.h>
+#include "framework/identifiers/ChainIds.h"
 
-/** Names of the plug-in state tree, preset documents and the host parameters every product shares. */
+#include <juce_core/juce_core.h>
+
+/** Names of the plug-in state tree, preset documents and host parameters every product shares,
+    beside those of the identifier set (ChainIds::Preset, Name, Dirty, Width, Height, PARAM, id, value). */
 namespace orvane::StateIds
 {
 // Trees and their attributes.
 inline const juce::Identifier properties { "Properties" }; ///< type of the parameter tree's state
 inline const juce::Identifier parameters { "Parameters" }; ///< root of a preset document
-inline const juce::Identifier param { "PARAM" };           ///< one parameter of a state or preset
-inline const juce::Identifier id { "id" };
-inline const juce::Identifier value { "value" };
-inline const juce::Identifier preset { "Preset" }; ///< the current preset's name (newer products)
-inline const juce::Identifier name { "Name" };     ///< the current preset's name (older products)
-inline const juce::Identifier dirty { "Dirty" };
-inline const juce::Identifier width { "Width" };
-inline const juce::Identifier height { "Height" };
 
 // Host parameter ids shared by most products.
-inline constexpr const char* bypassId = "Bypass";
-inline constexpr const char* blendId = "Blend";
 inline constexpr const char* oversamplingId = "Oversampling";
 inline constexpr const char* inputId = "Input";
 inline constexpr const char* outputId = "Output";

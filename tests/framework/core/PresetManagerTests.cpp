@@ -183,7 +183,7 @@ TEST_F (PresetManagerTest, FactoryNamesWinAndFailedLoadsChangeNothing)
 
 TEST_F (PresetManagerTest, TitlePropertyAndFactoryCaseAreOptions)
 {
-    PresetManager older (processor.state, { StateIds::name, true });
+    PresetManager older (processor.state, { ChainIds::Name, true });
     older.setFactoryPresetNames ({ "Default", "WARM" });
 
     ASSERT_TRUE (older.loadPreset ("WARM")) << "Warm.preset matched ignoring case";
