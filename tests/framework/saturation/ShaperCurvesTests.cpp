@@ -1,0 +1,126 @@
+#include "framework/effects/saturation/ShaperCurves.h"
+#include "framework/identifiers/ChainIds.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace orvane::waveshapers;
+
+namespace
+{
+// Curve values in single precision: a few ulps of the results near 1.
+constexpr float tolerance = 1.0e-5f;
+} // namespace
+
+TEST (ShaperCurves, ShapersAtTheirSamplePoints)
+{
+    struct Case { int index; float x; float y; };
+    const Case cases[] = {
+        { 0, 1.0f, 1.0f }, { 0, -1.0f, -1.0f }, { 0, 0.0f, 0.0f }, { 0, 0.5f, (std::exp (0.5f) - 1.0f) / 1.7182817f },
+        { 1, 0.0f, 0.0f }, { 1, 1.0f, 1.0f }, { 1, -1.0f, -2.7182817f },
+        { 2, 0.5f, 0.25f }, { 2, -0.5f, -0.25f },
+        { 3, -0.5f, -0.125f },
+        { 4, 0.3f, 0.3f }, { 4, 0.5f, 0.5f }, { 4, 0.7f, 0.5f }, { 4, -0.9f, -0.5f },
+        { 5, 0.4f, 0.4f }, { 5, -0.4f, 0.0f },
+        { 6, -0.4f, 0.4f },
+        { 7, -0.5f, 0.25f },
+        { 8, -0.25f, 0.5f }, { 8, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (shape (c.index, c.x), c.y, tolerance) << ChainIds::shaperNames[c.index] << " at " << c.x;
+
+    EXPECT_EQ (ChainIds::shaperNames.size(), numShapers);
+    for (const auto index : { -1, 9, 42 })
+        EXPECT_FLOAT_EQ (shape (index, 0.3f), 0.3f) << "no shaper for index " << index;
+}
+
+TEST (ShaperCurves, ClippersAreNormalisedWithTheNegativeSideAtMinusC)
+{
+    for (const auto k : { 1.0f, 4.0f, 20.0f })
+    {
+        for (const auto c : { 0.11f, 0.5f, 1.0f })
+        {
+            for (const int index : { 0, 1, 3 })
+            {
+                EXPECT_NEAR (clipCurve (index, 1.0f, k, c), 1.0f, tolerance) << index << " k " << k;
+                EXPECT_NEAR (clipCurve (index, -1.0f, k, c), -c, tolerance) << index << " k " << k << " c " << c;
+                EXPECT_FLOAT_EQ (clipCurve (index, 0.0f, k, c), 0.0f);
+            }
+            EXPECT_NEAR (clipCurve (2, -1.0f, k, c), -c, tolerance) << "SIG's negative side is normalised";
+            EXPECT_NEAR (clipCurve (2, 1.0f, k, c), sigmoid (k), tolerance) << "SIG's positive side is not";
+        }
+    }
+}
+
+TEST (ShaperCurves, ClippersAgainstClosedForms)
+{
+    // TANH with the Pade approximant: at u = 1, T(1) = 152839 / 200683.
+    EXPECT_NEAR (padeTanh (1.0f), 152839.0f / 200683.0f, 1.0e-6f);
+    EXPECT_NEAR (padeTanh (0.5f), std::tanh (0.5f), 1.0e-6f) << "the approximant is close to tanh near 0";
+
+    const float k = 3.0f, c = 0.5f;
+    EXPECT_NEAR (tanhClip (0.4f, k, c), padeTanh (1.2f) / padeTanh (3.0f), tolerance);
+    EXPECT_NEAR (tanhClip (-0.2f, k, c), c * padeTanh (-1.2f) / padeTanh (6.0f), tolerance);
+    EXPECT_NEAR (atanClip (0.4f, k, c), std::atan (1.2f) / std::atan (3.0f), tolerance);
+    EXPECT_NEAR (atanClip (-0.2f, k, c), c * std::atan (-1.2f) / std::atan (6.0f), tolerance);
+    EXPECT_NEAR (fexpClip (-0.2f, k, c), -c * (1.0f - std::exp (-1.2f)) / (1.0f - std::exp (-6.0f)), tolerance);
+
+    EXPECT_NEAR (sigmoidClip (1.0f, 1.0f, 0.3f), 0.462117f, 1.0e-5f);
+    EXPECT_FLOAT_EQ (sigmoidClip (-1.0f, 1.0f, 0.3f), -0.3f);
+
+    // FEXP is continuous at 0: a small positive value close to 0.00016 at x = 0.0001, k = 1.
+    const auto small = fexpClip (0.0001f, 1.0f, 0.5f);
+    EXPECT_GT (small, 0.0f);
+    EXPECT_NEAR (small, 0.0001f / (1.0f - std::exp (-1.0f)), 1.0e-7f);
+    EXPECT_NEAR (fexpClip (-0.0001f, 1.0f, 1.0f), -small, 1.0e-7f);
+
+    for (const auto index : { -1, 4, 9 })
+        EXPECT_FLOAT_EQ (clipCurve (index, -0.7f, k, c), -0.7f) << "no clipper for index " << index;
+}
+
+TEST (ShaperCurves, DegenerateSteepnessAndLevelTakeTheirLimits)
+{
+    for (const int index : { 0, 1, 2, 3 })
+    {
+        for (const auto x : { -0.8f, -0.1f, 0.0f, 0.3f, 1.0f })
+        {
+            const auto zeroClip = clipCurve (index, x, 2.0f, 0.0f);
+            EXPECT_TRUE (std::isfinite (zeroClip)) << index;
+            if (x < 0.0f)
+                EXPECT_FLOAT_EQ (zeroClip, 0.0f) << index << " at " << x;
+
+            const auto zeroDrive = clipCurve (index, x, 0.0f, 0.5f);
+            EXPECT_TRUE (std::isfinite (zeroDrive)) << index;
+            if (index != 2) // SIG's positive side is S(0 · x) = 0
+                EXPECT_NEAR (zeroDrive, x >= 0.0f ? x : 0.5f * x, tolerance) << index << " at " << x;
+
+            // The limit joins the curve smoothly: a tiny steepness gives nearly the same value.
+            if (index != 2)
+                EXPECT_NEAR (clipCurve (index, x, 1.0e-3f, 0.5f), zeroDrive, 2.0e-3f) << index << " at " << x;
+        }
+    }
+}
+
+TEST (ShaperCurves, BlocksStayFiniteWhateverComesIn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    for (int shaper = -1; shaper <= numShapers; ++shaper)
+    {
+        for (int clipper = -1; clipper <= numClippers; ++clipper)
+        {
+            float samples[] = { 0.0f, 0.5f, -0.5f, 200.0f, -200.0f, 1.0e30f, nan, inf, -inf, 1.0e-40f };
+            shapeBlock (samples, static_cast<int> (std::size (samples)), shaper, clipper, 20.0f, 0.11f);
+            for (const auto s : samples)
+                EXPECT_TRUE (std::isfinite (s)) << shaper << " " << clipper;
+        }
+    }
+
+    float samples[] = { 0.25f, -0.25f };
+    shapeBlock (samples, 2, 3, 4, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ (samples[0], 0.015625f) << "CUBE then no clipper";
+    EXPECT_FLOAT_EQ (samples[1], -0.015625f);
+}
