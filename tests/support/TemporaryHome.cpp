@@ -1,6 +1,7 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace orvane::test
 {
@@ -32,7 +33,7 @@ TemporaryHome::TemporaryHome()
     hadDocuments = readVariable ("XDG_DOCUMENTS_DIR", previousDocuments);
 
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("orvane-home", {}, false);
+                 .getNonexistentChildFile ("orvane-home-" + juce::String (static_cast<int> (::getpid())), {}, false);
     folder.createDirectory();
 
     ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
