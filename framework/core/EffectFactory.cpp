@@ -2,6 +2,7 @@
 
 #include "framework/identifiers/ChainIds.h"
 #include "framework/core/MorphPassThrough.h"
+#include "framework/core/StudioNodes.h"
 
 // One header per effect family lists the classes of that family.
 #include "framework/effects/circuit/CircuitEffects.h"
@@ -19,6 +20,15 @@
 namespace orvane
 {
 namespace ids = ChainIds;
+
+namespace
+{
+/** A chain node runs other effects by index, so it is given the chain's effect list. */
+std::unique_ptr<MorphableEffect> makeStudioChain (const EffectBuildContext& context)
+{
+    return std::make_unique<StudioChainEffect> (context.essentials, context.element, &context.earlierEffects);
+}
+} // namespace
 
 // The effect factory. One row per key, in a fixed order: replace a pass-through row by the class's
 // creator (and its traits) when the class is built. A creator that links to an earlier effect
@@ -117,15 +127,15 @@ const std::vector<EffectRegistration>& getEffectRegistry()
 
         // Studio nodes
         // "Node"
-        { ids::Node, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Node, &makeEffect<StudioNodeEffect>, {} },
         // "Chain"
-        { ids::Chain, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Chain, &makeStudioChain, {} },
         // "Parallel"
-        { ids::Parallel, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Parallel, &makeEffect<StudioParallelBuffer>, {} },
         // "ParallelSingle"
-        { ids::ParallelSingle, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::ParallelSingle, &makeEffect<StudioSingleParallelBuffer>, {} },
         // "Mixer"
-        { ids::Mixer, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Mixer, &makeEffect<StudioMixer>, {} },
 
         // Circuit models
         // "DiodeClipper"

@@ -8,7 +8,8 @@
 namespace orvane
 {
 /** What a creator is given: the chain's shared record, the "Effect" element being built, and the
-    effects built before it (in effect-index order), for creators that link to an earlier effect. */
+    chain's effect list, which holds the effects built before this one (in effect-index order), for
+    creators that link to an earlier effect or run others by index. */
 struct EffectBuildContext
 {
     MacroChainEssentials& essentials;

@@ -73,3 +73,66 @@ inline void processBlock (MorphableEffect& effect, juce::AudioBuffer<float>& buf
     effect.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 } // namespace orvane::test
+
+#include "framework/core/MacroChain.h"
+#include "framework/identifiers/ChainIds.h"
+
+namespace orvane::test
+{
+/** A chain built from an inline chain definition the way the plug-in core builds one: trees
+    assigned, one drift source per "Analoger", built, group switches linked, deferred mode left
+    (unless asked to stay deferred). */
+struct ChainHarness
+{
+    explicit ChainHarness (const juce::String& xml, bool endDeferredMode = true, MacroChain::Options options = {})
+        : document (parseTree (xml)),
+          chain (parameters.macros, parameters.floats, parameters.switches, parameters.choices, parameters.groupSwitches,
+                 options)
+    {
+        if (auto effects = document.getChildWithName (ChainIds::Effects); effects.isValid())
+            chain.effectsTree = effects;
+        if (auto studio = document.getChildWithName (ChainIds::StudioTree); studio.isValid())
+            chain.studioTree = studio;
+        const auto view = document.getChildWithName (ChainIds::PluginViewTree);
+        for (const auto& analoger : view.getChildWithName (ChainIds::Analogers))
+            chain.analogers.add (new Analoger (analoger));
+
+        chain.buildChain (false);
+        chain.linkGroupSwitches (view);
+        if (endDeferredMode)
+            chain.setDeferredUpdates (false);
+    }
+
+    /** Prepares every effect, the mixer and the switches, as the plug-in core's prepareToPlay does. */
+    void prepare (double sampleRate = 48000.0, int blockSize = 512, int channels = 2)
+    {
+        chain.processSpec = { sampleRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (channels) };
+        for (auto* effect : chain.effects)
+            effect->prepare (chain.processSpec);
+        chain.dryWet.prepare (chain.processSpec);
+        for (auto* effectSwitch : chain.effectSwitches)
+            effectSwitch->prepare (chain.processSpec);
+        chain.prepared.store (true);
+    }
+
+    /** Runs the effects with these indices, in this order, on the buffer. */
+    void run (juce::AudioBuffer<float>& buffer, std::initializer_list<int> order)
+    {
+        for (const auto index : order)
+            processBlock (*chain.effects[index], buffer);
+    }
+
+    ChainParameters parameters;
+    juce::ValueTree document;
+    MacroChain chain;
+};
+
+/** A buffer whose every sample is the given value. */
+inline juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, samples);
+    return buffer;
+}
+} // namespace orvane::test

@@ -61,3 +61,159 @@ TEST (MorphableEffect, MorphValuesFollowTheMacroThroughEvenlySpacedPoints)
         EXPECT_NEAR (static_cast<float> (element.getProperty ("gain")), c.expected, 1.0e-5f);
     }
 }
+
+TEST (MorphableEffect, TypeAndBypassParametersKeepTheirStoredValuesWhileOthersFollowTheMacro)
+{
+    ChainParameters parameters;
+    auto element = parseTree (R"(<Effect Type="Eq" OnMacro="2" type3="2.0" bypass1="1.0" gain1="0.0">
+        <type3 Macro="1" Analoger="0"><Morph Val="0"/><Morph Val="4"/></type3>
+        <bypass1 Macro="1" Analoger="0"><Morph Val="0"/><Morph Val="0"/></bypass1>
+        <gain1 Macro="1" Analoger="0"><Morph Val="0"/><Morph Val="8"/></gain1></Effect>)");
+    CountingEffect effect (parameters.essentials, element);
+    effect.setDeferred (false);
+
+    ChainParameters::set (parameters.macros[0], 0.75f);
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain1")), 6.0f);
+    EXPECT_EQ (element.getProperty ("type3").toString(), "2.0");
+    EXPECT_EQ (element.getProperty ("bypass1").toString(), "1.0");
+    EXPECT_FLOAT_EQ (effect.getMorphedValue ("TYPE3"), 3.0f) << "the lookup itself still morphs, ignoring case";
+}
+
+TEST (MorphableEffect, AnalogerBoundParameterIgnoresItsMacro)
+{
+    ChainParameters parameters;
+    auto element = parseTree (R"(<Effect Type="Gain" OnMacro="1" gain="-3.5">
+        <gain Macro="1" Analoger="1"><Morph Val="-6"/><Morph Val="0"/></gain></Effect>)");
+    CountingEffect effect (parameters.essentials, element);
+    effect.setDeferred (false);
+    ChainParameters::set (parameters.macros[0], 1.0f);
+    EXPECT_FLOAT_EQ (effect.getMorphedValue ("gain"), -3.5f);
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), -3.5f);
+}
+
+TEST (MorphableEffect, MalformedBindingsReadNothingOutsideTheirTables)
+{
+    ChainParameters parameters (1);
+    auto element = parseTree (R"(<Effect Type="Gain" OnMacro="2" gain="-2.0" mix="0.25">
+        <gain Macro="7" Analoger="0"><Morph Val="-6"/><Morph Val="0"/></gain>
+        <mix Macro="0"><Morph Val="1"/></mix></Effect>)");
+    CountingEffect effect (parameters.essentials, element);
+    EXPECT_FLOAT_EQ (effect.getMorphedValue ("gain"), -2.0f) << "macro 7 of 1: the stored value";
+    EXPECT_FLOAT_EQ (effect.getMorphedValue ("mix"), 0.25f) << "macro 0 does not exist";
+    EXPECT_FLOAT_EQ (effect.getMorphedValue ("nothing"), 0.0f);
+}
+
+TEST (MorphableEffect, OnStateFollowsSwitchInverseAndGroupAndResetsOncePerSwitchOn)
+{
+    ChainParameters parameters;
+    auto element = parseTree (R"(<Effect Type="Gain" OnMacro="2"/>)");
+    CountingEffect effect (parameters.essentials, element);
+    effect.setDeferred (false);
+    juce::AudioBuffer<float> buffer (2, 16);
+
+    processBlock (effect, buffer);
+    EXPECT_FALSE (effect.isOn);
+    EXPECT_EQ (effect.onSwitch.load(), parameters.switches[1]);
+
+    ChainParameters::set (parameters.switches[1], 1.0f);
+    processBlock (effect, buffer);
+    processBlock (effect, buffer);
+    EXPECT_TRUE (effect.isOn);
+    EXPECT_EQ (effect.resets, 1);
+
+    ChainParameters::set (parameters.switches[1], 1.0f); // stays on
+    processBlock (effect, buffer);
+    EXPECT_EQ (effect.resets, 1);
+
+    ChainParameters::set (parameters.switches[1], 0.0f);
+    processBlock (effect, buffer);
+    EXPECT_FALSE (effect.isOn);
+    ChainParameters::set (parameters.switches[1], 1.0f);
+    processBlock (effect, buffer);
+    EXPECT_EQ (effect.resets, 2);
+
+    effect.setGroupSwitch (parameters.groupSwitches[0]);
+    ChainParameters::set (parameters.groupSwitches[0], 0.0f);
+    processBlock (effect, buffer);
+    EXPECT_FALSE (effect.isOn) << "a group switch that is off silences the effect whatever its own switch says";
+    ChainParameters::set (parameters.groupSwitches[0], 1.0f);
+    processBlock (effect, buffer);
+    EXPECT_TRUE (effect.isOn);
+
+    effect.inverseOn = true;
+    MorphableEffect::raiseFlag (effect.onStateDirty);
+    processBlock (effect, buffer);
+    EXPECT_FALSE (effect.isOn) << "inverted: off while its switch is on";
+}
+
+TEST (MorphableEffect, BypassSwitchMeansAlwaysOnAndAnIndexOutsideTheListKeepsTheState)
+{
+    ChainParameters parameters;
+    juce::AudioBuffer<float> buffer (2, 16);
+
+    auto bypassBound = parseTree (R"(<Effect Type="Gain" OnMacro="1"/>)");
+    CountingEffect alwaysOn (parameters.essentials, bypassBound);
+    ChainParameters::set (parameters.switches[0], 1.0f);
+    processBlock (alwaysOn, buffer);
+    EXPECT_TRUE (alwaysOn.isOn);
+
+    for (const auto* onMacro : { "0", "-1", "5", "99", "" })
+    {
+        auto element = parseTree (juce::String (R"(<Effect Type="Gain" OnMacro=")") + onMacro + "\"/>");
+        CountingEffect effect (parameters.essentials, element);
+        processBlock (effect, buffer);
+        EXPECT_FALSE (effect.isOn) << onMacro;
+        EXPECT_EQ (effect.onSwitch.load(), nullptr) << onMacro;
+        effect.isOn = true; // a product may set it directly
+        MorphableEffect::raiseFlag (effect.onStateDirty);
+        processBlock (effect, buffer);
+        EXPECT_TRUE (effect.isOn) << onMacro;
+    }
+
+    auto integerText = parseTree (R"(<Effect Type="Gain" OnMacro="2.0"/>)");
+    CountingEffect readsLeadingInteger (parameters.essentials, integerText);
+    EXPECT_EQ (readsLeadingInteger.onSwitch.load(), parameters.switches[1]) << "\"2.0\" reads as 2";
+}
+
+TEST (MorphableEffect, DeferredChangesOnlyFlagUntilRefreshedImmediateChangesWriteAtOnce)
+{
+    ChainParameters parameters;
+    auto element = effectWithMorphs ("0 10");
+    CountingEffect effect (parameters.essentials, element);
+    juce::AudioBuffer<float> buffer (2, 16);
+    processBlock (effect, buffer);
+    EXPECT_EQ (effect.reads, 1) << "a new effect has its values pending";
+
+    ChainParameters::set (parameters.macros[0], 0.5f);
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 0.0f);
+    EXPECT_TRUE (effect.refreshNeeded.load());
+    processBlock (effect, buffer);
+    EXPECT_EQ (effect.reads, 1);
+
+    ASSERT_TRUE (MorphableEffect::takeFlag (effect.refreshNeeded));
+    effect.refreshAllParameterValues();
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 5.0f);
+    processBlock (effect, buffer);
+    EXPECT_EQ (effect.reads, 2);
+
+    effect.setDeferred (false);
+    ChainParameters::set (parameters.macros[0], 1.0f);
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 10.0f);
+    EXPECT_FALSE (effect.refreshNeeded.load());
+    processBlock (effect, buffer);
+    EXPECT_EQ (effect.reads, 3);
+}
+
+TEST (MorphableEffect, SwitchOnRestartCanPrepareAgainInsteadOfReset)
+{
+    ChainParameters parameters;
+    auto element = parseTree (R"(<Effect Type="Gain" OnMacro="1"/>)");
+    CountingEffect effect (parameters.essentials, element);
+    effect.switchOnRestart = MorphableEffect::SwitchOnRestart::prepare;
+    effect.spec = { 44100.0, 64, 2 };
+    juce::AudioBuffer<float> buffer (2, 16);
+    processBlock (effect, buffer);
+    EXPECT_EQ (effect.prepares, 1);
+    EXPECT_EQ (effect.resets, 0);
+    EXPECT_EQ (effect.spec.maximumBlockSize, 64u);
+}

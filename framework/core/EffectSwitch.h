@@ -1,0 +1,85 @@
+#pragma once
+
+#include "framework/core/MorphableEffect.h"
+
+#include <atomic>
+#include <vector>
+
+namespace orvane
+{
+/** Turns a part of the chain on and off, or chooses between alternative parts, without clicks.
+
+    Each branch is a list of chain effects run in series on a private copy of the block, with one
+    gain per branch and one for the unprocessed signal, cross-faded over 0.1 s (by default). A
+    branch is on while the on-switch of its first effect (its "OnMacro" parameter) is on: select()
+    turns that switch on, and a branch that has faded out turns it off again from the audio thread
+    (with the preset loading flag raised, so the preset is not marked modified). Gain targets are
+    handed to the audio thread as atomics; select() and selectNone() may run on any thread. */
+class EffectSwitch
+{
+public:
+    /** How the switch treats its branches' on-switches. */
+    enum class Coupling
+    {
+        followOnSwitches, ///< branches run while their first effect's switch is on; the switch keeps them in step
+        mixAlways         ///< every branch always runs and is mixed by its gain; no switch is touched
+    };
+
+    struct Options
+    {
+        double rampSeconds = 0.1;
+        Coupling coupling = Coupling::followOnSwitches;
+    };
+
+    /** branchIndices: per branch, the effect indices in processing order (an index beyond the list
+        resolves to none). presetLoadingFlag: the preset manager's loading flag (may be null). */
+    EffectSwitch (std::vector<std::vector<int>> branchIndices, const juce::OwnedArray<MorphableEffect>& effects,
+                  std::atomic<bool>* presetLoadingFlag);
+    EffectSwitch (std::vector<std::vector<int>> branchIndices, const juce::OwnedArray<MorphableEffect>& effects,
+                  std::atomic<bool>* presetLoadingFlag, Options options);
+
+    /** Resolves the branch indices again (after the chain rebuilt its effects). Message thread. */
+    void resolve (const juce::OwnedArray<MorphableEffect>& effects);
+
+    /** Sizes the copies and gives every gain the spec's rate, its target and the ramp. Not on the audio thread. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Fades branch in and every other branch and the dry path out; turns the branch's on-switch on
+        (its listeners are told at once, on the calling thread). Any thread. */
+    void select (int branch);
+    /** Fades every branch out and the dry path in. Any thread. */
+    void selectNone();
+    /** Sets every gain target to 0 at once (no fade is pending afterwards once prepared). */
+    void resetRamps();
+
+    /** The general process: runs the branches that are on and mixes them. Audio thread. */
+    void processBranches (const juce::dsp::ProcessContextReplacing<float>& context);
+    /** For a switch of one branch of one effect: output = dry x input + branch x effect (input). Audio thread. */
+    void processSingle (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    /** True while the branch counts as on (its first effect's switch at 0.5 or more; a branch
+        switched by "Bypass" is always on). */
+    bool isBranchOn (size_t branch) const;
+    int getNumBranches() const noexcept { return static_cast<int> (branches.size()); }
+
+    std::vector<std::vector<MorphableEffect*>> branches;
+    std::vector<juce::AudioBuffer<float>> branchBuffers;
+    std::vector<juce::dsp::Gain<float>> branchGains;
+    std::atomic<bool>* presetLoadingFlag = nullptr;
+    juce::dsp::Gain<float> dryGain;
+    juce::CriticalSection lock;
+
+private:
+    juce::AudioParameterBool* switchOf (size_t branch) const;
+    void syncTargets() noexcept;
+    void turnOffFadedBranch (size_t branch);
+    juce::dsp::AudioBlock<float> copyBlock (size_t branch, const juce::dsp::AudioBlock<float>& block);
+
+    std::vector<std::vector<int>> indices;
+    juce::dsp::ProcessSpec preparedSpec {};
+    std::vector<char> ran; // per branch: processed in the current block
+    std::unique_ptr<std::atomic<float>[]> targets; // one per branch
+    std::atomic<float> dryTarget { 0.0f };
+    Options options;
+};
+} // namespace orvane

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "framework/core/EffectFactory.h"
+#include "framework/core/EffectSwitch.h"
+#include "framework/core/MacroChainEssentials.h"
+#include "framework/core/MorphableEffect.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace orvane
+{
+/** Settings of the chain engine that differ between product generations. */
+struct MacroChainOptions
+{
+    int timerPeriodMs = 30;              ///< the deferred-refresh timer (50 in the earlier products)
+    int dryWetLatencyCapacity = 1024;    ///< the chain mixer's maximum wet latency in samples
+    DriftClock driftClock = DriftClock::everyBlock;
+    juce::String chainOrderSeparators = ","; ///< separators of the studio "ChainOrder" list
+};
+
+/** The chain engine: turns a chain definition into a list of live effects.
+
+    It owns the document's subtrees, the factory table, the effects (an effect's position in
+    `effects` is its effect index), the product's effect switches, the drift sources and the
+    modulation manager, and the dry/wet mixer that encloses the whole chain in the product's
+    processing. It builds from the root "Effects", or from "StudioTree"/"Effects" when the studio
+    graph is active, wires the studio nodes and links effects to effect-group switches. While
+    deferred it refreshes flagged effects (and honours rebuild requests) from a timer on the
+    message thread.
+
+    A document fault (an unknown "Type", a creator that fails, a "ParallelSingle" whose "Effect"
+    names no earlier effect, a node that would close a cycle, an index outside its list, a
+    parameter with fewer than two "Morph" values) never stops a build: the effect in question is a
+    pass-through (so indices stay aligned) or the reference is skipped, and the fault is recorded
+    in buildFaults and passed to onFault, on the message thread. The audio thread never takes
+    chainLock (processAll only tries it). */
+class MacroChain : public juce::ValueTree::Listener, public juce::Timer
+{
+public:
+    using Options = MacroChainOptions;
+
+    using EffectFactoryTable = std::map<juce::Identifier, std::function<MorphableEffect*()>,
+                                        bool (*) (const juce::Identifier&, const juce::Identifier&)>;
+
+    /** The product's parameter lists: macros ("Macro" 1 is entry 0), a second float list,
+        switches ("OnMacro" 1 is entry 0), choices ("ChoiceMacro" 0 is entry 0) and effect-group
+        switches. They must outlive the chain. Starts the timer; the chain starts deferred and empty. */
+    MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterFloat*>& floatList,
+                juce::Array<juce::AudioParameterBool*>& switchList, juce::Array<juce::AudioParameterChoice*>& choiceList,
+                juce::Array<juce::AudioParameterBool*>& groupSwitchList, Options options = {});
+    /** The earlier form: macros and switches only (the other lists are empty). */
+    MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterBool*>& switchList,
+                Options options = {});
+    /** Macros, switches and effect-group (section) switches. */
+    MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterBool*>& switchList,
+                juce::Array<juce::AudioParameterBool*>& groupSwitchList, Options options = {});
+    ~MacroChain() override;
+
+    /** (Re)creates every effect from the current trees; prepareNow prepares each new effect with
+        processSpec at once. Message thread. */
+    void buildChain (bool prepareNow);
+    /** Puts effects under the effect-group switches named by the view tree's "FxButtons" and
+        "Buttons" groups. Message thread, after buildChain. */
+    void linkGroupSwitches (juce::ValueTree pluginViewTree);
+    /** Deferred (true) or immediate refresh for the chain and every effect; false stops the timer. */
+    void setDeferredUpdates (bool shouldDefer);
+    bool isDeferred() const noexcept { return deferred; }
+
+    /** Creates a switch over branches of effect indices, appends it to effectSwitches and returns it. */
+    EffectSwitch* addEffectSwitch (std::vector<std::vector<int>> branches, std::atomic<bool>* presetLoadingFlag,
+                                   EffectSwitch::Options options = {});
+
+    /** The chain work of products that run the whole list in order: when chainLock is free, advances
+        every drift source's block clock and processes every effect in list order. Returns false (block
+        untouched) when a build holds the lock. Audio thread. */
+    bool processAll (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    /** The effect at an index, or null outside the list. */
+    MorphableEffect* getEffect (int index) const noexcept { return effects[index]; }
+    int getNumEffects() const noexcept { return effects.size(); }
+
+    /** Faults found by the last build and link, in order. Message thread. */
+    const juce::StringArray& getBuildFaults() const noexcept { return buildFaults; }
+
+    /** Splits a list such as "3,1" (empty pieces skipped, each read as its leading integer). */
+    static std::vector<int> parseIndexList (const juce::String& text, juce::StringRef separators = ",");
+
+    void timerCallback() override;
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+    void valueTreeRedirected (juce::ValueTree&) override {}
+
+    //==============================================================================
+private:
+    struct OwnedLists
+    {
+        juce::Array<juce::AudioParameterFloat*> floats;
+        juce::Array<juce::AudioParameterBool*> groupSwitches;
+        juce::Array<juce::AudioParameterChoice*> choices;
+    };
+    OwnedLists ownedLists; // stands in for the lists the shorter constructors do not take
+
+public:
+    juce::ValueTree effectsTree;
+    juce::ValueTree lfoTree;
+    juce::ValueTree modsTree;
+    juce::ValueTree studioTree;
+    std::atomic<bool> rebuildPending { false }, prepared { false }, built { false };
+    juce::OwnedArray<EffectSwitch> effectSwitches;
+    juce::OwnedArray<MorphableEffect> effects;
+    std::vector<int> studioChainOrder;
+    juce::OwnedArray<Analoger> analogers;
+    juce::OwnedArray<ModulationOscillator> lfos;
+    MacroChainEssentials essentials;
+    juce::dsp::ProcessSpec processSpec {};
+    juce::CriticalSection chainLock;
+    bool studioActive = false;
+    EffectFactoryTable factories;
+    juce::ValueTree buildElement;
+    juce::dsp::DryWetMixer<float> dryWet;
+    bool deferred = true;
+
+    /** The product's "Bypass" parameter, for products that keep it here. */
+    juce::AudioParameterBool* bypassParameter = nullptr;
+    /** Called with each fault text as it is found (message thread). */
+    std::function<void (const juce::String&)> onFault;
+
+private:
+    void registerFactories();
+    void buildFrom (const juce::ValueTree& list, bool prepareNow, bool studio);
+    void buildOne (juce::ValueTree element, int index, bool prepareNow, bool forcePassThrough);
+    void addPassThrough (juce::ValueTree& element);
+    void addDefaultNode();
+    void wireParallelBranches();
+    void wireMixerInputs();
+    std::vector<bool> findCycleClosers (const juce::ValueTree& list);
+    void checkParameterElements (const juce::ValueTree& element, int index);
+    void reportFault (const juce::String& text);
+
+    Options chainOptions;
+    juce::StringArray buildFaults;
+
+    JUCE_DECLARE_NON_COPYABLE (MacroChain)
+};
+} // namespace orvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+namespace orvane::Parameters
+{
+/** A host parameter that moves many values (a macro knob): a meta parameter, automatable unless
+    `automatable` is cleared before the parameter is handed to the host. */
+struct MetaAudioParameterFloat : public juce::AudioParameterFloat
+{
+    using juce::AudioParameterFloat::AudioParameterFloat;
+
+    bool isAutomatable() const override { return automatable; }
+    bool isMetaParameter() const override { return true; }
+
+    bool automatable = true;
+};
+
+/** A switch that changes other values: a meta parameter the host does not automate. */
+struct MetaAudioParameterBool : public juce::AudioParameterBool
+{
+    using juce::AudioParameterBool::AudioParameterBool;
+
+    bool isAutomatable() const override { return false; }
+    bool isMetaParameter() const override { return true; }
+};
+
+/** A switch the host does not automate (not a meta parameter). */
+struct NoAutomationAudioParameterBool : public juce::AudioParameterBool
+{
+    using juce::AudioParameterBool::AudioParameterBool;
+
+    bool isAutomatable() const override { return false; }
+};
+
+/** A float the host does not automate (not a meta parameter). */
+struct NoAutomationAudioParameterFloat : public juce::AudioParameterFloat
+{
+    using juce::AudioParameterFloat::AudioParameterFloat;
+
+    bool isAutomatable() const override { return false; }
+};
+
+/** Value-to-text functions of the macro knobs (value 0..1, as the host shows it). */
+/** v x 100 cut before its decimal point, then "%" (0.175 shows as "17%"). */
+juce::String percentText (float value, int maximumLength = 0);
+/** v x 86 + 33 cut before its decimal point, then " Hz" (33 Hz to 119 Hz). */
+juce::String lowFrequencyText (float value, int maximumLength = 0);
+/** v x 24 - 12 with one decimal place, then " dB" (-12.0 dB to 12.0 dB). */
+juce::String levelText (float value, int maximumLength = 0);
+
+/** Binds one named property of the plug-in's state tree (a value that is not a host parameter,
+    such as the current preset name) to a callback, and keeps the binding when the host or the
+    preset manager replaces the whole state. Creates the property (empty text) when the state lacks
+    it. Message thread. */
+struct PropertyClient : public juce::Value::Listener, public juce::ValueTree::Listener
+{
+    PropertyClient (juce::AudioProcessorValueTreeState& state, const juce::String& name);
+    PropertyClient (juce::AudioProcessorValueTreeState& state, const juce::Identifier& name);
+    /** Also sets onChange (called whenever the property changes and when the state is replaced). */
+    PropertyClient (juce::AudioProcessorValueTreeState& state, const juce::String& name,
+                    std::function<void (juce::Value&)> callback);
+    ~PropertyClient() override;
+
+    void valueChanged (juce::Value& changed) override;
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+    /** The state tree was replaced: binds to the property of the same name in the new tree. */
+    void valueTreeRedirected (juce::ValueTree&) override;
+
+    std::function<void (juce::Value&)> onChange;
+    juce::Value value;
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::String propertyName;
+
+    JUCE_DECLARE_NON_COPYABLE (PropertyClient)
+};
+} // namespace orvane::Parameters

@@ -1,0 +1,399 @@
+#include "framework/core/StudioNodes.h"
+
+#include "framework/core/MacroChain.h"
+#include "framework/core/PreparedBlocks.h"
+#include "framework/identifiers/ChainIds.h"
+
+namespace orvane
+{
+namespace
+{
+constexpr double branchFadeSeconds = 0.1;
+
+/** Sets a buffer's size only when it differs (so a repeated prepare keeps its storage). */
+void sizeBuffer (juce::AudioBuffer<float>& buffer, const juce::dsp::ProcessSpec& spec)
+{
+    const auto channels = static_cast<int> (spec.numChannels);
+    const auto samples = static_cast<int> (spec.maximumBlockSize);
+    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
+        buffer.setSize (channels, samples, false, true, false);
+}
+
+/** Copies the block into the buffer; returns the copy viewed with the block's channels and length
+    (at most the buffer's). */
+juce::dsp::AudioBlock<float> copyIntoBuffer (juce::AudioBuffer<float>& buffer, const juce::dsp::AudioBlock<float>& block)
+{
+    juce::dsp::AudioBlock<float> whole (buffer);
+    const auto channels = std::min (block.getNumChannels(), whole.getNumChannels());
+    const auto samples = std::min (block.getNumSamples(), whole.getNumSamples());
+    auto copy = whole.getSubsetChannelBlock (0, channels).getSubBlock (0, samples);
+    copy.copyFrom (block);
+    return copy;
+}
+
+/** Adds a copy into the block channel by channel over the shorter length. */
+void addInto (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& copy)
+{
+    const auto channels = std::min (block.getNumChannels(), copy.getNumChannels());
+    const auto samples = std::min (block.getNumSamples(), copy.getNumSamples());
+    block.getSubsetChannelBlock (0, channels).getSubBlock (0, samples).add (copy.getSubsetChannelBlock (0, channels).getSubBlock (0, samples));
+}
+
+juce::AudioParameterChoice* choiceAt (juce::Array<juce::AudioParameterChoice*>* choices, int index)
+{
+    if (choices == nullptr || ! juce::isPositiveAndBelow (index, choices->size()))
+        return nullptr;
+    return choices->getUnchecked (index);
+}
+
+/** Marks a node as running for the scope; a node reached again while it runs (a cycle) is skipped. */
+struct ReentryGuard
+{
+    explicit ReentryGuard (bool& flagToUse) : flag (flagToUse), entered (! flagToUse) { flag = true; }
+    ~ReentryGuard()
+    {
+        if (entered)
+            flag = false;
+    }
+    bool& flag;
+    const bool entered;
+};
+} // namespace
+
+//==============================================================================
+StudioNodeEffect::StudioNodeEffect (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+}
+
+StudioNodeEffect::StudioNodeEffect (MacroChainEssentials& essentials) : MorphableEffect (essentials)
+{
+    effectTree.setProperty (ChainIds::Type, ChainIds::Node.toString(), nullptr);
+    effectTree.setProperty (ChainIds::Text, ChainIds::Node.toString(), nullptr);
+    effectType = ChainIds::Node.toString();
+}
+
+void StudioNodeEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (! passThrough)
+        context.getOutputBlock().clear();
+}
+
+//==============================================================================
+StudioChainEffect::StudioChainEffect (MacroChainEssentials& essentials, juce::ValueTree& element,
+                                      const juce::OwnedArray<MorphableEffect>* effects)
+    : MorphableEffect (essentials, element), effectList (effects)
+{
+    readChainOrder();
+}
+
+void StudioChainEffect::readChainOrder()
+{
+    chainOrder = MacroChain::parseIndexList (effectTree.getProperty (ChainIds::ChainOrder).toString());
+    const auto numEffects = effectList != nullptr ? effectList->size() : 0;
+    chainOrder.erase (std::remove_if (chainOrder.begin(), chainOrder.end(),
+                                      [this, numEffects] (int index)
+                                      {
+                                          return ! juce::isPositiveAndBelow (index, numEffects)
+                                                 || (*effectList)[index] == this;
+                                      }),
+                      chainOrder.end());
+}
+
+void StudioChainEffect::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    dryWet.prepare (newSpec);
+    readChainOrder();
+}
+
+void StudioChainEffect::reset()
+{
+    dryWet.reset();
+}
+
+void StudioChainEffect::updateParameters()
+{
+    if (takeFlag (parametersPending))
+    {
+        const juce::ScopedLock sl (effectLock);
+        dryWet.setWetMixProportion (juce::jlimit (0.0f, 1.0f, readFloat (ChainIds::mix)));
+    }
+    updateOnState();
+}
+
+void StudioChainEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    const ReentryGuard guard (processing);
+    if (! guard.entered)
+        return;
+
+    forEachPreparedPiece (context, spec,
+                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                          {
+                              updateParameters();
+                              if (! isOn)
+                                  return;
+
+                              auto& block = piece.getOutputBlock();
+                              dryWet.pushDrySamples (block);
+
+                              const juce::ScopedLock sl (effectLock);
+                              for (const auto index : chainOrder)
+                              {
+                                  const auto overrideAt = std::find (overrideIndices.begin(), overrideIndices.end(), index);
+                                  if (overrideAt != overrideIndices.end())
+                                  {
+                                      const auto position = static_cast<size_t> (overrideAt - overrideIndices.begin());
+                                      if (position < overrides.size() && overrides[position])
+                                          overrides[position]();
+                                      continue;
+                                  }
+                                  if (auto* member = (*effectList)[index])
+                                      member->process (piece);
+                              }
+                              dryWet.mixWetSamples (block);
+                          });
+}
+
+//==============================================================================
+BranchSelector::BranchSelector() : branchBuffers (maxBranches), branchGains (maxBranches)
+{
+    for (auto& gain : branchGains)
+        gain.setGainLinear (0.0f);
+    dryGain.setGainLinear (0.0f);
+    for (auto& target : branchTargets)
+        target.store (0.0f);
+}
+
+void BranchSelector::syncTargets() noexcept
+{
+    for (size_t i = 0; i < branchGains.size(); ++i)
+        branchGains[i].setGainLinear (branchTargets[i].load (std::memory_order_relaxed));
+    dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
+}
+
+void BranchSelector::prepareBranches (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto& buffer : branchBuffers)
+        sizeBuffer (buffer, spec);
+
+    syncTargets();
+    auto prepareGain = [&spec] (juce::dsp::Gain<float>& gain)
+    {
+        gain.prepare (spec);
+        gain.setRampDurationSeconds (branchFadeSeconds);
+        gain.reset();
+    };
+    for (auto& gain : branchGains)
+        prepareGain (gain);
+    prepareGain (dryGain);
+}
+
+void BranchSelector::select (int index)
+{
+    const juce::ScopedLock sl (lock);
+    for (int i = 0; i < maxBranches; ++i)
+        branchTargets[static_cast<size_t> (i)].store (i == index ? 1.0f : 0.0f);
+    dryTarget.store (0.0f);
+}
+
+void BranchSelector::processBranches (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    syncTargets();
+
+    auto& block = context.getOutputBlock();
+    std::array<juce::dsp::AudioBlock<float>, maxBranches> copies {};
+    std::array<bool, maxBranches> running {};
+
+    const auto numBranches = std::min (branchEffects.size(), static_cast<size_t> (maxBranches));
+    for (size_t j = 0; j < numBranches; ++j)
+    {
+        auto& gain = branchGains[j];
+        if (! (gain.getGainLinear() > 0.0f || gain.isSmoothing()) || branchEffects[j] == nullptr)
+            continue;
+
+        copies[j] = copyIntoBuffer (branchBuffers[j], block);
+        juce::dsp::ProcessContextReplacing<float> copyContext (copies[j]);
+        branchEffects[j]->process (copyContext);
+        gain.process (copyContext);
+        running[j] = true;
+    }
+
+    if (dryGain.isSmoothing())
+        dryGain.process (context);
+    else
+        block.clear();
+
+    for (size_t j = 0; j < numBranches; ++j)
+        if (running[j])
+            addInto (block, copies[j]);
+}
+
+//==============================================================================
+StudioParallelBuffer::StudioParallelBuffer (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+    choiceParameter = choiceAt (choices, readInt (ChainIds::ChoiceMacro));
+    if (choiceParameter != nullptr)
+    {
+        choiceParameter->addListener (this);
+        selectedIndex.store (choiceParameter->getIndex());
+        branches.select (selectedIndex.load());
+    }
+}
+
+void StudioParallelBuffer::parameterValueChanged (int, float)
+{
+    if (choiceParameter == nullptr)
+        return;
+    const auto index = choiceParameter->getIndex();
+    if (selectedIndex.exchange (index) != index)
+        branches.select (index);
+}
+
+void StudioParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    branches.prepareBranches (newSpec);
+}
+
+void StudioParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    const ReentryGuard guard (processing);
+    if (! guard.entered)
+        return;
+
+    forEachPreparedPiece (context, spec,
+                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                          {
+                              updateParameters();
+                              if (isOn)
+                                  branches.processBranches (piece);
+                          });
+}
+
+//==============================================================================
+StudioSingleParallelBuffer::StudioSingleParallelBuffer (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+    const auto index = readInt (ChainIds::index);
+    choiceParameter = choiceAt (choices, readInt (ChainIds::ChoiceMacro));
+    if (choiceParameter != nullptr)
+    {
+        choiceParameter->addListener (this);
+        activeIndex = index;
+    }
+    wetGain.setGainLinear (1.0f);
+    dryGain.setGainLinear (0.0f);
+}
+
+void StudioSingleParallelBuffer::parameterValueChanged (int, float)
+{
+    if (choiceParameter == nullptr)
+        return;
+    const auto selected = activeIndex == choiceParameter->getIndex();
+    const juce::ScopedLock sl (lock);
+    wetTarget.store (selected ? 1.0f : 0.0f);
+    dryTarget.store (selected ? 0.0f : 1.0f);
+}
+
+void StudioSingleParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    sizeBuffer (buffer, newSpec);
+    wetGain.setGainLinear (wetTarget.load());
+    dryGain.setGainLinear (dryTarget.load());
+    wetGain.prepare (newSpec);
+    dryGain.prepare (newSpec);
+    dryGain.setRampDurationSeconds (branchFadeSeconds);
+    dryGain.reset();
+}
+
+void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    const ReentryGuard guard (processing);
+    if (! guard.entered || wrapped == nullptr)
+        return;
+
+    forEachPreparedPiece (context, spec,
+                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                          {
+                              wetGain.setGainLinear (wetTarget.load (std::memory_order_relaxed));
+                              dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
+
+                              auto& block = piece.getOutputBlock();
+                              auto copy = copyIntoBuffer (buffer, block);
+                              juce::dsp::ProcessContextReplacing<float> copyContext (copy);
+                              wrapped->process (copyContext);
+                              wetGain.process (copyContext);
+                              dryGain.process (piece);
+                              addInto (block, copy);
+                          });
+}
+
+//==============================================================================
+StudioMixer::StudioMixer (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+    spec = { 44100.0, 4096, 2 };
+    sizeBuffers();
+}
+
+void StudioMixer::sizeBuffers()
+{
+    inputBuffers.resize (inputs.size());
+    for (auto& buffer : inputBuffers)
+        sizeBuffer (buffer, spec);
+    sizeBuffer (sum, spec);
+}
+
+void StudioMixer::addInput (MorphableEffect* input)
+{
+    inputs.push_back (input);
+    sizeBuffers();
+}
+
+void StudioMixer::clearInputs()
+{
+    inputs.clear();
+    inputBuffers.clear();
+}
+
+void StudioMixer::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    sizeBuffers();
+    isOn = true;
+}
+
+void StudioMixer::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    const ReentryGuard guard (processing);
+    if (! guard.entered || ! isOn)
+        return;
+
+    forEachPreparedPiece (context, spec,
+                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                          {
+                              auto& block = piece.getOutputBlock();
+                              juce::dsp::AudioBlock<float> sumBlock (sum);
+                              auto total = sumBlock.getSubsetChannelBlock (0, block.getNumChannels())
+                                               .getSubBlock (0, block.getNumSamples());
+                              total.clear();
+
+                              const auto scale = inputs.empty() ? 0.0f : 1.0f / static_cast<float> (inputs.size());
+                              for (size_t i = 0; i < inputs.size(); ++i)
+                              {
+                                  auto copy = copyIntoBuffer (inputBuffers[i], block);
+                                  if (inputs[i] != nullptr)
+                                  {
+                                      juce::dsp::ProcessContextReplacing<float> copyContext (copy);
+                                      inputs[i]->process (copyContext);
+                                  }
+                                  total.addProductOf (copy, scale);
+                              }
+                              block.copyFrom (total);
+                          });
+}
+} // namespace orvane

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "framework/core/MorphableEffect.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace orvane
+{
+/** Key "Node": the terminal node of a studio graph. Its block becomes silence (passThrough is
+    always false in the shipped graphs). */
+struct StudioNodeEffect final : public MorphableEffect
+{
+    StudioNodeEffect (MacroChainEssentials& essentials, juce::ValueTree& element);
+    /** A default node of an empty graph: builds its own "Effect" element with "Type" and "Text" "Node". */
+    explicit StudioNodeEffect (MacroChainEssentials& essentials);
+
+    void prepare (const juce::dsp::ProcessSpec&) override {}
+    void reset() override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void updateParameters() override {}
+
+    bool passThrough = false;
+};
+
+/** Key "Chain": runs the effects of its "ChainOrder" (effect indices) in series, in place, inside
+    its own dry/wet mix of wet proportion "mix". Follows its "OnMacro" switch. */
+struct StudioChainEffect final : public MorphableEffect
+{
+    /** effects is the chain's effect list (indices in "ChainOrder" refer to it). */
+    StudioChainEffect (MacroChainEssentials& essentials, juce::ValueTree& element,
+                       const juce::OwnedArray<MorphableEffect>* effects = nullptr);
+
+    /** Keeps the spec, prepares the mixer and re-reads "ChainOrder" (indices outside the effect
+        list, and the node itself, are left out). */
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void reset() override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void updateParameters() override;
+
+    /** Parallel lists: a member index and the call that runs instead of that member. Filled by a product. */
+    std::vector<int> overrideIndices;
+    std::vector<std::function<void()>> overrides;
+    const juce::OwnedArray<MorphableEffect>* effectList = nullptr;
+    std::vector<int> chainOrder;
+    juce::dsp::DryWetMixer<float> dryWet { 50 };
+
+private:
+    void readChainOrder();
+    bool processing = false;
+};
+
+/** Up to four branches, one audible at a time, cross-faded over 0.1 s; the branches run on
+    private copies of the block and are summed. Gain targets are handed to the audio thread as
+    atomics, so select() may be called from any thread. */
+struct BranchSelector
+{
+    static constexpr int maxBranches = 4;
+
+    BranchSelector();
+
+    /** Sizes the copies and gives every gain the spec's rate, its target and a 0.1 s ramp. */
+    void prepareBranches (const juce::dsp::ProcessSpec& spec);
+    /** Makes branch index audible and fades the others and the dry path out (an index without a
+        branch slot silences the node once the dry fade has ended). Any thread. */
+    void select (int index);
+    /** Runs the audible or fading branches and mixes them into the block. Audio thread. */
+    void processBranches (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    std::vector<MorphableEffect*> branchEffects;
+    std::vector<juce::AudioBuffer<float>> branchBuffers;
+    std::vector<juce::dsp::Gain<float>> branchGains;
+    juce::dsp::Gain<float> dryGain;
+    juce::CriticalSection lock; // guards select() callers against each other
+
+private:
+    void syncTargets() noexcept;
+
+    std::array<std::atomic<float>, maxBranches> branchTargets {};
+    std::atomic<float> dryTarget { 0.0f };
+};
+
+/** Key "Parallel": a choice-selected set of "Chain" branches (the chains whose "Parent" is this
+    node), bound to choice "ChoiceMacro". */
+struct StudioParallelBuffer final : public MorphableEffect
+{
+    StudioParallelBuffer (MacroChainEssentials& essentials, juce::ValueTree& element);
+
+    /** Re-selects when the bound choice's item index changed. */
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void reset() override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void updateParameters() override { updateOnState(); }
+
+    BranchSelector branches;
+    juce::AudioParameterChoice* choiceParameter = nullptr;
+    std::atomic<int> selectedIndex { -1 };
+
+private:
+    bool processing = false;
+};
+
+/** Key "ParallelSingle": one earlier effect ("Effect") switched in parallel with the dry signal:
+    heard while choice "ChoiceMacro" stands at "index"; otherwise its output drops at once and the
+    dry signal fades in over 0.1 s. */
+struct StudioSingleParallelBuffer final : public MorphableEffect
+{
+    StudioSingleParallelBuffer (MacroChainEssentials& essentials, juce::ValueTree& element);
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void reset() override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void updateParameters() override {}
+
+    MorphableEffect* wrapped = nullptr;
+    juce::AudioBuffer<float> buffer;
+    juce::dsp::Gain<float> wetGain, dryGain;
+    juce::CriticalSection lock;
+    juce::AudioParameterChoice* choiceParameter = nullptr;
+    int activeIndex = -1;
+
+private:
+    std::atomic<float> wetTarget { 1.0f }, dryTarget { 0.0f };
+    bool processing = false;
+};
+
+/** Key "Mixer": the average of its inputs (the effects whose "Parent" is this node), each run
+    on its own copy of the block. With no inputs the block becomes silence. */
+struct StudioMixer final : public MorphableEffect
+{
+    StudioMixer (MacroChainEssentials& essentials, juce::ValueTree& element);
+
+    /** Appends an input and sizes its copy to the current spec. Message thread. */
+    void addInput (MorphableEffect* input);
+    void clearInputs();
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void reset() override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void updateParameters() override {}
+
+    std::vector<MorphableEffect*> inputs;
+    std::vector<juce::AudioBuffer<float>> inputBuffers;
+    juce::AudioBuffer<float> sum;
+
+private:
+    void sizeBuffers();
+    bool processing = false;
+};
+} // namespace orvane
