@@ -41,7 +41,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "Bitcrusher"
         { ids::Bitcrusher, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Distortion"
-        { ids::Distortion, &makeEffect<MorphPassThrough>, { .reportsLatency = true, .usesOversampling = true, .passThrough = true } },
+        { ids::Distortion, &makeEffect<MorphDistortionWithOS>, { .reportsLatency = true, .usesOversampling = true } },
         // "Eq"
         { ids::Eq, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Gain"

@@ -1,5 +1,7 @@
 #include "framework/effects/saturation/ShaperCurves.h"
 
+#include <limits>
+
 namespace orvane::waveshapers
 {
 namespace
@@ -13,10 +15,12 @@ void applyToBlock (float* samples, int n, Curve curve) noexcept
 
 void applyShaper (float* samples, int n, int index) noexcept
 {
+    constexpr auto inverseEMinusOne = 1.0f / eMinusOne;
+
     switch (index)
     {
-        case 0: applyToBlock (samples, n, fexp2); break;
-        case 1: applyToBlock (samples, n, exp2Shape); break;
+        case 0: applyToBlock (samples, n, [] (float x) { return sgn (x) * (fastExp (std::abs (x)) - 1.0f) * inverseEMinusOne; }); break;
+        case 1: applyToBlock (samples, n, [] (float x) { return (e - fastExp (1.0f - x)) * inverseEMinusOne; }); break;
         case 2: applyToBlock (samples, n, signedSquare); break;
         case 3: applyToBlock (samples, n, cube); break;
         case 4: applyToBlock (samples, n, halfClip); break;
@@ -28,15 +32,54 @@ void applyShaper (float* samples, int n, int index) noexcept
     }
 }
 
+/** A normalised clipper as y = curve (slope · x) · scale, the slope and scale chosen per side
+    once per block. Used only when neither k, c nor k / c is degenerate. */
+struct Sides
+{
+    float positiveSlope, positiveScale, negativeSlope, negativeScale;
+};
+
+template <typename Curve>
+void applySides (float* samples, int n, const Sides& s, Curve curve) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = samples[i];
+        const bool positive = x >= 0.0f;
+        samples[i] = curve ((positive ? s.positiveSlope : s.negativeSlope) * x) * (positive ? s.positiveScale : s.negativeScale);
+    }
+}
+
 void applyClipper (float* samples, int n, int index, float k, float c) noexcept
 {
+    if (index < 0 || index >= numClippers)
+        return;
+
+    const bool regular = std::abs (k) >= degenerate && std::abs (c) >= degenerate && std::abs (k / c) >= degenerate;
+
+    if (! regular)
+    {
+        applyToBlock (samples, n, [index, k, c] (float x) { return clipCurve (index, x, k, c); });
+        return;
+    }
+
+    const auto kc = k / c;
     switch (index)
     {
-        case 0: applyToBlock (samples, n, [k, c] (float x) { return tanhClip (x, k, c); }); break;
-        case 1: applyToBlock (samples, n, [k, c] (float x) { return atanClip (x, k, c); }); break;
-        case 2: applyToBlock (samples, n, [k, c] (float x) { return sigmoidClip (x, k, c); }); break;
-        case 3: applyToBlock (samples, n, [k, c] (float x) { return fexpClip (x, k, c); }); break;
-        default: break;
+        case 0:
+            applySides (samples, n, { k, 1.0f / padeTanh (k), kc, c / padeTanh (kc) }, padeTanh);
+            break;
+        case 1:
+            applySides (samples, n, { k, 1.0f / std::atan (k), kc, c / std::atan (kc) }, [] (float u) { return std::atan (u); });
+            break;
+        case 2:
+            applySides (samples, n, { k, 1.0f, kc, c / sigmoid (kc) }, sigmoid);
+            break;
+        case 3:
+            applySides (samples, n, { k, 1.0f / (1.0f - fastExp (-k)), kc, -c / (1.0f - fastExp (-kc)) }, expSaturate);
+            break;
+        default:
+            break;
     }
 }
 } // namespace
@@ -46,8 +89,9 @@ void shapeBlock (float* samples, int n, int shaperIndex, int clipperIndex, float
     applyShaper (samples, n, shaperIndex);
     applyClipper (samples, n, clipperIndex, k, c);
 
+    // A comparison is false for NaN, so NaN and infinities both become 0.
+    constexpr auto largest = std::numeric_limits<float>::max();
     for (int i = 0; i < n; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
+        samples[i] = std::abs (samples[i]) <= largest ? samples[i] : 0.0f;
 }
 } // namespace orvane::waveshapers

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /** The shaper and clipper curves of the distortion, shared by every effect that saturates
     (the distortion's stages, the delay's feedback saturation).
@@ -25,6 +27,37 @@ inline constexpr float eMinusOne = 1.7182817f;
 /** Below this magnitude a steepness or negative-side level counts as zero. */
 inline constexpr float degenerate = 1.0e-6f;
 
+/** e^x in single precision without a library call, so that loops over it vectorise: the
+    argument is reduced to r = x - n ln 2 with |r| <= ln 2 / 2 (ln 2 split in two parts for
+    accuracy), e^r comes from a degree-7 polynomial (the classic Cephes minimax coefficients) and
+    2^n is put into the exponent bits. Within about 2 ulp of std::exp over the float range;
+    limited to e^-87.3 below and e^88 above; NaN gives NaN. */
+inline float fastExp (float x) noexcept
+{
+    x = x < -87.33654f ? -87.33654f : (x > 88.0f ? 88.0f : x);
+    auto t = x * 1.44269504088896341f;
+    t = t == t ? t : 0.0f; // NaN stays in r below
+    const auto ni = static_cast<std::int32_t> (t + (t >= 0.0f ? 0.5f : -0.5f));
+    const auto n = static_cast<float> (ni);
+    const auto r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
+    auto p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const auto er = p * r * r + r + 1.0f;
+
+    // 2^n for n in -126..127: split as 2^(n/2) · 2^(n - n/2) so every factor stays normal.
+    const auto half = ni >> 1;
+    const auto bitsA = static_cast<std::uint32_t> (half + 127) << 23;
+    const auto bitsB = static_cast<std::uint32_t> (ni - half + 127) << 23;
+    float scaleA, scaleB;
+    std::memcpy (&scaleA, &bitsA, sizeof (float));
+    std::memcpy (&scaleB, &bitsB, sizeof (float));
+    return er * scaleA * scaleB;
+}
+
 /** -1 for x < 0, +1 otherwise. */
 inline float sgn (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 
@@ -32,9 +65,9 @@ inline float sgn (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 // Shapers
 
 /** "FEXP2": sgn(x) (e^|x| - 1) / (e - 1); +1 at 1, -1 at -1. */
-inline float fexp2 (float x) noexcept { return sgn (x) * (std::exp (std::abs (x)) - 1.0f) / eMinusOne; }
+inline float fexp2 (float x) noexcept { return sgn (x) * (fastExp (std::abs (x)) - 1.0f) / eMinusOne; }
 /** "EXP2": (e - e^(1 - x)) / (e - 1); 0 at 0, 1 at 1, -e at -1 (not odd). */
-inline float exp2Shape (float x) noexcept { return (e - std::exp (1.0f - x)) / eMinusOne; }
+inline float exp2Shape (float x) noexcept { return (e - fastExp (1.0f - x)) / eMinusOne; }
 /** "SQS": signed square. */
 inline float signedSquare (float x) noexcept { return sgn (x) * x * x; }
 /** "CUBE": x^3. */
@@ -82,10 +115,10 @@ inline float padeTanh (float u) noexcept
 }
 
 /** S(u) = 2 / (1 + e^-u) - 1. */
-inline float sigmoid (float u) noexcept { return 2.0f / (1.0f + std::exp (-u)) - 1.0f; }
+inline float sigmoid (float u) noexcept { return 2.0f / (1.0f + fastExp (-u)) - 1.0f; }
 
 /** 1 - e^-|u|. */
-inline float expSaturate (float u) noexcept { return 1.0f - std::exp (-std::abs (u)); }
+inline float expSaturate (float u) noexcept { return 1.0f - fastExp (-std::abs (u)); }
 
 /** curve (k x) / curve (k), or x in the limit k -> 0. */
 template <typename Curve>
@@ -129,13 +162,13 @@ inline float sigmoidClip (float x, float k, float c) noexcept
 inline float fexpClip (float x, float k, float c) noexcept
 {
     if (x >= 0.0f)
-        return std::abs (k) < degenerate ? x : expSaturate (k * x) / (1.0f - std::exp (-k));
+        return std::abs (k) < degenerate ? x : expSaturate (k * x) / (1.0f - fastExp (-k));
 
     if (std::abs (c) < degenerate)
         return 0.0f;
 
     const auto kc = k / c;
-    return std::abs (kc) < degenerate ? c * x : -c * expSaturate (kc * x) / (1.0f - std::exp (-kc));
+    return std::abs (kc) < degenerate ? c * x : -c * expSaturate (kc * x) / (1.0f - fastExp (-kc));
 }
 
 /** The clipper of that index at x; x itself for an index outside 0 to 3. */

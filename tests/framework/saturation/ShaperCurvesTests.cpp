@@ -89,16 +89,19 @@ TEST (ShaperCurves, DegenerateSteepnessAndLevelTakeTheirLimits)
             const auto zeroClip = clipCurve (index, x, 2.0f, 0.0f);
             EXPECT_TRUE (std::isfinite (zeroClip)) << index;
             if (x < 0.0f)
+            {
                 EXPECT_FLOAT_EQ (zeroClip, 0.0f) << index << " at " << x;
+            }
 
             const auto zeroDrive = clipCurve (index, x, 0.0f, 0.5f);
             EXPECT_TRUE (std::isfinite (zeroDrive)) << index;
-            if (index != 2) // SIG's positive side is S(0 · x) = 0
-                EXPECT_NEAR (zeroDrive, x >= 0.0f ? x : 0.5f * x, tolerance) << index << " at " << x;
-
-            // The limit joins the curve smoothly: a tiny steepness gives nearly the same value.
+            // SIG's positive side is S(0 · x) = 0, not normalised.
             if (index != 2)
+            {
+                EXPECT_NEAR (zeroDrive, x >= 0.0f ? x : 0.5f * x, tolerance) << index << " at " << x;
+                // The limit joins the curve smoothly: a tiny steepness gives nearly the same value.
                 EXPECT_NEAR (clipCurve (index, x, 1.0e-3f, 0.5f), zeroDrive, 2.0e-3f) << index << " at " << x;
+            }
         }
     }
 }
@@ -123,4 +126,18 @@ TEST (ShaperCurves, BlocksStayFiniteWhateverComesIn)
     shapeBlock (samples, 2, 3, 4, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ (samples[0], 0.015625f) << "CUBE then no clipper";
     EXPECT_FLOAT_EQ (samples[1], -0.015625f);
+}
+
+TEST (ShaperCurves, FastExponentialAgreesWithTheLibrary)
+{
+    float worst = 0.0f;
+    for (float x = -87.0f; x < 88.0f; x += 0.0137f)
+        worst = std::max (worst, std::abs (fastExp (x) - std::exp (x)) / std::exp (x));
+    EXPECT_LT (worst, 3.0e-7f) << "relative error, about 2 ulp";
+
+    EXPECT_FLOAT_EQ (fastExp (0.0f), 1.0f);
+    EXPECT_FLOAT_EQ (fastExp (1.0f), e);
+    EXPECT_GE (fastExp (-200.0f), 0.0f);
+    EXPECT_TRUE (std::isfinite (fastExp (1000.0f)));
+    EXPECT_TRUE (std::isnan (fastExp (std::numeric_limits<float>::quiet_NaN())));
 }

@@ -1,0 +1,131 @@
+#include "framework/effects/saturation/MorphDistortionWithOS.h"
+
+#include "framework/identifiers/ChainIds.h"
+
+namespace orvane
+{
+MorphDistortionWithOS::MorphDistortionWithOS (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element),
+      plainStage (*this, &drive, &clip, false),
+      oversampledStage (*this, &drive, &clip, true)
+{
+    selectOversamplingPath();
+}
+
+void MorphDistortionWithOS::selectOversamplingPath()
+{
+    // Before prepare the weights take these values at once. With no oversampling stages the
+    // oversampled weight starts at 1, so the first switch to it happens without a fade.
+    const juce::ScopedLock sl (effectLock);
+    const bool hasFactor = readInt (ChainIds::oversamplingFactor) != 0;
+    plainWeight.setGainLinear (hasFactor ? 1.0f : 0.0f);
+    oversampledWeight.setGainLinear (hasFactor ? 0.0f : 1.0f);
+}
+
+void MorphDistortionWithOS::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+
+    int factor = 0;
+    {
+        const juce::ScopedLock sl (effectLock);
+        factor = readInt (ChainIds::oversamplingFactor);
+    }
+
+    plainStage.prepare (spec, 0);
+    oversampledStage.prepare (spec, factor);
+
+    for (auto* weight : { &plainWeight, &oversampledWeight })
+    {
+        weight->prepare (spec);
+        weight->setRampDurationSeconds (crossfadeSeconds);
+    }
+
+    const auto channels = static_cast<int> (juce::jmax<juce::uint32> (1, spec.numChannels));
+    const auto samples = static_cast<int> (juce::jmax<juce::uint32> (1, spec.maximumBlockSize));
+    for (auto& buffer : crossfadeBuffers)
+        if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
+            buffer.setSize (channels, samples);
+}
+
+void MorphDistortionWithOS::reset()
+{
+    plainStage.reset();
+    oversampledStage.reset();
+    plainWeight.reset();
+    oversampledWeight.reset();
+}
+
+void MorphDistortionWithOS::updateParameters()
+{
+    if (takeFlag (parametersPending))
+    {
+        const juce::ScopedLock sl (effectLock);
+        drive = readFloat (ChainIds::inGain);
+        clip = readFloat (ChainIds::clip);
+        plainStage.updateParameters();
+        oversampledStage.updateParameters();
+    }
+
+    updateOnState();
+}
+
+void MorphDistortionWithOS::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    updateParameters();
+
+    if (! isOn || spec.maximumBlockSize == 0)
+        return;
+
+    const bool requested = oversamplingRequested.load();
+    if (requested != oversamplingActive)
+    {
+        oversamplingActive = requested;
+        if (requested)
+        {
+            oversampledStage.resetMixer();
+            oversampledWeight.setGainLinear (1.0f);
+            plainWeight.setGainLinear (0.0f);
+        }
+        else
+        {
+            oversampledWeight.setGainLinear (0.0f);
+            plainStage.resetMixer();
+            plainWeight.setGainLinear (1.0f);
+        }
+    }
+
+    const auto& block = context.getOutputBlock();
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (crossfadeBuffers[0].getNumChannels()));
+    const auto maximum = static_cast<size_t> (spec.maximumBlockSize);
+    const auto active = block.getSubsetChannelBlock (0, channels);
+
+    for (size_t start = 0; start < active.getNumSamples(); start += maximum)
+        processChunk (active.getSubBlock (start, juce::jmin (maximum, active.getNumSamples() - start)));
+}
+
+void MorphDistortionWithOS::processChunk (juce::dsp::AudioBlock<float> block)
+{
+    if (! isCrossfading())
+    {
+        (oversamplingActive ? oversampledStage : plainStage).process (block);
+        return;
+    }
+
+    const auto numSamples = block.getNumSamples();
+    juce::dsp::AudioBlock<float> plainCopy (crossfadeBuffers[0]);
+    juce::dsp::AudioBlock<float> oversampledCopy (crossfadeBuffers[1]);
+    plainCopy = plainCopy.getSubsetChannelBlock (0, block.getNumChannels()).getSubBlock (0, numSamples);
+    oversampledCopy = oversampledCopy.getSubsetChannelBlock (0, block.getNumChannels()).getSubBlock (0, numSamples);
+
+    plainCopy.copyFrom (block);
+    oversampledCopy.copyFrom (block);
+
+    plainStage.process (plainCopy);
+    plainWeight.process (juce::dsp::ProcessContextReplacing<float> (plainCopy));
+    oversampledStage.process (oversampledCopy);
+    oversampledWeight.process (juce::dsp::ProcessContextReplacing<float> (oversampledCopy));
+
+    block.replaceWithSumOf (plainCopy, oversampledCopy);
+}
+} // namespace orvane
