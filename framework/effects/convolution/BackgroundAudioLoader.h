@@ -1,0 +1,177 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvane
+{
+/** The bytes of one embedded resource; null data and size 0 when there is no such resource. */
+struct EmbeddedResource
+{
+    const void* data = nullptr;
+    int size = 0;
+};
+
+/** Finds an embedded resource by the name of the file it was made from. Called on the loading thread.
+    With ignoreCase false the name must match exactly (case and extension included). */
+using EmbeddedResourceLookup = std::function<EmbeddedResource (const juce::String& originalFileName, bool ignoreCase)>;
+
+/** Where a name given to the loader points. */
+enum class AudioSource
+{
+    file,                        ///< an absolute path of an audio file on disk
+    embedded,                    ///< the exact original file name of an embedded resource
+    embeddedFileNameIgnoringCase ///< the last component of a path, matched against embedded file names ignoring case
+};
+
+/** A text kept inline (UTF-8, up to 4095 bytes), so that the audio thread can hold, compare and copy it
+    without allocating or freeing. A longer text keeps its first bytes and a hash of the whole. */
+class FixedName
+{
+public:
+    static constexpr int capacity = 4096;
+
+    /** Copies the text. Allocation-free; any thread. */
+    void assign (const juce::String& text) noexcept;
+
+    /** True when the text equals the one held. Allocation-free; any thread. */
+    bool equals (const juce::String& text) const noexcept;
+
+    bool isEmpty() const noexcept { return length == 0; }
+    bool isTruncated() const noexcept { return truncated; }
+
+    /** The text as a juce::String. Allocates: not for the audio thread. */
+    juce::String toString() const;
+
+private:
+    std::array<char, capacity> bytes {};
+    int length = 0;
+    bool truncated = false;
+    juce::int64 fullHash = 0;
+};
+
+/** Decoded audio that the loading thread hands to the audio thread. It is freed on the loading
+    thread again (BackgroundAudioLoader::retire), never on the audio thread. */
+struct LoadedAudio
+{
+    juce::AudioBuffer<float> samples; ///< one or two channels, at least one sample
+    double sampleRate = 0.0;          ///< the file's own rate
+    std::uint32_t generation = 0;
+    LoadedAudio* nextRetired = nullptr;
+};
+
+/** Opens and decodes audio files and embedded resources off the audio thread for the effects that
+    play or convolve them (impulse responses, noise loops).
+
+    The audio thread posts the wanted name into a slot with requestLoad; a shared background thread
+    ("Audio file loader") resolves it, decodes it with JUCE's basic audio formats, checks it and leaves
+    the result in the slot, where the audio thread picks it up with takeLoaded. Files are opened only
+    as absolute paths. A name that can't be resolved, read or decoded, or that holds no audio, yields
+    nothing and is reported: the slot's state becomes failed, getLastFault gives the reason, onFault is
+    called on the loading thread and the message is written to JUCE's logger.
+
+    Every call the audio thread makes is wait-free and allocation-free. */
+class BackgroundAudioLoader
+{
+public:
+    enum class Purpose
+    {
+        impulseResponse, ///< a response whose every sample is below -80 dB counts as empty
+        noiseLoop
+    };
+
+    enum class State
+    {
+        idle,    ///< nothing requested yet
+        loading, ///< a request is waiting or being decoded
+        loaded,  ///< the last request was decoded and handed over
+        failed   ///< the last request yielded nothing; see getLastFault
+    };
+
+    /** Message thread. numSlots independent names (one per convolution engine, say). */
+    BackgroundAudioLoader (int numSlots, Purpose purpose);
+    ~BackgroundAudioLoader();
+
+    BackgroundAudioLoader (const BackgroundAudioLoader&) = delete;
+    BackgroundAudioLoader& operator= (const BackgroundAudioLoader&) = delete;
+
+    /** Message thread, before audio runs: how embedded resources are found. Without one, every
+        embedded name is reported as missing. */
+    void setResourceLookup (EmbeddedResourceLookup lookup);
+
+    /** Message thread, before audio runs: called on the loading thread with the slot and the reason
+        whenever a request yields nothing. */
+    void setFaultCallback (std::function<void (int slot, const juce::String& message)> callback);
+
+    /** Audio thread. Asks for the name to be loaded into the slot; returns false when the slot is busy
+        for a moment, in which case the caller asks again at its next block. A newer request replaces
+        an older one that hasn't been picked up. */
+    bool requestLoad (int slot, const FixedName& name, AudioSource source) noexcept;
+
+    /** Audio thread. The decoded audio of the slot's latest request, once, or null. The caller owns it
+        until it gives it back with retire. */
+    LoadedAudio* takeLoaded (int slot) noexcept;
+
+    /** Audio thread (or any thread). Gives decoded audio back to be freed on the loading thread. */
+    void retire (LoadedAudio* audio) noexcept;
+
+    /** Any thread. */
+    State getState (int slot) const noexcept;
+
+    /** Any thread but the audio thread: the reason of the slot's last failure, or empty. */
+    juce::String getLastFault (int slot) const;
+
+    int getNumSlots() const noexcept { return static_cast<int> (slots.size()); }
+
+    /** The last path component of a name, cut at '/' or '\\' (names written on another system
+        may use either separator). */
+    static juce::String lastPathComponent (const juce::String& name);
+
+    /** The longest audio accepted, in samples per channel. */
+    static constexpr juce::int64 maximumLengthInSamples = juce::int64 (1) << 25;
+
+private:
+    struct Slot
+    {
+        juce::SpinLock requestLock;
+        FixedName requestedName;             // guarded by requestLock
+        AudioSource requestedSource = AudioSource::file;
+        std::uint32_t requestedGeneration = 0;
+        std::atomic<bool> requestPending { false };
+
+        std::uint32_t latestGeneration = 0;  // audio thread only
+        std::atomic<LoadedAudio*> ready { nullptr };
+        std::atomic<State> state { State::idle };
+
+        juce::CriticalSection faultLock;
+        juce::String lastFault;
+    };
+
+    class Worker;
+    struct LoadingThread;
+    struct Outcome;
+
+    Outcome decode (const juce::String& name, AudioSource source);
+    void serviceRequests();
+    void freeRetired() noexcept;
+    void fail (int slot, const juce::String& message);
+
+    const Purpose purpose;
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::atomic<LoadedAudio*> retired { nullptr };
+    std::atomic<bool> shuttingDown { false };
+
+    juce::AudioFormatManager formatManager; // loading thread only, after construction
+    juce::CriticalSection callbackLock;
+    EmbeddedResourceLookup resourceLookup;  // guarded by callbackLock
+    std::function<void (int, const juce::String&)> faultCallback; // guarded by callbackLock
+
+    std::unique_ptr<Worker> worker; // last: registered with the shared thread while everything above exists
+};
+} // namespace orvane

@@ -1,0 +1,60 @@
+#include "framework/effects/convolution/ConvolutionProcessor.h"
+
+#include <cmath>
+
+namespace orvane
+{
+ConvolutionProcessor::ConvolutionProcessor() = default;
+ConvolutionProcessor::~ConvolutionProcessor() = default;
+
+void ConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    engine.prepare (spec);
+
+    mixerChannels = juce::jlimit<size_t> (1, 2, spec.numChannels);
+    maximumBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
+    mixer.prepare ({ spec.sampleRate, static_cast<juce::uint32> (maximumBlockSize),
+                     static_cast<juce::uint32> (mixerChannels) });
+}
+
+void ConvolutionProcessor::reset() noexcept
+{
+    engine.reset();
+    mixer.reset();
+}
+
+void ConvolutionProcessor::setMix (float mix) noexcept
+{
+    mixer.setWetMixProportion (std::isfinite (mix) ? juce::jlimit (0.0f, 1.0f, mix) : 0.0f);
+}
+
+void ConvolutionProcessor::setImpulseResponseName (const juce::String& name,
+                                                   const ImpulseResponseNaming& naming) noexcept
+{
+    engine.setName (name, naming);
+}
+
+void ConvolutionProcessor::serviceLoads() noexcept
+{
+    engine.serviceLoads();
+}
+
+void ConvolutionProcessor::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    // Without a name, or before any response has arrived, the wet signal is the input itself:
+    // leave the block exactly as it is.
+    if (! engine.hasName() || ! engine.hasResponse())
+        return;
+
+    auto channels = block.getSubsetChannelBlock (0, juce::jmin (mixerChannels, block.getNumChannels()));
+
+    for (size_t start = 0; start < channels.getNumSamples(); start += maximumBlockSize)
+    {
+        auto part = channels.getSubBlock (start, juce::jmin (maximumBlockSize, channels.getNumSamples() - start));
+
+        mixer.pushDrySamples (part);
+        engine.process (part);
+        mixer.mixWetSamples (part);
+    }
+}
+} // namespace orvane

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "framework/effects/convolution/BackgroundAudioLoader.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace orvane
+{
+/** How a convolution effect turns its impulse-response names into audio. */
+struct ImpulseResponseNaming
+{
+    /** True: a name is the original file name of an embedded resource. False: an absolute file path. */
+    bool loadFromBinaryData = false;
+
+    /** With loadFromBinaryData: match only the last component of the name, ignoring case (names
+        written as full paths of the original file). Otherwise the whole name must match exactly. */
+    bool matchFileNameIgnoringCase = false;
+
+    AudioSource source() const noexcept
+    {
+        if (! loadFromBinaryData)
+            return AudioSource::file;
+        return matchFileNameIgnoringCase ? AudioSource::embeddedFileNameIgnoringCase : AudioSource::embedded;
+    }
+};
+
+/** One zero-latency convolution (juce::dsp::Convolution, non-uniformly partitioned with a 512-sample
+    head) whose impulse response is named by text.
+
+    A new name is decoded off the audio thread by a BackgroundAudioLoader slot; the decoded audio is
+    handed to the convolution as a stereo, trimmed, whole-length, normalised response, which JUCE's
+    "Convolution background loader" thread then prepares, and which the convolution cross-fades in at a
+    later block. A name that yields nothing leaves the response the engine had (an engine that never
+    had one passes the signal unchanged: see hasResponse). An empty name clears the convolution's
+    history only.
+
+    Every method but the constructor, prepare and the destructor runs on the audio thread and is
+    allocation-free. At most two channels are convolved. */
+class ImpulseResponseEngine
+{
+public:
+    static constexpr int headSizeSamples = 512;
+
+    /** The queue (whose thread prepares responses) and the loader must outlive the engine. */
+    ImpulseResponseEngine (juce::dsp::ConvolutionMessageQueue& queue, BackgroundAudioLoader& loader, int loaderSlot);
+
+    /** Prepares the convolution for at most two of the spec's channels. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears the convolution's history (JUCE's reset); the response stays. */
+    void reset() noexcept;
+
+    /** Acts on the name when it differs from the one last acted on: an empty name resets the history,
+        any other asks the loader for it. */
+    void setName (const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
+
+    /** Posts a request the loader was too busy to take, and hands newly decoded audio to the
+        convolution. Call once per block before process. */
+    void serviceLoads() noexcept;
+
+    /** Convolves the block in place (at most the prepared channels, in parts of at most the prepared
+        block size); leaves it untouched while the engine is unprepared or has no response yet. */
+    void process (juce::dsp::AudioBlock<float> block) noexcept;
+
+    bool isPrepared() const noexcept { return prepared; }
+    bool hasName() const noexcept { return ! currentName.isEmpty(); }
+
+    /** True once a decoded response has been handed to the convolution. Until then the convolution
+        holds JUCE's initial response, which isn't an exact identity at every rate, so callers leave
+        the signal untouched instead of running it. */
+    bool hasResponse() const noexcept { return responseGiven; }
+    juce::dsp::Convolution& getConvolution() noexcept { return convolution; }
+
+private:
+    juce::dsp::Convolution convolution;
+    BackgroundAudioLoader& loader;
+    const int slot;
+    FixedName currentName;
+    AudioSource requestSource = AudioSource::file;
+    bool requestOutstanding = false;
+    bool prepared = false;
+    bool responseGiven = false;
+    size_t preparedChannels = 2, preparedBlockSize = 512;
+};
+} // namespace orvane

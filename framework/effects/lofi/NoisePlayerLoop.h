@@ -1,0 +1,64 @@
+#pragma once
+
+#include "framework/effects/convolution/BackgroundAudioLoader.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace orvane
+{
+/** Adds an audio file, played in an endless loop, to the signal: the signal path of the "NoisePlayer"
+    effect. The result is input + mix x noise (a juce::dsp::DryWetMixer, linear rule).
+
+    The file is opened and decoded off the audio thread (BackgroundAudioLoader, absolute paths only)
+    and held in memory whole; the audio thread only reads it. A file at another sample rate is played
+    at its own speed through 4-point Lagrange interpolation that reads across the loop's end, so the
+    loop wraps without a gap or a step. A mono file feeds both channels; a mono block takes the file's
+    first channel; channels beyond the first two get no noise.
+
+    A file that is missing, unreadable or empty loads nothing and is reported by the loader; the loop
+    playing before (if any) carries on. An empty name stops adding noise and keeps the loop loaded.
+    The playback position survives reset and prepare and only advances while noise is added.
+
+    Construction, prepare and destruction on the message thread; everything else on the audio thread,
+    allocation-free. */
+class NoisePlayerLoop
+{
+public:
+    NoisePlayerLoop();
+    ~NoisePlayerLoop();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Resets the mixer; the loop and its position stay. */
+    void reset() noexcept;
+
+    /** The wet proportion (the noise level), clamped to 0..1. */
+    void setMix (float mix) noexcept;
+
+    /** The absolute path of the file to loop; acted on only when it differs from the last one. */
+    void setFileName (const juce::String& name) noexcept;
+
+    /** Posts a request the loader was too busy to take and installs a newly decoded loop (which then
+        starts from its beginning). Run once per block, whether or not the effect is on. */
+    void serviceLoads() noexcept;
+
+    void process (juce::dsp::AudioBlock<float> block) noexcept;
+
+    bool hasLoop() const noexcept { return loop != nullptr; }
+    int getLoopLength() const noexcept { return loop != nullptr ? loop->samples.getNumSamples() : 0; }
+    double getPlaybackPosition() const noexcept { return position; }
+    BackgroundAudioLoader& getLoader() noexcept { return loader; }
+
+private:
+    void addNoise (juce::dsp::AudioBlock<float> part) noexcept;
+
+    BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::noiseLoop };
+    LoadedAudio* loop = nullptr; // owned; handed back to the loader to be freed
+    double position = 0.0;       // in samples of the loop
+    double sampleRate = 44100.0;
+    juce::dsp::DryWetMixer<float> mixer { 0 };
+    FixedName currentName;
+    bool requestOutstanding = false;
+    size_t mixerChannels = 2, maximumBlockSize = 512;
+};
+} // namespace orvane
