@@ -57,7 +57,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "DunskDelay"
         { ids::DunskDelay, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Convolution"
-        { ids::Convolution, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Convolution, &makeEffect<MorphConvolution>, {} },
         // "Chorus"
         { ids::Chorus, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Phaser"
@@ -65,7 +65,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "LadderFilter"
         { ids::LadderFilter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Chew"
-        { ids::Chew, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Chew, &makeEffect<MorphChew>, { .exemption = "chews at random moments from a random seed: one block and many small blocks differ" } },
         // "WowFlutter"
         { ids::WowFlutter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Gate"
@@ -73,9 +73,9 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "GateSC"
         { ids::GateSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "NoisePlayer"
-        { ids::NoisePlayer, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::NoisePlayer, &makeEffect<MorphNoise>, {} },
         // "Devadara"
-        { ids::Devadara, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Devadara, &makeEffect<MorphDevadara>, { .exemption = "draws random tap patterns at every prepare: two runs differ" } },
         // "Gilmot"
         { ids::Gilmot, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "GilmotHarmony"
@@ -101,9 +101,9 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "CompressorSC"
         { ids::CompressorSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "MultiConvo"
-        { ids::MultiConvo, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::MultiConvo, &makeEffect<MorphMultiConvo>, {} },
         // "MultiConvoSC"
-        { ids::MultiConvoSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::MultiConvoSC, &makeEffect<MorphMultiConvoSC>, {} },
         // "TPT LP"
         { ids::TptLp, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "TPT HP"

@@ -41,6 +41,7 @@ public:
     void resetConvolution() noexcept { engine.reset(); }
 
     BackgroundAudioLoader& getLoader() noexcept { return loader; }
+    const BackgroundAudioLoader& getLoader() const noexcept { return loader; }
     ImpulseResponseEngine& getEngine() noexcept { return engine; }
 
 private:

@@ -55,6 +55,7 @@ public:
     float getEngineGain (int engine) const noexcept;
     bool isEngineCleared (int engine) const noexcept;
     BackgroundAudioLoader& getLoader() noexcept { return loader; }
+    const BackgroundAudioLoader& getLoader() const noexcept { return loader; }
 
 private:
     struct Slot

@@ -1,3 +1,6 @@
 #pragma once
 
 // The effect classes of this family, for the effect factory. One include per class.
+
+#include "framework/effects/lofi/MorphChew.h"
+#include "framework/effects/lofi/MorphNoise.h"

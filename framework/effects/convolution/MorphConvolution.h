@@ -1,0 +1,49 @@
+#pragma once
+
+#include "framework/core/MorphableEffect.h"
+#include "framework/effects/convolution/ConvolutionProcessor.h"
+
+namespace orvane
+{
+/** Type "Convolution": one impulse response ("ConvoFile") inside a dry/wet mix ("mix", 0..1), by
+    zero-latency partitioned convolution (ConvolutionProcessor).
+
+    "ConvoFile" names an absolute file path, or, with loadFromBinaryData set, the original file name of
+    an embedded resource (the product's resource index). It is acted on when its text changes, at the
+    effect's next parameter update: an empty name clears the convolution's history and passes the
+    input through; any other is decoded off the audio thread and prepared on the effect's own
+    "Convolution background loader" thread. A name that yields no response is reported (see
+    getLoadFault) and leaves the response the effect had, or the input unchanged.
+
+    Options a product sets right after the chain is built, before audio runs:
+    - loadFromBinaryData: names are embedded resources;
+    - matchFileNameIgnoringCase: with loadFromBinaryData, only the last component of "ConvoFile" is
+      matched, ignoring case;
+    - processingEnabled: a switch of the product's own on top of the effect's switch (the effect
+      convolves only while both are on); written by the audio thread afterwards. */
+struct MorphConvolution final : public MorphableEffect
+{
+    MorphConvolution (MacroChainEssentials& essentials, juce::ValueTree& element);
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    /** Clears the convolution's history and the mixer. Audio thread. */
+    void reset() override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void updateParameters() override;
+
+    /** Clears the convolution's history only. Audio thread. */
+    void resetConvolution() noexcept { processor.resetConvolution(); }
+
+    /** Why the last name yielded no response (empty when it did). Message thread. */
+    juce::String getLoadFault() const { return processor.getLoader().getLastFault (0); }
+
+    std::atomic<bool> loadFromBinaryData { false };
+    std::atomic<bool> matchFileNameIgnoringCase { false };
+    std::atomic<bool> processingEnabled { true };
+
+    ConvolutionProcessor processor;
+
+private:
+    ImpulseResponseNaming naming() const noexcept { return { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() }; }
+};
+} // namespace orvane

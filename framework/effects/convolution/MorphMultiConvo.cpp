@@ -1,0 +1,51 @@
+#include "framework/effects/convolution/MorphMultiConvo.h"
+
+#include "framework/effects/convolution/EmbeddedResources.h"
+#include "framework/identifiers/ChainIds.h"
+
+namespace orvane
+{
+MorphMultiConvo::MorphMultiConvo (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+    processor.getLoader().setResourceLookup (productResourceLookup());
+}
+
+void MorphMultiConvo::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    processor.prepare (newSpec);
+}
+
+void MorphMultiConvo::reset()
+{
+    processor.reset();
+}
+
+void MorphMultiConvo::updateParameters()
+{
+    if (takeFlag (parametersPending))
+    {
+        const juce::ScopedLock sl (effectLock);
+        const ImpulseResponseNaming naming { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() };
+        const juce::Identifier* names[] = { &ChainIds::ConvoFile1, &ChainIds::ConvoFile2, &ChainIds::ConvoFile3,
+                                            &ChainIds::ConvoFile4 };
+
+        processor.setMix (readFloat (ChainIds::mix));
+        processor.setPosition (readFloat (ChainIds::time));
+        for (int k = 0; k < MultiConvolutionProcessor::numEngines; ++k)
+            processor.setImpulseResponseName (k, effectTree.getProperty (*names[k]).toString(), naming);
+    }
+
+    updateOnState();
+}
+
+void MorphMultiConvo::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    updateParameters();
+    processor.serviceLoads();
+    if (! isOn)
+        return;
+    processor.process (context.getOutputBlock());
+}
+} // namespace orvane

@@ -1,0 +1,51 @@
+#include "framework/effects/convolution/MorphMultiConvoSC.h"
+
+#include "framework/effects/convolution/EmbeddedResources.h"
+#include "framework/identifiers/ChainIds.h"
+
+namespace orvane
+{
+MorphMultiConvoSC::MorphMultiConvoSC (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+    loader.setResourceLookup (productResourceLookup());
+}
+
+MorphMultiConvoSC::~MorphMultiConvoSC() = default;
+
+void MorphMultiConvoSC::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    for (auto& engine : engines)
+        engine.prepare (newSpec);
+}
+
+void MorphMultiConvoSC::reset()
+{
+    for (auto& engine : engines)
+        engine.reset();
+}
+
+void MorphMultiConvoSC::updateParameters()
+{
+    if (takeFlag (parametersPending))
+    {
+        const juce::ScopedLock sl (effectLock);
+        const ImpulseResponseNaming naming { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() };
+        const juce::Identifier* names[] = { &ChainIds::ConvoFile1, &ChainIds::ConvoFile2, &ChainIds::ConvoFile3,
+                                            &ChainIds::ConvoFile4 };
+
+        for (int k = 0; k < numEngines; ++k)
+            engines[static_cast<size_t> (k)].setName (effectTree.getProperty (*names[k]).toString(), naming);
+    }
+
+    updateOnState();
+}
+
+void MorphMultiConvoSC::process (const juce::dsp::ProcessContextReplacing<float>&)
+{
+    updateParameters();
+    for (auto& engine : engines)
+        engine.serviceLoads();
+}
+} // namespace orvane

@@ -1,0 +1,43 @@
+#include "framework/effects/lofi/MorphNoise.h"
+
+#include "framework/identifiers/ChainIds.h"
+
+namespace orvane
+{
+MorphNoise::MorphNoise (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+}
+
+void MorphNoise::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    player.prepare (newSpec);
+}
+
+void MorphNoise::reset()
+{
+    player.reset();
+}
+
+void MorphNoise::updateParameters()
+{
+    if (takeFlag (parametersPending))
+    {
+        const juce::ScopedLock sl (effectLock);
+        player.setMix (readFloat (ChainIds::mix));
+        player.setFileName (effectTree.getProperty (ChainIds::NoiseFile).toString());
+    }
+
+    updateOnState();
+}
+
+void MorphNoise::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    updateParameters();
+    player.serviceLoads();
+    if (! isOn)
+        return;
+    player.process (context.getOutputBlock());
+}
+} // namespace orvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/core/MorphableEffect.h"
+#include "framework/effects/lofi/NoisePlayerLoop.h"
+
+namespace orvane
+{
+/** Type "NoisePlayer": adds the audio file named by "NoiseFile" (an absolute path), looped, at the
+    level "mix" (NoisePlayerLoop). The file is read off the audio thread; a file that can't be loaded
+    is reported and adds nothing (or leaves the previous loop playing). Reports no latency. */
+struct MorphNoise final : public MorphableEffect
+{
+    MorphNoise (MacroChainEssentials& essentials, juce::ValueTree& element);
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    /** Resets the mixer; the loop keeps its position. Audio thread. */
+    void reset() override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void updateParameters() override;
+
+    NoisePlayerLoop player;
+};
+} // namespace orvane

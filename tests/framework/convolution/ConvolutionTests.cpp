@@ -1,0 +1,290 @@
+#include "tests/framework/convolution/AudioTestFiles.h"
+#include "tests/framework/engine/EngineFixture.h"
+
+#include "framework/effects/convolution/MorphConvolution.h"
+#include "framework/identifiers/ChainIds.h"
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace
+{
+using State = BackgroundAudioLoader::State;
+
+// JUCE normalises every response to 0.125 / sqrt (energy of its loudest channel).
+constexpr float unitImpulseGain = 0.125f;
+
+struct ConvolutionTest : public ::testing::Test
+{
+    std::unique_ptr<MorphConvolution> make (const juce::String& convoFile, float mix = 1.0f, int blockSize = 512)
+    {
+        element = juce::ValueTree (ChainIds::Effect);
+        element.setProperty (ChainIds::Type, ChainIds::Convolution.toString(), nullptr);
+        element.setProperty (ChainIds::OnMacro, 1, nullptr); // the "Bypass" switch: always on
+        element.setProperty (ChainIds::ConvoFile, convoFile, nullptr);
+        element.setProperty (ChainIds::mix, mix, nullptr);
+
+        auto effect = std::make_unique<MorphConvolution> (parameters.essentials, element);
+        effect->prepare ({ 48000.0, static_cast<juce::uint32> (blockSize), 2 });
+        return effect;
+    }
+
+    static void processSilence (MorphConvolution& effect, int numBlocks = 1)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            buffer.clear();
+            processBlock (effect, buffer);
+        }
+    }
+
+    static juce::dsp::Convolution& convolutionOf (MorphConvolution& effect)
+    {
+        return effect.processor.getEngine().getConvolution();
+    }
+
+    /** Runs silence until the convolution holds a response of the given length, then past JUCE's
+        50 ms cross-fade. */
+    static bool waitForResponse (MorphConvolution& effect, int irSize)
+    {
+        const auto installed = runUntil ([&] { processSilence (effect); },
+                                         [&] { return convolutionOf (effect).getCurrentIRSize() == irSize; });
+        processSilence (effect, 20);
+        return installed;
+    }
+
+    static bool waitForState (MorphConvolution& effect, State state)
+    {
+        return runUntil ([&] { processSilence (effect); },
+                         [&] { return effect.processor.getLoader().getState (0) == state; });
+    }
+
+    /** A unit impulse with a faint last tap at sample 7, so that JUCE's trim keeps eight samples and
+        the installed response can be told from the convolution's initial one-sample response. */
+    juce::String impulseFile (const juce::String& name, int numChannels = 1)
+    {
+        juce::AudioBuffer<float> audio (numChannels, 8);
+        audio.clear();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            audio.setSample (ch, 0, 1.0f);
+            audio.setSample (ch, 7, faintTap);
+        }
+        return files.writeWav (name, audio, 48000.0);
+    }
+
+    static constexpr float faintTap = 2.0e-4f; // -74 dB: above the -80 dB trim threshold
+
+    ChainParameters parameters;
+    TemporaryAudioFolder files;
+    juce::ValueTree element;
+};
+} // namespace
+
+TEST_F (ConvolutionTest, AnImpulseThroughAUnitImpulseResponseComesOutAtOnceAtTheNormalisedLevel)
+{
+    // Left: a unit impulse; right: half an impulse ten samples late. The loudest channel sets the
+    // normalisation, so the right keeps its relative level.
+    const auto path = files.writeWav ("unit.wav", sparseAudio (2, 64, { { 0, 0, 1.0f }, { 1, 10, 0.5f } }), 48000.0);
+    auto effect = make (path);
+    ASSERT_TRUE (waitForResponse (*effect, 11));
+    EXPECT_EQ (effect->processor.getLoader().getState (0), State::loaded);
+    EXPECT_TRUE (effect->getLoadFault().isEmpty());
+
+    auto buffer = signals::make (2, 512);
+    signals::impulse (buffer, 3);
+    processBlock (*effect, buffer);
+
+    for (int i = 0; i < 512; ++i)
+    {
+        EXPECT_NEAR (buffer.getSample (0, i), i == 3 ? unitImpulseGain : 0.0f, 1.0e-6f) << i;
+        EXPECT_NEAR (buffer.getSample (1, i), i == 13 ? 0.5f * unitImpulseGain : 0.0f, 1.0e-6f) << i;
+    }
+}
+
+TEST_F (ConvolutionTest, WithoutAResponseNameTheOutputIsTheInputWhateverTheMix)
+{
+    for (auto mix : { 0.0f, 0.4f, 1.0f })
+    {
+        auto effect = make ({}, mix);
+        juce::AudioBuffer<float> buffer (2, 512), input (2, 512);
+        for (int block = 0; block < 4; ++block)
+        {
+            signals::noise (buffer, block + 1, 0.5f);
+            input.makeCopyOf (buffer);
+            processBlock (*effect, buffer);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "mix " << mix;
+        }
+    }
+}
+
+TEST_F (ConvolutionTest, ANameThatYieldsNoResponseIsReportedAndTheInputPassesUnchanged)
+{
+    juce::AudioBuffer<float> silent (1, 4800);
+    silent.clear();
+
+    struct Case
+    {
+        const char* what;
+        juce::String convoFile;
+        const char* faultMentions;
+    };
+    const Case cases[] = {
+        { "missing file", files.getFolder().getChildFile ("missing.wav").getFullPathName(), "does not exist" },
+        { "relative path", "impulses/hall.wav", "not an absolute path" },
+        { "not audio", files.writeText ("notes.wav", "these are not samples"), "can't be opened as audio" },
+        { "no samples", files.writeWav ("empty.wav", juce::AudioBuffer<float> (1, 0), 48000.0), "holds no audio" },
+        { "silence", files.writeWav ("silent.wav", silent, 48000.0), "is silent" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto effect = make (c.convoFile);
+        ASSERT_TRUE (waitForState (*effect, State::failed)) << c.what;
+        EXPECT_TRUE (effect->getLoadFault().contains (c.faultMentions)) << c.what << ": " << effect->getLoadFault();
+
+        juce::AudioBuffer<float> buffer (2, 512), input (2, 512);
+        signals::noise (buffer, 3, 0.5f);
+        input.makeCopyOf (buffer);
+        processBlock (*effect, buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << c.what;
+    }
+}
+
+TEST_F (ConvolutionTest, AFailedNameKeepsTheResponseLoadedBefore)
+{
+    auto effect = make (impulseFile ("good.wav"));
+    ASSERT_TRUE (waitForResponse (*effect, 8));
+
+    setAttribute (*effect, ChainIds::ConvoFile, files.getFolder().getChildFile ("gone.wav").getFullPathName());
+    ASSERT_TRUE (waitForState (*effect, State::failed));
+
+    auto buffer = signals::make (2, 512);
+    signals::impulse (buffer, 0);
+    processBlock (*effect, buffer);
+    EXPECT_NEAR (buffer.getSample (0, 0), unitImpulseGain, 1.0e-6f);
+}
+
+TEST_F (ConvolutionTest, ClearingTheNamePassesTheInputAndNamingTheFileAgainReloadsIt)
+{
+    const auto path = impulseFile ("again.wav");
+    auto effect = make (path);
+    ASSERT_TRUE (waitForResponse (*effect, 8));
+
+    setAttribute (*effect, ChainIds::ConvoFile, juce::String());
+    auto buffer = signals::make (2, 512);
+    signals::impulse (buffer, 0);
+    processBlock (*effect, buffer);
+    EXPECT_EQ (buffer.getSample (0, 0), 1.0f);
+
+    // The same name again is a new request (it differs from the empty one acted on last).
+    setAttribute (*effect, ChainIds::ConvoFile, path);
+    processSilence (*effect);
+    EXPECT_EQ (effect->processor.getLoader().getState (0), State::loading);
+    ASSERT_TRUE (waitForState (*effect, State::loaded));
+    processSilence (*effect, 20);
+
+    signals::impulse (buffer, 0);
+    processBlock (*effect, buffer);
+    EXPECT_NEAR (buffer.getSample (0, 0), unitImpulseGain, 1.0e-6f);
+}
+
+TEST_F (ConvolutionTest, SwappingTheResponseWhileAudioRunsIsSmoothAndAllocatesNothingOnTheAudioThread)
+{
+    const auto first = impulseFile ("first.wav", 2);
+    const auto second = files.writeWav ("second.wav",
+                                        sparseAudio (2, 8, { { 0, 0, 0.5f }, { 0, 1, 0.5f }, { 1, 0, 0.5f }, { 1, 1, 0.5f } }),
+                                        48000.0);
+    auto effect = make (first);
+    ASSERT_TRUE (waitForResponse (*effect, 8));
+
+    // A 200 Hz sine of amplitude 0.5: through either response its largest step between samples is
+    // below 0.5 x 0.18 x 2 pi x 200 / 48000 = 0.0024; a hard switch between the two would jump by
+    // about 0.025.
+    constexpr float largestSmoothStep = 0.0035f;
+    juce::AudioBuffer<float> buffer (2, 512);
+    double phase = 0.0;
+    float previous = 0.0f, largestStep = 0.0f;
+    std::size_t allocations = 0;
+    bool first512 = true;
+
+    auto runBlock = [&]
+    {
+        for (int i = 0; i < 512; ++i, phase += juce::MathConstants<double>::twoPi * 200.0 / 48000.0)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.5f * static_cast<float> (std::sin (phase)));
+
+        {
+            AllocationGuard guard;
+            processBlock (*effect, buffer);
+            allocations += guard.allocations() + guard.deallocations();
+        }
+
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto sample = buffer.getSample (0, i);
+            if (! first512 || i > 0)
+                largestStep = juce::jmax (largestStep, std::abs (sample - previous));
+            previous = sample;
+        }
+        first512 = false;
+    };
+
+    for (int i = 0; i < 20; ++i)
+        runBlock();
+
+    setAttribute (*effect, ChainIds::ConvoFile, second);
+    ASSERT_TRUE (runUntil (runBlock, [&] { return convolutionOf (*effect).getCurrentIRSize() == 2; }));
+    for (int i = 0; i < 20; ++i)
+        runBlock();
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_LT (largestStep, largestSmoothStep);
+    // The new response is the one heard: 0.5 at the sine's peak times 0.125 x sqrt 2 (two equal taps).
+    EXPECT_NEAR (signals::peak (buffer), 0.5f * unitImpulseGain * std::sqrt (2.0f), 0.003f);
+}
+
+TEST_F (ConvolutionTest, BlocksLongerThanPreparedAndChannelsBeyondTwoAreHandled)
+{
+    auto effect = make (impulseFile ("long.wav"), 1.0f, 64);
+    ASSERT_TRUE (waitForResponse (*effect, 8));
+
+    juce::AudioBuffer<float> buffer (3, 1000);
+    signals::impulse (buffer, 700);
+    processBlock (*effect, buffer);
+
+    EXPECT_NEAR (buffer.getSample (0, 700), unitImpulseGain, 1.0e-6f);
+    EXPECT_NEAR (buffer.getSample (1, 700), unitImpulseGain, 1.0e-6f); // a mono response feeds both sides
+    EXPECT_EQ (buffer.getSample (2, 700), 1.0f);                       // the third channel passes unchanged
+    EXPECT_TRUE (signals::allFinite (buffer));
+}
+
+TEST_F (ConvolutionTest, ProcessingDisabledByTheProductLeavesTheBlockUntouched)
+{
+    auto effect = make (impulseFile ("enable.wav"));
+    effect->processingEnabled = false;
+    // Loads go on while disabled: the response is ready when the product enables the effect.
+    ASSERT_TRUE (waitForState (*effect, State::loaded));
+
+    auto buffer = signals::make (2, 512);
+    signals::impulse (buffer, 0);
+    processBlock (*effect, buffer);
+    EXPECT_EQ (buffer.getSample (0, 0), 1.0f);
+
+    effect->processingEnabled = true;
+    effect->resetConvolution();
+    ASSERT_TRUE (waitForResponse (*effect, 8));
+    signals::impulse (buffer, 0);
+    processBlock (*effect, buffer);
+    EXPECT_NEAR (buffer.getSample (0, 0), unitImpulseGain, 1.0e-6f);
+}
