@@ -53,6 +53,7 @@ public:
     static Pair pairFor (float position) noexcept;
 
     float getEngineGain (int engine) const noexcept;
+    ImpulseResponseEngine& getEngine (int engine) noexcept { return slots[static_cast<size_t> (engine & 3)].engine; }
     bool isEngineCleared (int engine) const noexcept;
     BackgroundAudioLoader& getLoader() noexcept { return loader; }
     const BackgroundAudioLoader& getLoader() const noexcept { return loader; }

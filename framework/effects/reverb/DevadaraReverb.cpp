@@ -7,6 +7,21 @@ namespace orvane
 namespace
 {
 inline float finiteOrZero (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
+
+// The taps cost 2000 multiply-adds per sample: on processors with AVX2 and FMA a second copy of the
+// loop, chosen once at load time, runs them about twice as fast.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_TAP_LOOP_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define ORVANE_TAP_LOOP_CLONES
+#endif
+
+ORVANE_TAP_LOOP_CLONES void addScaled (float* __restrict destination, const float* __restrict source, float gain,
+                                       int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] += gain * source[i];
+}
 } // namespace
 
 //==============================================================================
@@ -80,9 +95,9 @@ void DevadaraTapLine::process (const float* input, float* output, int numSamples
         const auto gain = tap.gain * 0.09f;
         const auto firstRun = juce::jmin (numSamples, length - start);
 
-        juce::FloatVectorOperations::addWithMultiply (data + start, input, gain, firstRun);
+        addScaled (data + start, input, gain, firstRun);
         if (firstRun < numSamples)
-            juce::FloatVectorOperations::addWithMultiply (data, input + firstRun, gain, numSamples - firstRun);
+            addScaled (data, input + firstRun, gain, numSamples - firstRun);
     }
 
     const auto feedback = settings.feedback;

@@ -1,0 +1,261 @@
+#include "tests/framework/engine/EngineFixture.h"
+
+#include "framework/effects/reverb/MorphDevadara.h"
+#include "framework/identifiers/ChainIds.h"
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace
+{
+struct Parameters
+{
+    float time = 1.0f, delay = 0.0f, bass = 50.0f, treble = 100.0f, width = 100.0f, mix = 100.0f;
+};
+
+/** A reverb prepared at 48 kHz with its tap patterns drawn from a fixed seed. */
+std::unique_ptr<DevadaraReverb> makeReverb (const Parameters& p, int maximumBlockSize = 512, std::uint32_t seed = 7,
+                                            double sampleRate = 48000.0)
+{
+    auto reverb = std::make_unique<DevadaraReverb>();
+    reverb->getTapGenerator().seed (seed);
+    reverb->prepare (sampleRate, maximumBlockSize);
+    reverb->setParameters (p.time, p.delay, p.bass, p.treble, p.width, p.mix);
+    return reverb;
+}
+
+void run (DevadaraReverb& reverb, juce::AudioBuffer<float>& buffer, int blockSize)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        reverb.process (block.getSubBlock (static_cast<size_t> (start),
+                                           static_cast<size_t> (juce::jmin (blockSize, buffer.getNumSamples() - start))));
+}
+
+double energy (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+{
+    double sum = 0.0;
+    for (int i = start; i < end; ++i)
+        sum += static_cast<double> (buffer.getSample (channel, i)) * buffer.getSample (channel, i);
+    return sum;
+}
+
+int firstNonZero (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (buffer.getSample (channel, i) != 0.0f)
+            return i;
+    return -1;
+}
+} // namespace
+
+TEST (DevadaraReverb, RingSizesFollowTheSampleRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        int msSamples, loopLength, lineLength, preDelaySize;
+    };
+    const Case cases[] = {
+        { 48000.0, 48, 48000, 96000, 9601 },
+        { 44100.0, 44, 44000, 88000, 8821 },
+        { 96000.0, 96, 96000, 192000, 19201 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto reverb = makeReverb ({}, 512, 7, c.sampleRate);
+        const auto& settings = reverb->getSettings();
+        EXPECT_EQ (settings.msSamples, c.msSamples) << c.sampleRate;
+        EXPECT_EQ (settings.loopLength, c.loopLength) << c.sampleRate;
+        EXPECT_EQ (settings.lineLength, c.lineLength) << c.sampleRate;
+        EXPECT_EQ (reverb->getLineRingSize(), c.lineLength) << c.sampleRate;
+        EXPECT_EQ (reverb->getPreDelayRingSize(), c.preDelaySize) << c.sampleRate;
+    }
+}
+
+TEST (DevadaraReverb, EachTapSetHasOneTapPerMillisecondFallingToMinus60DbAtTheReverbTime)
+{
+    auto reverb = makeReverb ({ .time = 1.0f });
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    run (*reverb, buffer, 512); // the gains follow the time at the first block
+
+    const auto& taps = reverb->getTapGenerator().tapSets;
+    for (const auto& set : taps)
+    {
+        ASSERT_EQ (set.size(), 1000u);
+        for (size_t i = 0; i < set.size(); ++i)
+        {
+            ASSERT_GT (set[i].delay, static_cast<int> (i) * 48);
+            ASSERT_LE (set[i].delay, static_cast<int> (i + 1) * 48);
+            const auto expected = std::pow (0.001f, static_cast<float> (set[i].delay) / 48000.0f);
+            ASSERT_NEAR (std::abs (set[i].gain), expected, 1.0e-6f);
+            ASSERT_EQ (set[i].gain > 0.0f, set[i].positive);
+        }
+    }
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (std::abs (taps[0].back().gain)), -60.0f, 0.1f);
+    EXPECT_NEAR (reverb->getSettings().feedback, 0.001f, 1.0e-6f);
+
+    // The two sets are drawn one after the other: their patterns are independent.
+    int sameDelays = 0;
+    for (size_t i = 0; i < 1000; ++i)
+        sameDelays += taps[0][i].delay == taps[1][i].delay ? 1 : 0;
+    EXPECT_LT (sameDelays, 100);
+}
+
+TEST (DevadaraReverb, ThePreDelayHoldsBackTheTailAndIsLimitedToItsRing)
+{
+    struct Case
+    {
+        float delayMs;
+        int preDelaySamples;
+    };
+    const Case cases[] = { { 0.0f, 0 }, { 100.0f, 4800 }, { 200.0f, 9600 }, { 500.0f, 9600 }, { -20.0f, 0 } };
+
+    for (const auto& c : cases)
+    {
+        auto reverb = makeReverb ({ .delay = c.delayMs });
+        juce::AudioBuffer<float> buffer (2, 12000);
+        signals::impulse (buffer, 0);
+        run (*reverb, buffer, 512);
+
+        EXPECT_EQ (reverb->getSettings().preDelaySamples, c.preDelaySamples) << c.delayMs;
+        // The earliest tap of the left line lies 1 to 48 samples after the pre-delayed input.
+        const auto first = firstNonZero (buffer, 0);
+        EXPECT_EQ (first, c.preDelaySamples + reverb->getTapGenerator().tapSets[0][0].delay) << c.delayMs;
+        EXPECT_TRUE (signals::allFinite (buffer));
+    }
+}
+
+TEST (DevadaraReverb, TheTailOutlastsOneSecondThroughTheLoopAndDecays)
+{
+    auto reverb = makeReverb ({ .time = 3.0f });
+    juce::AudioBuffer<float> buffer (2, 48000 * 4);
+    signals::impulse (buffer, 0);
+    run (*reverb, buffer, 512);
+
+    // The taps span the first second; every later second is the one before fed back with the loop
+    // gain 0.001^(1/3) = 0.1, so its energy is a hundredth of the one before.
+    const auto second1 = energy (buffer, 0, 1, 48000);
+    const auto second2 = energy (buffer, 0, 48001, 96000);
+    const auto second3 = energy (buffer, 0, 96001, 144000);
+    EXPECT_NEAR (reverb->getSettings().feedback, 0.1f, 1.0e-5f);
+    EXPECT_NEAR (second2 / second1, 0.01, 0.001);
+    EXPECT_NEAR (second3 / second2, 0.01, 0.001);
+}
+
+TEST (DevadaraReverb, MixZeroPassesTheInputAndFullWidthKeepsTheSidesApart)
+{
+    auto dry = makeReverb ({ .mix = 0.0f });
+    auto buffer = signals::make (2, 4096);
+    signals::noise (buffer, 3, 0.5f);
+    juce::AudioBuffer<float> input;
+    input.makeCopyOf (buffer);
+    run (*dry, buffer, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+
+    // Width 100 and mix 100: the left output is the left line alone, the right the right line; the
+    // two lines have independent patterns, so their first taps differ.
+    auto wet = makeReverb ({});
+    signals::impulse (buffer, 0);
+    run (*wet, buffer, 512);
+    const auto& taps = wet->getTapGenerator().tapSets;
+    EXPECT_EQ (firstNonZero (buffer, 0), taps[0][0].delay);
+    EXPECT_EQ (firstNonZero (buffer, 1), taps[1][0].delay);
+}
+
+TEST (DevadaraReverb, AMonoBlockReadsChannelZeroAndReceivesTheRightSide)
+{
+    const Parameters p { .width = 40.0f, .mix = 70.0f };
+    auto stereo = makeReverb (p, 512, 11);
+    auto mono = makeReverb (p, 512, 11);
+
+    juce::AudioBuffer<float> both (2, 6000), one (1, 6000);
+    signals::noise (one, 9, 0.5f);
+    both.copyFrom (0, 0, one, 0, 0, 6000);
+    both.copyFrom (1, 0, one, 0, 0, 6000);
+
+    run (*stereo, both, 512);
+    run (*mono, one, 512);
+    for (int i = 0; i < 6000; ++i)
+        ASSERT_NEAR (one.getSample (0, i), both.getSample (1, i), 1.0e-6f) << i;
+}
+
+TEST (DevadaraReverb, OneLargeBlockSoundsLikeManySmallOnes)
+{
+    // 60000 samples: longer than the one-second loop, so it is processed in parts.
+    auto large = makeReverb ({ .time = 2.0f, .delay = 30.0f }, 60000, 5);
+    auto small = makeReverb ({ .time = 2.0f, .delay = 30.0f }, 60000, 5);
+    juce::AudioBuffer<float> a (2, 60000), b (2, 60000);
+    signals::noise (a, 4, 0.5f);
+    b.makeCopyOf (a);
+
+    run (*large, a, 60000);
+    run (*small, b, 100);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 60000; ++i)
+            ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-5f) << ch << " " << i;
+}
+
+TEST (DevadaraReverb, UnusableParameterValuesAndNaNInputKeepTheOutputFinite)
+{
+    for (auto time : { 0.0f, -1.0f, std::nanf ("") })
+    {
+        auto reverb = makeReverb ({ .time = time, .treble = -500.0f });
+        auto buffer = signals::make (2, 4096);
+        signals::noise (buffer, 2, 0.5f);
+        buffer.setSample (0, 100, std::nanf (""));
+        buffer.setSample (1, 200, std::numeric_limits<float>::infinity());
+        run (*reverb, buffer, 512);
+
+        signals::noise (buffer, 3, 0.5f);
+        run (*reverb, buffer, 512);
+        EXPECT_TRUE (signals::allFinite (buffer)) << time;
+    }
+}
+
+//==============================================================================
+TEST (MorphDevadara, KeepsItsTailWhileOffAndAllocatesNothingWhileRunning)
+{
+    ChainParameters parameters;
+    auto element = parseTree (R"(<Effect Type="Devadara" OnMacro="2" time="2" delay="0" bass="50" treble="50"
+                                         width="100" mix="100"/>)");
+    MorphDevadara effect (parameters.essentials, element);
+    effect.setDeferred (false);
+    effect.prepare ({ 48000.0, 512, 2 });
+    ChainParameters::set (parameters.switches[1], 1.0f);
+
+    auto buffer = signals::make (2, 512);
+    signals::impulse (buffer, 0);
+    {
+        AllocationGuard guard;
+        processBlock (effect, buffer);
+        for (int i = 0; i < 20; ++i)
+        {
+            buffer.clear();
+            processBlock (effect, buffer);
+        }
+        EXPECT_EQ (guard.allocations(), 0u);
+    }
+    EXPECT_GT (signals::peak (buffer), 0.0f);
+
+    // Off: the block passes untouched; back on: the tail held in the rings resumes.
+    ChainParameters::set (parameters.switches[1], 0.0f);
+    buffer.clear();
+    processBlock (effect, buffer);
+    EXPECT_EQ (signals::peak (buffer), 0.0f);
+
+    ChainParameters::set (parameters.switches[1], 1.0f);
+    buffer.clear();
+    processBlock (effect, buffer);
+    EXPECT_GT (signals::peak (buffer), 0.0f);
+}
