@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 // Devadara reverb, chew, noise loop and convolution: cost of 48 kHz stereo audio in 512-sample blocks.
 namespace
 {
@@ -52,7 +54,7 @@ const juce::File& benchFolder()
 {
     static const struct Folder
     {
-        Folder() : file (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvane-bench", {}, false))
+        Folder() : file (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvane-bench-" + juce::String (static_cast<int> (::getpid())), {}, false))
         {
             file.createDirectory();
         }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 namespace orvane::test
 {
 /** A fresh temporary folder for the audio files a test writes; deleted with the object. */
@@ -16,7 +18,7 @@ class TemporaryAudioFolder
 public:
     TemporaryAudioFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("orvane-audio-test", {}, false))
+                      .getNonexistentChildFile ("orvane-audio-test-" + juce::String (static_cast<int> (::getpid())), {}, false))
     {
         folder.createDirectory();
     }

@@ -219,3 +219,31 @@ TEST_F (NoisePlayerTest, AMonoBlockTakesTheFirstChannelAndThePositionSurvivesRes
     EXPECT_NEAR (buffer.getSample (0, 0), 0.030f, 1.0e-6f);
     EXPECT_DOUBLE_EQ (effect->player.getPlaybackPosition(), 60.0);
 }
+
+TEST_F (NoisePlayerTest, EveryFormatOfTheBasicSetIsRead)
+{
+    const auto loop = loopableSine (2, 4800, 10, 0.25f);
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    for (auto* format : std::initializer_list<juce::AudioFormat*> { &wav, &aiff, &flac, &ogg })
+    {
+        const auto file = files.getFolder().getChildFile ("loop" + format->getFileExtensions()[0]);
+        {
+            const auto bits = format == &ogg ? 16 : 24;
+            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+                new juce::FileOutputStream (file), 48000.0, 2, bits, {}, format == &ogg ? 5 : 0));
+            ASSERT_NE (writer, nullptr) << format->getFormatName();
+            writer->writeFromAudioSampleBuffer (loop, 0, loop.getNumSamples());
+        }
+
+        auto effect = make (file.getFullPathName());
+        juce::AudioBuffer<float> empty (2, 0);
+        ASSERT_TRUE (runUntil ([&] { processBlock (*effect, empty); }, [&] { return effect->player.hasLoop(); }))
+            << format->getFormatName() << ": " << effect->player.getLoader().getLastFault (0);
+        EXPECT_NEAR (effect->player.getLoopLength(), 4800, format == &ogg ? 1024 : 0) << format->getFormatName();
+    }
+}
+
