@@ -65,7 +65,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "LadderFilter"
         { ids::LadderFilter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Chew"
-        { ids::Chew, &makeEffect<MorphChew>, { .exemption = "chews at random moments from a random seed: one block and many small blocks differ" } },
+        { ids::Chew, &makeEffect<MorphChew>, {} },
         // "WowFlutter"
         { ids::WowFlutter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Gate"
@@ -75,7 +75,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "NoisePlayer"
         { ids::NoisePlayer, &makeEffect<MorphNoise>, {} },
         // "Devadara"
-        { ids::Devadara, &makeEffect<MorphDevadara>, { .exemption = "draws random tap patterns at every prepare: two runs differ" } },
+        { ids::Devadara, &makeEffect<MorphDevadara>, {} },
         // "Gilmot"
         { ids::Gilmot, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "GilmotHarmony"
