@@ -61,6 +61,31 @@ bool writeDocument (const juce::XmlElement& xml, const juce::File& target)
     temporary.deleteFile();
     return false;
 }
+/** The XML of a blob as juce::AudioProcessor::copyXmlToBinary writes it ("VC2!", the text's
+    length, the text, a zero byte), or null. Stricter than getXmlFromBinary: a length field that
+    runs past the end of the blob (a truncated blob), text that stops inside a tag, or a document
+    the parser had to give up on is refused rather than read as far as it goes. */
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0 || length > sizeInBytes - 8)
+        return {};
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, static_cast<int> (length))
+                          .trimEnd();
+    if (! text.endsWithChar ('>'))
+        return {};
+
+    juce::XmlDocument document (text);
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty())
+        return {};
+    return xml;
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& s) : PresetManager (s, Options {}) {}
@@ -301,7 +326,7 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
     if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > maximumStateBytes)
         return false;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
         return false;
 

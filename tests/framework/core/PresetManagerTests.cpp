@@ -318,3 +318,26 @@ TEST_F (PresetManagerTest, BadHostStateBlobsChangeNothing)
         EXPECT_FALSE (size.has_value()) << i;
     }
 }
+
+TEST_F (PresetManagerTest, StateCutInsideATagOrLongerThanItsBlobIsRefused)
+{
+    setGainDb (-1.0f);
+    const juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Properties Preset=\"x\"><PARAM id=\"Gain\" value=\"9.0\"/></Properties>");
+
+    const std::vector<juce::MemoryBlock> blobs = {
+        test::StateBlob::writeRaw (test::StateBlob::magic, 12, "<Properties"),             // the parser would accept it
+        test::StateBlob::writeRaw (test::StateBlob::magic, 500, text),                      // length beyond the blob
+        test::StateBlob::writeRaw (test::StateBlob::magic, 60, text.substring (0, 60)),     // stops inside the document
+    };
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        std::optional<EditorSize> size;
+        EXPECT_FALSE (manager.restoreHostState (blobs[i].getData(), static_cast<int> (blobs[i].getSize()), {}, size)) << i;
+        EXPECT_FLOAT_EQ (gainDb(), -1.0f) << i;
+    }
+
+    const auto good = test::StateBlob::writeRaw (test::StateBlob::magic, static_cast<juce::uint32> (text.getNumBytesAsUTF8()), text);
+    std::optional<EditorSize> size;
+    EXPECT_TRUE (manager.restoreHostState (good.getData(), static_cast<int> (good.getSize()), {}, size));
+    EXPECT_FLOAT_EQ (gainDb(), 9.0f);
+}

@@ -1,0 +1,514 @@
+#include "framework/core/CommonOrvanePlugin.h"
+
+#include "framework/core/ResourceIndex.h"
+#include "framework/effects/saturation/MorphDistortionWithOS.h"
+#include "framework/identifiers/ChainIds.h"
+
+#include <climits>
+
+namespace orvane
+{
+namespace
+{
+/** The C atol rule: optional blanks and sign, then the leading digits; 0 when there are none. */
+int leadingInteger (const juce::String& text)
+{
+    return static_cast<int> (juce::jlimit<juce::int64> (INT_MIN, INT_MAX, text.getLargeIntValue()));
+}
+} // namespace
+
+CommonOrvanePlugin::CommonOrvanePlugin (juce::AudioProcessor& owner)
+    : settings (ApplicationSettings::getInstance()), processor (owner)
+{
+}
+
+CommonOrvanePlugin::~CommonOrvanePlugin()
+{
+    if (state != nullptr)
+    {
+        for (const auto& id : listenedParameters)
+            state->removeParameterListener (id, this);
+
+        if (autoGain != nullptr)
+            for (const auto* id : { StateIds::inputId, StateIds::outputId, StateIds::autoGainId })
+                state->removeParameterListener (id, autoGain.get());
+
+        if (presetManager != nullptr)
+            state->state.removeListener (presetManager.get());
+    }
+
+    // The chain and the link go before the parameters they listen to.
+    autoGain.reset();
+    chain.reset();
+}
+
+//==============================================================================
+void CommonOrvanePlugin::registerResources (const char* const* resourceNames, const char* const* originalFileNames, int count,
+                                            const char* (*getNamedResource) (const char*, int&))
+{
+    if (auto* index = BinaryDataWrapper::getInstance())
+        index->addBinaryData (resourceNames, originalFileNames, count, getNamedResource);
+}
+
+void CommonOrvanePlugin::createStateAndPresets (std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
+                                                PresetManager::Options presetOptions)
+{
+    auto parameterLayout = layout(); // an empty function throws std::bad_function_call
+
+    if (state != nullptr)
+    {
+        // A processor's parameters cannot be replaced once the host has seen them.
+        reportFault ("the parameter tree was created twice; the second layout is ignored");
+        return;
+    }
+
+    state = std::make_unique<juce::AudioProcessorValueTreeState> (processor, nullptr, StateIds::properties, std::move (parameterLayout));
+    settings->initialise (processor.getName(), companyName);
+
+    presetManager = std::make_unique<PresetManager> (*state, std::move (presetOptions));
+    presetManager->setFactoryPresetNames ({ "Default" });
+    state->state.addListener (presetManager.get());
+}
+
+void CommonOrvanePlugin::loadChainDefinition (const juce::String& chainName)
+{
+    const auto* index = BinaryDataWrapper::getInstance();
+    const auto resource = index != nullptr ? index->find (chainName + StateIds::chainExtension) : ResourceData {};
+    if (! resource.isValid())
+        reportFault ("no chain definition \"" + chainName + StateIds::chainExtension + "\"");
+
+    chain.reset();
+    chain = std::make_unique<MacroChain> (macroParameters, floatParameters, switchParameters, choiceParameters,
+                                          groupSwitchParameters, chainOptions);
+    chain->onFault = [this] (const juce::String& text) { reportFault (text); };
+
+    juce::ValueTree definition;
+    if (resource.isValid())
+    {
+        if (auto xml = juce::parseXML (resource.asText()))
+            definition = juce::ValueTree::fromXml (*xml);
+        else
+            reportFault ("the chain definition \"" + chainName + "\" is not XML");
+    }
+
+    if (const auto effects = definition.getChildWithName (ChainIds::Effects); effects.isValid())
+        chain->effectsTree = effects;
+    if (const auto studio = definition.getChildWithName (ChainIds::StudioTree); studio.isValid())
+        chain->studioTree = studio;
+
+    const auto viewTree = definition.getChildWithName (ChainIds::PluginViewTree);
+    for (const auto& element : viewTree.getChildWithName (ChainIds::Analogers))
+        chain->analogers.add (new Analoger (element));
+
+    chain->buildChain (false);
+    chain->linkGroupSwitches (viewTree);
+    chain->setDeferredUpdates (false);
+
+    chainOrder.clear();
+    const auto order = chain->studioTree.getProperty (ChainIds::ChainOrder).toString();
+    if (order.isNotEmpty())
+    {
+        // Every separator ends a piece; an empty piece between two separators reads as 0.
+        int start = 0;
+        for (int i = 0; i <= order.length(); ++i)
+        {
+            if (i == order.length() || chainOrderSeparators.containsChar (order[i]))
+            {
+                chainOrder.push_back (leadingInteger (order.substring (start, i)));
+                start = i + 1;
+            }
+        }
+    }
+}
+
+void CommonOrvanePlugin::bindStandardParameters()
+{
+    if (state == nullptr)
+        return;
+
+    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ChainIds::Bypass.toString()));
+    blendParameter = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (ChainIds::Blend.toString()));
+    oversamplingParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (StateIds::oversamplingId));
+
+    if (chain != nullptr)
+        chain->bypassParameter = bypassParameter;
+    if (oversamplingParameter != nullptr)
+        listenTo (StateIds::oversamplingId);
+}
+
+void CommonOrvanePlugin::setupAutoGain()
+{
+    if (state == nullptr || presetManager == nullptr)
+        return;
+
+    auto* input = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (StateIds::inputId));
+    auto* output = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (StateIds::outputId));
+    auto* autoGainSwitch = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (StateIds::autoGainId));
+
+    if (autoGain != nullptr)
+        for (const auto* id : { StateIds::inputId, StateIds::outputId, StateIds::autoGainId })
+            state->removeParameterListener (id, autoGain.get());
+    autoGain.reset();
+
+    if (input == nullptr || output == nullptr || autoGainSwitch == nullptr)
+    {
+        reportFault ("automatic gain needs the parameters Input, Output and AutoGain");
+        return;
+    }
+
+    autoGain = std::make_unique<AutoGain> (input, output, autoGainSwitch, &presetManager->loading);
+    for (const auto* id : { StateIds::inputId, StateIds::outputId, StateIds::autoGainId })
+        state->addParameterListener (id, autoGain.get());
+}
+
+void CommonOrvanePlugin::addMeter (const std::atomic<float>* left, const std::atomic<float>* right, std::atomic<float>* level)
+{
+    LevelMeter meter;
+    meter.ringIndex = &meterRingIndex;
+    meter.windowBlocks = &meterWindowBlocks;
+    meter.leftSource = left;
+    meter.rightSource = right;
+    meter.leftHistory.assign (static_cast<size_t> (juce::jmax (1, meterWindowBlocks)), 0.0f);
+    meter.rightHistory.assign (static_cast<size_t> (juce::jmax (1, meterWindowBlocks)), 0.0f);
+    meter.output = level;
+    meters.push_back (std::move (meter));
+}
+
+EffectSwitch* CommonOrvanePlugin::addEffectSwitch (SwitchDefinition definition)
+{
+    if (chain == nullptr)
+        return nullptr;
+
+    auto* effectSwitch = chain->addEffectSwitch (std::move (definition.branches),
+                                                 presetManager != nullptr ? &presetManager->loading : nullptr);
+
+    if (state != nullptr && state->getParameter (definition.parameterId) != nullptr)
+        listenTo (definition.parameterId);
+
+    return effectSwitch;
+}
+
+void CommonOrvanePlugin::listenTo (const juce::String& parameterId)
+{
+    if (listenedParameters.insert (parameterId).second)
+        state->addParameterListener (parameterId, this);
+}
+
+void CommonOrvanePlugin::finalizeSetup()
+{
+    processSteps.clear();
+
+    ProcessStep channels;
+    channels.kind = 1;
+    channels.bufferStep = [this] (juce::AudioBuffer<float>& buffer) { prepareChannels (buffer); };
+    processSteps.push_back (std::move (channels));
+
+    ProcessStep latency;
+    latency.kind = 0;
+    latency.plainStep = [this] { updateLatency(); };
+    processSteps.push_back (std::move (latency));
+
+    ProcessStep product;
+    product.kind = 1;
+    product.bufferStep = [this] (juce::AudioBuffer<float>& buffer) { processBlock (buffer); };
+    processSteps.push_back (std::move (product));
+
+    if (metersEnabled)
+    {
+        ProcessStep meterStep;
+        meterStep.kind = 0;
+        meterStep.plainStep = [this] { updateMeters(); };
+        processSteps.push_back (std::move (meterStep));
+    }
+}
+
+void CommonOrvanePlugin::setInitialLatency()
+{
+    const auto latency = computeLatencySamples();
+    if (latency != processor.getLatencySamples())
+        processor.setLatencySamples (latency);
+}
+
+void CommonOrvanePlugin::loadInitialPresets (juce::StringArray factoryPresetNames)
+{
+    if (presetManager == nullptr)
+        return;
+
+    presetManager->setFactoryPresetNames (std::move (factoryPresetNames));
+    if (! presetManager->loadPreset ("Default"))
+        reportFault ("the factory preset \"Default\" could not be loaded");
+    presetManager->loadDefaultPreset();
+}
+
+//==============================================================================
+void CommonOrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    processSpec = { sampleRate, static_cast<juce::uint32> (juce::jmax (1, maximumBlockSize)),
+                    static_cast<juce::uint32> (juce::jmax (1, processor.getTotalNumOutputChannels())) };
+    monoInput.store (processor.getTotalNumInputChannels() == 1);
+    distortionIndices.clear();
+
+    if (chain != nullptr)
+    {
+        const bool oversample = oversamplingParameter != nullptr && oversamplingParameter->get();
+
+        for (int i = 0; i < chain->effects.size(); ++i)
+        {
+            auto* effect = chain->effects[i];
+            effect->prepare (processSpec);
+
+            if (auto* distortion = dynamic_cast<MorphDistortionWithOS*> (effect))
+            {
+                oversamplingLatency = distortion->getOversamplingLatencySamples();
+                distortion->oversamplingRequested.store (oversample);
+                distortionIndices.push_back (i);
+            }
+        }
+
+        // The mix starts at its current proportion (no fade from full wet at the first block).
+        chain->dryWet.setWetMixProportion (getWetProportion());
+        chain->dryWet.prepare (processSpec);
+        chain->dryWet.setWetLatency (static_cast<float> (juce::jlimit (0, chainOptions.dryWetLatencyCapacity, reportedLatency)));
+        chain->processSpec = processSpec;
+        chain->prepared.store (true);
+
+        for (auto* effectSwitch : chain->effectSwitches)
+            effectSwitch->prepare (processSpec);
+    }
+
+    loudnessMeter.prepare (sampleRate, static_cast<int> (processSpec.maximumBlockSize));
+
+    // Settings made before this prepare (such as "Oversampling") reach the host now, while it
+    // activates the plug-in, rather than with the first block.
+    updateLatency();
+}
+
+void CommonOrvanePlugin::updateLatency()
+{
+    const auto latency = computeLatencySamples();
+    if (latency == reportedLatency)
+        return;
+
+    reportedLatency = latency;
+    if (latency != processor.getLatencySamples())
+        processor.setLatencySamples (latency);
+
+    if (chain != nullptr)
+        chain->dryWet.setWetLatency (static_cast<float> (juce::jlimit (0, chainOptions.dryWetLatencyCapacity, latency)));
+}
+
+void CommonOrvanePlugin::prepareChannels (juce::AudioBuffer<float>& buffer)
+{
+    const auto inputs = processor.getTotalNumInputChannels();
+    const auto outputs = juce::jmin (processor.getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int ch = inputs; ch < outputs; ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (inputs == 1 && processor.getTotalNumOutputChannels() == 2 && buffer.getNumChannels() >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+
+void CommonOrvanePlugin::updateMeters() noexcept
+{
+    meterRingIndex = meterRingIndex + 1 >= meterWindowBlocks ? 0 : meterRingIndex + 1;
+    const auto i = static_cast<size_t> (meterRingIndex);
+
+    for (auto& meter : meters)
+    {
+        if (i >= meter.leftHistory.size())
+            continue;
+
+        const auto left = meter.leftSource != nullptr ? meter.leftSource->load() : 0.0f;
+        const auto right = meter.rightSource != nullptr ? meter.rightSource->load() : 0.0f;
+        meter.leftSum += left - meter.leftHistory[i];
+        meter.leftHistory[i] = left;
+        meter.rightSum += right - meter.rightHistory[i];
+        meter.rightHistory[i] = right;
+    }
+
+    if (meterRingIndex == 0)
+    {
+        const auto n = static_cast<float> (juce::jmax (1, meterWindowBlocks));
+        for (auto& meter : meters)
+            if (meter.output != nullptr)
+                meter.output->exchange (juce::jmax (meter.leftSum / n, meter.rightSum / n));
+    }
+}
+
+void CommonOrvanePlugin::runProcessSteps (juce::AudioBuffer<float>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto maximum = static_cast<int> (processSpec.maximumBlockSize);
+    if (maximum <= 0 || processSteps.empty())
+        return;
+
+    const auto run = [this] (juce::AudioBuffer<float>& piece)
+    {
+        for (auto& step : processSteps)
+        {
+            if (step.kind == 1)
+                step.bufferStep (piece);
+            else if (step.kind == 0)
+                step.plainStep();
+        }
+    };
+
+    if (buffer.getNumSamples() <= maximum)
+    {
+        run (buffer);
+        return;
+    }
+
+    for (int start = 0; start < buffer.getNumSamples(); start += maximum)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        juce::jmin (maximum, buffer.getNumSamples() - start));
+        run (piece);
+    }
+}
+
+void CommonOrvanePlugin::tapChannelLevels (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right)
+{
+    const auto peakOf = [&buffer] (int channel)
+    {
+        if (buffer.hasBeenCleared() || channel >= buffer.getNumChannels() || buffer.getNumSamples() == 0)
+            return 0.0f;
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), buffer.getNumSamples());
+        return juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+    };
+
+    const auto leftPeak = peakOf (0);
+    if (left != nullptr)
+        left->exchange (leftPeak);
+    if (right != nullptr)
+        right->exchange (buffer.getNumChannels() == 2 ? peakOf (1) : leftPeak);
+}
+
+juce::dsp::AudioBlock<float> CommonOrvanePlugin::getPreparedBlock (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (processSpec.numChannels));
+    const auto samples = juce::jmin (block.getNumSamples(), static_cast<size_t> (processSpec.maximumBlockSize));
+    return block.getSubsetChannelBlock (0, channels).getSubBlock (0, samples);
+}
+
+void CommonOrvanePlugin::pushDry (juce::AudioBuffer<float>& buffer)
+{
+    if (chain != nullptr && processSpec.maximumBlockSize > 0)
+        chain->dryWet.pushDrySamples (getPreparedBlock (buffer));
+}
+
+void CommonOrvanePlugin::mixWet (juce::AudioBuffer<float>& buffer)
+{
+    if (chain == nullptr || processSpec.maximumBlockSize == 0)
+        return;
+
+    chain->dryWet.setWetMixProportion (getWetProportion());
+    chain->dryWet.mixWetSamples (getPreparedBlock (buffer));
+}
+
+float CommonOrvanePlugin::getWetProportion() const noexcept
+{
+    if (bypassParameter != nullptr && bypassParameter->get())
+        return 0.0f;
+    if (blendParameter == nullptr)
+        return 1.0f;
+
+    const auto blend = blendParameter->get();
+    return std::isfinite (blend) ? juce::jlimit (0.0f, 1.0f, blend) : 0.0f;
+}
+
+void CommonOrvanePlugin::processEffect (int index, juce::AudioBuffer<float>& buffer)
+{
+    if (chain == nullptr || processSpec.maximumBlockSize == 0)
+        return;
+
+    if (auto* effect = chain->getEffect (index))
+    {
+        auto block = getPreparedBlock (buffer);
+        effect->process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+}
+
+EffectSwitch* CommonOrvanePlugin::getEffectSwitch (int index) const noexcept
+{
+    return chain != nullptr ? chain->effectSwitches[index] : nullptr;
+}
+
+void CommonOrvanePlugin::setOversamplingRequested (bool shouldOversample) noexcept
+{
+    if (chain == nullptr)
+        return;
+
+    // The effect list is fixed once the chain is built, so walking it is safe from any thread.
+    for (auto* effect : chain->effects)
+        if (auto* distortion = dynamic_cast<MorphDistortionWithOS*> (effect))
+            distortion->oversamplingRequested.store (shouldOversample);
+}
+
+//==============================================================================
+void CommonOrvanePlugin::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (presetManager != nullptr)
+        presetManager->writeHostState (destination);
+}
+
+void CommonOrvanePlugin::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (presetManager == nullptr)
+        return;
+
+    std::optional<EditorSize> size;
+    if (presetManager->restoreHostState (data, sizeInBytes, editorSizeLimits, size) && size.has_value())
+    {
+        editorWidth.store (size->width);
+        editorHeight.store (size->height);
+    }
+}
+
+void CommonOrvanePlugin::storeEditorSize (int width, int height)
+{
+    editorWidth.store (width);
+    editorHeight.store (height);
+
+    if (state != nullptr)
+    {
+        state->state.setProperty (ChainIds::Width, width, nullptr);
+        state->state.setProperty (ChainIds::Height, height, nullptr);
+    }
+}
+
+int CommonOrvanePlugin::getNumHostPrograms() const noexcept
+{
+    return presetManager != nullptr ? juce::jmax (1, presetManager->factoryPresetNames.size()) : 1;
+}
+
+juce::String CommonOrvanePlugin::getHostProgramName (int index) const
+{
+    const auto name = presetManager != nullptr ? presetManager->factoryPresetNames[index] : juce::String();
+    if (name.isNotEmpty())
+        return name;
+    return index <= 0 ? juce::String ("Default") : "Program " + juce::String (index + 1);
+}
+
+int CommonOrvanePlugin::getCurrentHostProgram() const
+{
+    if (presetManager == nullptr)
+        return 0;
+    return juce::jmax (0, presetManager->factoryPresetNames.indexOf (presetManager->currentPresetName.toString()));
+}
+
+void CommonOrvanePlugin::selectHostProgram (int index)
+{
+    if (presetManager != nullptr && juce::isPositiveAndBelow (index, presetManager->factoryPresetNames.size()))
+        presetManager->loadPreset (presetManager->factoryPresetNames[index]);
+}
+
+void CommonOrvanePlugin::reportFault (const juce::String& text)
+{
+    setupFaults.add (text);
+    juce::Logger::writeToLog ("Orvane " + processor.getName() + ": " + text);
+}
+} // namespace orvane

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "framework/core/AppSettings.h"
+#include "framework/core/AutoGain.h"
+#include "framework/core/LoudnessMeter.h"
+#include "framework/core/MacroChain.h"
+#include "framework/core/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace orvane
+{
+/** The level values of one meter, linear (1.0 = full scale): the last block's peak of channel 0
+    and channel 1 (channel 0's for a buffer without exactly two channels), and the published
+    average. Written by the audio thread, read by the editor without a lock. */
+struct MeterValues
+{
+    std::atomic<float> left { 0.0f }, right { 0.0f }, level { 0.0f };
+};
+
+/** One entry of the per-block process steps: kind 1 runs bufferStep with the host's buffer,
+    kind 0 runs plainStep, any other kind runs nothing. */
+struct ProcessStep
+{
+    std::function<void (juce::AudioBuffer<float>&)> bufferStep;
+    std::function<void()> plainStep;
+    int kind = -1;
+};
+
+/** A block-averaging level meter: the mean of the last windowBlocks per-block peaks of each side,
+    the larger side published every windowBlocks blocks. Audio thread only. */
+struct LevelMeter
+{
+    const int* ringIndex = nullptr;
+    const int* windowBlocks = nullptr;
+    const std::atomic<float>* leftSource = nullptr;
+    const std::atomic<float>* rightSource = nullptr;
+    std::vector<float> leftHistory, rightHistory;
+    float leftSum = 0.0f, rightSum = 0.0f;
+    std::atomic<float>* output = nullptr;
+};
+
+/** An effect switch as a product declares it: the parameter that drives it and its branches, each
+    a list of chain effect indices run in series. */
+struct SwitchDefinition
+{
+    juce::String parameterId;
+    std::vector<std::vector<int>> branches;
+};
+
+/** The framework object that turns a product into a working audio processor.
+
+    A product's juce::AudioProcessor owns one object of a subclass (the product's OrvanePlugin),
+    whose constructor runs the construction protocol in this order:
+      1. registerResources (or BinaryDataWrapper::addBinaryData) with the product's embedded files;
+      2. createStateAndPresets (layout);
+      3. bindParameters(): fill the macro / switch / choice lists (position = 1-based index the
+         chain definition uses);
+      4. loadChainDefinition (chain name);
+      5. bindStandardParameters(): "Bypass", "Blend", "Oversampling";
+      6. setupAutoGain() (products with "Input", "Output" and "AutoGain");
+      7. addMeter (input), addMeter (output), metersEnabled = true;
+      8. connectParameters(): addEffectSwitch calls, then apply the switches' current values;
+      9. finalizeSetup();
+     10. setInitialLatency();
+     11. loadInitialPresets (factory names): loads "Default" and keeps the default preset.
+
+    The processor forwards prepareToPlay, its audio callback (runProcessSteps) and the host state
+    (getStateInformation / setStateInformation) to this object, and returns bypassParameter from
+    getBypassParameter() so that the host uses "Bypass" rather than adding a bypass of its own. */
+class CommonOrvanePlugin : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** Takes the owning processor and the process-wide settings. Message thread. */
+    explicit CommonOrvanePlugin (juce::AudioProcessor& owner);
+    ~CommonOrvanePlugin() override;
+
+    //==============================================================================
+    // Product hooks
+
+    /** Reacts to the parameters the core registered this object for: "Oversampling" and each
+        switch parameter given to addEffectSwitch. Runs on the thread that changed the parameter. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override = 0;
+
+    /** Prepares every chain effect (noting each distortion's oversampling latency and index), the
+        chain's dry/wet mixer, every effect switch and the loudness meter. A product extending it
+        calls this first. Not on the audio thread. */
+    virtual void prepareToPlay (double sampleRate, int maximumBlockSize);
+    virtual void releaseResources() {}
+    /** An untyped pointer the core never sets (null unless the product sets it). */
+    virtual void* getAttachedObject() { return attachedObject; }
+    /** Fills the parameter lists from the product's parameter ids (construction step 3). */
+    virtual void bindParameters() = 0;
+    /** Reports a changed latency to the host once per change and delays the dry path to match.
+        Runs as a process step every block (audio thread). */
+    virtual void updateLatency();
+    /** The latency of the product's signal path in samples for its current settings. */
+    virtual int computeLatencySamples() = 0;
+    /** The product's signal path for one block (audio thread): push the dry block (pushDry), run
+        the chain's effects and switches in the product's order with the input tap, mix (mixWet),
+        then the output tap. */
+    virtual void processBlock (juce::AudioBuffer<float>& buffer) = 0;
+    /** Creates the product's effect switches and applies their current values (construction step 8). */
+    virtual void connectParameters() {}
+
+    //==============================================================================
+    // Construction protocol
+
+    /** Appends every file of the product's juce_add_binary_data namespace to the resource index. */
+    static void registerResources (const char* const* resourceNames, const char* const* originalFileNames, int count,
+                                   const char* (*getNamedResource) (const char*, int&));
+
+    /** Builds the parameter tree (type "Properties", no undo) from layout, initialises the
+        settings with the product's name and the maker's name (naming the user preset folder) and
+        creates the preset manager (factory names {"Default"}). An empty layout function throws
+        std::bad_function_call. */
+    void createStateAndPresets (std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
+                                PresetManager::Options presetOptions = {});
+
+    /** Loads the embedded "<chainName>.mmp" into a new chain: effects built (not prepared), drift
+        sources attached, group switches linked, immediate parameter updates from then on, and the
+        top-level "ChainOrder" read into chainOrder. A missing or unparseable definition gives an
+        empty chain (reported in setupFaults); construction goes on. */
+    void loadChainDefinition (const juce::String& chainName);
+
+    /** Holds "Bypass", "Blend" and "Oversampling" (those that exist) and listens to "Oversampling". */
+    void bindStandardParameters();
+
+    /** Links "Input", "Output" and "AutoGain" (Part of the products that have all three). Nothing
+        links while the preset manager's loading flag is raised. */
+    void setupAutoGain();
+
+    /** Appends a level meter over two sources, publishing into level. */
+    void addMeter (const std::atomic<float>* left, const std::atomic<float>* right, std::atomic<float>* level);
+
+    /** Creates an effect switch over the given branches in the chain's switch list (its position
+        there is its switch index) and registers this object for its parameter (once per id; no
+        registration when the id names no parameter). Returns the switch (null without a chain). */
+    EffectSwitch* addEffectSwitch (SwitchDefinition definition);
+
+    /** Builds processSteps: prepare channels, updateLatency, processBlock, and (when metersEnabled
+        is true now) the meter step. */
+    void finalizeSetup();
+
+    /** Sets the processor's latency to the product's latency rule evaluated now. */
+    void setInitialLatency();
+
+    /** Sets the factory preset names, loads "Default" and keeps a copy of the embedded default. */
+    void loadInitialPresets (juce::StringArray factoryPresetNames);
+
+    //==============================================================================
+    // Audio thread
+
+    /** Runs every process step on the buffer inside a juce::ScopedNoDenormals; a buffer longer
+        than the prepared maximum is run in consecutive pieces. Nothing runs before prepareToPlay. */
+    void runProcessSteps (juce::AudioBuffer<float>& buffer);
+
+    /** Stores the block's peak magnitude of channel 0 in left and of channel 1 in right (channel 0's
+        for a buffer without exactly two channels); 0 for a buffer flagged clear. */
+    static void tapChannelLevels (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right);
+
+    /** Pushes the unprocessed block into the chain's dry/wet mixer (prepared channels only). */
+    void pushDry (juce::AudioBuffer<float>& buffer);
+    /** Mixes the processed block with the delayed dry block at getWetProportion(). */
+    void mixWet (juce::AudioBuffer<float>& buffer);
+    /** 0 while "Bypass" is on, else "Blend" limited to 0..1 (1 without a "Blend"). */
+    float getWetProportion() const noexcept;
+    /** Runs chain effect `index` on the buffer (prepared channels only); nothing for a bad index. */
+    void processEffect (int index, juce::AudioBuffer<float>& buffer);
+    /** The part of the buffer the chain was prepared for: its prepared channels and at most the
+        prepared block length. */
+    juce::dsp::AudioBlock<float> getPreparedBlock (juce::AudioBuffer<float>& buffer) const noexcept;
+    /** The chain's effect switch at that index, or null. */
+    EffectSwitch* getEffectSwitch (int index) const noexcept;
+
+    /** Asks every distortion of the chain for its oversampled stage (true) or its plain one. Any thread. */
+    void setOversamplingRequested (bool shouldOversample) noexcept;
+
+    //==============================================================================
+    // Host state, programs and editor size
+
+    /** The parameter tree with "Dirty", as JUCE's binary XML. */
+    void getStateInformation (juce::MemoryBlock& destination);
+    /** Restores a state; a bad blob changes nothing. A restored "Width"/"Height" (clamped to
+        editorSizeLimits) becomes the editor size. */
+    void setStateInformation (const void* data, int sizeInBytes);
+
+    /** Records the editor's size (message thread): the size members and "Width"/"Height" in the state. */
+    void storeEditorSize (int width, int height);
+    EditorSize getEditorSize() const noexcept { return { editorWidth.load(), editorHeight.load() }; }
+
+    /** The factory presets as host programs; every program has a non-empty name. */
+    int getNumHostPrograms() const noexcept;
+    juce::String getHostProgramName (int index) const;
+    int getCurrentHostProgram() const;
+    void selectHostProgram (int index);
+
+    //==============================================================================
+    std::unique_ptr<juce::AudioProcessorValueTreeState> state;
+    std::vector<ProcessStep> processSteps;
+    std::shared_ptr<ApplicationSettings> settings;
+    juce::AudioProcessor& processor;
+    std::unique_ptr<PresetManager> presetManager;
+
+    // The lists outlive the chain, whose effects listen to their parameters.
+    juce::Array<juce::AudioParameterFloat*> macroParameters;
+    juce::Array<juce::AudioParameterFloat*> floatParameters;
+    juce::Array<juce::AudioParameterBool*> switchParameters;
+    juce::Array<juce::AudioParameterBool*> groupSwitchParameters;
+    juce::Array<juce::AudioParameterChoice*> choiceParameters;
+    MacroChain::Options chainOptions; ///< set before loadChainDefinition to change the engine's settings
+    std::unique_ptr<MacroChain> chain;
+
+    MeterValues inputMeter, outputMeter;
+    LoudnessMeter loudnessMeter;
+    juce::AudioParameterBool* oversamplingParameter = nullptr;
+    std::vector<int> distortionIndices;
+    juce::AudioParameterBool* bypassParameter = nullptr;
+    juce::AudioParameterFloat* blendParameter = nullptr;
+    std::unique_ptr<AutoGain> autoGain;
+    std::vector<LevelMeter> meters;
+    int meterRingIndex = 0;
+    int meterWindowBlocks = 10;
+    bool metersEnabled = false;
+    int reportedLatency = 0;
+    int oversamplingLatency = 0;
+    std::vector<int> chainOrder;
+    juce::String chainOrderSeparators = ","; ///< separators of the top-level "ChainOrder" list
+    juce::dsp::ProcessSpec processSpec {};
+    std::atomic<bool> monoInput { false };
+
+    /** The editor's size limits (restored sizes are clamped to them) and its current size. */
+    EditorSizeLimits editorSizeLimits;
+    std::atomic<int> editorWidth { 0 }, editorHeight { 0 };
+
+    /** What went wrong while the chain definition loaded (message thread). */
+    juce::StringArray setupFaults;
+
+protected:
+    void* attachedObject = nullptr;
+
+private:
+    void prepareChannels (juce::AudioBuffer<float>& buffer);
+    void updateMeters() noexcept;
+    void listenTo (const juce::String& parameterId);
+    void reportFault (const juce::String& text);
+
+    std::set<juce::String> listenedParameters;
+
+    JUCE_DECLARE_NON_COPYABLE (CommonOrvanePlugin)
+};
+} // namespace orvane

@@ -1,0 +1,125 @@
+#include "CoreTestSupport.h"
+
+#include "framework/core/CommonOrvanePlugin.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace
+{
+/** A product without a chain definition of its own, on a processor with one input and four
+    outputs: the core's channel step and its fallbacks are what it shows. */
+class BarePlugin final : public CommonOrvanePlugin
+{
+public:
+    explicit BarePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
+    {
+        createStateAndPresets (test::makeGainLayout);
+        bindParameters();
+        loadChainDefinition ("No Such Chain");
+        bindStandardParameters();
+        finalizeSetup();
+        setInitialLatency();
+        loadInitialPresets ({ "Default" });
+    }
+
+    void parameterChanged (const juce::String&, float) override {}
+    void bindParameters() override {}
+    int computeLatencySamples() override { return 0; }
+    void processBlock (juce::AudioBuffer<float>& buffer) override
+    {
+        seenBeforeProcessing.makeCopyOf (buffer, true);
+    }
+
+    juce::AudioBuffer<float> seenBeforeProcessing;
+};
+
+class OneInFourOut final : public juce::AudioProcessor
+{
+public:
+    OneInFourOut()
+        : AudioProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::mono(), true)
+                              .withOutput ("Output", juce::AudioChannelSet::discreteChannels (4), true))
+    {
+    }
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    const juce::String getName() const override { return "Bare"; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+} // namespace
+
+TEST (CommonOrvanePlugin, SurplusOutputsAreClearedAndOnlyStereoGetsTheMonoCopy)
+{
+    test::registerTestResources();
+    OneInFourOut processor;
+    BarePlugin plugin (processor);
+    plugin.prepareToPlay (48000.0, 64);
+
+    auto buffer = test::signals::make (4, 64);
+    test::signals::noise (buffer, 3, 0.5f);
+    const auto input = buffer;
+    plugin.runProcessSteps (buffer);
+
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (plugin.seenBeforeProcessing.getSample (0, i), input.getSample (0, i));
+    for (int ch = 1; ch < 4; ++ch)
+        EXPECT_EQ (plugin.seenBeforeProcessing.getMagnitude (ch, 0, 64), 0.0f) << "channel " << ch;
+}
+
+TEST (CommonOrvanePlugin, AMissingChainDefinitionGivesAnEmptyChainAndConstructionGoesOn)
+{
+    test::registerTestResources();
+    OneInFourOut processor;
+    BarePlugin plugin (processor);
+
+    ASSERT_NE (plugin.chain, nullptr);
+    EXPECT_EQ (plugin.chain->getNumEffects(), 0);
+    EXPECT_TRUE (plugin.setupFaults.joinIntoString (" ").contains ("No Such Chain.mmp"));
+    EXPECT_TRUE (plugin.chainOrder.empty());
+    EXPECT_EQ (plugin.autoGain, nullptr) << "a product that skips setupAutoGain links nothing";
+    EXPECT_EQ (plugin.processSteps.size(), 3u) << "no meter step while meters are off";
+    EXPECT_EQ (plugin.presetManager->currentPresetName.toString(), "Default");
+    EXPECT_NE (plugin.bypassParameter, nullptr);
+    EXPECT_EQ (plugin.blendParameter, nullptr);
+    EXPECT_FLOAT_EQ (plugin.getWetProportion(), 1.0f);
+
+    // Nothing runs before prepareToPlay; afterwards audio passes an empty chain.
+    auto buffer = test::signals::make (4, 32);
+    test::signals::sine (buffer, 440.0, 48000.0);
+    plugin.runProcessSteps (buffer);
+    EXPECT_EQ (plugin.seenBeforeProcessing.getNumSamples(), 0);
+}
+
+TEST (CommonOrvanePlugin, AnEmptyLayoutFunctionThrows)
+{
+    OneInFourOut processor;
+    struct Empty final : CommonOrvanePlugin
+    {
+        using CommonOrvanePlugin::CommonOrvanePlugin;
+        void parameterChanged (const juce::String&, float) override {}
+        void bindParameters() override {}
+        int computeLatencySamples() override { return 0; }
+        void processBlock (juce::AudioBuffer<float>&) override {}
+    } plugin (processor);
+
+    EXPECT_THROW (plugin.createStateAndPresets ({}), std::bad_function_call);
+    EXPECT_EQ (plugin.state, nullptr);
+}
