@@ -258,6 +258,8 @@ void MacroChain::checkParameterElements (const juce::ValueTree& element, int ind
         if (analoger != 0 && ! juce::isPositiveAndBelow (analoger - 1, analogers.size()))
             reportFault (describe (index, element) + ": \"" + name + "\" names drift source " + juce::String (analoger)
                          + ", which does not exist; it keeps its stored value");
+        if (analoger != 0 && parameter.getNumChildren() == 0)
+            reportFault (describe (index, element) + ": \"" + name + "\" has no \"Morph\" values to drift between; it keeps its stored value");
         if (name.startsWith ("bypass") || name.startsWith ("type") || analoger != 0)
             continue;
         if (parameter.getNumChildren() < 2)

@@ -58,6 +58,11 @@ PropertyClient::PropertyClient (juce::AudioProcessorValueTreeState& state, const
 {
 }
 
+PropertyClient::PropertyClient (juce::AudioProcessorValueTreeState& state, const char* name)
+    : PropertyClient (state, juce::String (name))
+{
+}
+
 PropertyClient::PropertyClient (juce::AudioProcessorValueTreeState& state, const juce::String& name,
                                 std::function<void (juce::Value&)> callback)
     : PropertyClient (state, name)

@@ -59,6 +59,7 @@ struct PropertyClient : public juce::Value::Listener, public juce::ValueTree::Li
 {
     PropertyClient (juce::AudioProcessorValueTreeState& state, const juce::String& name);
     PropertyClient (juce::AudioProcessorValueTreeState& state, const juce::Identifier& name);
+    PropertyClient (juce::AudioProcessorValueTreeState& state, const char* name);
     /** Also sets onChange (called whenever the property changes and when the state is replaced). */
     PropertyClient (juce::AudioProcessorValueTreeState& state, const juce::String& name,
                     std::function<void (juce::Value&)> callback);

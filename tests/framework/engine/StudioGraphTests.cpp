@@ -1,0 +1,166 @@
+#include "EngineFixture.h"
+
+#include "framework/core/MorphPassThrough.h"
+#include "framework/core/StudioNodes.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace
+{
+constexpr auto times2 = "6.0205999"; // dB of a gain of 2
+constexpr auto half = "-6.0205999";
+
+juce::String studioDocument (const juce::String& effects, const juce::String& chainOrder = "0",
+                             const juce::String& rootEffects = {})
+{
+    return "<DizuzErarorPreset><Effects>" + rootEffects + "</Effects><PluginViewTree/>"
+           + "<StudioTree Active=\"1\" ChainOrder=\"" + chainOrder + "\"><Effects>" + effects
+           + "</Effects><Connections/></StudioTree></DizuzErarorPreset>";
+}
+
+juce::String gain (const char* db, const juce::String& extra = {})
+{
+    return juce::String ("<Effect Type=\"Gain\" OnMacro=\"1\" gain=\"") + db + "\" " + extra + "/>";
+}
+
+float runConstant (ChainHarness& harness, int index, float input, int samples = 64, int sampleToRead = -1)
+{
+    auto buffer = constantBuffer (2, samples, input);
+    harness.run (buffer, { index });
+    return buffer.getSample (1, sampleToRead < 0 ? samples - 1 : sampleToRead);
+}
+} // namespace
+
+TEST (StudioGraph, AnActiveEmptyGraphGetsTwoDefaultNodes)
+{
+    ChainHarness harness (studioDocument ({}, {}, gain ("0")));
+    auto& chain = harness.chain;
+    ASSERT_EQ (chain.effects.size(), 2);
+    EXPECT_NE (dynamic_cast<StudioNodeEffect*> (chain.effects[0]), nullptr);
+    EXPECT_NE (dynamic_cast<StudioNodeEffect*> (chain.effects[1]), nullptr);
+    EXPECT_EQ (chain.studioChainOrder, (std::vector<int> { 0, 1 }));
+
+    const auto studioEffects = chain.studioTree.getChildWithName (ChainIds::Effects);
+    ASSERT_EQ (studioEffects.getNumChildren(), 2);
+    EXPECT_EQ (studioEffects.getChild (1).getProperty (ChainIds::Type).toString(), "Node");
+    EXPECT_EQ (studioEffects.getChild (1).getProperty (ChainIds::Text).toString(), "Node");
+
+    harness.prepare (48000.0, 64);
+    EXPECT_EQ (runConstant (harness, 0, 0.5f), 0.0f) << "a node in a processing path silences it";
+}
+
+TEST (StudioGraph, AnActiveGraphBuildsOnlyTheStudioEffects)
+{
+    ChainHarness harness (studioDocument (gain ("0") + gain ("0") + gain ("0"), "0,2,7", gain ("0")));
+    EXPECT_EQ (harness.chain.effects.size(), 3);
+    EXPECT_TRUE (harness.chain.studioActive);
+    EXPECT_EQ (harness.chain.studioChainOrder, (std::vector<int> { 0, 2 })) << "7 is beyond the list";
+    EXPECT_EQ (harness.chain.getBuildFaults().size(), 1);
+}
+
+TEST (StudioGraph, ChainRunsItsOrderInSeriesInsideItsMix)
+{
+    const auto members = gain (times2) + "<Effect Type=\"Node\"/><Effect Type=\"HardClipper\" OnMacro=\"1\"/>";
+    {
+        ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="3,1" mix="1.0"/>)" + members));
+        harness.prepare (48000.0, 64);
+        EXPECT_NEAR (runConstant (harness, 0, 0.75f), 1.5f, 1.0e-5f) << "clipper (3) first, then the gain (1)";
+    }
+    {
+        ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1,3" mix="1.0"/>)" + members));
+        harness.prepare (48000.0, 64);
+        EXPECT_NEAR (runConstant (harness, 0, 0.75f), 1.0f, 1.0e-5f);
+    }
+    {
+        ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="0.5"/>)" + members));
+        harness.prepare (48000.0, 64);
+        EXPECT_NEAR (runConstant (harness, 0, 0.5f), 0.75f, 1.0e-5f) << "half dry plus half of twice the input";
+    }
+    {
+        ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="" mix="1"/>)" + members));
+        harness.prepare (48000.0, 64);
+        EXPECT_FLOAT_EQ (runConstant (harness, 0, 0.5f), 0.5f) << "an empty order passes the input";
+    }
+}
+
+TEST (StudioGraph, ParallelNodeCrossFadesItsBranchesOverATenthOfASecond)
+{
+    ChainHarness harness (studioDocument (R"(<Effect Type="Parallel" OnMacro="1" ChoiceMacro="0"/>
+        <Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="3" mix="1"/>
+        <Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="4" mix="1"/>)"
+                                          + gain (times2) + gain (half)));
+    auto* parallel = dynamic_cast<StudioParallelBuffer*> (harness.chain.effects[0]);
+    ASSERT_NE (parallel, nullptr);
+    ASSERT_EQ (parallel->branches.branchEffects.size(), 2u);
+    EXPECT_EQ (parallel->branches.branchEffects[1], harness.chain.effects[2]);
+
+    harness.prepare (48000.0, 480);
+    EXPECT_NEAR (runConstant (harness, 0, 0.5f, 480), 1.0f, 1.0e-5f) << "branch 0 (twice) at choice 0";
+
+    auto* choice = harness.parameters.choices[0];
+    ChainParameters::set (choice, choice->convertTo0to1 (1.0f));
+    std::vector<float> ends;
+    for (int block = 0; block < 12; ++block)
+        ends.push_back (runConstant (harness, 0, 0.5f, 480));
+
+    EXPECT_NEAR (ends[4], 0.5f * (0.5f * 2.0f + 0.5f * 0.5f), 1.0e-3f) << "half way: both branches mixed";
+    EXPECT_NEAR (ends[9], 0.25f, 1.0e-5f) << "after 0.1 s only branch 1 (half)";
+    EXPECT_NEAR (ends[11], 0.25f, 1.0e-5f);
+
+    ChainParameters::set (choice, choice->convertTo0to1 (3.0f)); // no branch behind it
+    for (int block = 0; block < 12; ++block)
+        ends.push_back (runConstant (harness, 0, 0.5f, 480));
+    EXPECT_EQ (ends.back(), 0.0f);
+}
+
+TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesTheDrySignalIn)
+{
+    ChainHarness harness (studioDocument (gain (times2) + R"(<Effect Type="ParallelSingle" Effect="0" ChoiceMacro="0" index="1"/>)"));
+    auto* single = dynamic_cast<StudioSingleParallelBuffer*> (harness.chain.effects[1]);
+    ASSERT_NE (single, nullptr);
+    EXPECT_EQ (single->wrapped, harness.chain.effects[0]);
+    EXPECT_TRUE (harness.chain.effects[0]->isOn);
+
+    harness.prepare (48000.0, 480);
+    for (int block = 0; block < 6; ++block) // the wrapped gain was switched on by the wiring: it ramps up once
+        runConstant (harness, 1, 0.5f, 480);
+    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 1.0f, 1.0e-5f) << "wet 1, dry 0 until the choice first moves";
+
+    auto* choice = harness.parameters.choices[0];
+    ChainParameters::set (choice, choice->convertTo0to1 (1.0f));
+    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 1.0f, 1.0e-5f) << "selected";
+
+    ChainParameters::set (choice, choice->convertTo0to1 (0.0f));
+    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480, 0), 0.5f / 4800.0f, 1.0e-4f) << "effect gone at once, dry starts";
+    for (int block = 0; block < 10; ++block)
+        runConstant (harness, 1, 0.5f, 480);
+    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 0.5f, 1.0e-5f);
+}
+
+TEST (StudioGraph, MixerAveragesItsInputsAndIsSilentWithNone)
+{
+    ChainHarness harness (studioDocument (R"(<Effect Type="Mixer"/>)" + gain (times2, "Parent=\"0\"")
+                                          + gain ("0", "Parent=\"0\"") + gain (half, "Parent=\"0\"")
+                                          + R"(<Effect Type="Mixer"/>)"));
+    auto* mixer = dynamic_cast<StudioMixer*> (harness.chain.effects[0]);
+    ASSERT_NE (mixer, nullptr);
+    EXPECT_EQ (mixer->inputs.size(), 3u);
+
+    harness.prepare (48000.0, 64);
+    EXPECT_NEAR (runConstant (harness, 0, 0.6f), 0.6f * 3.5f / 3.0f, 1.0e-5f);
+    EXPECT_EQ (runConstant (harness, 4, 0.6f), 0.0f);
+}
+
+TEST (StudioGraph, NodesProcessBlocksLongerThanPreparedInPiecesAndLeaveExtraChannels)
+{
+    ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="1"/>)" + gain (times2)));
+    harness.prepare (48000.0, 64, 2);
+    auto buffer = constantBuffer (3, 200, 0.25f);
+    harness.run (buffer, { 0 });
+    EXPECT_NEAR (buffer.getSample (0, 199), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (1, 70), 0.5f, 1.0e-5f);
+    EXPECT_EQ (buffer.getSample (2, 10), 0.25f);
+}
