@@ -67,6 +67,13 @@ AnalogerHelper::~AnalogerHelper()
     cancelPendingUpdate();
 }
 
+void AnalogerHelper::serviceRequest()
+{
+    auto expected = true;
+    if (stepRequested.compare_exchange_strong (expected, false))
+        handleAsyncUpdate();
+}
+
 void AnalogerHelper::handleAsyncUpdate()
 {
     if (! canStep() || ! effectElement.isValid())

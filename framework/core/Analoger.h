@@ -45,8 +45,10 @@ private:
 };
 
 /** The drift of one effect parameter: an unbiased random walk in steps of 1 % of the range of the
-    parameter's "Morph" values, held inside that range. The owning effect triggers a step (at most
-    one per audio block); the step runs on the message thread, writes the new value into the effect
+    parameter's "Morph" values, held inside that range. The owning effect asks for a step from the
+    audio thread (at most one per block) by raising a flag, which allocates nothing and never
+    blocks; the chain's drift pump runs the requested step on the message thread (as does
+    triggerAsyncUpdate from a message-thread caller). The step writes the new value into the effect
     element's attribute under the effect's lock and raises stepDone, which the effect consumes. */
 class AnalogerHelper : public juce::AsyncUpdater
 {
@@ -59,10 +61,16 @@ public:
     /** One drift step. Message thread. */
     void handleAsyncUpdate() override;
 
+    /** Asks for one step; requests made before it ran count once. Any thread; lock- and allocation-free. */
+    void requestStep() noexcept { stepRequested.store (true, std::memory_order_relaxed); }
+    /** Runs the step asked for, if any. Message thread. */
+    void serviceRequest();
+
     /** False when the parameter has no "Morph" values or no drift source: it never moves. */
     bool canStep() const noexcept { return analoger != nullptr && hasRange; }
 
     std::atomic<bool> stepDone { false };
+    std::atomic<bool> stepRequested { false };
     juce::CriticalSection* effectLock = nullptr;
     juce::ValueTree effectElement;   // the tree holding the drifting attribute
     juce::Identifier attribute;      // the attribute's name (the parameter's tag)

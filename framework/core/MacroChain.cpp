@@ -69,6 +69,7 @@ MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce
 MacroChain::~MacroChain()
 {
     stopTimer();
+    driftPump.stopTimer();
     const juce::ScopedLock sl (chainLock);
     effectSwitches.clear(); // switches point at effects
     effects.clear();        // last first; nodes point at earlier effects only through the list
@@ -153,6 +154,11 @@ void MacroChain::buildChain (bool prepareNow)
     for (auto* effectSwitch : effectSwitches)
         effectSwitch->resolve (effects);
 
+    if (analogers.isEmpty())
+        driftPump.stopTimer();
+    else if (! driftPump.isTimerRunning())
+        driftPump.startTimer (chainOptions.driftPumpPeriodMs);
+
     built.store (true);
 }
 
@@ -196,23 +202,30 @@ void MacroChain::buildOne (juce::ValueTree element, int index, bool prepareNow, 
         }
         else
         {
+            auto threw = false;
             try
             {
                 entry->second();
             }
             catch (const std::exception& e)
             {
+                threw = true;
                 reportFault (describe (index, element) + " could not be built (" + juce::String (e.what()) + "); a pass-through stands in");
             }
             catch (...)
             {
+                threw = true;
                 reportFault (describe (index, element) + " could not be built; a pass-through stands in");
             }
 
-            if (effects.size() == numBefore)
+            if (effects.size() == numBefore && ! threw)
                 reportFault (describe (index, element) + " was not created; a pass-through stands in");
-            while (effects.size() > numBefore + 1) // a creator must add exactly one effect
-                effects.removeLast();
+            if (effects.size() > numBefore + 1)
+            {
+                reportFault (describe (index, element) + " created more than one effect; only the first is kept");
+                while (effects.size() > numBefore + 1) // a creator must add exactly one effect
+                    effects.removeLast();
+            }
         }
     }
 
@@ -462,6 +475,13 @@ void MacroChain::timerCallback()
         if (MorphableEffect::takeFlag (effect->refreshNeeded))
             effect->refreshAllParameterValues();
     }
+}
+
+void MacroChain::serviceDrift()
+{
+    for (auto* effect : effects)
+        for (auto* helper : effect->analogerHelpers)
+            helper->serviceRequest();
 }
 
 bool MacroChain::processAll (const juce::dsp::ProcessContextReplacing<float>& context)

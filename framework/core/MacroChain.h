@@ -15,6 +15,7 @@ namespace orvane
 struct MacroChainOptions
 {
     int timerPeriodMs = 30;              ///< the deferred-refresh timer (50 in the earlier products)
+    int driftPumpPeriodMs = 5;           ///< how often requested drift steps are run on the message thread
     int dryWetLatencyCapacity = 1024;    ///< the chain mixer's maximum wet latency in samples
     DriftClock driftClock = DriftClock::everyBlock;
     juce::String chainOrderSeparators = ","; ///< separators of the studio "ChainOrder" list
@@ -142,9 +143,19 @@ private:
     std::vector<bool> findCycleClosers (const juce::ValueTree& list);
     void checkParameterElements (const juce::ValueTree& element, int index);
     void reportFault (const juce::String& text);
+    void serviceDrift();
+
+    /** Runs the drift steps the effects asked for, on the message thread, while the chain has drift sources. */
+    struct DriftPump final : public juce::Timer
+    {
+        explicit DriftPump (MacroChain& chainToServe) : chain (chainToServe) {}
+        void timerCallback() override { chain.serviceDrift(); }
+        MacroChain& chain;
+    };
 
     Options chainOptions;
     juce::StringArray buildFaults;
+    DriftPump driftPump { *this };
 
     JUCE_DECLARE_NON_COPYABLE (MacroChain)
 };

@@ -292,7 +292,7 @@ void MorphableEffect::updateOnState()
     {
         if (! paced || (helper->analoger != nullptr && helper->analoger->isAtStep()))
             if (helper->canStep())
-                helper->triggerAsyncUpdate();
+                helper->requestStep();
         if (takeFlag (helper->stepDone))
             raiseFlag (parametersPending);
     }

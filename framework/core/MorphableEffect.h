@@ -70,7 +70,8 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
     void rebuildAnalogers();
 
     /** The shared tail of every updateParameters: recomputes isOn when onStateDirty is taken
-        (calling reset, or prepare, on an off-to-on change) and hands drift steps over. Audio thread. */
+        (calling reset, or prepare, on an off-to-on change), asks each drift object for a step and
+        raises parametersPending when one has finished. Audio thread. */
     void updateOnState();
 
     /** Makes the effect sound only while this switch (may be null) is also on; listens to it and

@@ -84,7 +84,6 @@ StudioChainEffect::StudioChainEffect (MacroChainEssentials& essentials, juce::Va
                                       const juce::OwnedArray<MorphableEffect>* effects)
     : MorphableEffect (essentials, element), effectList (effects)
 {
-    readChainOrder();
 }
 
 void StudioChainEffect::readChainOrder()

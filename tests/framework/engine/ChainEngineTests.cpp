@@ -3,7 +3,7 @@
 #include "framework/core/MorphPassThrough.h"
 #include "framework/core/StudioNodes.h"
 #include "framework/effects/stereo/MorphGain.h"
-#include "../../support/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "../../support/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "framework/core/Parameters.h"
 
-#include "../../support/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
