@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/EffectFactory.h"
 #include "framework/core/EffectSwitch.h"
 #include "framework/core/MacroChainEssentials.h"
@@ -124,7 +125,7 @@ public:
     bool studioActive = false;
     EffectFactoryTable factories;
     juce::ValueTree buildElement;
-    juce::dsp::DryWetMixer<float> dryWet;
+    ChainDryWetMixer dryWet;
     bool deferred = true;
 
     /** The product's "Bypass" parameter, for products that keep it here. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
 
 #include <array>
@@ -44,7 +45,7 @@ struct StudioChainEffect final : public MorphableEffect
     std::vector<std::function<void()>> overrides;
     const juce::OwnedArray<MorphableEffect>* effectList = nullptr;
     std::vector<int> chainOrder;
-    juce::dsp::DryWetMixer<float> dryWet { 50 };
+    ChainDryWetMixer dryWet { 50 };
 
 private:
     void readChainOrder();

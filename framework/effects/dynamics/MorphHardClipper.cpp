@@ -22,8 +22,15 @@ void MorphHardClipper::process (const juce::dsp::ProcessContextReplacing<float>&
     {
         const auto* in = input.getChannelPointer (ch);
         auto* out = output.getChannelPointer (ch);
-        for (size_t i = 0; i < numSamples; ++i)
-            out[i] = sampleFunction (in[i]);
+        if (sampleFunction == &hardClipSample && in == out) // the usual case, inlined in place so the loop vectorises
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = hardClipSample (out[i]);
+        else if (sampleFunction == &hardClipSample)
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = hardClipSample (in[i]);
+        else
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = sampleFunction (in[i]);
     }
 }
 } // namespace orvane

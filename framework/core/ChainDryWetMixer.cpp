@@ -1,0 +1,146 @@
+#include "framework/core/ChainDryWetMixer.h"
+
+#include <cmath>
+
+namespace orvane
+{
+ChainDryWetMixer::ChainDryWetMixer (int maximumWetLatencyInSamples)
+    : maximumLatency (std::max (0, maximumWetLatencyInSamples))
+{
+    updateDelay();
+    setWetMixProportion (1.0f);
+    dryVolume.setCurrentAndTargetValue (0.0f);
+    wetVolume.setCurrentAndTargetValue (1.0f);
+}
+
+void ChainDryWetMixer::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    const auto channels = static_cast<int> (spec.numChannels);
+    const auto blockSize = static_cast<int> (spec.maximumBlockSize);
+
+    historySize = blockSize + maximumLatency + 2;
+    history.setSize (channels, historySize, false, true, false);
+    delayedDry.setSize (channels, blockSize, false, true, false);
+    allpassState.assign (static_cast<size_t> (channels), 0.0f);
+    reset();
+}
+
+void ChainDryWetMixer::reset()
+{
+    dryVolume.reset (sampleRate, 0.05);
+    wetVolume.reset (sampleRate, 0.05);
+    history.clear();
+    delayedDry.clear();
+    std::fill (allpassState.begin(), allpassState.end(), 0.0f);
+    writePosition = 0;
+    pendingSamples = 0;
+    pendingChannels = 0;
+}
+
+void ChainDryWetMixer::setWetMixProportion (float newWetMixProportion)
+{
+    mix = juce::jlimit (0.0f, 1.0f, newWetMixProportion);
+    if (std::isnan (newWetMixProportion))
+        mix = 1.0f;
+    dryVolume.setTargetValue (1.0f - mix);
+    wetVolume.setTargetValue (mix);
+}
+
+void ChainDryWetMixer::setWetLatency (float wetLatencyInSamples)
+{
+    latency = std::isfinite (wetLatencyInSamples)
+                  ? juce::jlimit (0.0f, static_cast<float> (maximumLatency), wetLatencyInSamples)
+                  : 0.0f;
+    updateDelay();
+}
+
+void ChainDryWetMixer::updateDelay() noexcept
+{
+    delayInt = static_cast<int> (std::floor (latency));
+    delayFrac = latency - static_cast<float> (delayInt);
+    // As JUCE's Thiran delay line: keep the fraction in 0.618..1.618 where the all-pass is well behaved.
+    if (delayFrac < 0.618f && delayInt >= 1)
+    {
+        delayFrac += 1.0f;
+        --delayInt;
+    }
+    alpha = (1.0f - delayFrac) / (1.0f + delayFrac);
+}
+
+void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples)
+{
+    const auto channels = std::min (drySamples.getNumChannels(), static_cast<size_t> (history.getNumChannels()));
+    const auto samples = std::min (drySamples.getNumSamples(), static_cast<size_t> (delayedDry.getNumSamples()));
+    pendingChannels = channels;
+    pendingSamples = samples;
+    if (samples == 0 || historySize == 0)
+        return;
+
+    const auto n = static_cast<int> (samples);
+    const auto start = writePosition;
+    const auto integerDelay = delayFrac == 0.0f || alpha == 0.0f;
+    const auto delaySamples = delayFrac == 0.0f ? delayInt : delayInt + 1; // whole-sample delay of the plain path
+
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        auto* ring = history.getWritePointer (static_cast<int> (ch));
+        const auto* in = drySamples.getChannelPointer (ch);
+
+        const auto firstPart = std::min (n, historySize - start);
+        std::copy (in, in + firstPart, ring + start);
+        std::copy (in + firstPart, in + n, ring);
+
+        auto* out = delayedDry.getWritePointer (static_cast<int> (ch));
+        auto& state = allpassState[ch];
+
+        if (integerDelay)
+        {
+            auto read = start - delaySamples;
+            if (read < 0)
+                read += historySize;
+            const auto firstRead = std::min (n, historySize - read);
+            std::copy (ring + read, ring + read + firstRead, out);
+            std::copy (ring, ring + (n - firstRead), out + firstRead);
+            state = out[n - 1];
+            continue;
+        }
+
+        auto newer = start - delayInt;       // x[i - delayInt]
+        if (newer < 0)
+            newer += historySize;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto older = newer == 0 ? historySize - 1 : newer - 1; // x[i - delayInt - 1]
+            state = ring[older] + alpha * (ring[newer] - state);
+            out[i] = state;
+            if (++newer == historySize)
+                newer = 0;
+        }
+    }
+
+    writePosition = (start + n) % historySize;
+}
+
+void ChainDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock)
+{
+    if (wetVolume.isSmoothing() || wetVolume.getTargetValue() != 1.0f)
+        inOutBlock.multiplyBy (wetVolume);
+
+    const auto channels = std::min (inOutBlock.getNumChannels(), pendingChannels);
+    const auto samples = std::min (inOutBlock.getNumSamples(), pendingSamples);
+    pendingSamples = 0;
+    if (samples == 0 || channels == 0)
+    {
+        dryVolume.skip (static_cast<int> (samples));
+        return;
+    }
+
+    if (! dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f)
+        return; // fully wet: nothing of the dry path is heard
+
+    auto dry = juce::dsp::AudioBlock<float> (delayedDry).getSubsetChannelBlock (0, channels).getSubBlock (0, samples);
+    dry.multiplyBy (dryVolume);
+    inOutBlock.getSubsetChannelBlock (0, channels).getSubBlock (0, samples).add (dry);
+}
+} // namespace orvane
