@@ -7,22 +7,83 @@ namespace
 {
 thread_local std::size_t threadAllocations = 0;
 thread_local std::size_t threadDeallocations = 0;
+} // namespace
 
-void* allocate (std::size_t size)
+// The C allocator is counted too (JUCE's HeapBlock and many libraries allocate with malloc):
+// these definitions take the place of the C library's and forward to its own entry points.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+
+void* malloc (std::size_t size)
 {
     ++threadAllocations;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_realloc (p, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_memalign (alignment, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    ++threadAllocations;
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : 12; // ENOMEM
+}
+
+void free (void* p)
+{
+    if (p != nullptr)
+        ++threadDeallocations;
+    __libc_free (p);
+}
+}
+
+namespace
+{
+void* allocate (std::size_t size)
+{
+    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
+    {
+        ++threadAllocations;
         return p;
+    }
     throw std::bad_alloc();
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    ++threadAllocations;
     const auto align = static_cast<std::size_t> (alignment);
-    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-    if (auto* p = std::aligned_alloc (align, rounded))
+    if (auto* p = __libc_memalign (align, size == 0 ? 1 : size))
+    {
+        ++threadAllocations;
         return p;
+    }
     throw std::bad_alloc();
 }
 
@@ -31,7 +92,7 @@ void release (void* p) noexcept
     if (p != nullptr)
     {
         ++threadDeallocations;
-        std::free (p);
+        __libc_free (p);
     }
 }
 } // namespace

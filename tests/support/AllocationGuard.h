@@ -4,7 +4,8 @@
 
 namespace orvane::test
 {
-/** Counts the heap allocations and frees made on the calling thread while it is alive.
+/** Counts the heap allocations and frees made on the calling thread while it is alive: every form
+    of operator new and delete, and the C allocator (malloc, calloc, realloc, aligned forms, free).
     Wrap a processBlock call in one to prove that the call allocates nothing:
 
         AllocationGuard guard;
@@ -21,9 +22,9 @@ public:
     AllocationGuard (const AllocationGuard&) = delete;
     AllocationGuard& operator= (const AllocationGuard&) = delete;
 
-    /** Calls of operator new (any form) on this thread since construction. */
+    /** Allocations (operator new or the C allocator) on this thread since construction. */
     std::size_t allocations() const noexcept;
-    /** Calls of operator delete (any form, null pointers excluded) on this thread since construction. */
+    /** Frees (operator delete or free, null pointers excluded) on this thread since construction. */
     std::size_t deallocations() const noexcept;
 
 private:

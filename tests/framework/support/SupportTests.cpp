@@ -21,9 +21,14 @@ TEST (AllocationGuard, CountsAllocationsOnThisThreadOnly)
     }
     EXPECT_EQ (guard.deallocations(), 1u);
 
-    std::thread other ([] { std::vector<int> v (10); });
+    const auto beforeThread = guard.allocations();
+    std::thread other ([]
+                       {
+                           for (int i = 0; i < 100; ++i)
+                               std::vector<int> v (10);
+                       });
     other.join();
-    EXPECT_LE (guard.allocations(), 2u); // the thread object itself may allocate here, its vector may not count
+    EXPECT_LT (guard.allocations() - beforeThread, 20u); // starting a thread allocates a little here; its 100 vectors don't count
 }
 
 TEST (MessagePump, RunsTimersAndAsyncCallbacks)
@@ -106,4 +111,20 @@ TEST (NullTest, FindsTheDelayAndTheWorstSample)
 
     output.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE (compareDelayed (input, output, 5).within (1.0f));
+}
+
+TEST (AllocationGuard, CountsTheCAllocatorAndJuceHeapBlocks)
+{
+    AllocationGuard guard;
+    void* p = std::malloc (64);
+    p = std::realloc (p, 128);
+    std::free (p);
+    EXPECT_EQ (guard.allocations(), 2u);
+    EXPECT_EQ (guard.deallocations(), 1u);
+
+    juce::HeapBlock<float> block (256, true);
+    block[7] = 1.0f;
+    static volatile float sink;
+    sink = block[7];
+    EXPECT_EQ (guard.allocations(), 3u);
 }
