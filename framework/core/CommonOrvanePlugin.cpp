@@ -70,6 +70,14 @@ void CommonOrvanePlugin::createStateAndPresets (std::function<juce::AudioProcess
     state->state.addListener (presetManager.get());
 }
 
+void CommonOrvanePlugin::setupStateAndChain (std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
+                                             const juce::String& chainName, PresetManager::Options presetOptions)
+{
+    createStateAndPresets (std::move (layout), std::move (presetOptions));
+    bindParameters();
+    loadChainDefinition (chainName);
+}
+
 void CommonOrvanePlugin::loadChainDefinition (const juce::String& chainName)
 {
     const auto* index = BinaryDataWrapper::getInstance();

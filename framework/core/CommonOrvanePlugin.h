@@ -74,7 +74,11 @@ struct SwitchDefinition
 
     The processor forwards prepareToPlay, its audio callback (runProcessSteps) and the host state
     (getStateInformation / setStateInformation) to this object, and returns bypassParameter from
-    getBypassParameter() so that the host uses "Bypass" rather than adding a bypass of its own. */
+    getBypassParameter() so that the host uses "Bypass" rather than adding a bypass of its own.
+
+    Products whose processor runs the chain itself (the earlier form without process steps) skip
+    finalizeSetup and runProcessSteps and call prepareToPlay and the chain (MacroChain::processAll)
+    from their own audio callback; everything else is the same. */
 class CommonOrvanePlugin : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -123,6 +127,11 @@ public:
         std::bad_function_call. */
     void createStateAndPresets (std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
                                 PresetManager::Options presetOptions = {});
+
+    /** The one-call set-up of products that do these three steps together: createStateAndPresets,
+        bindParameters(), loadChainDefinition. */
+    void setupStateAndChain (std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
+                             const juce::String& chainName, PresetManager::Options presetOptions = {});
 
     /** Loads the embedded "<chainName>.mmp" into a new chain: effects built (not prepared), drift
         sources attached, group switches linked, immediate parameter updates from then on, and the

@@ -290,6 +290,17 @@ TEST_F (Testbed, AutoGainLinksButAPresetLoadBringsBackWhatWasSaved)
     EXPECT_GE (value ("Bypass"), 0.5f) << "a preset never names Bypass, so it stays";
     EXPECT_GE (value ("Oversampling"), 0.5f);
     EXPECT_EQ (plugin().presetManager->currentPresetName.toString(), "Bright");
+
+    // A restored state comes back as saved too, with the link on in both instances.
+    set ("Input", 0.2f);
+    set ("Output", 0.3f); // moves Input to 0.7
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    testbed::TestbedProcessor restored;
+    restored.getPlugin().state->getParameter ("AutoGain")->setValueNotifyingHost (1.0f);
+    restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_NEAR (restored.getPlugin().state->getParameter ("Input")->getValue(), 0.7f, 1.0e-6f);
+    EXPECT_NEAR (restored.getPlugin().state->getParameter ("Output")->getValue(), 0.3f, 1.0e-6f);
 }
 
 TEST_F (Testbed, StateRoundTripsWithDirtyAndTheClampedEditorSize)

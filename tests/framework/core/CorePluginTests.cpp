@@ -16,9 +16,7 @@ class BarePlugin final : public CommonOrvanePlugin
 public:
     explicit BarePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
     {
-        createStateAndPresets (test::makeGainLayout);
-        bindParameters();
-        loadChainDefinition ("No Such Chain");
+        setupStateAndChain (test::makeGainLayout, "No Such Chain");
         bindStandardParameters();
         finalizeSetup();
         setInitialLatency();
