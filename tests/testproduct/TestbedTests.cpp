@@ -286,21 +286,21 @@ TEST_F (Testbed, AutoGainLinksButAPresetLoadBringsBackWhatWasSaved)
     set ("Bypass", 1.0f);
     ASSERT_TRUE (plugin().presetManager->loadPreset ("Bright"));
     EXPECT_NEAR (value ("Input"), 0.625f, 1.0e-6f);
-    EXPECT_NEAR (value ("Output"), 0.375f, 1.0e-6f);
+    EXPECT_NEAR (value ("Output"), 0.45f, 1.0e-6f) << "not the mirror of Input: the link stayed out of the load";
     EXPECT_GE (value ("Bypass"), 0.5f) << "a preset never names Bypass, so it stays";
     EXPECT_GE (value ("Oversampling"), 0.5f);
     EXPECT_EQ (plugin().presetManager->currentPresetName.toString(), "Bright");
 
     // A restored state comes back as saved too, with the link on in both instances.
-    set ("Input", 0.2f);
-    set ("Output", 0.3f); // moves Input to 0.7
+    set ("Output", 0.05f); // moves Input to 0.95
+    set ("Input", 0.93f);  // at 0.91 or above Output stays
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
     testbed::TestbedProcessor restored;
     restored.getPlugin().state->getParameter ("AutoGain")->setValueNotifyingHost (1.0f);
     restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    EXPECT_NEAR (restored.getPlugin().state->getParameter ("Input")->getValue(), 0.7f, 1.0e-6f);
-    EXPECT_NEAR (restored.getPlugin().state->getParameter ("Output")->getValue(), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (restored.getPlugin().state->getParameter ("Input")->getValue(), 0.93f, 1.0e-6f);
+    EXPECT_NEAR (restored.getPlugin().state->getParameter ("Output")->getValue(), 0.05f, 1.0e-6f);
 }
 
 TEST_F (Testbed, StateRoundTripsWithDirtyAndTheClampedEditorSize)
