@@ -28,8 +28,7 @@ target_compile_definitions(orvane_juce
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         JUCE_USE_OGGVORBIS=1
-        JUCE_USE_FLAC=1
-        JUCE_STANDALONE_APPLICATION=0)
+        JUCE_USE_FLAC=1)
 
 target_include_directories(orvane_juce INTERFACE
     $<TARGET_PROPERTY:orvane_juce,INCLUDE_DIRECTORIES>)

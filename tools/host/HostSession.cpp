@@ -1,9 +1,24 @@
 #include "tools/host/HostSession.h"
 
+namespace juce
+{
+// JUCE's single-step dispatcher of the platform message queue (defined in juce_events).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace orvane::host
 {
 namespace
 {
+/** Lets the plug-in's messages (parameter and latency updates posted by its controller) arrive. */
+void pumpMessages (int milliseconds = 60)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
 bool sameState (const juce::MemoryBlock& a, const juce::MemoryBlock& b, juce::String& detail)
 {
     if (a == b)
@@ -52,6 +67,7 @@ std::unique_ptr<HostSession> HostSession::load (const juce::File& bundle, double
     plugin.enableAllBuses();
     plugin.setRateAndBufferSizeDetails (rate, block);
     plugin.prepareToPlay (rate, block);
+    pumpMessages();
     return session;
 }
 
@@ -78,6 +94,7 @@ bool HostSession::selectProgram (const juce::String& name)
         if (instance->getProgramName (i) == name)
         {
             instance->setCurrentProgram (i);
+            pumpMessages();
             return true;
         }
     }
@@ -97,6 +114,7 @@ bool HostSession::setParameter (const juce::String& idOrName, float normalisedVa
             p->beginChangeGesture();
             p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
             p->endChangeGesture();
+            pumpMessages (10);
             return true;
         }
     }
@@ -140,6 +158,7 @@ RenderReport HostSession::render (juce::AudioBuffer<float>& audio)
             input.copyFrom (ch, start, block, ch, 0, n);
     }
 
+    pumpMessages(); // a latency change reported while processing reaches the host's copy
     audio.setSize (input.getNumChannels(), total, false, false, true);
     for (int ch = 0; ch < input.getNumChannels(); ++ch)
     {
@@ -174,6 +193,7 @@ bool HostSession::checkStateRoundTrip (juce::String& detail)
     }
 
     copy->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    pumpMessages();
     juce::MemoryBlock restored;
     copy->getStateInformation (restored);
 
