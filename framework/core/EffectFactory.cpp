@@ -139,21 +139,21 @@ const std::vector<EffectRegistration>& getEffectRegistry()
 
         // Circuit models
         // "DiodeClipper"
-        { ids::DiodeClipper, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::DiodeClipper, &makeEffect<MorphDiodeClipper>, {} },
         // "Rederidor"
-        { ids::Rederidor, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Rederidor, &makeEffect<MorphRederidor>, {} },
         // "CurrentDivider"
-        { ids::CurrentDivider, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::CurrentDivider, &makeEffect<MorphCurrentDivider>, {} },
         // "VoltageDivider"
-        { ids::VoltageDivider, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::VoltageDivider, &makeEffect<MorphVoltageDivider>, {} },
         // "HatResonator"
-        { ids::HatResonator, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::HatResonator, &makeEffect<MorphHatResonator>, {} },
         // "SnareResonator"
-        { ids::SnareResonator, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::SnareResonator, &makeEffect<MorphSnareResonator>, {} },
         // "OutputFilter"
-        { ids::OutputFilter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::OutputFilter, &makeEffect<MorphOutputFilter>, {} },
         // "SallenKey"
-        { ids::SallenKey, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::SallenKey, &makeEffect<MorphSallenKey>, {} },
     };
     return registry;
 }
