@@ -35,6 +35,9 @@ public:
         return y;
     }
 
+    /** The load voltage after the last sample: the next sample's output. */
+    float getLoadVoltage() const noexcept { return wdft::voltage (rOut); }
+
     double getVolumeUpper() const noexcept { return rva.getResistanceValue(); }
     double getVolumeLower() const noexcept { return rvb.getResistanceValue(); }
     double getTone() const noexcept { return rt.getResistanceValue(); }

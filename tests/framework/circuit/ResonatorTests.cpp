@@ -58,7 +58,9 @@ TEST (Resonators, SnareJunctionIsAdaptedAtItsInputForAnyComponents)
 
 TEST (Resonators, BothFormsMatchANodalAnalysisOfTheCircuit)
 {
-    constexpr double fs = 48000.0;
+  // At 96 kHz as well: every capacitor runs at the prepared rate.
+  for (double fs : { 48000.0, 96000.0 })
+  {
     const auto hatComponents = resonator::hatComponents (1000.0f, 0.5f);
     const auto snareComponents = resonator::snareComponents (200.0f, 0.5f);
 
@@ -99,11 +101,12 @@ TEST (Resonators, BothFormsMatchANodalAnalysisOfTheCircuit)
 
         const auto hatMeasured = measureResponse ([&] (float x) { return hat.processSample (x); }, f, fs, 0.01);
         const auto snareMeasured = measureResponse ([&] (float x) { return snare.processSample (x); }, f, fs, 0.01);
-        EXPECT_NEAR (std::abs (hatMeasured / hatExpected), 1.0, 1.0e-3) << f;
-        EXPECT_NEAR (std::arg (hatMeasured / hatExpected), 0.0, 1.0e-3) << f;
-        EXPECT_NEAR (std::abs (snareMeasured / snareExpected), 1.0, 1.0e-3) << f;
-        EXPECT_NEAR (std::arg (snareMeasured / snareExpected), 0.0, 1.0e-3) << f;
+        EXPECT_NEAR (std::abs (hatMeasured / hatExpected), 1.0, 1.0e-3) << fs << ": " << f;
+        EXPECT_NEAR (std::arg (hatMeasured / hatExpected), 0.0, 1.0e-3) << fs << ": " << f;
+        EXPECT_NEAR (std::abs (snareMeasured / snareExpected), 1.0, 1.0e-3) << fs << ": " << f;
+        EXPECT_NEAR (std::arg (snareMeasured / snareExpected), 0.0, 1.0e-3) << fs << ": " << f;
     }
+  }
 }
 
 namespace
