@@ -14,7 +14,7 @@ MorphCircuitEffect::MorphCircuitEffect (MacroChainEssentials& essentials, juce::
 
 float MorphCircuitEffect::limited (double x, float low, float high, float fallback) noexcept
 {
-    if (! std::isfinite (x))
+    if (!std::isfinite (x))
         return fallback;
     return static_cast<float> (std::clamp (x, static_cast<double> (low), static_cast<double> (high)));
 }
@@ -59,7 +59,7 @@ void MorphCircuitEffect::updateParameters()
 void MorphCircuitEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn || spec.maximumBlockSize == 0) // off, or never prepared: the block passes untouched
+    if (!isOn || spec.maximumBlockSize == 0) // off, or never prepared: the block passes untouched
         return;
 
     const juce::ScopedNoDenormals noDenormals;
@@ -93,7 +93,7 @@ void MorphCircuitEffect::process (const juce::dsp::ProcessContextReplacing<float
             for (size_t i = 0; i < part.getNumSamples(); ++i)
                 probe += data[i] * 0.0f;
         }
-        if (! std::isfinite (probe))
+        if (!std::isfinite (probe))
         {
             resetCircuits();
             part.clear();

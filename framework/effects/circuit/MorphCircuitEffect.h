@@ -55,7 +55,7 @@ protected:
     virtual void processWet (juce::dsp::AudioBlock<float>& block) noexcept = 0;
 
 private:
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
     float mix = 1.0f;
 };
 } // namespace orvane

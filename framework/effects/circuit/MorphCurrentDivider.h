@@ -27,10 +27,10 @@ public:
     }
 
 private:
-    wdft::ResistorT<float> r1 { 10000.0 }, r2 { 10000.0 };
-    wdft::WDFParallelT<float, decltype (r1), decltype (r2)> parallel { r1, r2 };
-    wdft::PolarityInverterT<float, decltype (parallel)> inverter { parallel };
-    wdft::IdealCurrentSourceT<float, decltype (inverter)> source { inverter };
+    wdft::ResistorT<float> r1{10000.0}, r2{10000.0};
+    wdft::WDFParallelT<float, decltype (r1), decltype (r2)> parallel{r1, r2};
+    wdft::PolarityInverterT<float, decltype (parallel)> inverter{parallel};
+    wdft::IdealCurrentSourceT<float, decltype (inverter)> source{inverter};
 };
 
 /** Type "CurrentDivider": "R1" and "R2" in ohms (limited to 1 milliohm .. 1 gigaohm), and "mix". */
@@ -39,7 +39,7 @@ struct MorphCurrentDivider final : public MorphCircuitEffect
     MorphCurrentDivider (MacroChainEssentials& essentials, juce::ValueTree& element);
 
     CurrentDividerCircuit circuits[numCircuits];
-    std::atomic<float> r1 { 10000.0f }, r2 { 10000.0f };
+    std::atomic<float> r1{10000.0f}, r2{10000.0f};
 
 private:
     void prepareCircuits (double) override {}

@@ -27,7 +27,7 @@ MorphDiodeClipper::MorphDiodeClipper (MacroChainEssentials& essentials, juce::Va
 
 float MorphDiodeClipper::decibelsToGain (double gainDb) noexcept
 {
-    if (! (gainDb > -100.0)) // NaN as well
+    if (!(gainDb > -100.0)) // NaN as well
         return 0.0f;
     return static_cast<float> (std::pow (10.0, 0.05 * std::min (gainDb, maximumGainDb)));
 }
@@ -38,7 +38,7 @@ void MorphDiodeClipper::prepareCircuits (double sampleRate)
         circuit.prepare (sampleRate);
     applyFrequency(); // the corner limit follows the new rate
 
-    const juce::dsp::ProcessSpec gainSpec { sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 };
+    const juce::dsp::ProcessSpec gainSpec{sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2};
     inputGain.prepare (gainSpec);
     outputGain.prepare (gainSpec);
 }

@@ -39,11 +39,11 @@ public:
 
 private:
     wdft::ResistiveVoltageSourceT<float> vin;
-    wdft::ResistorT<float> r1 { 4700.0 };
-    wdft::WDFSeriesT<float, decltype (vin), decltype (r1)> s1 { vin, r1 };
-    wdft::CapacitorT<float> c1 { 4.7e-8 };
-    wdft::WDFParallelT<float, decltype (s1), decltype (c1)> p1 { s1, c1 };
-    wdft::DiodePairT<float, decltype (p1)> d1 { p1, 2.52e-9, 0.02585 };
+    wdft::ResistorT<float> r1{4700.0};
+    wdft::WDFSeriesT<float, decltype (vin), decltype (r1)> s1{vin, r1};
+    wdft::CapacitorT<float> c1{4.7e-8};
+    wdft::WDFParallelT<float, decltype (s1), decltype (c1)> p1{s1, c1};
+    wdft::DiodePairT<float, decltype (p1)> d1{p1, 2.52e-9, 0.02585};
 };
 
 /** Type "DiodeClipper": input gain ("inGain", dB), the diode clipper circuit with its corner at

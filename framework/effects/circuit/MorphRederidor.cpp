@@ -16,6 +16,7 @@ constexpr auto baxandallJunction = wdft::RtypeNetwork (4)
                                        .withPort (3, 0)  // 3: D to C, bass lower
                                        .withPort (2, 3)  // 4: B to D, bass upper
                                        .withPort (0, 2); // 5: C to B, input
+constexpr auto baxandallSolver = wdft::makeRtypeSolver<baxandallJunction>();
 
 constexpr double potOhms = 100000.0;
 constexpr double smoothingSeconds = 0.05;
@@ -43,7 +44,7 @@ void BaxandallPortNetworks::resetCapacitors() noexcept
 //==============================================================================
 bool BaxandallWDF::ImpedanceCalc::calcImpedance (wdft::PortResistances<6>& r, wdft::ScatteringMatrix<6>& s)
 {
-    return baxandallJunction.computeScattering (r, s);
+    return baxandallSolver.computeScattering (r, s);
 }
 
 void BaxandallWDF::prepare (double sampleRate)
@@ -70,7 +71,7 @@ void BaxandallWDF::setPots (float bassPosition, float treblePosition)
 //==============================================================================
 bool BaxandallWDFAdapt::ImpedanceCalc::calcImpedance (wdft::PortResistances<6>& r, wdft::ScatteringMatrix<6>& s)
 {
-    return baxandallJunction.computeResistanceSeenAt (5, r.data(), r[5]) && baxandallJunction.computeScattering (r, s);
+    return baxandallSolver.computeResistanceSeenAt (5, r, r[5]) && baxandallSolver.computeScattering (r, s);
 }
 
 void BaxandallWDFAdapt::prepare (double sampleRate)

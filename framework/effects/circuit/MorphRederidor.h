@@ -31,29 +31,29 @@ struct BaxandallPortNetworks
     /** Clears the four capacitors of the port networks. */
     void resetCapacitors() noexcept;
 
-    Capacitor c6n4 { 6.4e-9 };
-    Resistor trebleA { 50000.0 }, r10kTreble { 10000.0 };
-    wdft::WDFParallelT<float, Resistor, Resistor> trebleUpper { trebleA, r10kTreble };
-    wdft::WDFSeriesT<float, Capacitor, decltype (trebleUpper)> port0 { c6n4, trebleUpper };
+    Capacitor c6n4{6.4e-9};
+    Resistor trebleA{50000.0}, r10kTreble{10000.0};
+    wdft::WDFParallelT<float, Resistor, Resistor> trebleUpper{trebleA, r10kTreble};
+    wdft::WDFSeriesT<float, Capacitor, decltype (trebleUpper)> port0{c6n4, trebleUpper};
 
-    Resistor load { 1.0e6 };
-    Capacitor c64n { 64.0e-9 };
-    Resistor trebleB { 50000.0 }, r1kTreble { 1000.0 };
-    wdft::WDFParallelT<float, Resistor, Resistor> trebleLower { trebleB, r1kTreble };
-    wdft::WDFSeriesT<float, Capacitor, decltype (trebleLower)> trebleLowerBranch { c64n, trebleLower };
-    wdft::WDFParallelT<float, Resistor, decltype (trebleLowerBranch)> port1 { load, trebleLowerBranch };
+    Resistor load{1.0e6};
+    Capacitor c64n{64.0e-9};
+    Resistor trebleB{50000.0}, r1kTreble{1000.0};
+    wdft::WDFParallelT<float, Resistor, Resistor> trebleLower{trebleB, r1kTreble};
+    wdft::WDFSeriesT<float, Capacitor, decltype (trebleLower)> trebleLowerBranch{c64n, trebleLower};
+    wdft::WDFParallelT<float, Resistor, decltype (trebleLowerBranch)> port1{load, trebleLowerBranch};
 
-    Resistor port2 { 10000.0 };
+    Resistor port2{10000.0};
 
-    Resistor r1kBass { 1000.0 }, bassB { 50000.0 };
-    Capacitor c220n { 220.0e-9 };
-    wdft::WDFParallelT<float, Resistor, Capacitor> bassLower { bassB, c220n };
-    wdft::WDFSeriesT<float, Resistor, decltype (bassLower)> port3 { r1kBass, bassLower };
+    Resistor r1kBass{1000.0}, bassB{50000.0};
+    Capacitor c220n{220.0e-9};
+    wdft::WDFParallelT<float, Resistor, Capacitor> bassLower{bassB, c220n};
+    wdft::WDFSeriesT<float, Resistor, decltype (bassLower)> port3{r1kBass, bassLower};
 
-    Resistor r10kBass { 10000.0 }, bassA { 50000.0 };
-    Capacitor c22n { 22.0e-9 };
-    wdft::WDFParallelT<float, Resistor, Capacitor> bassUpper { bassA, c22n };
-    wdft::WDFSeriesT<float, Resistor, decltype (bassUpper)> port4 { r10kBass, bassUpper };
+    Resistor r10kBass{10000.0}, bassA{50000.0};
+    Capacitor c22n{22.0e-9};
+    wdft::WDFParallelT<float, Resistor, Capacitor> bassUpper{bassA, c22n};
+    wdft::WDFSeriesT<float, Resistor, decltype (bassUpper)> port4{r10kBass, bassUpper};
 };
 
 /** The tone stack with its junction at the root; port 5 holds the input: a nearly ideal resistive
@@ -86,13 +86,13 @@ public:
 
 private:
     wdft::ResistiveVoltageSourceT<float> vin;
-    wdft::CapacitorT<float> c1u { 1.0e-6 };
-    wdft::WDFSeriesT<float, decltype (vin), decltype (c1u)> port5 { vin, c1u };
+    wdft::CapacitorT<float> c1u{1.0e-6};
+    wdft::WDFSeriesT<float, decltype (vin), decltype (c1u)> port5{vin, c1u};
 
 public:
     wdft::RootRtypeAdaptor<float, ImpedanceCalc, decltype (ports.port0), decltype (ports.port1), decltype (ports.port2),
                            decltype (ports.port3), decltype (ports.port4), decltype (port5)>
-        junction { ports.port0, ports.port1, ports.port2, ports.port3, ports.port4, port5 };
+        junction{ports.port0, ports.port1, ports.port2, ports.port3, ports.port4, port5};
 };
 
 /** The same tone stack with its junction adapted towards port 5, which leads through the 1 uF
@@ -123,12 +123,12 @@ public:
     BaxandallPortNetworks ports;
     wdft::RtypeAdaptor<float, 5, ImpedanceCalc, decltype (ports.port0), decltype (ports.port1), decltype (ports.port2),
                        decltype (ports.port3), decltype (ports.port4)>
-        junction { ports.port0, ports.port1, ports.port2, ports.port3, ports.port4 };
+        junction{ports.port0, ports.port1, ports.port2, ports.port3, ports.port4};
 
 private:
-    wdft::CapacitorT<float> c1u { 1.0e-6 };
-    wdft::WDFSeriesT<float, decltype (junction), decltype (c1u)> input { junction, c1u };
-    wdft::IdealVoltageSourceT<float, decltype (input)> source { input };
+    wdft::CapacitorT<float> c1u{1.0e-6};
+    wdft::WDFSeriesT<float, decltype (junction), decltype (c1u)> input{junction, c1u};
+    wdft::IdealVoltageSourceT<float, decltype (input)> source{input};
 };
 
 /** Type "Rederidor": the Baxandall tone stack. "bass" and "treble" (0..1) set the pots through
@@ -142,7 +142,7 @@ struct MorphRederidor final : public MorphCircuitEffect
     /** The pot position of a control value (limited to 0..1 first). */
     static float potPosition (float controlValue) noexcept;
 
-    std::atomic<float> bass { 0.0f }, treble { 0.0f }, wdfType { 0.0f };
+    std::atomic<float> bass{0.0f}, treble{0.0f}, wdfType{0.0f};
     int lastType = -1;
     juce::SmoothedValue<float> bassSmoothers[numCircuits], trebleSmoothers[numCircuits];
     BaxandallWDF unadapted[numCircuits];

@@ -15,6 +15,7 @@ constexpr auto sallenKeyJunction = wdft::RtypeNetwork (5)
                                        .withResistor (2, 3, 1.0e9)
                                        .withControlledSource (4, 0, 2, 3, 100.0)
                                        .withResistor (4, 3, -0.1);
+constexpr auto sallenKeySolver = wdft::makeRtypeSolver<sallenKeyJunction>();
 
 constexpr double smoothingSeconds = 0.02;
 constexpr double resistorRatio = 0.64174;
@@ -26,12 +27,17 @@ bool SallenKeyLPF::ImpedanceCalc::calcImpedance (wdft::PortResistances<4>& r, wd
     const auto n = a * b * c - 0.1 * b * c + 1.01e11 * a * (b + c) - 1.0e8 * (b + c);
     const auto d = b * c + a * c + 1.0e9 * c + 1.01e11 * (a + b) - 1.0e8;
     r[0] = n / d;
-    return sallenKeyJunction.computeScattering (r, s);
+    return sallenKeySolver.computeScattering (r, s);
 }
 
-const wdft::RtypeNetwork& SallenKeyLPF::network() noexcept
+bool SallenKeyLPF::computeResistanceSeenAtUpPort (const wdft::PortResistances<4>& r, double& resistance) noexcept
 {
-    return sallenKeyJunction;
+    return sallenKeySolver.computeResistanceSeenAt (0, r, resistance);
+}
+
+bool SallenKeyLPF::computeScattering (const wdft::PortResistances<4>& r, wdft::ScatteringMatrix<4>& s) noexcept
+{
+    return sallenKeySolver.computeScattering (r, s);
 }
 
 void SallenKeyCircuit::setCutoff (float frequencyHz)
@@ -81,7 +87,7 @@ void MorphSallenKey::processWet (juce::dsp::AudioBlock<float>& block) noexcept
         auto* data = block.getChannelPointer (ch);
         smoother.setTargetValue (target);
 
-        if (! smoother.isSmoothing())
+        if (!smoother.isSmoothing())
         {
             circuit.setCutoff (smoother.getTargetValue());
             for (size_t i = 0; i < block.getNumSamples(); ++i)

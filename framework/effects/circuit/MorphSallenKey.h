@@ -17,8 +17,10 @@ struct SallenKeyLPF
         static bool calcImpedance (wdft::PortResistances<4>& resistances, wdft::ScatteringMatrix<4>& scattering);
     };
 
-    /** The junction's network, for checks against its closed forms. */
-    static const wdft::RtypeNetwork& network() noexcept;
+    /** The junction solved numerically, for checks of the closed form: the resistance it presents
+        at port 0, and its matrix for the given resistances. */
+    static bool computeResistanceSeenAtUpPort (const wdft::PortResistances<4>& r, double& resistance) noexcept;
+    static bool computeScattering (const wdft::PortResistances<4>& r, wdft::ScatteringMatrix<4>& s) noexcept;
 };
 
 /** One channel of the Sallen-Key low-pass: the junction (C1 220 nF, R2, C2 1 nF / 2.2) in series
@@ -51,13 +53,14 @@ struct SallenKeyCircuit
         return 0.5f * (source.a + source.b) + wdft::voltage (R1) + wdft::voltage (C1);
     }
 
-    wdft::CapacitorT<float> C1 { 2.2e-7 };
-    wdft::ResistorT<float> R2 { 1000.0 };
-    wdft::CapacitorT<float> C2 { 4.5454545e-10 };
-    wdft::RtypeAdaptor<float, 0, SallenKeyLPF::ImpedanceCalc, decltype (C1), decltype (R2), decltype (C2)> rtype { C1, R2, C2 };
-    wdft::ResistorT<float> R1 { 1.0e6 };
-    wdft::WDFSeriesT<float, decltype (rtype), decltype (R1)> series { rtype, R1 };
-    wdft::IdealVoltageSourceT<float, decltype (series)> source { series };
+    wdft::CapacitorT<float> C1{2.2e-7};
+    wdft::ResistorT<float> R2{1000.0};
+    wdft::CapacitorT<float> C2{4.5454545e-10};
+    wdft::RtypeAdaptor<float, 0, SallenKeyLPF::ImpedanceCalc, decltype (C1), decltype (R2), decltype (C2)> rtype{C1, R2,
+                                                                                                                 C2};
+    wdft::ResistorT<float> R1{1.0e6};
+    wdft::WDFSeriesT<float, decltype (rtype), decltype (R1)> series{rtype, R1};
+    wdft::IdealVoltageSourceT<float, decltype (series)> source{series};
 };
 
 /** Type "SallenKey": the Sallen-Key low-pass at "frequency" (Hz, limited to 1 Hz .. 0.45 of the

@@ -30,10 +30,10 @@ public:
     }
 
 private:
-    wdft::ResistorT<float> r1 { 10000.0 }, r2 { 10000.0 };
-    wdft::WDFSeriesT<float, decltype (r1), decltype (r2)> series { r1, r2 };
-    wdft::PolarityInverterT<float, decltype (series)> inverter { series };
-    wdft::IdealVoltageSourceT<float, decltype (inverter)> source { inverter };
+    wdft::ResistorT<float> r1{10000.0}, r2{10000.0};
+    wdft::WDFSeriesT<float, decltype (r1), decltype (r2)> series{r1, r2};
+    wdft::PolarityInverterT<float, decltype (series)> inverter{series};
+    wdft::IdealVoltageSourceT<float, decltype (inverter)> source{inverter};
 };
 
 /** Type "VoltageDivider": "R1" and "R2" in ohms (limited to 1 milliohm .. 1 gigaohm), and "mix". */
@@ -42,7 +42,7 @@ struct MorphVoltageDivider final : public MorphCircuitEffect
     MorphVoltageDivider (MacroChainEssentials& essentials, juce::ValueTree& element);
 
     VoltageDividerCircuit circuits[numCircuits];
-    std::atomic<float> r1 { 10000.0f }, r2 { 10000.0f };
+    std::atomic<float> r1{10000.0f}, r2{10000.0f};
 
 private:
     void prepareCircuits (double) override {}

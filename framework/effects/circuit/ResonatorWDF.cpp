@@ -16,6 +16,7 @@ constexpr auto junction = wdft::RtypeNetwork (6)
                               .withResistor (1, 2, 1.0e9)
                               .withControlledSource (5, 0, 1, 2, 100.0)
                               .withResistor (5, 3, 0.1);
+constexpr auto solver = wdft::makeRtypeSolver<junction>();
 
 constexpr double twoPi = 6.2831855; // the single-precision constant
 
@@ -27,12 +28,12 @@ double capacitanceFor (float frequencyHz, double feedbackOhms, double dampingOhm
 
 bool computeScattering (const wdft::PortResistances<5>& resistances, wdft::ScatteringMatrix<5>& scattering) noexcept
 {
-    return junction.computeScattering (resistances, scattering);
+    return solver.computeScattering (resistances, scattering);
 }
 
 bool computeInputResistance (const wdft::PortResistances<5>& resistances, double& resistance) noexcept
 {
-    return junction.computeResistanceSeenAt (0, resistances.data(), resistance);
+    return solver.computeResistanceSeenAt (0, resistances, resistance);
 }
 
 Components hatComponents (float frequencyHz, float resonance) noexcept
@@ -40,13 +41,13 @@ Components hatComponents (float frequencyHz, float resonance) noexcept
     const auto t = std::pow (1.0f - resonance, 0.37f);
     const auto rq = 100.0 * std::pow (100.0, static_cast<double> (t));
     constexpr double rf = 82000.0;
-    return { rf, rq, capacitanceFor (frequencyHz, rf, rq) };
+    return {rf, rq, capacitanceFor (frequencyHz, rf, rq)};
 }
 
 Components snareComponents (float frequencyHz, float resonance) noexcept
 {
     const auto rq = 250.0 * std::pow (10.0, static_cast<double> (resonance));
     constexpr double rf = 1000000.0;
-    return { rf, rq, capacitanceFor (frequencyHz, rf, rq) };
+    return {rf, rq, capacitanceFor (frequencyHz, rf, rq)};
 }
 } // namespace orvane::resonator

@@ -76,17 +76,17 @@ public:
     }
 
 private:
-    wdft::ResistiveVoltageSourceT<float> vin { 22000.0 };
-    wdft::CapacitorT<float> inputCapacitor { 1.0e-9 };
-    wdft::WDFSeriesT<float, decltype (vin), decltype (inputCapacitor)> input { vin, inputCapacitor };
-    wdft::ResistorT<float> feedback { 820000.0 };
-    wdft::CapacitorT<float> c1 { 27.0e-9 }, c2 { 27.0e-9 };
-    wdft::ResistorT<float> damping { 680.0 };
+    wdft::ResistiveVoltageSourceT<float> vin{22000.0};
+    wdft::CapacitorT<float> inputCapacitor{1.0e-9};
+    wdft::WDFSeriesT<float, decltype (vin), decltype (inputCapacitor)> input{vin, inputCapacitor};
+    wdft::ResistorT<float> feedback{820000.0};
+    wdft::CapacitorT<float> c1{27.0e-9}, c2{27.0e-9};
+    wdft::ResistorT<float> damping{680.0};
 
 public:
     wdft::RootRtypeAdaptor<float, ImpedanceCalc, decltype (input), decltype (feedback), decltype (c1), decltype (c2),
                            decltype (damping)>
-        junction { input, feedback, c1, c2, damping };
+        junction{input, feedback, c1, c2, damping};
 };
 
 /** The snare form: the junction adapted towards its input port, driven by an ideal voltage source. */
@@ -133,15 +133,15 @@ public:
     }
 
 private:
-    wdft::ResistorT<float> feedback { 820000.0 };
-    wdft::CapacitorT<float> c1 { 27.0e-9 }, c2 { 27.0e-9 };
-    wdft::ResistorT<float> damping { 680.0 };
+    wdft::ResistorT<float> feedback{820000.0};
+    wdft::CapacitorT<float> c1{27.0e-9}, c2{27.0e-9};
+    wdft::ResistorT<float> damping{680.0};
 
 public:
     wdft::RtypeAdaptor<float, 0, ImpedanceCalc, decltype (feedback), decltype (c1), decltype (c2), decltype (damping)>
-        junction { feedback, c1, c2, damping };
+        junction{feedback, c1, c2, damping};
 
 private:
-    wdft::IdealVoltageSourceT<float, decltype (junction)> source { junction };
+    wdft::IdealVoltageSourceT<float, decltype (junction)> source{junction};
 };
 } // namespace orvane

@@ -24,15 +24,15 @@ struct CircuitType
 const std::vector<CircuitType>& circuitTypes()
 {
     using namespace ChainIds;
-    static const std::vector<CircuitType> types {
-        { DiodeClipper, { { frequency, 720.0 }, { inGain, 6.0 }, { outGain, 0.0 }, { mix, 1.0 } } },
-        { Rederidor, { { bass, 0.5 }, { treble, 0.7 }, { wdfType, 0.0 }, { mix, 1.0 } } },
-        { CurrentDivider, { { R1, 10000.0 }, { R2, 22000.0 }, { mix, 1.0 } } },
-        { VoltageDivider, { { R1, 10000.0 }, { R2, 22000.0 }, { mix, 1.0 } } },
-        { HatResonator, { { frequency, 1000.0 }, { resonance, 0.5 }, { mix, 1.0 } } },
-        { SnareResonator, { { frequency, 200.0 }, { resonance, 0.5 }, { mix, 1.0 } } },
-        { OutputFilter, { { volume, 0.5 }, { tone, 0.5 }, { mix, 1.0 } } },
-        { SallenKey, { { frequency, 1000.0 }, { mix, 1.0 } } },
+    static const std::vector<CircuitType> types{
+        {DiodeClipper, {{frequency, 720.0}, {inGain, 6.0}, {outGain, 0.0}, {mix, 1.0}}},
+        {Rederidor, {{bass, 0.5}, {treble, 0.7}, {wdfType, 0.0}, {mix, 1.0}}},
+        {CurrentDivider, {{R1, 10000.0}, {R2, 22000.0}, {mix, 1.0}}},
+        {VoltageDivider, {{R1, 10000.0}, {R2, 22000.0}, {mix, 1.0}}},
+        {HatResonator, {{frequency, 1000.0}, {resonance, 0.5}, {mix, 1.0}}},
+        {SnareResonator, {{frequency, 200.0}, {resonance, 0.5}, {mix, 1.0}}},
+        {OutputFilter, {{volume, 0.5}, {tone, 0.5}, {mix, 1.0}}},
+        {SallenKey, {{frequency, 1000.0}, {mix, 1.0}}},
     };
     return types;
 }
@@ -59,8 +59,8 @@ TEST (CircuitEffects, EveryKeyBuildsItsCircuitEffect)
 TEST (CircuitEffects, NoiseGivesFiniteBoundedOutputAtEveryRateAndBlockSizeWithoutAllocating)
 {
     for (const auto& t : circuitTypes())
-        for (double rate : { 44100.0, 48000.0, 96000.0 })
-            for (int blockSize : { 1, 64, 512 })
+        for (double rate : {44100.0, 48000.0, 96000.0})
+            for (int blockSize : {1, 64, 512})
             {
                 CircuitEffectUnderTest e (t.type, t.values, rate, blockSize);
                 auto buffer = signals::make (2, blockSize);
@@ -71,7 +71,8 @@ TEST (CircuitEffects, NoiseGivesFiniteBoundedOutputAtEveryRateAndBlockSizeWithou
                     AllocationGuard guard;
                     e.process (buffer);
                     ASSERT_EQ (guard.allocations(), 0u) << t.type.toString();
-                    ASSERT_TRUE (signals::allFinite (buffer)) << t.type.toString() << " at " << rate << "/" << blockSize;
+                    ASSERT_TRUE (signals::allFinite (buffer))
+                        << t.type.toString() << " at " << rate << "/" << blockSize;
                     largest = std::max (largest, signals::peak (buffer));
                 }
                 EXPECT_GT (largest, 1.0e-3f) << t.type.toString() << ": not silent";
@@ -81,8 +82,13 @@ TEST (CircuitEffects, NoiseGivesFiniteBoundedOutputAtEveryRateAndBlockSizeWithou
 
 TEST (CircuitEffects, ControlsOutsideTheirRangeNeverPutANaNIntoTheCircuit)
 {
-    const double bad[] = { -1.0e6, -1.0, 0.0, 1.0e12, std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    const double bad[] = {-1.0e6,
+                          -1.0,
+                          0.0,
+                          1.0e12,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
     for (const auto& t : circuitTypes())
         for (const auto& [name, value] : t.values)
             for (double b : bad)
@@ -97,7 +103,8 @@ TEST (CircuitEffects, ControlsOutsideTheirRangeNeverPutANaNIntoTheCircuit)
                     AllocationGuard guard;
                     e.process (buffer);
                     ASSERT_EQ (guard.allocations(), 0u);
-                    ASSERT_TRUE (signals::allFinite (buffer)) << t.type.toString() << " " << name.toString() << " = " << b;
+                    ASSERT_TRUE (signals::allFinite (buffer))
+                        << t.type.toString() << " " << name.toString() << " = " << b;
                 }
                 EXPECT_LT (signals::peak (buffer), 1.0e4f) << t.type.toString() << " " << name.toString() << " = " << b;
             }
@@ -109,21 +116,25 @@ TEST (CircuitEffects, CutOffsAreLimitedToOneHertzAndFortyFivePercentOfTheSampleR
     {
         double requested, applied;
     };
-    for (double rate : { 44100.0, 96000.0 })
-        for (const auto& c : { Case { 0.0, 1.0 }, Case { -500.0, 1.0 }, Case { 1.0e6, 0.45 * rate }, Case { 3000.0, 3000.0 } })
+    for (double rate : {44100.0, 96000.0})
+        for (const auto& c : {Case{0.0, 1.0}, Case{-500.0, 1.0}, Case{1.0e6, 0.45 * rate}, Case{3000.0, 3000.0}})
         {
-            CircuitEffectUnderTest clipper (ChainIds::DiodeClipper, { { ChainIds::frequency, c.requested }, { ChainIds::mix, 1.0 } }, rate);
+            CircuitEffectUnderTest clipper (ChainIds::DiodeClipper,
+                                            {{ChainIds::frequency, c.requested}, {ChainIds::mix, 1.0}}, rate);
             auto buffer = signals::make (2, 64);
             clipper.process (buffer);
             const auto& diode = dynamic_cast<MorphDiodeClipper&> (*clipper.effect);
-            EXPECT_NEAR (diode.circuits[1].getResistance(), DiodeClipperCircuit::resistanceForCutoff (static_cast<float> (c.applied)),
+            EXPECT_NEAR (diode.circuits[1].getResistance(),
+                         DiodeClipperCircuit::resistanceForCutoff (static_cast<float> (c.applied)),
                          1.0e-6 * diode.circuits[1].getResistance())
                 << rate << ": " << c.requested;
 
-            CircuitEffectUnderTest sk (ChainIds::SallenKey, { { ChainIds::frequency, c.requested }, { ChainIds::mix, 1.0 } }, rate);
+            CircuitEffectUnderTest sk (ChainIds::SallenKey, {{ChainIds::frequency, c.requested}, {ChainIds::mix, 1.0}},
+                                       rate);
             for (int i = 0; i < 100; ++i)
                 sk.process (buffer);
-            EXPECT_NEAR (dynamic_cast<MorphSallenKey&> (*sk.effect).frequencySmoothers[0].getTargetValue(), c.applied, 1.0e-3 * c.applied)
+            EXPECT_NEAR (dynamic_cast<MorphSallenKey&> (*sk.effect).frequencySmoothers[0].getTargetValue(), c.applied,
+                         1.0e-3 * c.applied)
                 << rate << ": " << c.requested;
         }
 }
@@ -168,9 +179,11 @@ TEST (CircuitEffects, OneLargeBlockEqualsManySmallOnesAndBlocksBeyondThePrepared
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 4096; ++i)
             {
-                ASSERT_NEAR (b.getSample (ch, i), a.getSample (ch, i), 1.0e-6f * std::max (1.0f, std::abs (a.getSample (ch, i))))
+                ASSERT_NEAR (b.getSample (ch, i), a.getSample (ch, i),
+                             1.0e-6f * std::max (1.0f, std::abs (a.getSample (ch, i))))
                     << t.type.toString() << " sample " << i;
-                ASSERT_NEAR (c.getSample (ch, i), a.getSample (ch, i), 1.0e-6f * std::max (1.0f, std::abs (a.getSample (ch, i))))
+                ASSERT_NEAR (c.getSample (ch, i), a.getSample (ch, i),
+                             1.0e-6f * std::max (1.0f, std::abs (a.getSample (ch, i))))
                     << t.type.toString() << " sample " << i;
             }
     }
@@ -197,28 +210,35 @@ TEST (CircuitEffects, RecoverAfterANaNInput)
     }
 }
 
-TEST (CircuitEffects, OffLeavesTheBlockUntouchedAndMixZeroGivesTheDrySignal)
+TEST (CircuitEffects, OffLeavesTheBlockUntouchedAndMixIsLimitedToZeroToOne)
 {
     for (const auto& t : circuitTypes())
     {
         CircuitEffectUnderTest off (t.type, withValue (t.values, ChainIds::OnMacro, 2)); // a switch that is off
         CircuitEffectUnderTest dryOnly (t.type, withValue (t.values, ChainIds::mix, 0.0));
         CircuitEffectUnderTest belowZero (t.type, withValue (t.values, ChainIds::mix, -3.0));
+        CircuitEffectUnderTest wetOnly (t.type, t.values);
+        CircuitEffectUnderTest aboveOne (t.type, withValue (t.values, ChainIds::mix, 7.0));
 
         for (int block = 0; block < 4; ++block)
         {
             auto input = signals::make (2, 256);
             signals::noise (input, block);
-            auto a = input, b = input, c = input;
+            auto a = input, b = input, c = input, d = input, e = input;
             off.process (a);
             dryOnly.process (b);
             belowZero.process (c);
+            wetOnly.process (d);
+            aboveOne.process (e);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 256; ++i)
                 {
                     ASSERT_EQ (a.getSample (ch, i), input.getSample (ch, i)) << t.type.toString() << ": off";
-                    ASSERT_NEAR (b.getSample (ch, i), input.getSample (ch, i), 1.0e-7f) << t.type.toString() << ": mix 0";
-                    ASSERT_NEAR (c.getSample (ch, i), input.getSample (ch, i), 1.0e-7f) << t.type.toString() << ": mix below 0";
+                    ASSERT_NEAR (b.getSample (ch, i), input.getSample (ch, i), 1.0e-7f)
+                        << t.type.toString() << ": mix 0";
+                    ASSERT_NEAR (c.getSample (ch, i), input.getSample (ch, i), 1.0e-7f)
+                        << t.type.toString() << ": mix below 0";
+                    ASSERT_EQ (e.getSample (ch, i), d.getSample (ch, i)) << t.type.toString() << ": mix above 1";
                 }
         }
     }
@@ -256,7 +276,8 @@ TEST (CircuitEffects, SwitchingOnStartsTheCircuitsFromRest)
             fresh.process (b);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 256; ++i)
-                    ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-6f) << t.type.toString() << " block " << block;
+                    ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-6f)
+                        << t.type.toString() << " block " << block;
         }
     }
 }
@@ -268,7 +289,7 @@ TEST (CircuitEffects, ProcessBeforePrepareLeavesTheBlockAlone)
         ChainParameters parameters;
         auto element = circuitElement (t.type, t.values);
         juce::OwnedArray<MorphableEffect> none;
-        auto effect = findEffectRegistration (t.type)->create ({ parameters.essentials, element, none });
+        auto effect = findEffectRegistration (t.type)->create ({parameters.essentials, element, none});
         auto buffer = signals::make (2, 128);
         signals::noise (buffer);
         const auto input = buffer;

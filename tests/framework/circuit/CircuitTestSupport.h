@@ -7,8 +7,8 @@
 #include "framework/core/EffectFactory.h"
 #include "framework/identifiers/ChainIds.h"
 
-#include <complex>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <map>
 #include <vector>
@@ -22,7 +22,7 @@ using Complex = std::complex<double>;
     the analogue circuit does at this s. */
 inline Complex bilinearS (double frequencyHz, double sampleRate)
 {
-    return { 0.0, 2.0 * sampleRate * std::tan (juce::MathConstants<double>::pi * frequencyHz / sampleRate) };
+    return {0.0, 2.0 * sampleRate * std::tan (juce::MathConstants<double>::pi * frequencyHz / sampleRate)};
 }
 
 /** z^-1 at a digital frequency. */
@@ -37,11 +37,17 @@ struct Netlist
 {
     explicit Netlist (int nodes) : numNodes (nodes) {}
 
-    Netlist& resistor (int a, int b, double ohms) { return admittance (a, b, [ohms] (Complex) { return Complex (1.0 / ohms); }); }
-    Netlist& capacitor (int a, int b, double farads) { return admittance (a, b, [farads] (Complex s) { return s * farads; }); }
+    Netlist& resistor (int a, int b, double ohms)
+    {
+        return admittance (a, b, [ohms] (Complex) { return Complex (1.0 / ohms); });
+    }
+    Netlist& capacitor (int a, int b, double farads)
+    {
+        return admittance (a, b, [farads] (Complex s) { return s * farads; });
+    }
     Netlist& vcvs (int plus, int minus, int controlPlus, int controlMinus, double gain)
     {
-        sources.push_back ({ plus, minus, controlPlus, controlMinus, gain });
+        sources.push_back ({plus, minus, controlPlus, controlMinus, gain});
         return *this;
     }
     /** The 1 V input, from node minus to node plus. */
@@ -57,8 +63,10 @@ struct Netlist
     {
         const int n = numNodes - 1;
         const int size = n + static_cast<int> (sources.size()) + 1;
-        std::vector<std::vector<Complex>> m (static_cast<size_t> (size), std::vector<Complex> (static_cast<size_t> (size + 1)));
-        auto at = [&] (int row, int column) -> Complex& { return m[static_cast<size_t> (row)][static_cast<size_t> (column)]; };
+        std::vector<std::vector<Complex>> m (static_cast<size_t> (size),
+                                             std::vector<Complex> (static_cast<size_t> (size + 1)));
+        auto at = [&] (int row, int column) -> Complex&
+        { return m[static_cast<size_t> (row)][static_cast<size_t> (column)]; };
 
         for (const auto& e : elements)
         {
@@ -136,7 +144,7 @@ private:
 
     Netlist& admittance (int a, int b, std::function<Complex (Complex)> y)
     {
-        elements.push_back ({ a, b, std::move (y) });
+        elements.push_back ({a, b, std::move (y)});
         return *this;
     }
 
@@ -154,7 +162,7 @@ inline Complex measureResponse (const std::function<float (float)>& processSampl
 {
     const int window = static_cast<int> (sampleRate);
     const auto w = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
-    Complex x {}, y {};
+    Complex x{}, y{};
     for (int n = 0; n < settleSamples + window; ++n)
     {
         const auto in = amplitude * std::sin (w * n);
@@ -190,9 +198,9 @@ struct CircuitEffectUnderTest
         : element (circuitElement (type, values))
     {
         juce::OwnedArray<MorphableEffect> none;
-        EffectBuildContext context { parameters.essentials, element, none };
+        EffectBuildContext context{parameters.essentials, element, none};
         effect = findEffectRegistration (type)->create (context);
-        effect->prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (channels) });
+        effect->prepare ({sampleRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (channels)});
     }
 
     /** Writes new values into the element as the base's refresh would, and marks them pending. */

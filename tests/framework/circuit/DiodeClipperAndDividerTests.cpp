@@ -15,10 +15,12 @@ TEST (Dividers, GainsFollowTheResistorRatio)
     {
         double r1, r2, gain;
     };
-    for (const auto& c : { Case { 10000.0, 10000.0, 0.5 }, Case { 30000.0, 10000.0, 0.25 }, Case { 1000.0, 3000.0, 0.75 } })
+    for (const auto& c : {Case{10000.0, 10000.0, 0.5}, Case{30000.0, 10000.0, 0.25}, Case{1000.0, 3000.0, 0.75}})
     {
-        CircuitEffectUnderTest voltage (ChainIds::VoltageDivider, { { ChainIds::R1, c.r1 }, { ChainIds::R2, c.r2 }, { ChainIds::mix, 1.0 } });
-        CircuitEffectUnderTest current (ChainIds::CurrentDivider, { { ChainIds::R1, c.r1 }, { ChainIds::R2, c.r2 }, { ChainIds::mix, 1.0 } });
+        CircuitEffectUnderTest voltage (ChainIds::VoltageDivider,
+                                        {{ChainIds::R1, c.r1}, {ChainIds::R2, c.r2}, {ChainIds::mix, 1.0}});
+        CircuitEffectUnderTest current (ChainIds::CurrentDivider,
+                                        {{ChainIds::R1, c.r1}, {ChainIds::R2, c.r2}, {ChainIds::mix, 1.0}});
         auto input = signals::make (2, 512);
         signals::noise (input);
         auto vOut = input, iOut = input;
@@ -39,26 +41,29 @@ TEST (DiodeClipper, SmallSignalsFollowTheRcLowPassInvertedAndOneSampleLate)
     // The output is the capacitor's incident wave of the previous sample: with V(z) the capacitor
     // voltage of the bilinear RC low-pass driven by minus the input, Y = 2 z^-1 V / (1 + z^-1).
     constexpr double fs = 48000.0;
-    for (float cutoff : { 720.0f, 3000.0f })
+    for (float cutoff : {720.0f, 3000.0f})
     {
         DiodeClipperCircuit circuit;
         circuit.prepare (fs);
         circuit.setResistance (DiodeClipperCircuit::resistanceForCutoff (cutoff));
         const double rc = circuit.getResistance() * 4.7e-8;
 
-        for (double f : { 100.0, 720.0, 3000.0, 10000.0 })
+        for (double f : {100.0, 720.0, 3000.0, 10000.0})
         {
             const auto z1 = unitDelay (f, fs);
             const auto v = -1.0 / (1.0 + bilinearS (f, fs) * rc);
             const auto expected = 2.0 * z1 * v / (1.0 + z1);
             // 1 mV keeps the diodes' conductance (Is / Vt, 1e-7 S) far below the resistor's.
-            const auto measured = measureResponse ([&] (float x) { return circuit.processSample (x); }, f, fs, 0.001, 4800);
+            const auto measured =
+                measureResponse ([&] (float x) { return circuit.processSample (x); }, f, fs, 0.001, 4800);
             EXPECT_NEAR (std::abs (measured / expected), 1.0, 2.0e-3) << cutoff << " at " << f;
             EXPECT_NEAR (std::arg (measured / expected), 0.0, 2.0e-3) << cutoff << " at " << f;
         }
     }
 
-    CircuitEffectUnderTest e (ChainIds::DiodeClipper, { { ChainIds::frequency, 720.0 }, { ChainIds::inGain, 0.0 }, { ChainIds::outGain, 0.0 }, { ChainIds::mix, 1.0 } });
+    CircuitEffectUnderTest e (
+        ChainIds::DiodeClipper,
+        {{ChainIds::frequency, 720.0}, {ChainIds::inGain, 0.0}, {ChainIds::outGain, 0.0}, {ChainIds::mix, 1.0}});
     auto buffer = signals::make (1, 1);
     const auto gain = measureResponse (
         [&] (float x)
@@ -74,7 +79,9 @@ TEST (DiodeClipper, SmallSignalsFollowTheRcLowPassInvertedAndOneSampleLate)
 
 TEST (DiodeClipper, ClipsBothHalfWavesAlike)
 {
-    CircuitEffectUnderTest e (ChainIds::DiodeClipper, { { ChainIds::frequency, 5000.0 }, { ChainIds::inGain, 20.0 }, { ChainIds::outGain, 0.0 }, { ChainIds::mix, 1.0 } });
+    CircuitEffectUnderTest e (
+        ChainIds::DiodeClipper,
+        {{ChainIds::frequency, 5000.0}, {ChainIds::inGain, 20.0}, {ChainIds::outGain, 0.0}, {ChainIds::mix, 1.0}});
     auto buffer = signals::make (2, 4800);
     signals::sine (buffer, 100.0, 48000.0, 0.5f); // 5 V after the input gain
     e.process (buffer);
@@ -96,7 +103,9 @@ TEST (DiodeClipper, GainsInDecibelsWithSilenceAtMinusOneHundred)
     EXPECT_FLOAT_EQ (MorphDiodeClipper::decibelsToGain (1000.0), MorphDiodeClipper::decibelsToGain (48.0));
     EXPECT_EQ (MorphDiodeClipper::decibelsToGain (std::numeric_limits<double>::quiet_NaN()), 0.0f);
 
-    CircuitEffectUnderTest e (ChainIds::DiodeClipper, { { ChainIds::frequency, 720.0 }, { ChainIds::inGain, -100.0 }, { ChainIds::outGain, 0.0 }, { ChainIds::mix, 1.0 } });
+    CircuitEffectUnderTest e (
+        ChainIds::DiodeClipper,
+        {{ChainIds::frequency, 720.0}, {ChainIds::inGain, -100.0}, {ChainIds::outGain, 0.0}, {ChainIds::mix, 1.0}});
     auto buffer = signals::make (2, 512);
     signals::noise (buffer);
     e.process (buffer);

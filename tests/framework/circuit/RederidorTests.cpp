@@ -13,7 +13,7 @@ TEST (Rederidor, PotLawSplitsThePotsAsStated)
     {
         float control, position;
     };
-    const Case cases[] = { { 0.0f, 0.99f }, { 1.0f, 0.01f }, { 0.5f, 0.9008f }, { -0.3f, 0.99f }, { 1.7f, 0.01f } };
+    const Case cases[] = {{0.0f, 0.99f}, {1.0f, 0.01f}, {0.5f, 0.9008f}, {-0.3f, 0.99f}, {1.7f, 0.01f}};
     for (const auto& c : cases)
         EXPECT_NEAR (MorphRederidor::potPosition (c.control), c.position, 5.0e-5f) << c.control;
 
@@ -32,7 +32,7 @@ TEST (Rederidor, BothFormsMatchANodalAnalysisOfTheToneStack)
     {
         float bass, treble;
     };
-    for (const auto& setting : { Setting { 0.5f, 0.5f }, Setting { 0.0f, 1.0f }, Setting { 1.0f, 0.2f } })
+    for (const auto& setting : {Setting{0.5f, 0.5f}, Setting{0.0f, 1.0f}, Setting{1.0f, 0.2f}})
     {
         BaxandallWDF root;
         BaxandallWDFAdapt adapted;
@@ -62,15 +62,17 @@ TEST (Rederidor, BothFormsMatchANodalAnalysisOfTheToneStack)
             .resistor (8, 3, p.bassA.getResistanceValue())
             .capacitor (8, 3, 22.0e-9);
 
-        for (double f : { 30.0, 100.0, 1000.0, 5000.0, 15000.0 })
+        for (double f : {30.0, 100.0, 1000.0, 5000.0, 15000.0})
         {
             const auto expected = net.solve (bilinearS (f, fs))[1];
             const auto fromRoot = measureResponse ([&] (float x) { return root.processSample (x); }, f, fs, 1.0);
             const auto fromAdapted = measureResponse ([&] (float x) { return adapted.processSample (x); }, f, fs, 1.0);
-            for (const auto& measured : { fromRoot, fromAdapted })
+            for (const auto& measured : {fromRoot, fromAdapted})
             {
-                EXPECT_NEAR (std::abs (measured / expected), 1.0, 1.0e-3) << setting.bass << "/" << setting.treble << " at " << f;
-                EXPECT_NEAR (std::arg (measured / expected), 0.0, 1.0e-3) << setting.bass << "/" << setting.treble << " at " << f;
+                EXPECT_NEAR (std::abs (measured / expected), 1.0, 1.0e-3)
+                    << setting.bass << "/" << setting.treble << " at " << f;
+                EXPECT_NEAR (std::arg (measured / expected), 0.0, 1.0e-3)
+                    << setting.bass << "/" << setting.treble << " at " << f;
             }
         }
     }
@@ -80,10 +82,11 @@ TEST (Rederidor, MiddleSettingsAreFlatAfterTheMakeUpGain)
 {
     // Bass and treble at 0.5: the circuit passes about 0.09 in phase; +21 dB brings it back to
     // within about 0.2 dB of the input between 100 Hz and 5 kHz.
-    CircuitEffectUnderTest e (ChainIds::Rederidor,
-                              { { ChainIds::bass, 0.5 }, { ChainIds::treble, 0.5 }, { ChainIds::wdfType, 0.0 }, { ChainIds::mix, 1.0 } });
+    CircuitEffectUnderTest e (
+        ChainIds::Rederidor,
+        {{ChainIds::bass, 0.5}, {ChainIds::treble, 0.5}, {ChainIds::wdfType, 0.0}, {ChainIds::mix, 1.0}});
     auto buffer = signals::make (1, 1);
-    for (double f : { 100.0, 300.0, 1000.0, 3000.0, 5000.0 })
+    for (double f : {100.0, 300.0, 1000.0, 3000.0, 5000.0})
     {
         const auto gain = measureResponse (
             [&] (float x)
@@ -100,8 +103,9 @@ TEST (Rederidor, MiddleSettingsAreFlatAfterTheMakeUpGain)
 
 TEST (Rederidor, TypeSelectsTheFormAndAChangeClearsEveryCapacitor)
 {
-    CircuitEffectUnderTest e (ChainIds::Rederidor,
-                              { { ChainIds::bass, 0.3 }, { ChainIds::treble, 0.6 }, { ChainIds::wdfType, 0.7 }, { ChainIds::mix, 1.0 } });
+    CircuitEffectUnderTest e (
+        ChainIds::Rederidor,
+        {{ChainIds::bass, 0.3}, {ChainIds::treble, 0.6}, {ChainIds::wdfType, 0.7}, {ChainIds::mix, 1.0}});
     auto& r = dynamic_cast<MorphRederidor&> (*e.effect);
     auto buffer = signals::make (2, 512);
     auto empty = signals::make (2, 0);
@@ -132,9 +136,9 @@ TEST (Rederidor, TypeSelectsTheFormAndAChangeClearsEveryCapacitor)
 
 TEST (Rederidor, PotsAreSetOncePerBlockWhenSettledAndEverySampleWhileGliding)
 {
-    CircuitEffectUnderTest e (ChainIds::Rederidor,
-                              { { ChainIds::bass, 0.5 }, { ChainIds::treble, 0.5 }, { ChainIds::wdfType, 0.0 }, { ChainIds::mix, 1.0 } },
-                              48000.0, 480);
+    CircuitEffectUnderTest e (
+        ChainIds::Rederidor,
+        {{ChainIds::bass, 0.5}, {ChainIds::treble, 0.5}, {ChainIds::wdfType, 0.0}, {ChainIds::mix, 1.0}}, 48000.0, 480);
     auto& r = dynamic_cast<MorphRederidor&> (*e.effect);
     auto buffer = signals::make (2, 480);
     e.process (buffer);

@@ -10,11 +10,11 @@ using namespace orvane::test;
 
 TEST (Resonators, JunctionScatteringMatchesItsCheckValues)
 {
-    const wdft::PortResistances<5> r { 10000.0, 82000.0, 400.0, 400.0, 1000.0 };
-    wdft::ScatteringMatrix<5> s {};
+    const wdft::PortResistances<5> r{10000.0, 82000.0, 400.0, 400.0, 1000.0};
+    wdft::ScatteringMatrix<5> s{};
     ASSERT_TRUE (resonator::computeScattering (r, s));
 
-    const double firstColumn[5] = { 1.000000, 0.779860, 0.003804, -0.783664, 1.968670 };
+    const double firstColumn[5] = {1.000000, 0.779860, 0.003804, -0.783664, 1.968670};
     for (size_t j = 0; j < 5; ++j)
         EXPECT_NEAR (s[j][0], firstColumn[j], 1.0e-5) << j;
     EXPECT_NEAR (s[1][1], -0.976947, 1.0e-5);
@@ -39,8 +39,8 @@ TEST (Resonators, ComponentLawsGiveTheStatedValues)
 TEST (Resonators, SnareJunctionIsAdaptedAtItsInputForAnyComponents)
 {
     SnareResonatorWDF snare;
-    for (float r : { 0.0f, 0.5f, 1.0f })
-        for (float f : { 60.0f, 200.0f, 2000.0f })
+    for (float r : {0.0f, 0.5f, 1.0f})
+        for (float f : {60.0f, 200.0f, 2000.0f})
         {
             snare.setComponents (resonator::snareComponents (f, r));
             const auto& s = snare.junction.getScatteringMatrix();
@@ -48,7 +48,7 @@ TEST (Resonators, SnareJunctionIsAdaptedAtItsInputForAnyComponents)
 
             // The up-port resistance really is what the network presents at P: the matrix computed
             // from the network itself reflects (almost) nothing there.
-            wdft::ScatteringMatrix<5> check {};
+            wdft::ScatteringMatrix<5> check{};
             ASSERT_TRUE (resonator::computeScattering (snare.junction.getPortResistances(), check));
             EXPECT_NEAR (check[0][0], 0.0, 1.0e-6) << f << " Hz, resonance " << r;
             EXPECT_GT (snare.junction.getPortResistance(), 1.0e10);
@@ -58,55 +58,55 @@ TEST (Resonators, SnareJunctionIsAdaptedAtItsInputForAnyComponents)
 
 TEST (Resonators, BothFormsMatchANodalAnalysisOfTheCircuit)
 {
-  // At 96 kHz as well: every capacitor runs at the prepared rate.
-  for (double fs : { 48000.0, 96000.0 })
-  {
-    const auto hatComponents = resonator::hatComponents (1000.0f, 0.5f);
-    const auto snareComponents = resonator::snareComponents (200.0f, 0.5f);
-
-    // Amplifier between P (non-inverting), M (inverting) and O; the T from M over Y to O; Rq to ground.
-    auto amplifierAndT = [] (Netlist& net, int p, int m, int o, int y, int x, const resonator::Components& c)
+    // At 96 kHz as well: every capacitor runs at the prepared rate.
+    for (double fs : {48000.0, 96000.0})
     {
-        net.resistor (p, m, 1.0e9)
-            .vcvs (x, 0, p, m, 100.0)
-            .resistor (x, o, 0.1)
-            .resistor (o, m, c.feedbackOhms)
-            .capacitor (m, y, c.capacitanceFarads)
-            .capacitor (y, o, c.capacitanceFarads)
-            .resistor (y, 0, c.dampingOhms);
-    };
+        const auto hatComponents = resonator::hatComponents (1000.0f, 0.5f);
+        const auto snareComponents = resonator::snareComponents (200.0f, 0.5f);
 
-    Netlist hatNet (8); // input 1, coupling node 2, P 3, M 4, O 5, Y 6, X 7
-    hatNet.input (1).resistor (1, 2, 22000.0).capacitor (2, 3, 1.0e-9);
-    amplifierAndT (hatNet, 3, 4, 5, 6, 7, hatComponents);
+        // Amplifier between P (non-inverting), M (inverting) and O; the T from M over Y to O; Rq to ground.
+        auto amplifierAndT = [] (Netlist& net, int p, int m, int o, int y, int x, const resonator::Components& c)
+        {
+            net.resistor (p, m, 1.0e9)
+                .vcvs (x, 0, p, m, 100.0)
+                .resistor (x, o, 0.1)
+                .resistor (o, m, c.feedbackOhms)
+                .capacitor (m, y, c.capacitanceFarads)
+                .capacitor (y, o, c.capacitanceFarads)
+                .resistor (y, 0, c.dampingOhms);
+        };
 
-    Netlist snareNet (6); // P 1 (the input), M 2, O 3, Y 4, X 5
-    snareNet.input (1);
-    amplifierAndT (snareNet, 1, 2, 3, 4, 5, snareComponents);
+        Netlist hatNet (8); // input 1, coupling node 2, P 3, M 4, O 5, Y 6, X 7
+        hatNet.input (1).resistor (1, 2, 22000.0).capacitor (2, 3, 1.0e-9);
+        amplifierAndT (hatNet, 3, 4, 5, 6, 7, hatComponents);
 
-    HatResonatorWDF hat;
-    hat.prepare (fs);
-    hat.setComponents (hatComponents);
-    SnareResonatorWDF snare;
-    snare.prepare (fs);
-    snare.setComponents (snareComponents);
+        Netlist snareNet (6); // P 1 (the input), M 2, O 3, Y 4, X 5
+        snareNet.input (1);
+        amplifierAndT (snareNet, 1, 2, 3, 4, 5, snareComponents);
 
-    for (double f : { 100.0, 200.0, 500.0, 1000.0, 2000.0, 8000.0 })
-    {
-        const auto s = bilinearS (f, fs);
-        auto v = hatNet.solve (s);
-        const auto hatExpected = 2.0 * v[6] - v[5];
-        v = snareNet.solve (s);
-        const auto snareExpected = 2.0 * v[4] - v[3];
+        HatResonatorWDF hat;
+        hat.prepare (fs);
+        hat.setComponents (hatComponents);
+        SnareResonatorWDF snare;
+        snare.prepare (fs);
+        snare.setComponents (snareComponents);
 
-        const auto hatMeasured = measureResponse ([&] (float x) { return hat.processSample (x); }, f, fs, 0.01);
-        const auto snareMeasured = measureResponse ([&] (float x) { return snare.processSample (x); }, f, fs, 0.01);
-        EXPECT_NEAR (std::abs (hatMeasured / hatExpected), 1.0, 1.0e-3) << fs << ": " << f;
-        EXPECT_NEAR (std::arg (hatMeasured / hatExpected), 0.0, 1.0e-3) << fs << ": " << f;
-        EXPECT_NEAR (std::abs (snareMeasured / snareExpected), 1.0, 1.0e-3) << fs << ": " << f;
-        EXPECT_NEAR (std::arg (snareMeasured / snareExpected), 0.0, 1.0e-3) << fs << ": " << f;
+        for (double f : {100.0, 200.0, 500.0, 1000.0, 2000.0, 8000.0})
+        {
+            const auto s = bilinearS (f, fs);
+            auto v = hatNet.solve (s);
+            const auto hatExpected = 2.0 * v[6] - v[5];
+            v = snareNet.solve (s);
+            const auto snareExpected = 2.0 * v[4] - v[3];
+
+            const auto hatMeasured = measureResponse ([&] (float x) { return hat.processSample (x); }, f, fs, 0.01);
+            const auto snareMeasured = measureResponse ([&] (float x) { return snare.processSample (x); }, f, fs, 0.01);
+            EXPECT_NEAR (std::abs (hatMeasured / hatExpected), 1.0, 1.0e-3) << fs << ": " << f;
+            EXPECT_NEAR (std::arg (hatMeasured / hatExpected), 0.0, 1.0e-3) << fs << ": " << f;
+            EXPECT_NEAR (std::abs (snareMeasured / snareExpected), 1.0, 1.0e-3) << fs << ": " << f;
+            EXPECT_NEAR (std::arg (snareMeasured / snareExpected), 0.0, 1.0e-3) << fs << ": " << f;
+        }
     }
-  }
 }
 
 namespace
@@ -114,7 +114,8 @@ namespace
 /** The gain of a resonator effect for a sine at f (phase included), once settled. */
 Complex effectGain (const juce::Identifier& type, double frequency, double resonance, double probeHz)
 {
-    CircuitEffectUnderTest e (type, { { ChainIds::frequency, frequency }, { ChainIds::resonance, resonance }, { ChainIds::mix, 1.0 } });
+    CircuitEffectUnderTest e (
+        type, {{ChainIds::frequency, frequency}, {ChainIds::resonance, resonance}, {ChainIds::mix, 1.0}});
     auto buffer = signals::make (1, 1);
     return measureResponse (
         [&] (float x)
@@ -137,14 +138,15 @@ TEST (Resonators, HatAndSnareGainsAtResonanceFollowResonanceInOppositeDirections
         double frequency, resonance, expectedGain;
     };
     const Case cases[] = {
-        { ChainIds::HatResonator, 1000.0, 0.0, 4.0 },    { ChainIds::HatResonator, 1000.0, 0.5, 10.0 },
-        { ChainIds::HatResonator, 1000.0, 1.0, 80.0 },   { ChainIds::SnareResonator, 200.0, 0.0, 95.0 },
-        { ChainIds::SnareResonator, 200.0, 1.0, 66.0 },
+        {ChainIds::HatResonator, 1000.0, 0.0, 4.0},   {ChainIds::HatResonator, 1000.0, 0.5, 10.0},
+        {ChainIds::HatResonator, 1000.0, 1.0, 80.0},  {ChainIds::SnareResonator, 200.0, 0.0, 95.0},
+        {ChainIds::SnareResonator, 200.0, 1.0, 66.0},
     };
     for (const auto& c : cases)
     {
         const auto gain = std::abs (effectGain (c.type, c.frequency, c.resonance, c.frequency));
-        EXPECT_NEAR (gain, c.expectedGain, 0.1 * c.expectedGain) << c.type.toString() << " at resonance " << c.resonance;
+        EXPECT_NEAR (gain, c.expectedGain, 0.1 * c.expectedGain)
+            << c.type.toString() << " at resonance " << c.resonance;
     }
 
     // Far from the resonance the hat passes about unity, inverted below and in phase above.
@@ -158,7 +160,8 @@ TEST (Resonators, HatAndSnareGainsAtResonanceFollowResonanceInOppositeDirections
 
 TEST (Resonators, UnchangedControlsCauseNoJunctionEvaluation)
 {
-    CircuitEffectUnderTest e (ChainIds::HatResonator, { { ChainIds::frequency, 1000.0 }, { ChainIds::resonance, 0.5 }, { ChainIds::mix, 1.0 } });
+    CircuitEffectUnderTest e (ChainIds::HatResonator,
+                              {{ChainIds::frequency, 1000.0}, {ChainIds::resonance, 0.5}, {ChainIds::mix, 1.0}});
     auto& hat = dynamic_cast<MorphHatResonator&> (*e.effect);
     auto buffer = signals::make (2, 512);
     e.process (buffer);

@@ -11,8 +11,7 @@ using namespace orvane::wdft;
 namespace
 {
 /** Runs one sample of a tree under an ideal-source root. */
-template <typename Root, typename Child>
-void runRoot (Root& root, Child& child)
+template <typename Root, typename Child> void runRoot (Root& root, Child& child)
 {
     root.incident (child.reflected());
     child.incident (root.reflected());
@@ -69,7 +68,7 @@ TEST (WdfElements, VoltageAndCurrentDividersFollowTheirResistorRatios)
     {
         double r1, r2;
     };
-    for (const auto& c : { Case { 10000.0, 10000.0 }, Case { 30000.0, 10000.0 }, Case { 1.0, 1.0e6 } })
+    for (const auto& c : {Case{10000.0, 10000.0}, Case{30000.0, 10000.0}, Case{1.0, 1.0e6}})
     {
         const double ratio = c.r2 / (c.r1 + c.r2);
 
@@ -124,8 +123,8 @@ TEST (WdfElements, YParameterTwoPortMatchesItsNodalSolution)
     };
     constexpr double sourceR = 2000.0, loadR = 5000.0, vIn = 1.0;
     // A 1 kohm series resistor between the ports, and a transconductance stage.
-    for (const auto& y : { Case { 1.0e-3, -1.0e-3, -1.0e-3, 1.0e-3 }, Case { 2.0e-4, 0.0, 0.05, 1.0e-3 },
-                           Case { 0.000261273, -0.000261273, -0.0786431, 0.0786431 } })
+    for (const auto& y : {Case{1.0e-3, -1.0e-3, -1.0e-3, 1.0e-3}, Case{2.0e-4, 0.0, 0.05, 1.0e-3},
+                          Case{0.000261273, -0.000261273, -0.0786431, 0.0786431}})
     {
         ResistiveVoltageSourceT<float> source (sourceR);
         YParameterT<float, decltype (source)> twoPort (source, y.y11, y.y12, y.y21, y.y22);
@@ -201,14 +200,16 @@ TEST (WdfElements, SeriesAndParallelScatteringMatchTheirClosedForms)
 {
     // The junction solver, given a three-port loop and a three-port node, must reproduce the
     // textbook adaptors: series b = a - 2 R (sum a) / sum R, parallel b = 2 (G . a) / sum G - a.
-    const PortResistances<3> r { 100.0, 220.0, 470.0 };
+    const PortResistances<3> r{100.0, 220.0, 470.0};
     const double sumR = r[0] + r[1] + r[2];
     const double sumG = 1.0 / r[0] + 1.0 / r[1] + 1.0 / r[2];
 
-    constexpr auto loop = RtypeNetwork (3).withPort (1, 0).withPort (2, 1).withPort (0, 2);
-    constexpr auto node = RtypeNetwork (2).withPort (1, 0).withPort (1, 0).withPort (1, 0);
+    static constexpr auto loopNetwork = RtypeNetwork (3).withPort (1, 0).withPort (2, 1).withPort (0, 2);
+    static constexpr auto nodeNetwork = RtypeNetwork (2).withPort (1, 0).withPort (1, 0).withPort (1, 0);
+    constexpr auto loop = makeRtypeSolver<loopNetwork>();
+    constexpr auto node = makeRtypeSolver<nodeNetwork>();
 
-    ScatteringMatrix<3> series {}, parallel {};
+    ScatteringMatrix<3> series{}, parallel{};
     ASSERT_TRUE (loop.computeScattering (r, series));
     ASSERT_TRUE (node.computeScattering (r, parallel));
 
@@ -221,9 +222,9 @@ TEST (WdfElements, SeriesAndParallelScatteringMatchTheirClosedForms)
         }
 
     double seen = 0.0;
-    ASSERT_TRUE (loop.computeResistanceSeenAt (0, r.data(), seen));
+    ASSERT_TRUE (loop.computeResistanceSeenAt (0, r, seen));
     EXPECT_NEAR (seen, r[1] + r[2], 1.0e-9);
-    ASSERT_TRUE (node.computeResistanceSeenAt (0, r.data(), seen));
+    ASSERT_TRUE (node.computeResistanceSeenAt (0, r, seen));
     EXPECT_NEAR (seen, 1.0 / (1.0 / r[1] + 1.0 / r[2]), 1.0e-9);
 }
 
@@ -234,10 +235,11 @@ namespace
 struct DividerJunction
 {
     static constexpr auto network = RtypeNetwork (3).withPort (1, 0).withPort (1, 2).withPort (2, 0);
+    static constexpr auto solver = makeRtypeSolver<network>();
 
     static bool calcImpedance (PortResistances<3>& r, ScatteringMatrix<3>& s)
     {
-        return network.computeResistanceSeenAt (0, r.data(), r[0]) && network.computeScattering (r, s);
+        return solver.computeResistanceSeenAt (0, r, r[0]) && solver.computeScattering (r, s);
     }
 };
 } // namespace

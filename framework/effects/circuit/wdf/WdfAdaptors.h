@@ -11,8 +11,7 @@ namespace orvane::wdft
 /** Series connection of two ports: the ports carry one current and their voltages sum to zero
     around the loop, so the adaptor presents minus the sum of its children's voltages upward.
     Port resistance R1 + R2. */
-template <typename T, typename Port1, typename Port2>
-class WDFSeriesT final : public BaseWDF<T>
+template <typename T, typename Port1, typename Port2> class WDFSeriesT final : public BaseWDF<T>
 {
 public:
     WDFSeriesT (Port1& first, Port2& second) : port1 (first), port2 (second)
@@ -46,12 +45,11 @@ public:
 private:
     Port1& port1;
     Port2& port2;
-    T port1Reflect {};
+    T port1Reflect{};
 };
 
 /** Parallel connection of two ports: one voltage across all three ports. Port conductance G1 + G2. */
-template <typename T, typename Port1, typename Port2>
-class WDFParallelT final : public BaseWDF<T>
+template <typename T, typename Port1, typename Port2> class WDFParallelT final : public BaseWDF<T>
 {
 public:
     WDFParallelT (Port1& first, Port2& second) : port1 (first), port2 (second)
@@ -86,12 +84,11 @@ public:
 private:
     Port1& port1;
     Port2& port2;
-    T port1Share {}, port2Share {};
+    T port1Share{}, port2Share{};
 };
 
 /** Swaps the terminals of its child: same resistance, waves negated both ways. */
-template <typename T, typename Port>
-class PolarityInverterT final : public BaseWDF<T>
+template <typename T, typename Port> class PolarityInverterT final : public BaseWDF<T>
 {
 public:
     explicit PolarityInverterT (Port& child) : port (child)
@@ -127,8 +124,7 @@ private:
     the wave sent down is b1 = 2 v1 - a1 with v1 = (a1 - R1 y12 v2) / (1 + y11 R1).
     The admittances must keep 1 + y11 R1 and Geff positive for every child resistance (a passive
     input and a positive output conductance, as in a transistor's small-signal model). */
-template <typename T, typename Port>
-class YParameterT final : public BaseWDF<T>
+template <typename T, typename Port> class YParameterT final : public BaseWDF<T>
 {
 public:
     YParameterT (Port& child, double y11In, double y12In, double y21In, double y22In)
@@ -167,6 +163,6 @@ public:
 private:
     Port& port;
     double y11, y12, y21, y22;
-    T upGain {}, downFromChild {}, downFromParent {};
+    T upGain{}, downFromChild{}, downFromParent{};
 };
 } // namespace orvane::wdft

@@ -31,8 +31,7 @@ public:
 
 /** A one-port of the tree: its port resistance, its last incident and reflected waves and the
     link to its parent. Adaptors are one-ports too (towards their parent). */
-template <typename T>
-class BaseWDF : public ImpedanceListener
+template <typename T> class BaseWDF : public ImpedanceListener
 {
 public:
     /** Links this port to the adaptor or root above it. */
@@ -43,7 +42,7 @@ public:
     void propagateImpedanceChange() override
     {
         calcImpedance();
-        if (parent != nullptr && ! propagationHeld)
+        if (parent != nullptr && !propagationHeld)
             parent->propagateImpedanceChange();
     }
 
@@ -53,7 +52,7 @@ public:
     void holdImpedancePropagation (bool shouldHold)
     {
         propagationHeld = shouldHold;
-        if (! shouldHold)
+        if (!shouldHold)
             calcImpedance();
     }
 
@@ -67,7 +66,7 @@ public:
     virtual void calcImpedance() = 0;
 
     /** The wave last sent into this port (incident) and the wave it last sent back (reflected). */
-    T a {}, b {};
+    T a{}, b{};
 
 protected:
     void setPortResistance (double newResistance) noexcept
@@ -84,27 +83,23 @@ private:
 };
 
 /** The voltage across a port: half the sum of its incident and reflected waves. */
-template <typename T>
-T voltage (const BaseWDF<T>& port) noexcept
+template <typename T> T voltage (const BaseWDF<T>& port) noexcept
 {
     return static_cast<T> (0.5) * (port.a + port.b);
 }
 
 /** The current into a port's + terminal: half the difference of its waves over its resistance. */
-template <typename T>
-T current (const BaseWDF<T>& port) noexcept
+template <typename T> T current (const BaseWDF<T>& port) noexcept
 {
     return static_cast<T> (0.5 * port.getPortConductance()) * (port.a - port.b);
 }
 
 /** Holds the propagation of several ports for its lifetime and releases them (recomputing each)
     when it ends, also when the code in between leaves early. */
-template <typename T, std::size_t NumPorts>
-class ScopedImpedanceHold
+template <typename T, std::size_t NumPorts> class ScopedImpedanceHold
 {
 public:
-    template <typename... Ports>
-    explicit ScopedImpedanceHold (Ports&... portsToHold) : ports { &portsToHold... }
+    template <typename... Ports> explicit ScopedImpedanceHold (Ports&... portsToHold) : ports{&portsToHold...}
     {
         static_assert (sizeof...(Ports) == NumPorts);
         for (auto* port : ports)

@@ -8,8 +8,7 @@
 namespace orvane::wdft
 {
 /** A resistor: reflects nothing. */
-template <typename T>
-class ResistorT final : public BaseWDF<T>
+template <typename T> class ResistorT final : public BaseWDF<T>
 {
 public:
     /** A resistor of the given resistance in ohms (positive). */
@@ -33,7 +32,7 @@ public:
 
     T reflected() noexcept
     {
-        this->b = T {};
+        this->b = T{};
         return this->b;
     }
 
@@ -43,8 +42,7 @@ private:
 
 /** A capacitor discretised with the trapezoidal rule: port resistance 1 / (2 C fs), and it
     reflects the wave it received one sample earlier. */
-template <typename T>
-class CapacitorT final : public BaseWDF<T>
+template <typename T> class CapacitorT final : public BaseWDF<T>
 {
 public:
     /** A capacitor of the given capacitance in farads, running at the given sample rate (Hz). */
@@ -65,9 +63,9 @@ public:
     /** Clears the stored wave. */
     void reset() noexcept
     {
-        state = T {};
-        this->a = T {};
-        this->b = T {};
+        state = T{};
+        this->a = T{};
+        this->b = T{};
     }
 
     /** Sets the capacitance in farads; an unchanged value does nothing. */
@@ -98,12 +96,11 @@ public:
 
 private:
     double capacitance, sampleRate;
-    T state {};
+    T state{};
 };
 
 /** A voltage source in series with a resistance: reflects the source voltage. */
-template <typename T>
-class ResistiveVoltageSourceT final : public BaseWDF<T>
+template <typename T> class ResistiveVoltageSourceT final : public BaseWDF<T>
 {
 public:
     /** A source with the given series resistance in ohms (default 1 nanohm, nearly ideal). */
@@ -137,13 +134,12 @@ public:
 
 private:
     double resistance;
-    T sourceVoltage {};
+    T sourceVoltage{};
 };
 
 /** A current source in parallel with a resistance; the source drives its current out of the
     + terminal. Reflects R times the source current. */
-template <typename T>
-class ResistiveCurrentSourceT final : public BaseWDF<T>
+template <typename T> class ResistiveCurrentSourceT final : public BaseWDF<T>
 {
 public:
     /** A source with the given parallel resistance in ohms. */
@@ -190,6 +186,6 @@ private:
     }
 
     double resistance;
-    T sourceCurrent {}, reflection {};
+    T sourceCurrent{}, reflection{};
 };
 } // namespace orvane::wdft

@@ -13,8 +13,7 @@
 namespace orvane::wdft
 {
 /** An ideal voltage source: reflects 2 Vs - a. */
-template <typename T, typename Port>
-class IdealVoltageSourceT final : public ImpedanceListener
+template <typename T, typename Port> class IdealVoltageSourceT final : public ImpedanceListener
 {
 public:
     explicit IdealVoltageSourceT (Port& child) : port (child) { port.connectToParent (this); }
@@ -32,17 +31,16 @@ public:
         return b;
     }
 
-    T a {}, b {};
+    T a{}, b{};
 
 private:
     Port& port;
-    T sourceVoltage {};
+    T sourceVoltage{};
 };
 
 /** An ideal current source driving its current out of its + terminal: reflects a + 2 R Is, with
     R the child's port resistance (the product is kept up to date with it). */
-template <typename T, typename Port>
-class IdealCurrentSourceT final : public ImpedanceListener
+template <typename T, typename Port> class IdealCurrentSourceT final : public ImpedanceListener
 {
 public:
     explicit IdealCurrentSourceT (Port& child) : port (child)
@@ -71,11 +69,11 @@ public:
         return b;
     }
 
-    T a {}, b {};
+    T a{}, b{};
 
 private:
     Port& port;
-    T sourceCurrent {}, twoRIs {};
+    T sourceCurrent{}, twoRIs{};
 };
 
 /** Two identical diodes in anti-parallel (Shockley model, saturation current Is, thermal voltage
@@ -84,8 +82,7 @@ private:
     with omega the Wright omega function (K. J. Werner et al., "An improved and generalized diode
     clipper model for wave digital filters", AES Convention 139, 2015). The reverse diode's current
     (below Is) is neglected, which is exact at a = 0 and for large |a|. Evaluated in double. */
-template <typename T, typename Port>
-class DiodePairT final : public ImpedanceListener
+template <typename T, typename Port> class DiodePairT final : public ImpedanceListener
 {
 public:
     DiodePairT (Port& child, double saturationCurrent, double thermalVoltage, double diodesInSeries = 1.0)
@@ -114,7 +111,7 @@ public:
         return b;
     }
 
-    T a {}, b {};
+    T a{}, b{};
 
 private:
     Port& port;

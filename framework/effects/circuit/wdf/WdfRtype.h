@@ -21,14 +21,13 @@ namespace orvane::wdft
 {
 namespace detail
 {
-template <std::size_t N>
-bool allFinite (const ScatteringMatrix<N>& s, double upResistance) noexcept
+template <std::size_t N> bool allFinite (const ScatteringMatrix<N>& s, double upResistance) noexcept
 {
-    if (! std::isfinite (upResistance))
+    if (!std::isfinite (upResistance))
         return false;
     for (const auto& row : s)
         for (auto value : row)
-            if (! std::isfinite (value))
+            if (!std::isfinite (value))
                 return false;
     return true;
 }
@@ -58,8 +57,8 @@ public:
 
         auto newScattering = scattering;
         ++evaluations;
-        if (! ImpedanceCalc::calcImpedance (newResistances, newScattering)
-            || ! detail::allFinite<numPorts> (newScattering, newResistances[UpPortIndex]))
+        if (!ImpedanceCalc::calcImpedance (newResistances, newScattering) ||
+            !detail::allFinite<numPorts> (newScattering, newResistances[UpPortIndex]))
             return;
 
         newScattering[UpPortIndex][UpPortIndex] = 0.0;
@@ -108,28 +107,22 @@ private:
         return portNumber < UpPortIndex ? portNumber : portNumber + 1;
     }
 
-    template <typename Fn>
-    void forEachPort (Fn&& fn)
-    {
-        forEachPortImpl (fn, std::index_sequence_for<Ports...> {});
-    }
+    template <typename Fn> void forEachPort (Fn&& fn) { forEachPortImpl (fn, std::index_sequence_for<Ports...>{}); }
 
-    template <typename Fn, std::size_t... I>
-    void forEachPortImpl (Fn& fn, std::index_sequence<I...>)
+    template <typename Fn, std::size_t... I> void forEachPortImpl (Fn& fn, std::index_sequence<I...>)
     {
         (fn (std::get<I> (ports), matrixIndex (I)), ...);
     }
 
     std::tuple<Ports&...> ports;
-    ScatteringMatrix<numPorts> scattering {};
-    PortResistances<numPorts> resistances {};
-    std::array<double, numPorts> waves {};
+    ScatteringMatrix<numPorts> scattering{};
+    PortResistances<numPorts> resistances{};
+    std::array<double, numPorts> waves{};
     std::uint64_t evaluations = 0;
 };
 
 /** An R-type junction at the root of a tree: every port is a child. compute() runs one sample. */
-template <typename T, typename ImpedanceCalc, typename... Ports>
-class RootRtypeAdaptor final : public ImpedanceListener
+template <typename T, typename ImpedanceCalc, typename... Ports> class RootRtypeAdaptor final : public ImpedanceListener
 {
 public:
     static constexpr std::size_t numPorts = sizeof...(Ports);
@@ -149,8 +142,8 @@ public:
 
         auto newScattering = scattering;
         ++evaluations;
-        if (! ImpedanceCalc::calcImpedance (newResistances, newScattering)
-            || ! detail::allFinite<numPorts> (newScattering, 1.0))
+        if (!ImpedanceCalc::calcImpedance (newResistances, newScattering) ||
+            !detail::allFinite<numPorts> (newScattering, 1.0))
             return;
 
         resistances = newResistances;
@@ -177,22 +170,17 @@ public:
     std::uint64_t getNumImpedanceEvaluations() const noexcept { return evaluations; }
 
 private:
-    template <typename Fn>
-    void forEachPort (Fn&& fn)
-    {
-        forEachPortImpl (fn, std::index_sequence_for<Ports...> {});
-    }
+    template <typename Fn> void forEachPort (Fn&& fn) { forEachPortImpl (fn, std::index_sequence_for<Ports...>{}); }
 
-    template <typename Fn, std::size_t... I>
-    void forEachPortImpl (Fn& fn, std::index_sequence<I...>)
+    template <typename Fn, std::size_t... I> void forEachPortImpl (Fn& fn, std::index_sequence<I...>)
     {
         (fn (std::get<I> (ports), I), ...);
     }
 
     std::tuple<Ports&...> ports;
-    ScatteringMatrix<numPorts> scattering {};
-    PortResistances<numPorts> resistances {};
-    std::array<double, numPorts> waves {};
+    ScatteringMatrix<numPorts> scattering{};
+    PortResistances<numPorts> resistances{};
+    std::array<double, numPorts> waves{};
     std::uint64_t evaluations = 0;
 };
 } // namespace orvane::wdft
