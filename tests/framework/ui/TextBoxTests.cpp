@@ -1,0 +1,161 @@
+#include "framework/ui/valuebox/OrvaneTextBox.h"
+#include "framework/ui/valuebox/ValueTextFormats.h"
+#include "tests/framework/ui/UiTestSupport.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::uitest;
+using orvane::test::pumpMessages;
+using orvane::test::pumpUntil;
+
+namespace
+{
+struct TextBoxTest : ::testing::Test
+{
+    std::unique_ptr<OrvaneTextBox> makeBox (const char* id, float minValue, float maxValue)
+    {
+        auto box = std::make_unique<OrvaneTextBox> (fixture.state, juce::Identifier (id), minValue, maxValue,
+                                                    juce::Colour (0xFFFFFF96));
+        box->textFromValue = [] (float v) { return juce::String (v, 1); };
+        box->refreshText();
+        return box;
+    }
+
+    float valueOf (const char* id) { return fixture.state.getParameter (id)->getValue(); }
+
+    PresetFixture fixture;
+};
+} // namespace
+
+TEST_F (TextBoxTest, ShowsTheParameterMappedOntoTheDisplayRange)
+{
+    auto percent = makeBox ("Blend", 0.0f, 100.0f);
+    EXPECT_EQ (percent->getEditor().getText(), "50.0");
+
+    auto level = makeBox ("Blend", -12.0f, 12.0f);
+    EXPECT_EQ (level->getEditor().getText(), "0.0");
+
+    // A change from anywhere, also while the box is hidden, refreshes the text asynchronously.
+    level->setVisible (false);
+    fixture.setParameter ("Blend", 0.75f);
+    pumpUntil ([&] { return level->getEditor().getText() == "6.0"; }, 500);
+    EXPECT_EQ (level->getEditor().getText(), "6.0");
+}
+
+TEST_F (TextBoxTest, ReturnCommitsTheTypedNumberAsOneGesture)
+{
+    auto box = makeBox ("Blend", 0.0f, 100.0f);
+    GestureCounter gestures (*fixture.state.getParameter ("Blend"));
+
+    struct Case
+    {
+        const char* typed;
+        float expected;
+    };
+    const Case cases[] = {
+        { "25", 0.25f }, { "150", 1.0f }, { "-30", 0.0f }, { "99.5", 0.995f }, { ".5", 0.005f },
+    };
+    for (const auto& c : cases)
+    {
+        box->getEditor().setText (c.typed, false);
+        box->commitText();
+        EXPECT_NEAR (valueOf ("Blend"), c.expected, 1.0e-6f) << c.typed;
+    }
+    EXPECT_EQ (gestures.begins, 5);
+    EXPECT_EQ (gestures.ends, 5);
+
+    pumpUntil ([&] { return box->getEditor().getText() == "0.5"; }, 500);
+    EXPECT_EQ (box->getEditor().getText(), "0.5"); // the formatted value replaces the typed text
+}
+
+TEST_F (TextBoxTest, TextThatIsNotANumberNeverCommits)
+{
+    auto box = makeBox ("Blend", 0.0f, 100.0f);
+    GestureCounter gestures (*fixture.state.getParameter ("Blend"));
+
+    for (const auto* typed : { "", "-", ".", "-.", "1-2", "1.2.3", "--1" })
+    {
+        box->getEditor().setText (typed, false);
+        box->commitText();
+        EXPECT_FLOAT_EQ (valueOf ("Blend"), 0.5f) << "\"" << typed << "\"";
+        EXPECT_EQ (box->getEditor().getText(), "50.0") << "\"" << typed << "\""; // the value in force again
+    }
+    EXPECT_EQ (gestures.changes, 0);
+
+    EXPECT_EQ (OrvaneTextBox::parseNumber ("-2.5"), -2.5f);
+    EXPECT_EQ (OrvaneTextBox::parseNumber (" 7 "), 7.0f);
+    EXPECT_FALSE (OrvaneTextBox::parseNumber ("1e3").has_value());
+}
+
+TEST_F (TextBoxTest, ARangeWithoutWidthChangesNothing)
+{
+    auto box = makeBox ("Blend", 5.0f, 5.0f);
+    EXPECT_EQ (box->getEditor().getText(), "5.0");
+    box->getEditor().setText ("7", false);
+    box->commitText();
+    EXPECT_FLOAT_EQ (valueOf ("Blend"), 0.5f);
+    EXPECT_FALSE (box->normalisedValueFor (5.0f).has_value());
+}
+
+TEST_F (TextBoxTest, TheEditorRefusesLettersSpacesAndASixthCharacter)
+{
+    auto box = makeBox ("Blend", 0.0f, 100.0f);
+    auto& editor = box->getEditor();
+    editor.setText ({}, false);
+    editor.insertTextAtCaret ("a1 2.b-3456");
+    EXPECT_EQ (editor.getText(), "12.-3");
+    EXPECT_FALSE (editor.isMultiLine());
+
+    // An unknown id gives a box bound to nothing, which neither shows nor sets anything.
+    OrvaneTextBox unbound (fixture.state, juce::Identifier ("NoSuchParameter"), 0.0f, 1.0f, juce::Colours::white);
+    unbound.textFromValue = [] (float v) { return juce::String (v); };
+    unbound.refreshText();
+    unbound.getEditor().setText ("1", false);
+    unbound.commitText();
+    EXPECT_EQ (unbound.getParameter(), nullptr);
+}
+
+TEST_F (TextBoxTest, LeavingTheBoxHidesItAndItsCaret)
+{
+    auto box = makeBox ("Blend", 0.0f, 100.0f);
+    box->setVisible (true);
+    box->getEditor().setText ("80", false);
+    box->mouseExit (mouseEvent (*box, { 0, 0 }));
+    EXPECT_FALSE (box->isVisible());
+    EXPECT_FALSE (box->getEditor().isCaretVisible());
+    EXPECT_FLOAT_EQ (valueOf ("Blend"), 0.5f); // leaving applies nothing
+}
+
+TEST (TextBoxLook, TheFieldIsInsetAndTheEmbeddedFontIsTheDefault)
+{
+    registerUiResources();
+    EXPECT_EQ (OrvaneTextBoxLookAndFeel::fieldFor (50, 30), juce::Rectangle<float> (2.0f, 2.0f, 46.0f, 19.0f));
+    EXPECT_EQ (OrvaneTextBoxLookAndFeel::fieldFor (3, 5), juce::Rectangle<float> (2.0f, 2.0f, 0.0f, 0.0f));
+
+    OrvaneTextBoxLookAndFeel look;
+    const auto typeface = look.getTypefaceForFont (juce::Font (12.0f));
+    ASSERT_NE (typeface, nullptr);
+    EXPECT_EQ (typeface->getName(), "DejaVu Sans"); // the test embeds this font under the product's file name
+}
+
+TEST (ValueTexts, FormatTheDisplayValues)
+{
+    struct Case
+    {
+        juce::String (*format) (float);
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { formatDecibels, 3.46f, "+3.5 dB" },     { formatDecibels, 0.0f, "0.0 dB" },
+        { dBOnBottomText, -2.0f, "-2.0 dB" },     { percentOnBottomText, 45.67f, "45 %" },
+        { percentOnBottomText, 45.96f, "46 %" },  { formatHertz, 440.26f, "440 Hz" },
+        { formatHertz, 999.4f, "999 Hz" },        { formatHertz, 1000.0f, "1.0 KHz" },
+        { formatHertz, 12345.0f, "12.3 KHz" },    { formatRateHertz, 2.5f, "2.50 Hz" },
+        { formatRateHertz, std::numeric_limits<float>::quiet_NaN(), "0.00 Hz" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.format (c.value), c.text) << c.value;
+}
