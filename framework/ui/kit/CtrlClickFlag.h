@@ -30,7 +30,7 @@ struct CtrlClickFlag
 private:
     static std::atomic<bool>& flag() noexcept
     {
-        static std::atomic<bool> value { false };
+        static std::atomic<bool> value{false};
         return value;
     }
 };

@@ -11,12 +11,10 @@ namespace
 const juce::Colour popupBackground = juce::Colour::fromString ("FF141414");
 const juce::Colour popupOutline = juce::Colour::fromString ("FF434343");
 const juce::Colour sliderOutline = juce::Colour (0xF5F5F5).withAlpha (static_cast<juce::uint8> (0x2B));
-const juce::Colour callOutOutline { 0xFFA66E6E };
+const juce::Colour callOutOutline{0xFFA66E6E};
 } // namespace
 
-CustomLookAndFeel::CustomLookAndFeel() : CustomLookAndFeel (Options {})
-{
-}
+CustomLookAndFeel::CustomLookAndFeel() : CustomLookAndFeel (Options{}) {}
 
 CustomLookAndFeel::CustomLookAndFeel (Options optionsToUse) : options (optionsToUse)
 {
@@ -25,9 +23,7 @@ CustomLookAndFeel::CustomLookAndFeel (Options optionsToUse) : options (optionsTo
             setDefaultSansSerifTypeface (typeface);
 }
 
-void CustomLookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&)
-{
-}
+void CustomLookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) {}
 
 juce::Label* CustomLookAndFeel::createComboBoxTextBox (juce::ComboBox&)
 {
@@ -52,8 +48,8 @@ void CustomLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, i
     g.drawRect (0, 0, width, height, 1);
 }
 
-void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                           bool, bool isHighlighted, bool isTicked, bool, const juce::String& text,
+void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool,
+                                           bool isHighlighted, bool isTicked, bool, const juce::String& text,
                                            const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
     const auto w = static_cast<float> (area.getWidth());
@@ -93,13 +89,13 @@ void CustomLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juc
 }
 
 void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                          float minSliderPos, float maxSliderPos,
-                                          juce::Slider::SliderStyle style, juce::Slider& slider)
+                                          float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                          juce::Slider& slider)
 {
     if (style == juce::Slider::LinearVertical || style == juce::Slider::TwoValueHorizontal)
     {
-        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos,
-                                                style, slider);
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                                slider);
         return;
     }
 
@@ -127,9 +123,7 @@ void CustomLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::G
 }
 
 //==============================================================================
-TextScrollLabel::TextScrollLabel() : juce::Label ({}, {})
-{
-}
+TextScrollLabel::TextScrollLabel() : juce::Label ({}, {}) {}
 
 TextScrollLabel::~TextScrollLabel()
 {
@@ -156,7 +150,7 @@ void TextScrollLabel::parentHierarchyChanged()
 
 bool TextScrollLabel::isPointerOver() const
 {
-    if (! isShowing())
+    if (!isShowing())
         return false;
 
     const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
@@ -167,21 +161,23 @@ void TextScrollLabel::mouseEnter (const juce::MouseEvent& event)
 {
     juce::Label::mouseEnter (event);
 
-    if (! overflowing)
+    if (!overflowing)
         return;
 
     juce::Component::SafePointer<TextScrollLabel> self (this);
-    juce::Timer::callAfterDelay (scrollDelayMs, [self] {
-        if (self != nullptr)
-            self->startTimer (tickIntervalMs);
-    });
+    juce::Timer::callAfterDelay (scrollDelayMs,
+                                 [self]
+                                 {
+                                     if (self != nullptr)
+                                         self->startTimer (tickIntervalMs);
+                                 });
 }
 
 void TextScrollLabel::mouseExit (const juce::MouseEvent& event)
 {
     juce::Label::mouseExit (event);
 
-    if (! overflowing)
+    if (!overflowing)
         return;
 
     scrollProgress = 0.0f;
@@ -194,8 +190,8 @@ void TextScrollLabel::timerCallback()
     if (isPointerOver() && scrollProgress < 1.0f)
     {
         scrollProgress = juce::jmin (1.0f, scrollProgress + progressPerTick);
-        scrollOffset = 0.5f * std::cos (juce::MathConstants<float>::pi * scrollProgress - juce::MathConstants<float>::pi)
-                       + 0.5f;
+        scrollOffset =
+            0.5f * std::cos (juce::MathConstants<float>::pi * scrollProgress - juce::MathConstants<float>::pi) + 0.5f;
         repaint();
         return;
     }
@@ -213,8 +209,9 @@ void TextScrollLabel::paint (juce::Graphics& g)
 
     auto textBounds = textArea;
     if (overflowing && scrollOffset > 0.0f)
-        textBounds = { textArea.getX() - static_cast<int> (static_cast<float> (textWidth - textArea.getWidth()) * scrollOffset),
-                       textArea.getY(), textWidth, textArea.getHeight() };
+        textBounds = {textArea.getX() -
+                          static_cast<int> (static_cast<float> (textWidth - textArea.getWidth()) * scrollOffset),
+                      textArea.getY(), textWidth, textArea.getHeight()};
 
     g.setColour (findColour (juce::Label::backgroundColourId));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);

@@ -24,8 +24,8 @@ public:
     explicit CustomLookAndFeel (Options options);
     ~CustomLookAndFeel() override = default;
 
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                       int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
     juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
@@ -46,7 +46,7 @@ public:
 
     /** The product's colour for the preset list's header, separators, ticked and highlighted items
         and the slider bar; transparent until the editor sets it. */
-    juce::Colour accentColour { 0x00000000 };
+    juce::Colour accentColour{0x00000000};
 
 private:
     Options options;

@@ -11,7 +11,7 @@ juce::Typeface::Ptr loadEmbeddedTypeface (const juce::String& fileName)
         return {};
 
     const auto resource = index->find (fileName);
-    if (! resource.isValid() || resource.size <= 0)
+    if (!resource.isValid() || resource.size <= 0)
         return {};
 
     return juce::Typeface::createSystemTypefaceFor (resource.data, static_cast<size_t> (resource.size));

@@ -49,10 +49,14 @@ juce::String OrvanePresetButton::imageNameFor (Kind kind)
 {
     switch (kind)
     {
-        case Kind::save: return "save";
-        case Kind::remove: return "delete";
-        case Kind::previous: return "prev";
-        case Kind::next: return "next";
+    case Kind::save:
+        return "save";
+    case Kind::remove:
+        return "delete";
+    case Kind::previous:
+        return "prev";
+    case Kind::next:
+        return "next";
     }
     return {};
 }

@@ -115,9 +115,9 @@ public:
     using BuilderPluginCommonButton::BuilderPluginCommonButton;
     void setupButtonImages() override;
 
-    static juce::Rectangle<int> offFrame() { return { 0, 0, 170, 114 }; }
-    static juce::Rectangle<int> onFrame() { return { 0, 114, 170, 114 }; }
-    static juce::Rectangle<int> hitArea() { return { 8, 2, 62, 44 }; }
+    static juce::Rectangle<int> offFrame() { return {0, 0, 170, 114}; }
+    static juce::Rectangle<int> onFrame() { return {0, 114, 170, 114}; }
+    static juce::Rectangle<int> hitArea() { return {8, 2, 62, 44}; }
 };
 
 /** The oversampling switch: strip "Oversampling", on frame on top. */
@@ -127,9 +127,9 @@ public:
     using BuilderPluginCommonButton::BuilderPluginCommonButton;
     void setupButtonImages() override;
 
-    static juce::Rectangle<int> offFrame() { return { 0, 116, 328, 114 }; }
-    static juce::Rectangle<int> onFrame() { return { 0, 0, 328, 114 }; }
-    static juce::Rectangle<int> hitArea() { return { 5, 7, 122, 44 }; }
+    static juce::Rectangle<int> offFrame() { return {0, 116, 328, 114}; }
+    static juce::Rectangle<int> onFrame() { return {0, 0, 328, 114}; }
+    static juce::Rectangle<int> hitArea() { return {5, 7, 122, 44}; }
 };
 } // namespace modern
 } // namespace orvane

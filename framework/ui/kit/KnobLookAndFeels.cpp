@@ -9,8 +9,8 @@ namespace orvane
 juce::Rectangle<float> PlainKnobLookAndFeel::knobSquare (int x, int y, int width, int height)
 {
     const auto r = juce::jmin (0.5f * static_cast<float> (width), 0.5f * static_cast<float> (height)) - 2.0f;
-    return { static_cast<float> (x) + 0.5f * static_cast<float> (width) - r,
-             static_cast<float> (y) + 0.5f * static_cast<float> (height) - r, 2.0f * r, 2.0f * r };
+    return {static_cast<float> (x) + 0.5f * static_cast<float> (width) - r,
+            static_cast<float> (y) + 0.5f * static_cast<float> (height) - r, 2.0f * r, 2.0f * r};
 }
 
 juce::Range<float> PlainKnobLookAndFeel::valueArc (float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
@@ -75,13 +75,13 @@ int OrvaneKnobLookAndFeel::frameIndexFor (float sliderPos) const noexcept
 juce::Rectangle<int> OrvaneKnobLookAndFeel::sourceRectFor (float sliderPos) const noexcept
 {
     const auto w = filmStrip.getWidth();
-    return { 0, frameIndexFor (sliderPos) * frameHeight, w, w };
+    return {0, frameIndexFor (sliderPos) * frameHeight, w, w};
 }
 
 void OrvaneKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                               float, float, juce::Slider&)
 {
-    if (! filmStrip.isValid() || frameHeight <= 0)
+    if (!filmStrip.isValid() || frameHeight <= 0)
         return;
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);

@@ -28,9 +28,9 @@ public:
 
     /** The value ring runs from the current angle to the end instead of from the start to it. */
     bool reversedArc = false;
-    juce::Colour arcColour { 0xFFFFFFFF };
+    juce::Colour arcColour{0xFFFFFFFF};
     /** Colour of the background ring. */
-    juce::Colour trackColour { 0xFF191919 };
+    juce::Colour trackColour{0xFF191919};
 };
 
 /** Draws a rotary slider as one frame of a film strip: square frames stacked vertically, frame

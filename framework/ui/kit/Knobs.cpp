@@ -83,7 +83,7 @@ void OrvaneBaseKnobForText::mouseDoubleClick (const juce::MouseEvent& event)
 {
     const auto modified = event.mods.isShiftDown() || event.mods.isCtrlDown() || event.mods.isAltDown();
 
-    if (! modified)
+    if (!modified)
     {
         passToParent (*this, event, &juce::Component::mouseDoubleClick);
         return;
@@ -105,8 +105,8 @@ void OrvaneBaseKnobForText::mouseWheelMove (const juce::MouseEvent& event, const
 }
 
 //==============================================================================
-OrvaneKnobWithTextBox::OrvaneKnobWithTextBox (juce::AudioProcessorValueTreeState& tree,
-                                              const juce::String& parameterId, float minValue, float maxValue)
+OrvaneKnobWithTextBox::OrvaneKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                              float minValue, float maxValue)
     : textBox (tree, parameterId, minValue, maxValue, juce::Colour (caretColour))
 {
     addChildComponent (textBox);

@@ -9,7 +9,7 @@ namespace
 {
 juce::Image loadModeImage (const juce::String& imageName)
 {
-    if (! imageName.endsWithIgnoreCase (".png"))
+    if (!imageName.endsWithIgnoreCase (".png"))
         return getImageNamed (imageName);
 
     return getImageNamed (imageName.dropLastCharacters (4));
@@ -18,7 +18,7 @@ juce::Image loadModeImage (const juce::String& imageName)
 
 ModeSelector::ModeSelector (juce::AudioProcessorValueTreeState& tree, const juce::String& imageName,
                             const juce::String& parameterId)
-    : ModeSelector (tree, imageName, parameterId, Options {})
+    : ModeSelector (tree, imageName, parameterId, Options{})
 {
 }
 
@@ -137,7 +137,7 @@ int ModeSelector::getCurrentIndex() const
 void ModeSelector::paint (juce::Graphics& g)
 {
     const auto index = getCurrentIndex();
-    if (index < 0 || static_cast<size_t> (index) >= sourceRects.size() || ! modeImage.isValid())
+    if (index < 0 || static_cast<size_t> (index) >= sourceRects.size() || !modeImage.isValid())
         return;
 
     const auto source = sourceRects[static_cast<size_t> (index)];

@@ -8,11 +8,11 @@ namespace orvane
 {
 juce::String levelReadoutText (float level)
 {
-    if (! (level > 0.0f) || ! std::isfinite (level))
+    if (!(level > 0.0f) || !std::isfinite (level))
         return {};
 
     const auto decibels = juce::jmax (-100.0f, 20.0f * std::log10 (level));
-    if (! (decibels > -97.0f))
+    if (!(decibels > -97.0f))
         return {};
 
     return juce::String (decibels, 1) + " dB";
@@ -50,7 +50,7 @@ int OptionsWindow::rowForY (int y) noexcept
 void OptionsWindow::paint (juce::Graphics& g)
 {
     const auto& image = useAlternateImage ? alternateOptionsImage : optionsImage;
-    if (! image.isValid())
+    if (!image.isValid())
         return;
 
     const auto w = optionsImage.getWidth();
@@ -85,7 +85,7 @@ GenericPanel::GenericPanel (const PanelMeterSources& meters)
     background = getImageNamed ("genericBackground");
     dirtImage = getImageNamed ("dirt");
 
-    for (auto* meter : { &inputMeter, &outputMeter })
+    for (auto* meter : {&inputMeter, &outputMeter})
     {
         meter->bottomColour = juce::Colour (0xFFFFFFFF);
         meter->topColour = juce::Colour (0xFFFFFFFF);
@@ -113,20 +113,16 @@ void GenericPanel::resized()
 {
     inputMeter.setBounds (14, 99, 14, 445);
     outputMeter.setBounds (473, 99, 14, 445);
-    inputReadoutArea = { 3, 545, 40, 19 };
-    outputReadoutArea = { 459, 545, 40, 19 };
+    inputReadoutArea = {3, 545, 40, 19};
+    outputReadoutArea = {459, 545, 40, 19};
 }
 
 //==============================================================================
 OrvaneMainPanel::OrvaneMainPanel (const MainPanelSources& sources)
-    : tree (sources.tree),
-      meterSources (sources.meters),
-      firstFlag (sources.firstFlag),
+    : tree (sources.tree), meterSources (sources.meters), firstFlag (sources.firstFlag),
       inputMeter (sources.meters.inputLeft, sources.meters.inputRight, sources.meters.inputReadout),
       outputMeter (sources.meters.outputLeft, sources.meters.outputRight, sources.meters.outputReadout),
-      monoInput (sources.monoInput),
-      optionsWindow (showAlternateOptions),
-      genericPanel (sources.meters)
+      monoInput (sources.monoInput), optionsWindow (showAlternateOptions), genericPanel (sources.meters)
 {
     optionsButton.installImages (false);
 }

@@ -49,7 +49,7 @@ public:
     static int rowForY (int y) noexcept;
 
     /** Top of each row's frame in the images, in pixels. */
-    static constexpr int frameOffsets[3] { 0, 330, 660 };
+    static constexpr int frameOffsets[3]{0, 330, 660};
 
     juce::Image optionsImage;
     juce::Image alternateOptionsImage;
@@ -76,7 +76,7 @@ public:
     VUMeter outputMeter;
     juce::Rectangle<int> inputReadoutArea;
     juce::Rectangle<int> outputReadoutArea;
-    juce::Rectangle<float> dirtArea { 45.0f, 78.0f, 411.0f, 208.0f };
+    juce::Rectangle<float> dirtArea{45.0f, 78.0f, 411.0f, 208.0f};
 };
 
 /** What a main panel takes from its plug-in object. */

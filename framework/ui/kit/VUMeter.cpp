@@ -45,7 +45,7 @@ float VUMeter::getReadoutLevel() const noexcept
 
 float VUMeter::levelToDb (float level) const noexcept
 {
-    if (! (level > 0.0f) || ! std::isfinite (level))
+    if (!(level > 0.0f) || !std::isfinite (level))
         return ballistics.floorDb;
 
     return juce::jmax (ballistics.floorDb, 20.0f * std::log10 (level));
@@ -59,7 +59,7 @@ float VUMeter::barTopFor (float displayedDb, float h) noexcept
 
 int VUMeter::filmStripFrameFor (float gainDb) const noexcept
 {
-    if (! (stripRangeDb > 0.0f) || stripFrames <= 1)
+    if (!(stripRangeDb > 0.0f) || stripFrames <= 1)
         return 0;
 
     const auto db = std::isfinite (gainDb) ? juce::jlimit (-stripRangeDb, 0.0f, gainDb) : 0.0f;
@@ -90,7 +90,7 @@ void VUMeter::paint (juce::Graphics& g)
 
 void VUMeter::paintBars (juce::Graphics& g)
 {
-    const std::array<float, 2> levels { read (leftLevel), read (rightLevel) };
+    const std::array<float, 2> levels{read (leftLevel), read (rightLevel)};
 
     for (size_t channel = 0; channel < 2; ++channel)
     {
@@ -113,7 +113,7 @@ void VUMeter::paintBars (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (bottomColour, 0.0f, height, topColour, 0.0f, middle, false));
     g.fillPath (bars);
 
-    if (! peakColour.isTransparent())
+    if (!peakColour.isTransparent())
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (0, 0, getWidth(), getHeight() / 2);
@@ -124,8 +124,8 @@ void VUMeter::paintBars (juce::Graphics& g)
 
 void VUMeter::paintFilmStrip (juce::Graphics& g)
 {
-    const std::array<float, 2> gains { read (leftLevel), read (rightLevel) };
-    const std::array<float, 2> destinationX { -3.0f, 4.0f };
+    const std::array<float, 2> gains{read (leftLevel), read (rightLevel)};
+    const std::array<float, 2> destinationX{-3.0f, 4.0f};
     const auto frameHeight = filmStrip.isValid() && stripFrames > 0
                                  ? static_cast<float> (filmStrip.getHeight()) / static_cast<float> (stripFrames)
                                  : 0.0f;

@@ -71,8 +71,8 @@ public:
 
     /** The smoothed levels of the last paint, clamped to -60..+6 dB, for owners that draw needles
         from them. */
-    std::atomic<float> displayedLeftDb { 0.0f };
-    std::atomic<float> displayedRightDb { 0.0f };
+    std::atomic<float> displayedLeftDb{0.0f};
+    std::atomic<float> displayedRightDb{0.0f};
 
     juce::Image filmStrip;
     bool useFilmStrip = false;
@@ -85,7 +85,7 @@ public:
     juce::Colour topColour;
     /** When not transparent, the upper half gets a second gradient from `topColour` at mid-height
         to this colour at the top. */
-    juce::Colour peakColour { 0x00000000 };
+    juce::Colour peakColour{0x00000000};
     float stripRangeDb = 60.0f;
     float stripDrawHeight = 99.0f;
     int stripFrames = 19;
@@ -104,6 +104,6 @@ private:
     float width = 0.0f, height = 0.0f;
     float barWidth = 0.0f;
     float secondBarX = 0.0f;
-    std::array<ChannelView, 2> lastView {};
+    std::array<ChannelView, 2> lastView{};
 };
 } // namespace orvane

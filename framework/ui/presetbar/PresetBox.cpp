@@ -8,7 +8,7 @@ namespace orvane
 {
 PresetBox::PresetBox (juce::AudioProcessorValueTreeState& treeToUse, PresetManager& manager,
                       juce::StringArray presetParameterIds)
-    : PresetBox (treeToUse, manager, std::move (presetParameterIds), Options {})
+    : PresetBox (treeToUse, manager, std::move (presetParameterIds), Options{})
 {
 }
 
@@ -23,8 +23,8 @@ PresetBox::PresetBox (juce::AudioProcessorValueTreeState& treeToUse, PresetManag
     parameterIds = std::move (presetParameterIds);
     for (const auto& id : parameterIds)
     {
-        if (tree.getParameter (id) == nullptr || options.unwatchedParameterIds.contains (id)
-            || watchedIds.contains (id))
+        if (tree.getParameter (id) == nullptr || options.unwatchedParameterIds.contains (id) ||
+            watchedIds.contains (id))
             continue;
 
         tree.addParameterListener (id, this);
@@ -52,7 +52,7 @@ PresetBox::~PresetBox()
 
 void PresetBox::setUpButtons()
 {
-    for (auto* button : { nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get() })
+    for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})
         if (button != nullptr)
             addAndMakeVisible (*button);
 
@@ -75,23 +75,22 @@ void PresetBox::setupPropertyClient()
 {
     propertyClient.reset();
     propertyClient = std::make_unique<Parameters::PropertyClient> (tree, presetPropertyName);
-    propertyClient->onChange = [this] (juce::Value& value) {
-        presetComboBox.setText (value.toString(), juce::dontSendNotification);
-    };
+    propertyClient->onChange = [this] (juce::Value& value)
+    { presetComboBox.setText (value.toString(), juce::dontSendNotification); };
 
-    if (! presetPropertyName.isNull())
+    if (!presetPropertyName.isNull())
         presetComboBox.setText (tree.state.getProperty (presetPropertyName).toString(), juce::dontSendNotification);
 }
 
 void PresetBox::paint (juce::Graphics& g)
 {
-    if (! backgroundImage.isValid())
+    if (!backgroundImage.isValid())
         return;
 
-    const auto placement = options.backgroundPlacement == BackgroundPlacement::stretch
-                               ? juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
-                               : juce::RectanglePlacement (juce::RectanglePlacement::fillDestination
-                                                           | juce::RectanglePlacement::centred);
+    const auto placement =
+        options.backgroundPlacement == BackgroundPlacement::stretch
+            ? juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+            : juce::RectanglePlacement (juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::centred);
     g.drawImage (backgroundImage, getLocalBounds().toFloat(), placement);
 }
 
@@ -133,7 +132,7 @@ void PresetBox::handleAsyncUpdate()
 void PresetBox::clearPresetDirtyMark()
 {
     const auto shown = getShownName();
-    if (shown.isEmpty() || ! shown.endsWith (modifiedMark))
+    if (shown.isEmpty() || !shown.endsWith (modifiedMark))
         return;
 
     presetComboBox.setText (withoutMark (shown), juce::dontSendNotification);
@@ -260,38 +259,42 @@ void PresetBox::savePresetClicked()
     juce::Component::SafePointer<CreatePresetWindow> window (dialog.get());
     juce::Component::SafePointer<PresetBox> self (this);
 
-    showDialog (std::move (dialog), [self, window] (int result) {
-        if (self == nullptr || result != 1)
-            return;
+    showDialog (std::move (dialog),
+                [self, window] (int result)
+                {
+                    if (self == nullptr || result != 1)
+                        return;
 
-        auto* editor = window != nullptr ? window->getNameEditor() : nullptr;
-        const auto name = editor != nullptr ? editor->getText() : juce::String();
+                    auto* editor = window != nullptr ? window->getNameEditor() : nullptr;
+                    const auto name = editor != nullptr ? editor->getText() : juce::String();
 
-        auto preset = self->buildPresetState();
-        preset.setProperty (self->presetPropertyName, name, nullptr);
+                    auto preset = self->buildPresetState();
+                    preset.setProperty (self->presetPropertyName, name, nullptr);
 
-        if (self->presetManager.isFactoryPresetName (name))
-        {
-            self->showDialog (std::make_unique<CantSaveAlertWindow>(), [] (int) {});
-            return;
-        }
+                    if (self->presetManager.isFactoryPresetName (name))
+                    {
+                        self->showDialog (std::make_unique<CantSaveAlertWindow>(), [] (int) {});
+                        return;
+                    }
 
-        if (self->presetManager.getAllPresetNames().contains (name))
-        {
-            self->showDialog (std::make_unique<CreateAlertWindow>(), [self, name, preset] (int answer) {
-                if (self != nullptr && answer == 1)
+                    if (self->presetManager.getAllPresetNames().contains (name))
+                    {
+                        self->showDialog (std::make_unique<CreateAlertWindow>(),
+                                          [self, name, preset] (int answer)
+                                          {
+                                              if (self != nullptr && answer == 1)
+                                                  self->saveAs (name, preset);
+                                          });
+                        return;
+                    }
+
                     self->saveAs (name, preset);
-            });
-            return;
-        }
-
-        self->saveAs (name, preset);
-    });
+                });
 }
 
 void PresetBox::saveAs (const juce::String& name, juce::ValueTree preset)
 {
-    if (! presetManager.savePreset (name, preset))
+    if (!presetManager.savePreset (name, preset))
     {
         // Nothing was written: the values in force stay marked as unsaved.
         showDialog (std::make_unique<SaveFailedAlertWindow>(), [] (int) {});
@@ -313,10 +316,12 @@ void PresetBox::deletePresetClicked()
     }
 
     juce::Component::SafePointer<PresetBox> self (this);
-    showDialog (std::make_unique<CreateDeleteAlertWindow>(), [self, name] (int result) {
-        if (self != nullptr && result == 1)
-            self->deleteNamed (name);
-    });
+    showDialog (std::make_unique<CreateDeleteAlertWindow>(),
+                [self, name] (int result)
+                {
+                    if (self != nullptr && result == 1)
+                        self->deleteNamed (name);
+                });
 }
 
 void PresetBox::deleteNamed (const juce::String& name)
@@ -343,7 +348,7 @@ void PresetBox::deleteNamed (const juce::String& name)
 //==============================================================================
 ModernPresetBox::ModernPresetBox (juce::AudioProcessorValueTreeState& parameterTree, PresetManager& manager,
                                   juce::StringArray presetParameterIds)
-    : ModernPresetBox (parameterTree, manager, std::move (presetParameterIds), Options {})
+    : ModernPresetBox (parameterTree, manager, std::move (presetParameterIds), Options{})
 {
 }
 
@@ -359,13 +364,13 @@ ModernPresetBox::ModernPresetBox (juce::AudioProcessorValueTreeState& parameterT
     deleteButton = std::make_unique<OrvanePresetButton>();
 
     presetComboBox.setWantsKeyboardFocus (false);
-    for (auto* button : { nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get() })
+    for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})
     {
         static_cast<OrvanePresetButton*> (button)->installImages (false);
         button->setWantsKeyboardFocus (false);
     }
 
-    layout = { { 28, 0, 198, 0 }, { 0, 0, 28, 28 }, { 232, 0, 28, 28 }, { 264, 0, 28, 28 }, { 291, 0, 28, 28 } };
+    layout = {{28, 0, 198, 0}, {0, 0, 28, 28}, {232, 0, 28, 28}, {264, 0, 28, 28}, {291, 0, 28, 28}};
     setUpButtons();
 }
 
@@ -373,10 +378,14 @@ OrvanePresetButton* ModernPresetBox::getButton (OrvanePresetButton::Kind kind) c
 {
     switch (kind)
     {
-        case OrvanePresetButton::Kind::save: return dynamic_cast<OrvanePresetButton*> (saveButton.get());
-        case OrvanePresetButton::Kind::remove: return dynamic_cast<OrvanePresetButton*> (deleteButton.get());
-        case OrvanePresetButton::Kind::previous: return dynamic_cast<OrvanePresetButton*> (previousButton.get());
-        case OrvanePresetButton::Kind::next: return dynamic_cast<OrvanePresetButton*> (nextButton.get());
+    case OrvanePresetButton::Kind::save:
+        return dynamic_cast<OrvanePresetButton*> (saveButton.get());
+    case OrvanePresetButton::Kind::remove:
+        return dynamic_cast<OrvanePresetButton*> (deleteButton.get());
+    case OrvanePresetButton::Kind::previous:
+        return dynamic_cast<OrvanePresetButton*> (previousButton.get());
+    case OrvanePresetButton::Kind::next:
+        return dynamic_cast<OrvanePresetButton*> (nextButton.get());
     }
     return nullptr;
 }
@@ -385,6 +394,6 @@ ModernPedalPresetBox::ModernPedalPresetBox (juce::AudioProcessorValueTreeState& 
                                             juce::StringArray presetParameterIds)
     : ModernPresetBox (parameterTree, manager, std::move (presetParameterIds))
 {
-    layout = { { 0, 0, 186, 26 }, { 187, 0, 25, 13 }, { 187, 13, 25, 13 }, { 213, 0, 24, 26 }, { 237, 0, 24, 26 } };
+    layout = {{0, 0, 186, 26}, {187, 0, 25, 13}, {187, 13, 25, 13}, {213, 0, 24, 26}, {237, 0, 24, 26}};
 }
 } // namespace orvane

@@ -25,9 +25,7 @@ namespace orvane
     The base creates no buttons: a subclass creates them and calls setUpButtons. Dialogs run
     without modal loops; an answer arriving after the box is gone does nothing. Message thread,
     except parameterChanged (any thread). */
-class PresetBox : public juce::Component,
-                  public juce::AsyncUpdater,
-                  public juce::AudioProcessorValueTreeState::Listener
+class PresetBox : public juce::Component, public juce::AsyncUpdater, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** Where the background picture goes. */
@@ -113,8 +111,8 @@ public:
     juce::ComboBox presetComboBox;
     std::unique_ptr<juce::Button> nextButton, previousButton, saveButton, deleteButton;
     juce::Image backgroundImage;
-    juce::String headerText { "PRESETS" };
-    Layout layout { { 19, 0, 156, 0 }, { 183, -2, 27, 27 }, { 204, -2, 27, 27 }, { 229, -2, 27, 27 }, { 252, -2, 27, 27 } };
+    juce::String headerText{"PRESETS"};
+    Layout layout{{19, 0, 156, 0}, {183, -2, 27, 27}, {204, -2, 27, 27}, {229, -2, 27, 27}, {252, -2, 27, 27}};
 
 protected:
     /** Wires the buttons the subclass created and shows the mark when the manager is dirty. */

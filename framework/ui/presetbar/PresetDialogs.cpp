@@ -7,7 +7,8 @@ void AlertWindowLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow&
 {
     g.fillAll (juce::Colours::black);
     g.setColour (juce::Colours::white);
-    g.drawRoundedRectangle (juce::Rectangle<float> (2.0f, 2.0f, static_cast<float> (juce::jmax (0, alert.getWidth() - 4)),
+    g.drawRoundedRectangle (juce::Rectangle<float> (2.0f, 2.0f,
+                                                    static_cast<float> (juce::jmax (0, alert.getWidth() - 4)),
                                                     static_cast<float> (juce::jmax (0, alert.getHeight() - 4))),
                             8.0f, 1.25f);
 }
@@ -53,7 +54,7 @@ juce::Component::SafePointer<PresetDialog> PresetDialog::launch (std::unique_ptr
 CreatePresetWindow::CreatePresetWindow() : PresetDialog (PresetDialogTexts::saveTitle, PresetDialogTexts::saveMessage)
 {
     addTextEditor (nameEditorName, {}, {}, false);
-    finish ({ { PresetDialogTexts::saveButton, 1 }, { PresetDialogTexts::cancelButton, 0 } });
+    finish ({{PresetDialogTexts::saveButton, 1}, {PresetDialogTexts::cancelButton, 0}});
 
     if (auto* editor = getNameEditor())
     {
@@ -77,34 +78,34 @@ juce::TextEditor* CreatePresetWindow::getNameEditor()
 CreateAlertWindow::CreateAlertWindow()
     : PresetDialog (PresetDialogTexts::overwriteTitle, PresetDialogTexts::overwriteMessage)
 {
-    finish ({ { PresetDialogTexts::saveButton, 1 }, { PresetDialogTexts::cancelButton, 0 } });
+    finish ({{PresetDialogTexts::saveButton, 1}, {PresetDialogTexts::cancelButton, 0}});
 }
 
 CreateDeleteAlertWindow::CreateDeleteAlertWindow()
     : PresetDialog (PresetDialogTexts::deleteTitle, PresetDialogTexts::deleteMessage)
 {
-    finish ({ { PresetDialogTexts::deleteButton, 1 }, { PresetDialogTexts::cancelButton, 0 } });
+    finish ({{PresetDialogTexts::deleteButton, 1}, {PresetDialogTexts::cancelButton, 0}});
 }
 
 CantSaveAlertWindow::CantSaveAlertWindow() : PresetDialog (PresetDialogTexts::cantSaveTitle, {})
 {
-    finish ({ { PresetDialogTexts::okButton, 1 } });
+    finish ({{PresetDialogTexts::okButton, 1}});
 }
 
 CantDeleteAlertWindow::CantDeleteAlertWindow() : PresetDialog (PresetDialogTexts::cantDeleteTitle, {})
 {
-    finish ({ { PresetDialogTexts::okButton, 1 } });
+    finish ({{PresetDialogTexts::okButton, 1}});
 }
 
 SaveFailedAlertWindow::SaveFailedAlertWindow()
     : PresetDialog (PresetDialogTexts::saveFailedTitle, PresetDialogTexts::saveFailedMessage)
 {
-    finish ({ { PresetDialogTexts::okButton, 1 } });
+    finish ({{PresetDialogTexts::okButton, 1}});
 }
 
 DeleteFailedAlertWindow::DeleteFailedAlertWindow()
     : PresetDialog (PresetDialogTexts::deleteFailedTitle, PresetDialogTexts::deleteFailedMessage)
 {
-    finish ({ { PresetDialogTexts::okButton, 1 } });
+    finish ({{PresetDialogTexts::okButton, 1}});
 }
 } // namespace orvane

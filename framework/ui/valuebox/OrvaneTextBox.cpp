@@ -16,7 +16,7 @@ juce::Rectangle<float> OrvaneTextBoxLookAndFeel::fieldFor (int editorWidth, int 
 {
     const auto width = juce::jmax (editorWidth - 4, 0);
     const auto height = juce::jmax (juce::jmax (editorHeight - 4, 0) - 7, 0);
-    return { 2.0f, 2.0f, static_cast<float> (width), static_cast<float> (height) };
+    return {2.0f, 2.0f, static_cast<float> (width), static_cast<float> (height)};
 }
 
 void OrvaneTextBoxLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int, int, juce::TextEditor& editor)
@@ -32,8 +32,8 @@ void OrvaneTextBoxLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int, in
 }
 
 //==============================================================================
-OrvaneTextBox::OrvaneTextBox (juce::AudioProcessorValueTreeState& treeToUse, const juce::Identifier& id,
-                              float minimum, float maximum, juce::Colour caretColour)
+OrvaneTextBox::OrvaneTextBox (juce::AudioProcessorValueTreeState& treeToUse, const juce::Identifier& id, float minimum,
+                              float maximum, juce::Colour caretColour)
     : OrvaneTextBox (treeToUse, id.toString(), minimum, maximum, caretColour)
 {
 }
@@ -76,11 +76,11 @@ float OrvaneTextBox::displayValueFor (float normalisedValue) const noexcept
 std::optional<float> OrvaneTextBox::normalisedValueFor (float displayValue) const noexcept
 {
     const auto width = maxValue - minValue;
-    if (! std::isfinite (width) || width == 0.0f || ! std::isfinite (displayValue))
+    if (!std::isfinite (width) || width == 0.0f || !std::isfinite (displayValue))
         return std::nullopt;
 
     const auto proportion = (displayValue - minValue) / width;
-    if (! std::isfinite (proportion))
+    if (!std::isfinite (proportion))
         return std::nullopt;
 
     return juce::jlimit (0.0f, 1.0f, proportion);
@@ -117,10 +117,11 @@ std::optional<float> OrvaneTextBox::parseNumber (const juce::String& text)
 
 void OrvaneTextBox::refreshText()
 {
-    if (parameter == nullptr || ! textFromValue)
+    if (parameter == nullptr || !textFromValue)
         return;
 
-    editor.setText (textFromValue (displayValueFor (parameter->convertTo0to1 (parameter->get()))), juce::dontSendNotification);
+    editor.setText (textFromValue (displayValueFor (parameter->convertTo0to1 (parameter->get()))),
+                    juce::dontSendNotification);
 }
 
 void OrvaneTextBox::commitText()
@@ -128,7 +129,7 @@ void OrvaneTextBox::commitText()
     const auto typed = parseNumber (editor.getText());
     const auto proportion = typed.has_value() ? normalisedValueFor (*typed) : std::nullopt;
 
-    if (parameter == nullptr || ! proportion.has_value())
+    if (parameter == nullptr || !proportion.has_value())
     {
         // Nothing usable was typed: show the value in force again.
         refreshText();

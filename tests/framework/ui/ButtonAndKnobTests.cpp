@@ -1,7 +1,7 @@
+#include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/CtrlClickFlag.h"
 #include "framework/ui/kit/ImageButtons.h"
 #include "framework/ui/kit/Knobs.h"
-#include "framework/ui/kit/CtrlClickFlag.h"
-#include "framework/core/ResourceIndex.h"
 #include "tests/framework/ui/UiTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -41,8 +41,8 @@ TEST (ImageButtons, TheOnOffSwitchTakesTheMouseOnlyInsideItsHitArea)
         int x, y;
         bool takesMouse;
     };
-    for (const auto& c : { Case { 8, 2, true }, Case { 69, 45, true }, Case { 70, 10, false }, Case { 7, 10, false },
-                           Case { 30, 46, false } })
+    for (const auto& c :
+         {Case{8, 2, true}, Case{69, 45, true}, Case{70, 10, false}, Case{7, 10, false}, Case{30, 46, false}})
         EXPECT_EQ (onOff.getComponentAt (c.x, c.y) == &toggle, c.takesMouse) << c.x << "," << c.y;
 
     // The images are the strip's frames: off on top for on/off, on on top for oversampling.
@@ -65,10 +65,10 @@ TEST (ImageButtons, ClicksToggleTheParameterAsAGestureAndCtrlClicksChangeNothing
 
     // Without a hit area the button never receives the mouse.
     EXPECT_FALSE (toggle.hitTest (10, 10));
-    toggle.hitArea = { 0, 0, 40, 40 };
+    toggle.hitArea = {0, 0, 40, 40};
     EXPECT_TRUE (toggle.hitTest (10, 10));
 
-    toggle.mouseDown (mouseEvent (toggle, { 10, 10 }, ctrlPress));
+    toggle.mouseDown (mouseEvent (toggle, {10, 10}, ctrlPress));
     EXPECT_FALSE (toggle.isDown());
     EXPECT_TRUE (CtrlClickFlag::isSet());
 
@@ -100,9 +100,9 @@ TEST (ImageButtons, TriggerButtonsActOnPressAndPresetButtonsShowTheirPicture)
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
 
-    button.mouseDown (mouseEvent (button, { 5, 5 }, ctrlPress));
+    button.mouseDown (mouseEvent (button, {5, 5}, ctrlPress));
     EXPECT_EQ (clicks, 0);
-    button.mouseDown (mouseEvent (button, { 5, 5 }));
+    button.mouseDown (mouseEvent (button, {5, 5}));
     EXPECT_EQ (clicks, 1); // acts on the press, before any release
 
     EXPECT_EQ (button.getName(), "BaseButton");
@@ -208,44 +208,44 @@ TEST (Knobs, TheValueBoxFollowsPressDoubleClickAndLeaving)
     knob.setDoubleClickReturnValue (true, 0.0);
 
     // With forwarding off, hovering shows nothing.
-    knob.mouseEnter (mouseEvent (knob, { 5, 5 }));
+    knob.mouseEnter (mouseEvent (knob, {5, 5}));
     EXPECT_FALSE (holder.textBox.isVisible());
 
     // A Ctrl press does not show the box; a plain press shows it disabled.
-    knob.mouseDown (mouseEvent (knob, { 5, 5 }, ctrlPress));
-    knob.mouseUp (mouseEvent (knob, { 5, 5 }, ctrlPress));
+    knob.mouseDown (mouseEvent (knob, {5, 5}, ctrlPress));
+    knob.mouseUp (mouseEvent (knob, {5, 5}, ctrlPress));
     EXPECT_FALSE (holder.textBox.isVisible());
-    knob.mouseDown (mouseEvent (knob, { 5, 5 }));
-    knob.mouseUp (mouseEvent (knob, { 5, 5 }));
+    knob.mouseDown (mouseEvent (knob, {5, 5}));
+    knob.mouseUp (mouseEvent (knob, {5, 5}));
     EXPECT_TRUE (holder.textBox.isVisible());
     EXPECT_FALSE (holder.textBox.isEnabled());
 
     // Leaving hides it.
-    knob.mouseExit (mouseEvent (knob, { 60, 60 }));
+    knob.mouseExit (mouseEvent (knob, {60, 60}));
     EXPECT_FALSE (holder.textBox.isVisible());
 
     // A plain double click opens value entry and keeps the value.
-    knob.mouseDoubleClick (mouseEvent (knob, { 5, 5 }, juce::ModifierKeys::leftButtonModifier, 2));
+    knob.mouseDoubleClick (mouseEvent (knob, {5, 5}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_TRUE (holder.textBox.isVisible());
     EXPECT_TRUE (holder.textBox.isEnabled());
     EXPECT_TRUE (holder.textBox.getEditor().isCaretVisible());
     EXPECT_FLOAT_EQ (fixture.state.getRawParameterValue ("Blend")->load(), 0.5f);
 
     // Leaving while typing hides the box and drops the caret.
-    knob.mouseExit (mouseEvent (knob, { 60, 60 }));
+    knob.mouseExit (mouseEvent (knob, {60, 60}));
     EXPECT_FALSE (holder.textBox.isVisible());
     EXPECT_FALSE (holder.textBox.getEditor().isCaretVisible());
 
     // A double click with Alt resets the value as one gesture and opens nothing.
     GestureCounter gestures (*fixture.state.getParameter ("Blend"));
-    knob.mouseDoubleClick (mouseEvent (knob, { 5, 5 }, altPress, 2));
+    knob.mouseDoubleClick (mouseEvent (knob, {5, 5}, altPress, 2));
     EXPECT_FALSE (holder.textBox.isVisible());
     EXPECT_FLOAT_EQ (fixture.state.getRawParameterValue ("Blend")->load(), 0.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
 
     // Events that start at the holder itself are ignored.
-    holder.mouseDoubleClick (mouseEvent (holder, { 20, 5 }, juce::ModifierKeys::leftButtonModifier, 2));
+    holder.mouseDoubleClick (mouseEvent (holder, {20, 5}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_FALSE (holder.textBox.isVisible());
 }
 
@@ -257,9 +257,9 @@ TEST (Knobs, AWheelMoveReachesTheHostAsOneGesture)
     auto& knob = *holder.getKnob();
     GestureCounter gestures (*fixture.state.getParameter ("Drive"));
 
-    juce::MouseWheelDetails wheel {};
+    juce::MouseWheelDetails wheel{};
     wheel.deltaY = 0.5f;
-    knob.mouseWheelMove (mouseEvent (knob, { 5, 5 }, {}), wheel);
+    knob.mouseWheelMove (mouseEvent (knob, {5, 5}, {}), wheel);
 
     EXPECT_GT (fixture.state.getRawParameterValue ("Drive")->load(), 0.25f);
     EXPECT_EQ (gestures.begins, gestures.ends);

@@ -53,14 +53,14 @@ TEST (PanelLook, PopupItemsAndSeparatorsUseTheAccentColour)
     juce::Image canvas (juce::Image::ARGB, 100, 20, true);
     {
         juce::Graphics g (canvas);
-        look.drawPopupMenuItem (g, { 0, 0, 100, 20 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        look.drawPopupMenuItem (g, {0, 0, 100, 20}, true, true, false, false, false, {}, {}, nullptr, nullptr);
     }
     EXPECT_EQ (countVisiblePixels (canvas), 0); // the accent colour is transparent until set
 
     look.accentColour = juce::Colour (0xFF737373);
     {
         juce::Graphics g (canvas);
-        look.drawPopupMenuItem (g, { 0, 0, 100, 20 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        look.drawPopupMenuItem (g, {0, 0, 100, 20}, true, true, false, false, false, {}, {}, nullptr, nullptr);
     }
     EXPECT_GT (canvas.getPixelAt (50, 10).getAlpha(), 0);
     EXPECT_EQ (canvas.getPixelAt (5, 10).getAlpha(), 0); // the line runs from 1/8 to 7/8 of the width
@@ -68,7 +68,7 @@ TEST (PanelLook, PopupItemsAndSeparatorsUseTheAccentColour)
     juce::Image ticked (juce::Image::ARGB, 100, 20, true);
     {
         juce::Graphics g (ticked);
-        look.drawPopupMenuItem (g, { 0, 0, 100, 20 }, false, true, false, true, false, "Warm", {}, nullptr, nullptr);
+        look.drawPopupMenuItem (g, {0, 0, 100, 20}, false, true, false, true, false, "Warm", {}, nullptr, nullptr);
     }
     EXPECT_EQ (ticked.getPixelAt (8, 10), juce::Colour (0xFF737373)); // filled inside the 3 px inset
     EXPECT_EQ (ticked.getPixelAt (1, 10).getAlpha(), 0);
@@ -99,7 +99,7 @@ TEST (ScrollingLabel, TextThatFitsNeverScrolls)
     EXPECT_FALSE (label.isOverflowing());
 
     label.scrollDelayMs = 10;
-    label.mouseEnter (mouseEvent (label, { 5, 5 }));
+    label.mouseEnter (mouseEvent (label, {5, 5}));
     pumpMessages (60);
     EXPECT_FALSE (label.isScrolling());
 }
@@ -114,7 +114,7 @@ TEST (ScrollingLabel, OverflowingTextEasesIntoViewWhileThePointerRests)
 
     label.scrollDelayMs = 10;
     label.pointerOver = true;
-    label.mouseEnter (mouseEvent (label, { 5, 5 }));
+    label.mouseEnter (mouseEvent (label, {5, 5}));
     ASSERT_TRUE (pumpUntil ([&] { return label.isScrolling(); }, 500));
 
     for (int tick = 0; tick < 125; ++tick)
@@ -126,7 +126,7 @@ TEST (ScrollingLabel, OverflowingTextEasesIntoViewWhileThePointerRests)
     EXPECT_FLOAT_EQ (label.getScrollOffset(), 1.0f);
     EXPECT_FALSE (label.isScrolling()); // done: the text stays at its end
 
-    label.mouseExit (mouseEvent (label, { 50, 50 }));
+    label.mouseExit (mouseEvent (label, {50, 50}));
     EXPECT_FLOAT_EQ (label.getScrollOffset(), 0.0f);
 }
 
@@ -138,14 +138,14 @@ TEST (ScrollingLabel, LeavingBeforeTheDelayStopsAtTheFirstTickAndADeletedLabelIs
     paintOnce (*label);
     label->scrollDelayMs = 10;
 
-    label->mouseEnter (mouseEvent (*label, { 5, 5 }));
-    label->mouseExit (mouseEvent (*label, { 50, 50 }));
+    label->mouseEnter (mouseEvent (*label, {5, 5}));
+    label->mouseExit (mouseEvent (*label, {50, 50}));
     ASSERT_TRUE (pumpUntil ([&] { return label->isScrolling(); }, 500)); // the delayed start still comes
     label->timerCallback();
     EXPECT_FALSE (label->isScrolling());
     EXPECT_FLOAT_EQ (label->getScrollOffset(), 0.0f);
 
-    label->mouseEnter (mouseEvent (*label, { 5, 5 }));
+    label->mouseEnter (mouseEvent (*label, {5, 5}));
     label.reset(); // gone before the delayed start
     pumpMessages (40);
 }

@@ -18,10 +18,10 @@ namespace
 {
 struct Levels
 {
-    std::array<std::atomic<float>, 6> values {};
+    std::array<std::atomic<float>, 6> values{};
     PanelMeterSources sources() const
     {
-        return { &values[0], &values[1], &values[2], &values[3], &values[4], &values[5] };
+        return {&values[0], &values[1], &values[2], &values[3], &values[4], &values[5]};
     }
 };
 
@@ -37,7 +37,7 @@ const auto ctrlPress = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifie
 TEST (LevelMeter, BarsStartFullFallToSilenceAndSettleOnTheSecondPaint)
 {
     registerUiResources();
-    std::atomic<float> left { 0.0f }, right { 0.0f };
+    std::atomic<float> left{0.0f}, right{0.0f};
     VUMeter meter (&left, &right);
     meter.setBounds (0, 0, 10, 90);
 
@@ -54,8 +54,8 @@ TEST (LevelMeter, BarsStartFullFallToSilenceAndSettleOnTheSecondPaint)
     {
         float level, top;
     };
-    for (const auto& c : { Case { 1.0f, 0.0f }, Case { 2.0f, 0.0f }, Case { 0.1f, 30.0f }, Case { 0.001f, 90.0f },
-                           Case { -1.0f, 90.0f } })
+    for (const auto& c :
+         {Case{1.0f, 0.0f}, Case{2.0f, 0.0f}, Case{0.1f, 30.0f}, Case{0.001f, 90.0f}, Case{-1.0f, 90.0f}})
     {
         left = c.level;
         right = c.level;
@@ -79,11 +79,11 @@ TEST (LevelMeter, BarsStartFullFallToSilenceAndSettleOnTheSecondPaint)
 
 TEST (LevelMeter, BallisticsAndGeometryAreSettable)
 {
-    std::atomic<float> left { 0.0f }, right { 0.0f };
+    std::atomic<float> left{0.0f}, right{0.0f};
     VUMeter meter (&left, &right);
     meter.barWidthFactor = 0.37f;
     meter.secondBarFactor = 0.91f;
-    meter.setBallistics ({ -100.0f, -100.0f, 5 });
+    meter.setBallistics ({-100.0f, -100.0f, 5});
     meter.setBounds (0, 0, 100, 60);
     EXPECT_FLOAT_EQ (meter.getSecondBarX(), 0.91f * 63.0f);
 
@@ -100,7 +100,7 @@ TEST (LevelMeter, BallisticsAndGeometryAreSettable)
 TEST (LevelMeter, TheFilmStripShowsTheFrameOfTheGainReduction)
 {
     registerUiResources();
-    std::atomic<float> left { 0.0f }, right { 0.0f };
+    std::atomic<float> left{0.0f}, right{0.0f};
     VUMeter meter (&left, &right);
     meter.useFilmStrip = true;
     meter.setBounds (0, 0, 20, 99);
@@ -110,8 +110,8 @@ TEST (LevelMeter, TheFilmStripShowsTheFrameOfTheGainReduction)
         float db;
         int frame;
     };
-    for (const auto& c : { Case { 0.0f, 0 }, Case { 3.0f, 0 }, Case { -10.0f, 3 }, Case { -30.0f, 9 },
-                           Case { -60.0f, 18 }, Case { -90.0f, 18 } })
+    for (const auto& c :
+         {Case{0.0f, 0}, Case{3.0f, 0}, Case{-10.0f, 3}, Case{-30.0f, 9}, Case{-60.0f, 18}, Case{-90.0f, 18}})
         EXPECT_EQ (meter.filmStripFrameFor (c.db), c.frame) << c.db;
 
     left = -30.0f;
@@ -141,7 +141,7 @@ TEST (ModeSelectorTest, ClickRegionsSplitTheBoundsAndSelectChoicesAsGestures)
     EXPECT_EQ (selector.getComponentID(), "Mode");
 
     // Not laid out yet: presses do nothing and nothing is drawn.
-    selector.mouseDown (mouseEvent (selector, { 15, 5 }));
+    selector.mouseDown (mouseEvent (selector, {15, 5}));
     EXPECT_EQ (selector.getCurrentIndex(), 0);
     EXPECT_EQ (countVisiblePixels (selector.createComponentSnapshot (selector.getLocalBounds())), 0);
 
@@ -153,20 +153,20 @@ TEST (ModeSelectorTest, ClickRegionsSplitTheBoundsAndSelectChoicesAsGestures)
     EXPECT_EQ (selector.sourceRects[1], juce::Rectangle<float> (0.0f, 10.0f, 20.0f, 10.0f));
 
     GestureCounter gestures (*selector.getParameter());
-    selector.mouseDown (mouseEvent (selector, { 15, 5 }));
+    selector.mouseDown (mouseEvent (selector, {15, 5}));
     EXPECT_EQ (selector.getCurrentIndex(), 1);
-    selector.mouseDown (mouseEvent (selector, { 15, 5 })); // the same position notifies again
+    selector.mouseDown (mouseEvent (selector, {15, 5})); // the same position notifies again
     EXPECT_EQ (gestures.changes, 2);
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
 
-    selector.mouseDown (mouseEvent (selector, { 3, 5 }, ctrlPress));
+    selector.mouseDown (mouseEvent (selector, {3, 5}, ctrlPress));
     EXPECT_EQ (selector.getCurrentIndex(), 1);
-    selector.mouseDown (mouseEvent (selector, { 3, 5 }));
+    selector.mouseDown (mouseEvent (selector, {3, 5}));
     EXPECT_EQ (selector.getCurrentIndex(), 0);
 
     // A narrowed hit area refuses the mouse elsewhere.
-    selector.hitArea = { 0, 0, 5, 10 };
+    selector.hitArea = {0, 0, 5, 10};
     EXPECT_EQ (selector.getComponentAt (15, 5), nullptr);
 }
 
@@ -190,7 +190,7 @@ TEST (ModeSelectorTest, TheSliceOfTheCurrentChoiceIsDrawnAfterAnyChange)
     blind.setBounds (0, 0, 20, 10);
     blind.layoutRegions();
     EXPECT_TRUE (blind.sourceRects[0].isEmpty());
-    blind.mouseDown (mouseEvent (blind, { 2, 5 }));
+    blind.mouseDown (mouseEvent (blind, {2, 5}));
     EXPECT_EQ (blind.getCurrentIndex(), 0);
 }
 
@@ -212,13 +212,13 @@ TEST (ModeSelectorTest, OtherFormsSplitIntoMorePositionsOrVertically)
     EXPECT_EQ (selector.clickRegions[2], juce::Rectangle<int> (7, 0, 4, 30));
     EXPECT_FLOAT_EQ (selector.sourceRects[2].getY(), 20.0f);
 
-    selector.mouseDown (mouseEvent (selector, { 9, 5 }, ctrlPress)); // this form has no Ctrl check
+    selector.mouseDown (mouseEvent (selector, {9, 5}, ctrlPress)); // this form has no Ctrl check
     EXPECT_EQ (selector.getCurrentIndex(), 2);
     EXPECT_EQ (selector.createComponentSnapshot (selector.getLocalBounds()).getPixelAt (5, 15), juce::Colours::blue);
 
     selector.layoutRegions (3, ModeSelector::Direction::vertical);
     EXPECT_EQ (selector.clickRegions[1], juce::Rectangle<int> (0, 10, 11, 10));
-    selector.mouseDown (mouseEvent (selector, { 5, 12 }));
+    selector.mouseDown (mouseEvent (selector, {5, 12}));
     EXPECT_EQ (selector.getCurrentIndex(), 1);
 }
 
@@ -229,8 +229,8 @@ TEST (Panels, TheLevelReadoutShowsDecibelsAboveMinus97)
         float level;
         const char* text;
     };
-    for (const auto& c : { Case { 0.5f, "-6.0 dB" }, Case { 1.0f, "0.0 dB" }, Case { 2.0f, "6.0 dB" },
-                           Case { 0.0f, "" }, Case { -0.5f, "" }, Case { 1.0e-5f, "" }, Case { 1.5e-5f, "-96.5 dB" } })
+    for (const auto& c : {Case{0.5f, "-6.0 dB"}, Case{1.0f, "0.0 dB"}, Case{2.0f, "6.0 dB"}, Case{0.0f, ""},
+                          Case{-0.5f, ""}, Case{1.0e-5f, ""}, Case{1.5e-5f, "-96.5 dB"}})
         EXPECT_EQ (levelReadoutText (c.level), c.text) << c.level;
 }
 
@@ -255,8 +255,8 @@ TEST (Panels, TheGenericPanelPlacesItsMetersAndReadouts)
         using OrvaneMainPanel::OrvaneMainPanel;
         void timerCallback() override {}
     };
-    std::atomic<bool> mono { true };
-    Panel main ({ nullptr, levels.sources(), &mono, nullptr });
+    std::atomic<bool> mono{true};
+    Panel main ({nullptr, levels.sources(), &mono, nullptr});
     EXPECT_EQ (main.getNumChildComponents(), 0);
     levels.values[2] = 0.25f;
     EXPECT_FLOAT_EQ (main.inputMeter.getReadoutLevel(), 0.25f);
@@ -279,23 +279,23 @@ TEST (Panels, TheOptionsWindowHighlightsRowsAndReportsAPress)
     } listener;
     window.addChangeListener (&listener);
 
-    for (const auto& [y, row] : { std::pair { 30, 1 }, std::pair { 47, 1 }, std::pair { 48, 2 }, std::pair { 80, 2 },
-                                   std::pair { 81, 3 } })
+    for (const auto& [y, row] :
+         {std::pair{30, 1}, std::pair{47, 1}, std::pair{48, 2}, std::pair{80, 2}, std::pair{81, 3}})
     {
-        window.mouseMove (mouseEvent (window, { 5, y }));
+        window.mouseMove (mouseEvent (window, {5, y}));
         EXPECT_EQ (window.hoveredRow, row) << y;
     }
     EXPECT_EQ (window.createComponentSnapshot (window.getLocalBounds()).getPixelAt (5, 50), juce::Colours::purple);
     alternate = true;
     EXPECT_EQ (window.createComponentSnapshot (window.getLocalBounds()).getPixelAt (5, 50), juce::Colours::yellow);
 
-    window.mouseDown (mouseEvent (window, { 5, 90 }));
+    window.mouseDown (mouseEvent (window, {5, 90}));
     EXPECT_FALSE (window.isVisible());
     pumpUntil ([&] { return listener.calls > 0; }, 500);
     EXPECT_EQ (listener.calls, 1);
 
     window.setVisible (true);
-    window.mouseExit (mouseEvent (window, { 50, 50 }));
+    window.mouseExit (mouseEvent (window, {50, 50}));
     EXPECT_FALSE (window.isVisible());
     EXPECT_EQ (window.hoveredRow, 1);
     window.removeChangeListener (&listener);

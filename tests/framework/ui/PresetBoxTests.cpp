@@ -60,7 +60,7 @@ TEST_F (PresetBoxTest, AWatchedParameterChangeMarksTheNameOnceAndSetsTheDirtyFla
 TEST_F (PresetBoxTest, BypassReadoutsUnwatchedIdsAndPresetLoadsNeverSetTheMark)
 {
     PresetBox::Options options;
-    options.unwatchedParameterIds = { "Oversampling" };
+    options.unwatchedParameterIds = {"Oversampling"};
     ModernPresetBox box (fixture.state, fixture.manager, presetParameterIds(), options);
 
     fixture.setParameter ("Bypass", 1.0f);
@@ -95,14 +95,14 @@ TEST_F (PresetBoxTest, ABoxMadeWhileTheManagerIsDirtyShowsTheMarkAtOnce)
 
 TEST (PresetBoxNames, PreviousAndNextWrapAndTreatUnknownNamesAsOutsideTheList)
 {
-    const juce::StringArray names { "Default", "Warm", "Alpha", "Zed" };
+    const juce::StringArray names{"Default", "Warm", "Alpha", "Zed"};
     struct Case
     {
         const char* shown;
         int previous, next;
     };
     const Case cases[] = {
-        { "Default", 3, 1 }, { "Warm", 0, 2 }, { "Zed", 2, 0 }, { "", 3, 0 }, { "Nowhere", 3, 0 }, { "default", 3, 0 },
+        {"Default", 3, 1}, {"Warm", 0, 2}, {"Zed", 2, 0}, {"", 3, 0}, {"Nowhere", 3, 0}, {"default", 3, 0},
     };
     for (const auto& c : cases)
     {

@@ -59,7 +59,7 @@ struct PresetDialogTest : ::testing::Test
 {
     void SetUp() override
     {
-        if (! hasDisplay())
+        if (!hasDisplay())
             GTEST_SKIP() << "dialogs are top-level windows and need a display";
         box = std::make_unique<ModernPresetBox> (fixture.state, fixture.manager, presetParameterIds());
     }
@@ -173,7 +173,8 @@ TEST_F (PresetDialogTest, CancelEscapeAndAFailedSaveChangeNothingAndKeepTheMark)
     answer (T::saveTitle, T::saveButton);
     auto* failure = waitFor (T::saveFailedTitle);
     ASSERT_NE (failure, nullptr);
-    static_cast<juce::Component*> (failure)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // Return presses the only button
+    static_cast<juce::Component*> (failure)->keyPressed (
+        juce::KeyPress (juce::KeyPress::returnKey)); // Return presses the only button
     ASSERT_TRUE (pumpUntil ([&] { return findDialog (T::saveFailedTitle) == nullptr; }, 2000));
 
     EXPECT_TRUE (fixture.manager.getUserPresetNames().isEmpty());
@@ -237,11 +238,11 @@ TEST_F (PresetDialogTest, TheDialogsShowTheirTextsButtonsAndSize)
         const char* buttons;
     };
     const Case cases[] = {
-        { [] { return std::make_unique<CreatePresetWindow>(); }, T::saveTitle, T::saveMessage, "Save=1,Cancel=0" },
-        { [] { return std::make_unique<CreateAlertWindow>(); }, T::overwriteTitle, "Overwrite", "Save=1,Cancel=0" },
-        { [] { return std::make_unique<CreateDeleteAlertWindow>(); }, T::deleteTitle, "Delete", "Delete=1,Cancel=0" },
-        { [] { return std::make_unique<CantSaveAlertWindow>(); }, T::cantSaveTitle, "", "OK=1" },
-        { [] { return std::make_unique<CantDeleteAlertWindow>(); }, T::cantDeleteTitle, "", "OK=1" },
+        {[] { return std::make_unique<CreatePresetWindow>(); }, T::saveTitle, T::saveMessage, "Save=1,Cancel=0"},
+        {[] { return std::make_unique<CreateAlertWindow>(); }, T::overwriteTitle, "Overwrite", "Save=1,Cancel=0"},
+        {[] { return std::make_unique<CreateDeleteAlertWindow>(); }, T::deleteTitle, "Delete", "Delete=1,Cancel=0"},
+        {[] { return std::make_unique<CantSaveAlertWindow>(); }, T::cantSaveTitle, "", "OK=1"},
+        {[] { return std::make_unique<CantDeleteAlertWindow>(); }, T::cantDeleteTitle, "", "OK=1"},
     };
 
     for (const auto& c : cases)
@@ -253,7 +254,8 @@ TEST_F (PresetDialogTest, TheDialogsShowTheirTextsButtonsAndSize)
         EXPECT_EQ (dialog->getWidth(), 350);
         EXPECT_EQ (dialog->getHeight(), 210);
         EXPECT_EQ (dialog->findColour (juce::AlertWindow::textColourId), juce::Colour (0xFF9682E6));
-        saveSnapshot (*dialog, "dialog-" + juce::String (c.title).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        saveSnapshot (*dialog, "dialog-" + juce::String (c.title).retainCharacters (
+                                               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     }
 
     CreatePresetWindow prompt;

@@ -26,14 +26,10 @@ struct KitBoard : juce::Component
 {
     explicit KitBoard (PresetFixture& fixture)
         : presetBox (fixture.state, fixture.manager, presetParameterIds()),
-          pedalBox (fixture.state, fixture.manager, presetParameterIds()),
-          onOff (fixture.state, "Bypass"),
-          oversampling (fixture.state, "Oversampling"),
-          stripKnob (fixture.state, "Drive", 0.0f, 100.0f),
-          plainKnob (fixture.state, "Blend", 0.0f, 100.0f),
-          slider (fixture.state, "Gain", -12.0f, 12.0f),
-          barMeter (&levels[0], &levels[1], &levels[2]),
-          stripMeter (&levels[3], &levels[4]),
+          pedalBox (fixture.state, fixture.manager, presetParameterIds()), onOff (fixture.state, "Bypass"),
+          oversampling (fixture.state, "Oversampling"), stripKnob (fixture.state, "Drive", 0.0f, 100.0f),
+          plainKnob (fixture.state, "Blend", 0.0f, 100.0f), slider (fixture.state, "Gain", -12.0f, 12.0f),
+          barMeter (&levels[0], &levels[1], &levels[2]), stripMeter (&levels[3], &levels[4]),
           selector (fixture.state, "mode_test", "Mode"),
           textBox (fixture.state, juce::Identifier ("Tone"), 0.0f, 100.0f, juce::Colour (0xFFFFFF96))
     {
@@ -54,7 +50,8 @@ struct KitBoard : juce::Component
         stripKnob.setKnobImage ("vombel_knob");
         plainKnob.getKnob()->plainLookAndFeel.arcColour = juce::Colour (0xFF6B6B6B);
         plainKnob.getKnob()->setLookAndFeel (&plainKnob.getKnob()->plainLookAndFeel);
-        for (auto* holder : { static_cast<OrvaneKnobWithTextBox*> (&stripKnob), static_cast<OrvaneKnobWithTextBox*> (&plainKnob) })
+        for (auto* holder :
+             {static_cast<OrvaneKnobWithTextBox*> (&stripKnob), static_cast<OrvaneKnobWithTextBox*> (&plainKnob)})
         {
             holder->textBox.textFromValue = percentOnBottomText;
             holder->textBox.refreshText();
@@ -63,9 +60,9 @@ struct KitBoard : juce::Component
         textBox.textFromValue = percentOnBottomText;
         textBox.refreshText();
 
-        for (juce::Component* c : std::initializer_list<juce::Component*> { &presetBox, &pedalBox, &onOff, &oversampling, &stripKnob,
-                                                                           &plainKnob, &slider, &barMeter, &stripMeter,
-                                                                           &selector, &textBox })
+        for (juce::Component* c :
+             std::initializer_list<juce::Component*>{&presetBox, &pedalBox, &onOff, &oversampling, &stripKnob,
+                                                     &plainKnob, &slider, &barMeter, &stripMeter, &selector, &textBox})
             addAndMakeVisible (c);
 
         onOff.setupButtonImages();
@@ -95,7 +92,7 @@ struct KitBoard : juce::Component
         textBox.setBounds (380, 220, 50, 30);
     }
 
-    std::array<std::atomic<float>, 5> levels {};
+    std::array<std::atomic<float>, 5> levels{};
     CustomLookAndFeel look;
     ModernPresetBox presetBox;
     ModernPedalPresetBox pedalBox;
@@ -127,12 +124,12 @@ TEST (Snapshots, EveryWidgetKindRendersAndIsSavedAsPng)
         const char* name;
         juce::Component& component;
     };
-    for (const auto& w : { Widget { "preset-box", board.presetBox }, Widget { "pedal-preset-box", board.pedalBox },
-                           Widget { "on-off", board.onOff }, Widget { "oversampling", board.oversampling },
-                           Widget { "film-strip-knob", board.stripKnob }, Widget { "vector-knob", board.plainKnob },
-                           Widget { "vertical-slider", board.slider }, Widget { "bar-meter", board.barMeter },
-                           Widget { "strip-meter", board.stripMeter }, Widget { "mode-selector", board.selector },
-                           Widget { "text-box", board.textBox } })
+    for (const auto& w : {Widget{"preset-box", board.presetBox}, Widget{"pedal-preset-box", board.pedalBox},
+                          Widget{"on-off", board.onOff}, Widget{"oversampling", board.oversampling},
+                          Widget{"film-strip-knob", board.stripKnob}, Widget{"vector-knob", board.plainKnob},
+                          Widget{"vertical-slider", board.slider}, Widget{"bar-meter", board.barMeter},
+                          Widget{"strip-meter", board.stripMeter}, Widget{"mode-selector", board.selector},
+                          Widget{"text-box", board.textBox}})
     {
         const auto own = saveSnapshot (w.component, w.name);
         EXPECT_GT (countVisiblePixels (own), 0) << w.name;
@@ -146,8 +143,8 @@ TEST (Snapshots, EveryWidgetKindRendersAndIsSavedAsPng)
     EXPECT_EQ (image.getPixelAt (board.selector.getX() + 30, board.selector.getY() + 15), juce::Colours::red);
     EXPECT_EQ (image.getPixelAt (board.stripMeter.getX() + 12, board.stripMeter.getY() + 50).getRed(), 1);
 
-    GenericPanel generic (PanelMeterSources { &board.levels[0], &board.levels[1], &board.levels[2], &board.levels[0],
-                                              &board.levels[1], &board.levels[2] });
+    GenericPanel generic (PanelMeterSources{&board.levels[0], &board.levels[1], &board.levels[2], &board.levels[0],
+                                            &board.levels[1], &board.levels[2]});
     generic.setSize (500, 625);
     EXPECT_GT (countVisiblePixels (saveSnapshot (generic, "generic-panel")), 0);
 
@@ -159,7 +156,7 @@ TEST (Snapshots, EveryWidgetKindRendersAndIsSavedAsPng)
 
 TEST (Snapshots, TheEditorWindowOpensUnderADisplay)
 {
-    if (! hasDisplay())
+    if (!hasDisplay())
         GTEST_SKIP() << "a real window needs a display";
 
     PresetFixture fixture;

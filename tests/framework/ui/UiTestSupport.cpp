@@ -13,22 +13,22 @@ namespace
 juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Bypass", 0 }, "Bypass", false));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Blend", 0 }, "Blend",
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"Bypass", 0}, "Bypass", false));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"Blend", 0}, "Blend",
                                                              juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Drive", 0 }, "Drive",
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"Drive", 0}, "Drive",
                                                              juce::NormalisableRange<float> (0.0f, 1.0f), 0.25f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Tone", 0 }, "Tone",
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"Tone", 0}, "Tone",
                                                              juce::NormalisableRange<float> (0.0f, 1.0f), 0.25f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Gain", 0 }, "Gain",
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"Gain", 0}, "Gain",
                                                              juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "Mode", 0 }, "Mode",
-                                                              juce::StringArray { "Home", "Studio" }, 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "Voicing", 0 }, "Voicing",
-                                                              juce::StringArray { "A", "B", "C" }, 0));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Oversampling", 0 }, "Oversampling",
-                                                            false));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "GrValue", 0 }, "GrValue",
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"Mode", 0}, "Mode",
+                                                              juce::StringArray{"Home", "Studio"}, 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"Voicing", 0}, "Voicing",
+                                                              juce::StringArray{"A", "B", "C"}, 0));
+    layout.add (
+        std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"Oversampling", 0}, "Oversampling", false));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"GrValue", 0}, "GrValue",
                                                              juce::NormalisableRange<float> (-60.0f, 0.0f), 0.0f));
     return layout;
 }
@@ -43,9 +43,9 @@ std::deque<juce::MemoryBlock>& resourceStore()
 void addResource (const juce::String& fileName, juce::MemoryBlock bytes)
 {
     auto& stored = resourceStore().emplace_back (std::move (bytes));
-    BinaryDataWrapper::getInstance()->addEntry ({ fileName.replaceCharacters (".- ", "___"), fileName,
-                                                  static_cast<const char*> (stored.getData()),
-                                                  static_cast<int> (stored.getSize()) });
+    BinaryDataWrapper::getInstance()->addEntry ({fileName.replaceCharacters (".- ", "___"), fileName,
+                                                 static_cast<const char*> (stored.getData()),
+                                                 static_cast<int> (stored.getSize())});
 }
 
 void addImage (const juce::String& name, const juce::Image& image)
@@ -63,8 +63,7 @@ void addText (const juce::String& fileName, const juce::String& text)
 /** The colour of film-strip frame i: its red channel is i mod 256, so a render tells the frame. */
 juce::Colour frameColour (int i)
 {
-    return juce::Colour (static_cast<juce::uint8> (i % 256), static_cast<juce::uint8> (80 + (i / 256) * 40),
-                         200);
+    return juce::Colour (static_cast<juce::uint8> (i % 256), static_cast<juce::uint8> (80 + (i / 256) * 40), 200);
 }
 
 /** frames square frames of side w stacked vertically, each a ring on its frame colour. */
@@ -77,10 +76,10 @@ juce::Image filmStrip (int w, int frames)
         g.setColour (frameColour (i));
         g.fillRect (0, i * w, w, w);
         g.setColour (juce::Colours::white);
-        g.drawEllipse (juce::Rectangle<float> (0.0f, static_cast<float> (i * w), static_cast<float> (w),
-                                               static_cast<float> (w))
-                           .reduced (1.0f),
-                       1.0f);
+        g.drawEllipse (
+            juce::Rectangle<float> (0.0f, static_cast<float> (i * w), static_cast<float> (w), static_cast<float> (w))
+                .reduced (1.0f),
+            1.0f);
     }
     return image;
 }
@@ -103,10 +102,10 @@ juce::Image bands (int w, int h, std::initializer_list<juce::Colour> colours)
 
 juce::String presetDocument (const juce::String& name, float blend, float drive, float tone)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters Preset=\"" + name + "\">"
-           + "<PARAM id=\"Blend\" value=\"" + juce::String (blend) + "\"/>" + "<PARAM id=\"Drive\" value=\""
-           + juce::String (drive) + "\"/>" + "<PARAM id=\"Tone\" value=\"" + juce::String (tone) + "\"/>"
-           + "<PARAM id=\"Mode\" value=\"0\"/></Parameters>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters Preset=\"" + name + "\">" +
+           "<PARAM id=\"Blend\" value=\"" + juce::String (blend) + "\"/>" + "<PARAM id=\"Drive\" value=\"" +
+           juce::String (drive) + "\"/>" + "<PARAM id=\"Tone\" value=\"" + juce::String (tone) + "\"/>" +
+           "<PARAM id=\"Mode\" value=\"0\"/></Parameters>\n";
 }
 } // namespace
 
@@ -120,7 +119,7 @@ UiProcessor::UiProcessor()
 
 juce::StringArray presetParameterIds()
 {
-    return { "Blend", "Drive", "Tone", "Mode", "Oversampling", "Missing" };
+    return {"Blend", "Drive", "Tone", "Mode", "Oversampling", "Missing"};
 }
 
 void registerUiResources()
@@ -134,7 +133,7 @@ void registerUiResources()
     addText ("Warm.preset", presetDocument ("Warm", 0.7f, 0.8f, 0.1f));
 
     const auto grey = juce::Colour (0xFF505050), green = juce::Colour (0xFF20C040);
-    addImage ("MainOnOff", bands (170, 228, { grey, green }));
+    addImage ("MainOnOff", bands (170, 228, {grey, green}));
     {
         // The oversampling strip: on frame on top, off frame from y 116.
         juce::Image strip (juce::Image::ARGB, 328, 230, true);
@@ -149,17 +148,19 @@ void registerUiResources()
     addImage ("filter_knob", filmStrip (4, 300));
     addImage ("mystery_knob", filmStrip (10, 5));
     addImage ("grMeter", filmStrip (10, 19));
-    addImage ("mode_test", bands (20, 20, { juce::Colours::red, juce::Colours::blue }));
-    addImage ("mode3_test", bands (12, 30, { juce::Colours::red, juce::Colours::green, juce::Colours::blue }));
-    addImage ("genericBackground", bands (500, 625, { juce::Colour (0xFF202830), juce::Colour (0xFF303840) }));
-    addImage ("dirt", bands (411, 208, { juce::Colour (0x30FFFFFF) }));
-    addImage ("optionsBackground", bands (40, 990, { juce::Colours::darkgrey, juce::Colours::orange, juce::Colours::purple }));
-    addImage ("optionsBackground2", bands (40, 990, { juce::Colours::black, juce::Colours::cyan, juce::Colours::yellow }));
-    addImage ("save", bands (27, 27, { juce::Colours::green }));
-    addImage ("delete", bands (27, 27, { juce::Colours::red }));
-    addImage ("prev", bands (27, 27, { juce::Colours::yellow }));
-    addImage ("next", bands (27, 27, { juce::Colours::cyan }));
-    addImage ("PRESETS", bands (300, 27, { juce::Colour (0xFF1A1A1A) }));
+    addImage ("mode_test", bands (20, 20, {juce::Colours::red, juce::Colours::blue}));
+    addImage ("mode3_test", bands (12, 30, {juce::Colours::red, juce::Colours::green, juce::Colours::blue}));
+    addImage ("genericBackground", bands (500, 625, {juce::Colour (0xFF202830), juce::Colour (0xFF303840)}));
+    addImage ("dirt", bands (411, 208, {juce::Colour (0x30FFFFFF)}));
+    addImage ("optionsBackground",
+              bands (40, 990, {juce::Colours::darkgrey, juce::Colours::orange, juce::Colours::purple}));
+    addImage ("optionsBackground2",
+              bands (40, 990, {juce::Colours::black, juce::Colours::cyan, juce::Colours::yellow}));
+    addImage ("save", bands (27, 27, {juce::Colours::green}));
+    addImage ("delete", bands (27, 27, {juce::Colours::red}));
+    addImage ("prev", bands (27, 27, {juce::Colours::yellow}));
+    addImage ("next", bands (27, 27, {juce::Colours::cyan}));
+    addImage ("PRESETS", bands (300, 27, {juce::Colour (0xFF1A1A1A)}));
 
     juce::MemoryBlock font;
     if (juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").loadFileAsData (font))
@@ -170,7 +171,7 @@ PresetFixture::PresetFixture() : manager (processor.state), state (processor.sta
 {
     registerUiResources();
     ApplicationSettings::getInstance()->initialise ("UiKit Tests", companyName);
-    manager.setFactoryPresetNames ({ "Default", "Warm" });
+    manager.setFactoryPresetNames ({"Default", "Warm"});
     manager.getPresetFolder().deleteRecursively();
     manager.getPresetFolder().createDirectory();
     state.state.setProperty (ChainIds::Preset, "Default", nullptr);

@@ -67,8 +67,8 @@ void registerUiResources();
 
 /** A mouse event at a point of a component, as the component would receive it. */
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position,
-                             juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
-                             int clicks = 1, juce::Component* originator = nullptr);
+                             juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier, int clicks = 1,
+                             juce::Component* originator = nullptr);
 
 /** Counts the change gestures and value changes of one parameter. */
 struct GestureCounter : juce::AudioProcessorParameter::Listener
