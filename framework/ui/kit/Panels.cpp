@@ -126,4 +126,6 @@ OrvaneMainPanel::OrvaneMainPanel (const MainPanelSources& sources)
 {
     optionsButton.installImages (false);
 }
+
+OrvaneMainPanel::OrvaneMainPanel (CommonOrvanePlugin& plugin) : OrvaneMainPanel (MainPanelSources::from (plugin)) {}
 } // namespace orvane

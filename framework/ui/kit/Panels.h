@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/CommonOrvanePlugin.h"
 #include "framework/ui/kit/ImageButtons.h"
 #include "framework/ui/kit/VUMeter.h"
 
@@ -21,6 +22,12 @@ struct PanelMeterSources
     const std::atomic<float>* outputLeft = nullptr;
     const std::atomic<float>* outputRight = nullptr;
     const std::atomic<float>* outputReadout = nullptr;
+
+    /** The input and output meter values of a plug-in object. */
+    static PanelMeterSources from (const MeterValues& input, const MeterValues& output) noexcept
+    {
+        return {&input.left, &input.right, &input.level, &output.left, &output.right, &output.level};
+    }
 };
 
 /** The level readout: the level in dB with one decimal and " dB", white, centred in area (height
@@ -88,6 +95,13 @@ struct MainPanelSources
     const std::atomic<bool>* monoInput = nullptr;
     /** A flag of the plug-in object kept for the product panel. */
     const std::atomic<bool>* firstFlag = nullptr;
+
+    /** The parameter tree, meter values and mono-input flag of a plug-in object. */
+    static MainPanelSources from (CommonOrvanePlugin& plugin) noexcept
+    {
+        return {plugin.state.get(), PanelMeterSources::from (plugin.inputMeter, plugin.outputMeter), &plugin.monoInput,
+                nullptr};
+    }
 };
 
 /** The base of each product's main panel: the parameter tree, the two level meters, the options
@@ -97,6 +111,8 @@ class OrvaneMainPanel : public juce::Component, public juce::Timer
 {
 public:
     explicit OrvaneMainPanel (const MainPanelSources& sources);
+    /** A panel on the plug-in object's parameter tree, meter values and mono-input flag. */
+    explicit OrvaneMainPanel (CommonOrvanePlugin& plugin);
     ~OrvaneMainPanel() override = default;
 
     juce::AudioProcessorValueTreeState* tree;

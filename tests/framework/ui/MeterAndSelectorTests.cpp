@@ -262,6 +262,15 @@ TEST (Panels, TheGenericPanelPlacesItsMetersAndReadouts)
     EXPECT_FLOAT_EQ (main.inputMeter.getReadoutLevel(), 0.25f);
     EXPECT_TRUE (main.optionsButton.getTriggeredOnMouseDown());
     EXPECT_TRUE (main.monoInput->load());
+
+    // A plug-in object's meter values feed the panel's meters in the record's order.
+    MeterValues input, output;
+    input.level = 0.5f;
+    output.level = 0.125f;
+    Panel onPlugin ({nullptr, PanelMeterSources::from (input, output), nullptr, nullptr});
+    EXPECT_FLOAT_EQ (onPlugin.inputMeter.getReadoutLevel(), 0.5f);
+    EXPECT_FLOAT_EQ (onPlugin.outputMeter.getReadoutLevel(), 0.125f);
+    EXPECT_EQ (onPlugin.meterSources.outputRight, &output.right);
 }
 
 TEST (Panels, TheOptionsWindowHighlightsRowsAndReportsAPress)
