@@ -1,0 +1,513 @@
+#include "framework/effects/pitch/AutoPitch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+/** Centre half (taps 0..43) of the analysis low-pass; taps 44..86 mirror them. Designed as a
+    minimax linear program with the outer three and the central three taps given: within
+    0.0005 of unity up to 0.0625 fs (the decimated Nyquist frequency), 3 dB down near 0.082 fs,
+    about 70 dB down at 0.12 fs and below -115 dB from 0.125 fs up; DC gain 1.0004. */
+constexpr double lowpassHalf[AutoPitch::lowpassDelay + 1] = {
+    6.2181108038303042e-06,
+    2.3380793546134297e-05,
+    5.82799784683224e-05,
+    0.00011381064962510006,
+    0.00018239096508830167,
+    0.00024279083113211156,
+    0.000258969869875996,
+    0.0001894740094583277,
+    3.6259801387815897e-06,
+    -0.0002955162596778033,
+    -0.00065246973111135747,
+    -0.00095449321070257252,
+    -0.0010511401893512995,
+    -0.00080124216835882479,
+    -0.00013755956108624879,
+    0.00086997236596113227,
+    0.0019838139473656118,
+    0.0028243104317942922,
+    0.0029666228128855982,
+    0.0020908717295104189,
+    0.00014816786045244396,
+    -0.0025247491901799809,
+    -0.0051999314654571742,
+    -0.0069051003729311824,
+    -0.0067082665181729421,
+    -0.0040782392207200429,
+    0.00079805510397408617,
+    0.0068670620171877523,
+    0.012334125570966253,
+    0.015086845881143238,
+    0.013346491839721983,
+    0.0063757471976202467,
+    -0.0049804988677835255,
+    -0.018137162616909508,
+    -0.029121460188583602,
+    -0.03342141589136545,
+    -0.027155714035571588,
+    -0.0082627758669753769,
+    0.022636603669007171,
+    0.061994276573718012,
+    0.10384072588393661,
+    0.14097242169641236,
+    0.16654335166780093,
+    0.1756586558346894,
+};
+
+int nextPowerOfTwo (int value) noexcept
+{
+    int size = 1;
+    while (size < value)
+        size <<= 1;
+    return size;
+}
+
+float quadraticAt (const std::vector<float>& buffer, int mask, float position) noexcept
+{
+    const int i = static_cast<int> (position);
+    const float c = position - static_cast<float> (i) + 1.0f;
+    const float y0 = buffer[(size_t) ((i - 1) & mask)];
+    const float y1 = buffer[(size_t) (i & mask)];
+    const float y2 = buffer[(size_t) ((i + 1) & mask)];
+    return y0 * (c - 1.0f) * (c - 2.0f) * 0.5f - y1 * c * (c - 2.0f) + y2 * c * (c - 1.0f) * 0.5f;
+}
+
+float wrapPosition (float position, int size) noexcept
+{
+    const auto s = static_cast<float> (size);
+    if (position >= s)
+        position -= s;
+    else if (position < 0.0f)
+        position += s;
+    if (! (position >= 0.0f && position < s)) // far out, or not finite
+        position = std::isfinite (position) ? std::fmod (std::fmod (position, s) + s, s) : 0.0f;
+    return position >= s ? 0.0f : position;
+}
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+const std::array<float, AutoPitch::lowpassLength>& AutoPitch::lowpassTaps() noexcept
+{
+    static const auto table = []
+    {
+        std::array<float, lowpassLength> t {};
+        for (int k = 0; k < lowpassLength; ++k)
+            t[(size_t) k] = static_cast<float> (lowpassHalf[k <= lowpassDelay ? k : lowpassLength - 1 - k]);
+        return t;
+    }();
+    return table;
+}
+
+AutoPitch::AutoPitch()
+    : vibrato ([] (float x) { return juce::dsp::FastMathApproximations::sin (x); })
+{
+    for (auto& value : published)
+        value.store (0.0f);
+    taps = lowpassTaps();
+}
+
+void AutoPitch::prepare (float newSampleRate, int newChannelCount)
+{
+    sampleRate = newSampleRate > 0.0f && std::isfinite (newSampleRate) ? newSampleRate : 44100.0f;
+    channelCount = std::max (1, newChannelCount);
+    const float fs = sampleRate;
+
+    minPeriod = static_cast<int> (std::ceil (fs / 2756.0f));
+    maxPeriod = static_cast<int> (std::ceil (fs / 65.0f));
+    minLagCoarse = static_cast<int> (std::ceil (static_cast<float> (minPeriod) / 8.0f));
+    maxLagCoarse = static_cast<int> (std::ceil (static_cast<float> (maxPeriod) / 8.0f));
+    msSamples = static_cast<int> (fs / 1000.0f);
+    lockCount = static_cast<int> (fs / 8.0f / 1000.0f * 3.0f);
+
+    filterInputSize = nextPowerOfTwo (2 * lowpassDelay + 2);
+    filterInput.assign ((size_t) (2 * filterInputSize), 0.0f);
+    filterInputHead = 0;
+
+    const int outputSize = nextPowerOfTwo (2 * msSamples + 1);
+    filterOutput.assign ((size_t) outputSize, 0.0f);
+    filterOutputMask = outputSize - 1;
+    filterOutputIndex = 0;
+
+    const int decimatedSize = nextPowerOfTwo (4 * maxLagCoarse);
+    decimated.assign ((size_t) decimatedSize, 0.0f);
+    decimatedMask = decimatedSize - 1;
+    decimatedIndex = 0;
+
+    const int fullSize = nextPowerOfTwo (4 * maxPeriod);
+    fullRate.assign ((size_t) fullSize, 0.0f);
+    fullRateMask = fullSize - 1;
+    fullRateIndex = 0;
+
+    coarse.assign ((size_t) (maxLagCoarse - minLagCoarse + 1), Record {});
+    fine.fill (Record {});
+    fineCentre = std::clamp (coarsePeriod, minPeriod + 4, maxPeriod - 4);
+
+    sinceTurn = turnSpan = 1000;
+    previous1 = previous2 = 0.0f;
+    decimationCounter = 0;
+    coarsePeriod = 1;
+    coarseNote = 0.0f;
+    agreeCount = 0;
+    unlocked = true;
+    justLocked = false;
+    period = 1.0f;
+
+    glideSamples = 2.0f * fs / 1000.0f;
+    targetRatio = currentRatio = 1.0f;
+
+    const int ringSize = nextPowerOfTwo (4 * maxPeriod + 2 * msSamples);
+    channels.assign (2, ShiftChannel {});
+    for (auto& channel : channels)
+    {
+        channel.buffer.assign ((size_t) ringSize, 0.0f);
+        channel.mask = ringSize - 1;
+        channel.writeIndex = 0;
+        channel.readPos = static_cast<float> ((-2 * msSamples) & channel.mask);
+        channel.ratio = 1.0f;
+        channel.maxPeriod = maxPeriod;
+        channel.minGap = 2 * msSamples;
+        channel.minFadeStep = 1.0f / static_cast<float> (std::max (msSamples, 1));
+        channel.periodHistory.assign ((size_t) ringSize, 0.0f);
+        channel.historyIndex = 0;
+        channel.fading = false;
+        channel.fadeProgress = channel.fadeStep = channel.fadePos = 0.0f;
+        channel.dryDelay.fill (0.0f);
+        channel.dryIndex = 0;
+    }
+
+    vibrato.prepare ({ static_cast<double> (fs), 1, 1 });
+    vibrato.setFrequency (6.0f);
+
+    for (auto& value : published)
+        value.store (0.0f);
+}
+
+void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
+{
+    const float fs = sampleRate;
+    const float speed = finiteOr (settings.speed, 0.5f);
+    const float amount = finiteOr (settings.amount, 0.5f);
+    const float rate = finiteOr (settings.rate, 0.5f);
+    const float tune = std::isfinite (settings.tune) && settings.tune > 0.0f ? settings.tune : 440.0f;
+
+    glideSamples = std::max (1.0f, ((1.0f - speed) * 47.0f + 3.0f) * fs / 1000.0f);
+
+    // Low-pass, then the output from 2 ms earlier (so the analysis lines up with the read-out).
+    filterInputHead = (filterInputHead + filterInputSize - 1) & (filterInputSize - 1);
+    const float input = std::isfinite (x) ? x : 0.0f;
+    filterInput[(size_t) filterInputHead] = input;
+    filterInput[(size_t) (filterInputHead + filterInputSize)] = input;
+    const float* window = filterInput.data() + filterInputHead;
+    float y = 0.0f;
+    for (int k = 0; k < lowpassLength; ++k)
+        y += taps[(size_t) k] * window[k];
+
+    filterOutputIndex = (filterOutputIndex + 1) & filterOutputMask;
+    filterOutput[(size_t) filterOutputIndex] = y;
+    const float item = filterOutput[(size_t) ((filterOutputIndex - 2 * msSamples) & filterOutputMask)];
+
+    fullRateIndex = (fullRateIndex + 1) & fullRateMask;
+    fullRate[(size_t) fullRateIndex] = item;
+
+    if (decimationCounter == 0)
+        coarseStage (item);
+    decimationCounter = (decimationCounter + 1) & 7;
+
+    float detected = 0.0f;
+    if (! unlocked)
+    {
+        fineStage (item);
+        if (! unlocked)
+            detected = fs / period;
+    }
+
+    if (! unlocked)
+    {
+        const float note = 12.0f * std::log2 (detected / tune) + 69.0f;
+        const float target = std::round (note);
+        targetRatio = tune * std::exp2 ((target - 69.0f) / 12.0f) / detected;
+    }
+
+    const float distance = std::abs (targetRatio - currentRatio);
+    const float step = distance / glideSamples;
+    if (distance <= step)
+        currentRatio = targetRatio;
+    else
+        currentRatio += targetRatio > currentRatio ? step : -step;
+
+    const float withoutVibrato = 1.0f - amount + amount * currentRatio;
+    float r = withoutVibrato;
+
+    if (! unlocked)
+    {
+        const float v = vibrato.processSample (0.0f);
+        r *= std::exp2 (rate * 0.5f * v / 12.0f);
+        published[0].store (detected);
+        published[1].store (withoutVibrato);
+        published[2].store (std::round (12.0f * std::log2 (r * detected / tune) + 69.0f));
+    }
+
+    if (! std::isfinite (r) || r <= 0.0f)
+        r = 1.0f;
+
+    for (auto& channel : channels)
+        channel.ratio = r;
+}
+
+void AutoPitch::coarseStage (float item) noexcept
+{
+    decimatedIndex = (decimatedIndex + 1) & decimatedMask;
+    decimated[(size_t) decimatedIndex] = item;
+
+    if ((previous2 <= previous1 && item < previous1) || (previous2 >= previous1 && item > previous1))
+    {
+        turnSpan = sinceTurn;
+        sinceTurn = 0;
+    }
+    sinceTurn = std::min (maxLagCoarse, sinceTurn) + 1;
+    turnSpan = std::min (maxLagCoarse, turnSpan) + 1;
+    previous2 = previous1;
+    previous1 = item;
+
+    const double a = item;
+    int bestLag = -1;
+    double bestDifference = 0.0;
+
+    for (int lag = minLagCoarse; lag <= maxLagCoarse; ++lag)
+    {
+        auto& record = coarse[(size_t) (lag - minLagCoarse)];
+        const double b = decimated[(size_t) ((decimatedIndex - lag) & decimatedMask)];
+        const double c = decimated[(size_t) ((decimatedIndex - 2 * lag) & decimatedMask)];
+        record.energy += a * a - c * c;
+        record.correlation += a * b - b * c;
+        record.difference = (record.energy - 2.0 * record.correlation) / lag;
+
+        if (record.difference < 0.002 && record.energy > 0.001 && lag >= turnSpan
+            && (bestLag < 0 || record.difference < bestDifference))
+        {
+            bestLag = lag;
+            bestDifference = record.difference;
+        }
+    }
+
+    if (bestLag < 0)
+        return;
+
+    coarsePeriod = 8 * bestLag;
+    const float note = 12.0f * std::log2 (sampleRate / static_cast<float> (coarsePeriod) / 440.0f) + 69.0f;
+    bool agreeing = false;
+
+    if (std::abs (note - coarseNote) <= 1.0f)
+    {
+        if (agreeCount < lockCount)
+            ++agreeCount;
+        else
+            agreeing = true;
+    }
+    else
+    {
+        coarseNote = note;
+        agreeCount = 0;
+    }
+
+    if (agreeing && unlocked)
+    {
+        justLocked = true;
+        unlocked = false;
+    }
+}
+
+AutoPitch::Record AutoPitch::directRecord (int lag) const noexcept
+{
+    Record record;
+    for (int m = 0; m < 2 * lag; ++m)
+    {
+        const double v = fullRateAt (m);
+        record.energy += v * v;
+    }
+    for (int m = 0; m < lag; ++m)
+        record.correlation += static_cast<double> (fullRateAt (m)) * fullRateAt (m + lag);
+    record.difference = (record.energy - 2.0 * record.correlation) / lag;
+    return record;
+}
+
+void AutoPitch::fineStage (float item) noexcept
+{
+    const int lowestCentre = minPeriod + 4;
+    const int highestCentre = std::max (lowestCentre, maxPeriod - 4);
+
+    if (justLocked)
+    {
+        fineCentre = std::clamp (coarsePeriod, lowestCentre, highestCentre);
+        for (int r = 0; r < fineCount; ++r)
+            fine[(size_t) r] = directRecord (fineCentre - 4 + r);
+        justLocked = false;
+    }
+    else
+    {
+        const double a = item;
+        for (int r = 0; r < fineCount; ++r)
+        {
+            const int lag = fineCentre - 4 + r;
+            auto& record = fine[(size_t) r];
+            const double b = fullRateAt (lag);
+            const double c = fullRateAt (2 * lag);
+            record.energy += a * a - c * c;
+            record.correlation += a * b - b * c;
+            record.difference = (record.energy - 2.0 * record.correlation) / lag;
+        }
+    }
+
+    auto smallest = [this]
+    {
+        int index = 0;
+        for (int r = 1; r < fineCount; ++r)
+            if (fine[(size_t) r].difference < fine[(size_t) index].difference)
+                index = r;
+        return index;
+    };
+
+    const int f = smallest();
+    if (f < 4 && fineCentre - 1 >= lowestCentre)
+    {
+        --fineCentre;
+        for (int r = fineCount - 1; r > 0; --r)
+            fine[(size_t) r] = fine[(size_t) (r - 1)];
+        fine[0] = directRecord (fineCentre - 4);
+    }
+    else if (f > 4 && fineCentre + 1 <= highestCentre)
+    {
+        ++fineCentre;
+        for (int r = 0; r < fineCount - 1; ++r)
+            fine[(size_t) r] = fine[(size_t) (r + 1)];
+        fine[fineCount - 1] = directRecord (fineCentre + 4);
+    }
+
+    const int h = smallest();
+    const auto& best = fine[(size_t) h];
+    if (! (best.energy > 0.001) || ! (best.difference < 0.004) || h == 0 || h == fineCount - 1)
+    {
+        unlocked = true;
+        targetRatio = 1.0f;
+        return;
+    }
+
+    const double m = fine[(size_t) (h - 1)].difference;
+    const double l = best.difference;
+    const double o = fine[(size_t) (h + 1)].difference;
+    const double lowest = std::min ({ m, l, o });
+    const double denominator = 2.0 * (2.0 * l - m - o);
+    double t = denominator != 0.0 ? (4.0 * l - 3.0 * m - o) / denominator : 1.0;
+    t = std::clamp (std::isfinite (t) ? t : 1.0, 0.0, 2.0);
+    const double q = m + 0.5 * (4.0 * l - 3.0 * m - o) * t + 0.5 * (m - 2.0 * l + o) * t * t;
+    if (! (q < lowest))
+        t = m == lowest ? 0.0 : (l == lowest ? 1.0 : 2.0);
+
+    period = static_cast<float> (fineCentre - 4 + h - 1 + t);
+}
+
+void AutoPitch::pushInput (ShiftChannel& channel, float sample) noexcept
+{
+    channel.dryDelay[(size_t) channel.dryIndex] = std::isfinite (sample) ? sample : 0.0f;
+    const float delayed = channel.dryDelay[(size_t) ((channel.dryIndex - dryDelaySamples) & 127)];
+    channel.dryIndex = (channel.dryIndex + 1) & 127;
+
+    channel.buffer[(size_t) channel.writeIndex] = delayed;
+    channel.writeIndex = (channel.writeIndex + 1) & channel.mask;
+}
+
+float AutoPitch::readShifted (int channelIndex, float periodSamples) noexcept
+{
+    auto& ch = channels[(size_t) channelIndex];
+    const int size = ch.mask + 1;
+    const float x = std::isfinite (periodSamples) ? std::max (periodSamples, 1.0f) : 1.0f;
+
+    ch.periodHistory[(size_t) ch.historyIndex] = x;
+    ch.historyIndex = (ch.historyIndex + 1) & ch.mask;
+
+    const float current = quadraticAt (ch.buffer, ch.mask, ch.readPos);
+    float output = current;
+
+    if (ch.fading)
+    {
+        const float old = quadraticAt (ch.buffer, ch.mask, ch.fadePos);
+        output = old * (1.0f - ch.fadeProgress) + current * ch.fadeProgress;
+        ch.fadePos = wrapPosition (ch.fadePos + ch.ratio, size);
+        ch.fadeProgress += ch.fadeStep;
+        if (ch.fadeProgress > 1.0f)
+            ch.fading = false;
+    }
+
+    ch.readPos = wrapPosition (ch.readPos + ch.ratio, size);
+    float gap = static_cast<float> (ch.writeIndex) - ch.readPos;
+    if (gap < 0.0f)
+        gap += static_cast<float> (size);
+
+    auto startFade = [&ch, size] (float target, float step)
+    {
+        ch.fadeStep = std::max (step, ch.minFadeStep);
+        ch.fadePos = ch.readPos;
+        ch.fadeProgress = 0.0f;
+        ch.fading = true;
+        ch.readPos = wrapPosition (target, size);
+    };
+
+    if (ch.ratio > 1.0f && gap < static_cast<float> (ch.minGap))
+    {
+        const float target = ch.readPos - x;
+        if (ch.fading)
+        {
+            ch.fading = false;
+            ch.readPos = wrapPosition (target, size);
+        }
+        else
+        {
+            startFade (target, 1.0f / std::max (x - 1.0f, 1.0f));
+        }
+    }
+    else if (ch.ratio < 1.0f && gap > static_cast<float> (ch.minGap + ch.maxPeriod) && ! ch.fading)
+    {
+        const float back = gap - static_cast<float> (ch.minGap + ch.maxPeriod);
+        const int whole = static_cast<int> (back);
+        const float fraction = back - static_cast<float> (whole);
+        const int newest = ch.historyIndex - 1;
+        const float p0 = ch.periodHistory[(size_t) ((newest - whole) & ch.mask)];
+        const float p1 = ch.periodHistory[(size_t) ((newest - whole - 1) & ch.mask)];
+        const float p = p0 + (p1 - p0) * fraction;
+        startFade (ch.readPos + p, 1.0f / std::max (p - 1.0f, 1.0f));
+    }
+
+    return output;
+}
+
+void AutoPitch::process (float* const* channelData, int numChannels, int numSamples, const Settings& settings) noexcept
+{
+    if (numChannels <= 0 || channels.empty())
+        return;
+
+    const bool stereo = numChannels == 2;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const float analysis = stereo ? (channelData[0][j] + channelData[1][j]) * 0.5f : channelData[0][j];
+        analyseSample (analysis, settings);
+
+        pushInput (channels[0], channelData[0][j]);
+        channelData[0][j] = readShifted (0, period);
+
+        if (stereo)
+        {
+            pushInput (channels[1], channelData[1][j]);
+            channelData[1][j] = readShifted (1, period);
+        }
+    }
+}
+} // namespace orvane

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace orvane
+{
+/** A sample-by-sample automatic pitch corrector.
+
+    The mono sum is low-passed (87-tap linear-phase FIR) and decimated by 8; a running
+    normalised difference function (in the manner of YIN's cumulative difference, kept as
+    running energy and correlation sums) finds the period coarsely, then a nine-lag window of
+    the same sums at the full rate follows it and refines it parabolically. The nearest semitone
+    under an adjustable A4 reference gives a target ratio that the playback ratio glides toward;
+    a 6 Hz vibrato is added while the tracker is locked. Each channel is played back from a
+    ring at that ratio, jumping by one period with a short cross-fade whenever the read position
+    drifts too far (a resampling shifter with period-synchronous splices).
+
+    prepare runs off the audio thread; everything else runs on the audio thread and allocates
+    nothing. */
+class AutoPitch
+{
+public:
+    static constexpr int lowpassLength = 87;
+    static constexpr int lowpassDelay = 43;
+    static constexpr int dryDelaySamples = 43;
+    static constexpr int fineCount = 9;
+
+    /** The symmetric taps of the analysis low-pass (DC gain 1.0004). */
+    static const std::array<float, lowpassLength>& lowpassTaps() noexcept;
+
+    struct Record
+    {
+        double energy = 0.0, correlation = 0.0, difference = 0.0;
+    };
+
+    /** The playback state of one audio channel. */
+    struct ShiftChannel
+    {
+        std::vector<float> buffer;
+        int mask = 0;
+        int writeIndex = 0;
+        float readPos = 0.0f;
+        float ratio = 1.0f;
+        int maxPeriod = 0;
+        int minGap = 0;
+        float minFadeStep = 1.0f;
+        std::vector<float> periodHistory;
+        int historyIndex = 0;
+        bool fading = false;
+        float fadeProgress = 0.0f, fadeStep = 0.0f, fadePos = 0.0f;
+        std::array<float, 128> dryDelay {};
+        int dryIndex = 0;
+    };
+
+    /** The values the effect hands in every sample. */
+    struct Settings
+    {
+        float amount = 0.5f;
+        float speed = 0.5f;
+        float rate = 0.5f;
+        float tune = 440.0f;
+    };
+
+    AutoPitch();
+
+    /** Derives the sizes and clears every ring for a sample rate (Hz) and channel count.
+        Two playback channels are always built, so a stereo block is safe whatever was
+        prepared. Message thread (or the host's prepare thread). */
+    void prepare (float newSampleRate, int newChannelCount);
+
+    /** Advances the tracker by one sample of the analysis signal and sets every channel's
+        ratio. A tune at or below 0 Hz (or not finite) is taken as 440 Hz. */
+    void analyseSample (float x, const Settings& settings) noexcept;
+
+    /** Stores the period in the channel's history and returns the channel's next output. */
+    float readShifted (int channel, float periodSamples) noexcept;
+
+    /** The effect's per-block loop: analyses the mono sum of a stereo block (else channel 0) and
+        shifts channel 0, and channel 1 of a stereo block, in place; other channels are left. */
+    void process (float* const* channelData, int numChannels, int numSamples, const Settings& settings) noexcept;
+
+    /** How far the output trails the input at ratio 1: the dry delay plus the read-out gap. */
+    int getDelaySamples() const noexcept { return dryDelaySamples + 2 * msSamples; }
+
+    //==============================================================================
+    std::array<std::atomic<float>, 3> published {}; ///< frequency Hz, ratio without vibrato, output note
+
+    float sampleRate = 44100.0f;
+    int channelCount = 2;
+    int minPeriod = 1, maxPeriod = 1, minLagCoarse = 1, maxLagCoarse = 1;
+    int msSamples = 44, lockCount = 16;
+
+    int coarsePeriod = 1;
+    float coarseNote = 0.0f;
+    int agreeCount = 0;
+    bool unlocked = true;
+    bool justLocked = false;
+    float period = 1.0f;
+    float targetRatio = 1.0f, currentRatio = 1.0f;
+    float glideSamples = 88.0f;
+    int fineCentre = 0;
+
+private:
+    void pushInput (ShiftChannel& channel, float sample) noexcept;
+    void coarseStage (float item) noexcept;
+    void fineStage (float item) noexcept;
+    Record directRecord (int lag) const noexcept;
+    float fullRateAt (int samplesBack) const noexcept { return fullRate[(size_t) ((fullRateIndex - samplesBack) & fullRateMask)]; }
+
+    juce::dsp::Oscillator<float> vibrato;
+
+    std::vector<float> filterInput;   // stored twice, newest first, so the FIR reads without wrapping
+    int filterInputHead = 0, filterInputSize = 0;
+    std::vector<float> filterOutput;
+    int filterOutputIndex = 0, filterOutputMask = 0;
+    std::vector<float> decimated;
+    int decimatedIndex = 0, decimatedMask = 0;
+    std::vector<float> fullRate;
+    int fullRateIndex = 0, fullRateMask = 0;
+
+    std::vector<Record> coarse;
+    std::array<Record, fineCount> fine {};
+
+    int sinceTurn = 1000, turnSpan = 1000;
+    float previous1 = 0.0f, previous2 = 0.0f;
+    int decimationCounter = 0;
+
+    std::array<float, lowpassLength> taps {};
+    std::vector<ShiftChannel> channels;
+};
+} // namespace orvane

@@ -1,0 +1,255 @@
+#include "framework/effects/pitch/PitchTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::gilmot
+{
+namespace
+{
+constexpr float noCandidateScore = 0.9f;
+constexpr float initialScore = 1048576.0f; // 2^20
+constexpr int penaltyStartLag = 42;
+constexpr float lagPenalty = 0.00014f;
+constexpr float acceptThreshold = 7.5f;
+constexpr float heldDecay = 0.994f;
+} // namespace
+
+pitchtrack::pitchtrack()
+{
+    reset (44100.0f);
+}
+
+void pitchtrack::reset (float newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0f ? newSampleRate : 44100.0f;
+    decimation = std::clamp (static_cast<int> (std::floor (sampleRate / 22000.0f)), 1, 16);
+    decimatedRate = sampleRate / static_cast<float> (decimation);
+
+    historyRing.fill (0.0f);
+    historyHead = 0;
+    diffPerLag.fill (0.0f);
+    diffUniform.fill (0.0f);
+    pending.fill (0.0f);
+    pendingCount = 0;
+
+    dcPreviousInput = dcState = lowpassState = 0.0f;
+    lowpassCoeff = 0.1f / static_cast<float> (decimation);
+    decimationCounter = 0;
+    gain = gainTarget = 1.0f;
+    peak = 0.0f;
+
+    lagCoeff[0] = 1.0f;
+    for (int lag = 1; lag < lagCount; ++lag)
+        lagCoeff[(size_t) lag] = static_cast<float> (1.0 - std::pow (0.25, 8.0 / lag));
+    uniformCoeff = static_cast<float> (1.0 - std::pow (0.1, 800.0 / sampleRate));
+
+    updateLagRange();
+
+    records.fill (pitchcandidate {});
+    chosen = 2;
+    valid = false;
+    period = 128.0f;
+    frequency = 440.0f;
+    note = 69.0f;
+    rejectCount = 0;
+}
+
+void pitchtrack::setFrequencyRange (float newFmin, float newFmax) noexcept
+{
+    fmin = std::clamp (newFmin, 1.0f, 150.0f);
+    fmax = std::clamp (newFmax, 300.0f, 4000.0f);
+    updateLagRange();
+}
+
+void pitchtrack::updateLagRange() noexcept
+{
+    minLag = static_cast<int> (std::floor (std::max (1.0f, decimatedRate / std::max (2.0f * fmin, fmax))));
+    maxLag = static_cast<int> (std::floor (std::min (static_cast<float> (lastLag), decimatedRate / fmin)));
+    minLag = std::clamp (minLag, 1, lastLag - 1);
+    maxLag = std::clamp (maxLag, minLag + 1, lastLag);
+}
+
+void pitchtrack::analysePitchBlock (const float* samples, int n) noexcept
+{
+    const int subBlock = 256 * decimation;
+
+    while (n > 0)
+    {
+        const int count = std::min (n, subBlock);
+        const float gainStep = (gainTarget - gain) / 2048.0f;
+        float inputPeak = 0.0f;
+
+        for (int i = 0; i < count; ++i)
+        {
+            float x = samples[i];
+            if (! std::isfinite (x))
+                x = 0.0f;
+
+            inputPeak = std::max (inputPeak, std::abs (x));
+            dcState = x - dcPreviousInput + 0.98f * dcState;
+            dcPreviousInput = x;
+            lowpassState += (dcState - lowpassState) * lowpassCoeff;
+
+            if (decimationCounter == 0)
+            {
+                pending[(size_t) pendingCount++] = gain * lowpassState;
+                gain += gainStep;
+
+                if (pendingCount == 8)
+                {
+                    pushGroup();
+                    pendingCount = 0;
+                }
+            }
+
+            if (++decimationCounter >= decimation)
+                decimationCounter = 0;
+        }
+
+        gainTarget = std::min (1.0f, 0.5f / std::max (inputPeak, 0.05f));
+        samples += count;
+        n -= count;
+    }
+}
+
+void pitchtrack::pushGroup() noexcept
+{
+    float groupPeak = 0.0f;
+
+    for (int k = 0; k < 8; ++k)
+    {
+        historyHead = (historyHead + historySize - 1) % historySize;
+        const float value = pending[(size_t) k];
+        historyRing[(size_t) historyHead] = value;
+        historyRing[(size_t) (historyHead + historySize)] = value;
+        groupPeak = std::max (groupPeak, std::abs (value));
+    }
+
+    peak = std::max (peak * 0.99f, groupPeak);
+
+    const float* h = historyRing.data() + historyHead;
+    constexpr int lags = lastLag + 1;
+    float* frame = frameDiff.data();
+
+    std::fill (frame, frame + lags, 0.0f);
+    for (int j = 0; j < 8; ++j)
+    {
+        const float hj = h[j];
+        const float* shifted = h + j;
+        for (int lag = 0; lag < lags; ++lag)
+        {
+            const float d = hj - shifted[lag];
+            frame[lag] += d * d;
+        }
+    }
+
+    float* uniform = diffUniform.data();
+    float* perLag = diffPerLag.data();
+    const float* coeff = lagCoeff.data();
+    const float u = uniformCoeff;
+    for (int lag = 0; lag < lags; ++lag)
+    {
+        uniform[lag] += (frame[lag] - uniform[lag]) * u;
+        perLag[lag] += (frame[lag] - perLag[lag]) * coeff[lag];
+    }
+}
+
+pitchcandidate pitchtrack::searchMinimum (const float* diff, float confidenceOffset) const noexcept
+{
+    float bestScore = initialScore;
+    int bestLag = -1;
+
+    for (int i = minLag; i < maxLag; ++i)
+    {
+        if (i < 1)
+            continue;
+
+        const float here = diff[i];
+        const float before = diff[i - 1];
+        const float after = diff[i + 1];
+
+        if (! (here < before && here <= after))
+            continue;
+
+        float score = here - 0.06f * std::abs (before - after);
+        if (i > penaltyStartLag)
+            score += static_cast<float> (i - penaltyStartLag) * lagPenalty;
+
+        if (score < bestScore)
+        {
+            bestScore = score;
+            bestLag = i;
+        }
+    }
+
+    pitchcandidate result;
+
+    if (bestLag < 0)
+    {
+        result.lag = 0;
+        result.refinedLag = 0.0f;
+        result.confidence = peak / (noCandidateScore + confidenceOffset);
+        return result;
+    }
+
+    const float before = diff[bestLag - 1];
+    const float here = diff[bestLag];
+    const float after = diff[bestLag + 1];
+
+    result.lag = bestLag;
+    result.refinedLag = static_cast<float> (bestLag);
+    if (before != after)
+    {
+        const float curvature = before - 2.0f * here + after;
+        if (curvature > 0.0f)
+            result.refinedLag += (before - after) / (2.0f * curvature);
+    }
+
+    float unpenalised = bestScore;
+    if (bestLag > penaltyStartLag)
+        unpenalised -= static_cast<float> (bestLag - penaltyStartLag) * lagPenalty;
+    unpenalised = std::max (0.0f, unpenalised);
+
+    result.confidence = peak / (unpenalised + confidenceOffset);
+    return result;
+}
+
+void pitchtrack::decide() noexcept
+{
+    records[2].confidence *= heldDecay;
+
+    records[0] = searchMinimum (diffPerLag.data(), 0.012f);
+    records[1] = searchMinimum (diffUniform.data(), 0.01f);
+
+    const float r0 = records[0].refinedLag + 0.1f;
+    const float r1 = records[1].refinedLag + 0.1f;
+    const float spread = std::max (r0, r1) / std::max (1.0e-6f, std::min (r0, r1)) - 1.0f;
+    const float disagreement = 30.0f * spread * spread;
+    records[0].confidence = std::max (0.0f, records[0].confidence - disagreement);
+    records[1].confidence = std::max (0.0f, records[1].confidence - disagreement);
+
+    const int best = records[1].confidence > records[0].confidence ? 1 : 0;
+    const float threshold = valid ? std::max (acceptThreshold, 0.7f * records[2].confidence) : acceptThreshold;
+
+    if (records[(size_t) best].confidence > threshold && records[(size_t) best].refinedLag > 0.0f)
+    {
+        records[2] = records[(size_t) best];
+        chosen = best;
+        period = records[(size_t) best].refinedLag;
+        frequency = decimatedRate / period;
+        note = 12.0f * std::log2 (frequency / 440.0f) + 69.0f;
+        valid = true;
+        rejectCount = 0;
+        return;
+    }
+
+    chosen = 2;
+    ++rejectCount;
+    if (rejectCount > 64 || records[2].confidence < 6.0f)
+    {
+        valid = false;
+        period = 128.0f;
+    }
+}
+} // namespace orvane::gilmot

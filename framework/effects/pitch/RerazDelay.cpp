@@ -1,0 +1,502 @@
+#include "framework/effects/pitch/RerazDelay.h"
+
+#include <soundtouch/SoundTouch.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr float halfPi = 1.5707963267948966f;
+constexpr int channelsPerShifter = 8; // SoundTouch's multichannel filter takes fewer than 16
+
+float clampUnit (float value) noexcept
+{
+    return std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
+}
+
+float finiteOrZero (float value) noexcept
+{
+    return std::isfinite (value) ? value : 0.0f;
+}
+} // namespace
+
+//==============================================================================
+float DampedSmoother::next (float target, float sampleRate) noexcept
+{
+    const float tau = std::max (smoothingSeconds, 0.0001f);
+    const float omega = 2.0f / tau;
+    const float x = omega / sampleRate;
+    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) / sampleRate;
+    velocity = (velocity - omega * temp) * e;
+    float value = target + (change + temp) * e;
+
+    if ((target > current && value > target) || (target < current && value < target))
+    {
+        value = target;
+        velocity = 0.0f;
+    }
+
+    if (! std::isfinite (value))
+    {
+        value = target;
+        velocity = 0.0f;
+    }
+
+    current = value;
+    return value;
+}
+
+//==============================================================================
+RerazDelay::RerazDelay()
+{
+    startTimer (30);
+}
+
+RerazDelay::~RerazDelay()
+{
+    stopTimer();
+}
+
+void RerazDelay::prepare (const juce::dsp::ProcessSpec& spec, float pitchSemitones)
+{
+    sampleRate = spec.sampleRate > 0.0 ? static_cast<float> (spec.sampleRate) : 44100.0f;
+    numChannels = std::clamp (static_cast<int> (spec.numChannels), 0, maxChannels);
+    maxBlock = std::max (1, static_cast<int> (spec.maximumBlockSize));
+    // Chunks never exceed the shortest read distance, so a chunk's reads stay behind its writes.
+    chunkSize = std::min (maxChunk, maxBlock);
+
+    const int wholeRate = static_cast<int> (sampleRate);
+    const int newLength = 6 * wholeRate + chunkSize + 257;
+    writePosition = lineLength > 0 ? writePosition % newLength : 0;
+    lineLength = newLength;
+    dcCoefficient = 1.0 - 31.5 / static_cast<double> (std::max (1, wholeRate));
+
+    const double fs = sampleRate;
+    for (auto* s : { &timeSmoother, &modAmountSmoother, &pingpongSmoother, &chewSmoother, &lowpassSmoother })
+        s->reset (fs, 0.001);
+    for (auto* s : { &reverseSmoother, &feedbackSmoother, &wetSmoother })
+        s->reset (fs, 0.002);
+    reverseSmoother.setCurrentAndTargetValue (0.5f);
+    lowpassSmoother.setCurrentAndTargetValue (0.5f);
+    wetSmoother.setCurrentAndTargetValue (0.5f);
+
+    for (auto& s : latencySmoother)
+        s = DampedSmoother { 0.01f, 0.0f, 0.0f };
+    depthSmoother = DampedSmoother { 0.5f, 0.0f, 0.0f };
+
+    const auto channels = (size_t) numChannels;
+    delaySmoother.assign (channels, DampedSmoother { 1.0f, 0.0f, 0.0f });
+    limiterSmoother.assign (channels, DampedSmoother { 0.1f, 1.0f, 0.0f });
+    postPingPongSmoother.assign (channels, DampedSmoother { 0.3f, 0.0f, 0.0f });
+
+    delayLine.assign (channels, std::vector<float> ((size_t) lineLength, 0.0f));
+    loopBuffer.assign (channels, std::vector<float> ((size_t) chunkSize, 0.0f));
+    delayFractions.assign (channels, std::vector<float> ((size_t) chunkSize, 0.0f));
+    dryBuffer.assign (channels, std::vector<float> ((size_t) maxBlock, 0.0f));
+    interleaved.assign ((size_t) (channelsPerShifter * chunkSize), 0.0f);
+    pingpongValues.assign ((size_t) chunkSize, 0.0f);
+    dcInput.assign (channels, 0.0);
+    dcOutput.assign (channels, 0.0);
+    lowpassState.assign (channels, 0.0);
+    reverseCounter.assign (channels, 0);
+
+    modulationPhase = 0.0;
+    shiftingWasActive = false;
+    firstChunk = true;
+    cachedReverse = cachedWet = cachedLowpass = -1.0f;
+
+    const float clampedPitch = std::clamp (finiteOrZero (pitchSemitones), -maxPitchSemitones, maxPitchSemitones);
+    pitch = clampedPitch;
+    configureShifters (static_cast<int> (clampedPitch));
+}
+
+void RerazDelay::configureShifters (double initialPitch)
+{
+    const juce::SpinLock::ScopedLockType lock (shifterLock);
+
+    shifters.clear();
+    groupFirstChannel.clear();
+    groupChannelCount.clear();
+
+    const auto shifterRate = static_cast<unsigned> (sampleRate > 96000.0f ? std::min (sampleRate, 192000.0f) : sampleRate);
+    const int warmFrames = std::max (16384, static_cast<int> (sampleRate / 4.0f));
+    std::vector<float> warm;
+
+    for (int first = 0; first < numChannels; first += channelsPerShifter)
+    {
+        const int count = std::min (channelsPerShifter, numChannels - first);
+        auto shifter = std::make_unique<soundtouch::SoundTouch>();
+        shifter->setSampleRate (shifterRate);
+        shifter->setChannels (static_cast<unsigned> (count));
+
+        // Grow every internal buffer once, in both stage orders, beyond anything a chunk needs.
+        warm.assign ((size_t) (warmFrames * count), 0.0f);
+        for (const double extreme : { -static_cast<double> (maxPitchSemitones), static_cast<double> (maxPitchSemitones) })
+        {
+            shifter->setPitchSemiTones (extreme);
+            shifter->putSamples (warm.data(), static_cast<unsigned> (warmFrames));
+            shifter->putSamples (warm.data(), static_cast<unsigned> (warmFrames));
+            while (shifter->receiveSamples (warm.data(), static_cast<unsigned> (warmFrames)) > 0)
+            {
+            }
+        }
+
+        shifter->setPitchSemiTones (static_cast<int> (initialPitch));
+        shifter->clear();
+
+        shifters.push_back (std::move (shifter));
+        groupFirstChannel.push_back (first);
+        groupChannelCount.push_back (count);
+    }
+
+    shifterLatency.store (shifters.empty() ? 0 : shifters.front()->getSetting (SETTING_INITIAL_LATENCY));
+    appliedPitch.store (static_cast<float> (initialPitch));
+    requestedPitch.store (static_cast<float> (initialPitch));
+    lastRequestedPitch = static_cast<float> (initialPitch);
+    pitchRequested.store (false);
+}
+
+void RerazDelay::applyPendingPitch()
+{
+    if (! pitchRequested.exchange (false))
+        return;
+
+    const float newPitch = requestedPitch.load();
+    const juce::SpinLock::ScopedLockType lock (shifterLock);
+    for (auto& shifter : shifters)
+        shifter->setPitchSemiTones (static_cast<double> (newPitch));
+    if (! shifters.empty())
+        shifterLatency.store (shifters.front()->getSetting (SETTING_INITIAL_LATENCY));
+    appliedPitch.store (newPitch);
+}
+
+int RerazDelay::getPitchLatencySamples() const noexcept
+{
+    const bool active = ! (std::abs (pitch) <= 0.005f && std::abs (appliedPitch.load()) <= 0.005f);
+    return active ? shifterLatency.load() : 0;
+}
+
+void RerazDelay::setTargets (const Targets& t) noexcept
+{
+    timeSmoother.setTargetValue (finiteOrZero (t.time));
+    modAmountSmoother.setTargetValue (finiteOrZero (t.modAmount));
+    pingpongSmoother.setTargetValue (finiteOrZero (t.pingpong));
+    chewSmoother.setTargetValue (finiteOrZero (t.chew));
+    reverseSmoother.setTargetValue (finiteOrZero (t.reverse));
+    feedbackSmoother.setTargetValue (finiteOrZero (t.feedback));
+    lowpassSmoother.setTargetValue (finiteOrZero (t.lowpass));
+    wetSmoother.setTargetValue (finiteOrZero (t.wet));
+}
+
+void RerazDelay::setPitch (float semitones) noexcept
+{
+    pitch = std::clamp (finiteOrZero (semitones), -maxPitchSemitones, maxPitchSemitones);
+}
+
+//==============================================================================
+float RerazDelay::pingPongFactor (int channel, int channels, float offset) const noexcept
+{
+    if (channels <= 1 || offset == 0.0f)
+        return 1.0f;
+    const float y = static_cast<float> (channel) / static_cast<float> (channels - 1);
+    return offset > 0.0f ? 1.0f - offset * y : 1.0f - std::abs (offset) * (1.0f - y);
+}
+
+float RerazDelay::readLine (int channel, double position) const noexcept
+{
+    const auto length = static_cast<double> (lineLength);
+    position = std::fmod (position, length);
+    if (position < 0.0)
+        position += length;
+    auto index = static_cast<int> (position);
+    if (index >= lineLength)
+        index = 0;
+    const auto fraction = static_cast<float> (position - index);
+    const auto& line = delayLine[(size_t) channel];
+    const float a = line[(size_t) index];
+    const float b = line[(size_t) (index + 1 < lineLength ? index + 1 : 0)];
+    return a + fraction * (b - a);
+}
+
+void RerazDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const int channels = std::min (numChannels, static_cast<int> (block.getNumChannels()));
+    const int total = static_cast<int> (block.getNumSamples());
+    if (channels <= 0 || lineLength <= 0 || total <= 0)
+        return;
+
+    for (int start = 0; start < total; start += maxBlock)
+        processSegment (block, start, std::min (maxBlock, total - start), channels);
+}
+
+void RerazDelay::processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length, int channels) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* src = block.getChannelPointer ((size_t) c) + start;
+        std::copy (src, src + length, dryBuffer[(size_t) c].begin());
+    }
+
+    const bool active = ! (std::abs (pitch) <= 0.005f && std::abs (appliedPitch.load()) <= 0.005f);
+    blockLatency = static_cast<float> (active ? shifterLatency.load() : 0);
+    if (active != shiftingWasActive || firstChunk)
+    {
+        latencySmoother[0].jump (blockLatency);
+        latencySmoother[1].jump (blockLatency);
+    }
+    shiftingWasActive = active;
+
+    for (int done = 0; done < length;)
+    {
+        const int n = std::min (chunkSize, length - done);
+        processChunk (block, start + done, done, n, channels);
+        done += n;
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* dst = block.getChannelPointer ((size_t) c) + start;
+        const auto& out = dryBuffer[(size_t) c];
+        std::copy (out.begin(), out.begin() + length, dst);
+    }
+}
+
+void RerazDelay::shiftLoop (int n, int channels) noexcept
+{
+    const juce::SpinLock::ScopedTryLockType lock (shifterLock);
+    if (! lock.isLocked())
+        return; // the pitch is being changed right now: this chunk stays unshifted
+
+    for (size_t g = 0; g < shifters.size(); ++g)
+    {
+        const int first = groupFirstChannel[g];
+        const int count = std::min (groupChannelCount[g], channels - first);
+        if (count <= 0)
+            continue;
+        const int stride = groupChannelCount[g];
+
+        for (int c = 0; c < stride; ++c)
+        {
+            const float* src = c < count ? loopBuffer[(size_t) (first + c)].data() : nullptr;
+            for (int j = 0; j < n; ++j)
+                interleaved[(size_t) (j * stride + c)] = src != nullptr ? src[j] : 0.0f;
+        }
+
+        shifters[g]->putSamples (interleaved.data(), static_cast<unsigned> (n));
+        const auto received = static_cast<int> (shifters[g]->receiveSamples (interleaved.data(), static_cast<unsigned> (n)));
+
+        for (int c = 0; c < count; ++c)
+        {
+            float* dst = loopBuffer[(size_t) (first + c)].data();
+            for (int j = 0; j < received; ++j)
+                dst[j] = interleaved[(size_t) (j * stride + c)];
+        }
+    }
+}
+
+void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n, int channels) noexcept
+{
+    const float fs = sampleRate;
+    const bool active = shiftingWasActive;
+    const float targetLatency = blockLatency;
+
+    // 1. Ask for a changed pitch; the timer applies it off the audio thread.
+    if (pitch != lastRequestedPitch)
+    {
+        requestedPitch.store (pitch);
+        pitchRequested.store (true);
+        lastRequestedPitch = pitch;
+    }
+
+    // 2. Delay times per sample and channel, as fractions of the 0.02..6 s span.
+    const float spanSamples = 5.98f * fs;
+    const auto rateHz = (1.4f * modFreq + 0.15f) * (1.4f * modFreq + 0.15f);
+    const double phaseStep = static_cast<double> (rateHz) / fs;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const float d = timeSmoother.getNextValue();
+        const float amount = clampUnit (modAmountSmoother.getNextValue());
+        const float offset = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
+        pingpongValues[(size_t) j] = offset;
+
+        float spanFraction = syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d;
+        spanFraction = clampUnit (spanFraction);
+
+        if (firstChunk && j == 0)
+            depthSmoother.jump (amount);
+        const float depth = clampUnit (depthSmoother.next (amount, fs));
+        const float q = 0.36f * depth * depth * depth * depth;
+
+        modulationPhase += phaseStep;
+        modulationPhase -= std::floor (modulationPhase);
+        const float modulation = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (std::sin (twoPi * modulationPhase))) * q : 0.0f;
+
+        for (int k = 0; k < channels; ++k)
+        {
+            const float factor = pingPost ? 1.0f : pingPongFactor (k, channels, offset);
+            const float fraction = std::round (factor * spanFraction * spanSamples) / spanSamples;
+            auto& smoother = delaySmoother[(size_t) k];
+            if (firstChunk && j == 0)
+                smoother.jump (fraction);
+            const float smoothed = smoother.next (fraction, fs);
+            delayFractions[(size_t) k][(size_t) j] = smoothed * (1.0f - q) + modulation;
+        }
+    }
+
+    // 3. Feedback read: input plus the line, read one delay time (less the shifter's latency) back.
+    for (int j = 0; j < n; ++j)
+    {
+        const float g = feedbackSmoother.getNextValue();
+        const float lag = latencySmoother[0].next (targetLatency, fs);
+
+        for (int k = 0; k < channels; ++k)
+        {
+            const float fraction = delayFractions[(size_t) k][(size_t) j];
+            const float distance = std::max ((fraction * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
+            const float read = readLine (k, static_cast<double> (writePosition + j) - distance);
+            const float input = block.getChannelPointer ((size_t) k)[blockStart + j];
+            loopBuffer[(size_t) k][(size_t) j] = (std::isfinite (input) ? input : 0.0f) + g * read;
+        }
+    }
+
+    // 4. Loop conditioning: DC blocker, limiter, chew.
+    float cachedChew = -1.0f, threshold = 0.0f, exponent = 0.0f;
+    for (int j = 0; j < n; ++j)
+    {
+        const float chew = clampUnit (chewSmoother.getNextValue());
+        if (chew != cachedChew)
+        {
+            cachedChew = chew;
+            threshold = std::pow (0.75f * chew, 10.0f);
+            exponent = 3.0f / (1.0f - 0.73f * chew) - 3.0f;
+        }
+
+        for (int k = 0; k < channels; ++k)
+        {
+            const auto x = static_cast<double> (loopBuffer[(size_t) k][(size_t) j]);
+            const double blocked = x - dcInput[(size_t) k] + dcCoefficient * dcOutput[(size_t) k];
+            dcInput[(size_t) k] = x;
+            dcOutput[(size_t) k] = std::isfinite (blocked) ? blocked : 0.0;
+            auto y = static_cast<float> (dcOutput[(size_t) k]);
+
+            const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
+            auto& limiter = limiterSmoother[(size_t) k];
+            limiter.smoothingSeconds = limiter.current > target ? 0.01f : 0.1f;
+            const float gain = limiter.next (target, fs);
+            y = std::clamp (gain * y, -1.0f, 1.0f);
+
+            if (chew > 0.0f && y != 0.0f)
+            {
+                const float a = (y - std::clamp (y, -threshold, threshold)) / (1.0f - threshold);
+                const float shaped = a * std::pow (1.0f - std::pow (1.0f - std::abs (a), 12.5f), exponent);
+                y = std::clamp (shaped, -1.0f, 1.0f);
+            }
+
+            loopBuffer[(size_t) k][(size_t) j] = y;
+        }
+    }
+
+    // 5. Pitch shift.
+    if (active)
+        shiftLoop (n, channels);
+
+    // 6. Low-pass.
+    for (int j = 0; j < n; ++j)
+    {
+        const float amount = clampUnit (lowpassSmoother.getNextValue());
+        if (amount <= 0.0f)
+            continue;
+
+        if (amount != cachedLowpass)
+        {
+            cachedLowpass = amount;
+            const double low = std::log10 (250.0), high = std::log10 (20000.0);
+            const double cutoff = std::pow (10.0, low + (high - low) * (1.0 - amount));
+            lowpassPole = static_cast<float> (std::exp (-twoPi * cutoff / fs));
+        }
+
+        for (int k = 0; k < channels; ++k)
+        {
+            auto& state = lowpassState[(size_t) k];
+            state = (1.0 - lowpassPole) * loopBuffer[(size_t) k][(size_t) j] + lowpassPole * state;
+            loopBuffer[(size_t) k][(size_t) j] = static_cast<float> (state);
+        }
+    }
+
+    // 7. Output: forwards and backwards reads, equal-power blends; then write the loop.
+    for (int j = 0; j < n; ++j)
+    {
+        const float r = clampUnit (reverseSmoother.getNextValue());
+        const float w = clampUnit (wetSmoother.getNextValue());
+        const float lag = latencySmoother[1].next (targetLatency, fs);
+
+        if (r != cachedReverse)
+        {
+            cachedReverse = r;
+            reverseCos = std::cos (r * halfPi);
+            reverseSin = std::sin (r * halfPi);
+        }
+        if (w != cachedWet)
+        {
+            cachedWet = w;
+            wetSin = std::sin (w * halfPi);
+            wetCos = std::cos (w * halfPi);
+        }
+
+        const float offset = pingpongValues[(size_t) j];
+        const auto now = static_cast<double> (writePosition);
+
+        for (int k = 0; k < channels; ++k)
+        {
+            const float fraction = delayFractions[(size_t) k][(size_t) j];
+            const float postTarget = pingPost ? pingPongFactor (k, channels, offset) : 1.0f;
+            auto& postSmoother = postPingPongSmoother[(size_t) k];
+            if (firstChunk && j == 0)
+                postSmoother.jump (postTarget);
+            const float post = postSmoother.next (postTarget, fs);
+
+            float backwards = 0.0f;
+            if (r > 0.0f)
+            {
+                const double window = (static_cast<double> (fraction) * 5.98 + 0.02) * fs;
+                int& counter = reverseCounter[(size_t) k];
+                counter += 2;
+                if (static_cast<double> (counter) >= window)
+                    counter = 0;
+                double offsetIn = std::fmod (counter - window * post + window, window);
+                if (offsetIn < 0.0)
+                    offsetIn += window;
+                backwards = readLine (k, now - offsetIn);
+                if (offsetIn <= 256.0)
+                {
+                    const auto angle = static_cast<float> (offsetIn / 256.0) * halfPi;
+                    backwards = std::cos (angle) * readLine (k, now - offsetIn - window) + std::sin (angle) * backwards;
+                }
+            }
+
+            float forwards = 0.0f;
+            if (r < 1.0f)
+            {
+                const float distance = std::max ((fraction * post * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
+                forwards = readLine (k, now - distance);
+            }
+
+            float& out = dryBuffer[(size_t) k][(size_t) (dryStart + j)];
+            out = (reverseCos * forwards + reverseSin * backwards) * wetSin + wetCos * out;
+            delayLine[(size_t) k][(size_t) writePosition] = loopBuffer[(size_t) k][(size_t) j];
+        }
+
+        writePosition = writePosition + 1 < lineLength ? writePosition + 1 : 0;
+    }
+
+    // 8.
+    firstChunk = false;
+}
+} // namespace orvane

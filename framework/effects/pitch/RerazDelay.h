@@ -1,0 +1,147 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace soundtouch
+{
+class SoundTouch;
+}
+
+namespace orvane
+{
+/** A critically damped follower (a second-order "smooth damp" spring): the value approaches its
+    target without overshoot, taking about the smoothing time to get there. */
+struct DampedSmoother
+{
+    /** Advances one sample toward the target and returns the new value. */
+    float next (float target, float sampleRate) noexcept;
+    /** Sets the value to the target at once, with no velocity. */
+    void jump (float target) noexcept
+    {
+        current = target;
+        velocity = 0.0f;
+    }
+
+    float smoothingSeconds = 0.1f;
+    float current = 0.0f;
+    float velocity = 0.0f;
+};
+
+/** The signal path of the RERAZ effect: a modulated ping-pong delay of 20 ms to 6 s whose
+    feedback loop runs through a DC blocker, a soft limiter, a threshold "chew" shaper, an
+    optional SoundTouch pitch shifter and a one-pole low-pass, with forwards, backwards and
+    blended reads of the line and an equal-power dry/wet mix.
+
+    Threads: prepare on the host's prepare thread; setters and process on the audio thread.
+    SoundTouch allocates whenever its pitch changes, so the audio thread only asks for a new
+    pitch; a message-thread timer applies it (applyPendingPitch) under a lock that the audio
+    thread merely tries. prepare pushes large blocks through SoundTouch at the extremes of the
+    pitch range so that its buffers never grow while audio runs. */
+class RerazDelay : private juce::Timer
+{
+public:
+    static constexpr int maxChannels = 16;
+    static constexpr int maxChunk = 512;
+    static constexpr int minimumReadSamples = 512;
+    static constexpr float tempoBpm = 120.0f;
+    static constexpr float maxPitchSemitones = 24.0f;
+
+    /** Values that follow linear smoothers (1 ms: time, modAmount, pingpong, chew, lowpass;
+        2 ms: reverse, feedback, wet). */
+    struct Targets
+    {
+        float time = 0.0f, modAmount = 0.0f, pingpong = 0.0f, chew = 0.0f;
+        float reverse = 0.5f, feedback = 0.0f, lowpass = 0.5f, wet = 0.5f;
+    };
+
+    RerazDelay();
+    ~RerazDelay() override;
+
+    /** Sizes every buffer for the spec (channels beyond 16 are left untouched by process),
+        configures SoundTouch at the given pitch in whole semitones and warms it. */
+    void prepare (const juce::dsp::ProcessSpec& spec, float pitchSemitones);
+
+    void setTargets (const Targets& newTargets) noexcept;
+    void setModFreq (float newModFreq) noexcept { modFreq = newModFreq; }
+    void setSyncTime (float newSyncTime) noexcept { syncTime = newSyncTime; }
+    /** Pitch shift of the feedback loop in semitones (clamped to +-24). */
+    void setPitch (float semitones) noexcept;
+    void setSyncOn (bool shouldSync) noexcept { syncOn = shouldSync; }
+    void setPingPost (bool shouldApplyAfterLoop) noexcept { pingPost = shouldApplyAfterLoop; }
+
+    /** Processes the block in place. Audio thread. */
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** Applies a pitch that the audio thread asked for. Message thread (the timer calls it). */
+    void applyPendingPitch();
+
+    /** The pitch shifter's latency in samples at the last applied pitch (0 when it idles). */
+    int getPitchLatencySamples() const noexcept;
+    /** The pitch SoundTouch currently runs at, in semitones. */
+    float getAppliedPitch() const noexcept { return appliedPitch.load(); }
+    /** The delay in seconds for a time control d (0..1). */
+    static float delaySecondsForTime (float d) noexcept { return 0.02f + 5.98f * d * d; }
+    /** The length of one channel of the delay line, in samples. */
+    int getLineLength() const noexcept { return lineLength; }
+    int getChunkSize() const noexcept { return chunkSize; }
+
+private:
+    void timerCallback() override { applyPendingPitch(); }
+    void processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length, int channels) noexcept;
+    void processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n, int channels) noexcept;
+    float readLine (int channel, double position) const noexcept;
+    float pingPongFactor (int channel, int channels, float offset) const noexcept;
+    void configureShifters (double pitch);
+    void shiftLoop (int n, int channels) noexcept;
+
+    // settings
+    float modFreq = 0.0f, syncTime = 0.0f, pitch = 0.0f;
+    bool syncOn = false, pingPost = false;
+    float lastRequestedPitch = 0.0f;
+
+    juce::SmoothedValue<float> timeSmoother, modAmountSmoother, pingpongSmoother, chewSmoother, lowpassSmoother;
+    juce::SmoothedValue<float> reverseSmoother, feedbackSmoother, wetSmoother;
+
+    // prepared state
+    float sampleRate = 44100.0f;
+    int numChannels = 0;
+    int maxBlock = 0;
+    int chunkSize = maxChunk;
+    int lineLength = 0;
+    int writePosition = 0;
+    double dcCoefficient = 0.0;
+
+    std::vector<std::vector<float>> delayLine, loopBuffer, delayFractions, dryBuffer;
+    std::vector<float> interleaved, pingpongValues;
+    std::vector<double> dcInput, dcOutput, lowpassState;
+    std::vector<float> limiterGain;
+    std::vector<int> reverseCounter;
+
+    DampedSmoother latencySmoother[2];
+    DampedSmoother depthSmoother;
+    std::vector<DampedSmoother> delaySmoother, limiterSmoother, postPingPongSmoother;
+
+    double modulationPhase = 0.0;
+    bool shiftingWasActive = false;
+    float blockLatency = 0.0f;
+    bool firstChunk = true;
+
+    // cached transcendental values of the smoothed controls
+    float cachedReverse = -1.0f, reverseCos = 1.0f, reverseSin = 0.0f;
+    float cachedWet = -1.0f, wetSin = 0.0f, wetCos = 1.0f;
+    float cachedLowpass = -1.0f, lowpassPole = 0.0f;
+
+    // pitch shifting: groups of at most eight channels, one SoundTouch each
+    std::vector<std::unique_ptr<soundtouch::SoundTouch>> shifters;
+    std::vector<int> groupFirstChannel, groupChannelCount;
+    juce::SpinLock shifterLock;
+    std::atomic<float> requestedPitch { 0.0f }, appliedPitch { 0.0f };
+    std::atomic<bool> pitchRequested { false };
+    std::atomic<int> shifterLatency { 0 };
+};
+} // namespace orvane
