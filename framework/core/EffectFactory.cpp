@@ -77,11 +77,11 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "Devadara"
         { ids::Devadara, &makeEffect<MorphDevadara>, {} },
         // "Gilmot"
-        { ids::Gilmot, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Gilmot, &makeEffect<MorphGilmot>, {} },
         // "GilmotHarmony"
-        { ids::GilmotHarmony, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::GilmotHarmony, &makeEffect<MorphGilmotHarmony>, {} },
         // "PellomTune"
-        { ids::PellomTune, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::PellomTune, &makeEffect<MorphPellomTune>, {} },
         // "PellomWidth"
         { ids::PellomWidth, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Reverb"
@@ -121,7 +121,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "Tremolo"
         { ids::Tremolo, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "RERAZ"
-        { ids::RERAZ, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::RERAZ, &makeEffect<MorphRERAZ>, {} },
         // "DynamicEQ"
         { ids::DynamicEQ, &makeEffect<MorphPassThrough>, { .passThrough = true } },
 
