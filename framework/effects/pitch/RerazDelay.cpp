@@ -25,31 +25,26 @@ float finiteOrZero (float value) noexcept
 } // namespace
 
 //==============================================================================
-float DampedSmoother::next (float target, float sampleRate) noexcept
+float DampedSmoother::next (float targetValue, float sampleRate) noexcept
 {
-    const float tau = std::max (smoothingSeconds, 0.0001f);
-    const float omega = 2.0f / tau;
-    const float x = omega / sampleRate;
-    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) / sampleRate;
+    const double target = targetValue;
+    const double rate = sampleRate;
+    const double omega = 2.0 / std::max (static_cast<double> (smoothingSeconds), 0.0001);
+    const double x = omega / rate;
+    const double e = 1.0 / (1.0 + x + 0.48 * x * x + 0.235 * x * x * x);
+    const double change = current - target;
+    const double temp = (velocity + omega * change) / rate;
     velocity = (velocity - omega * temp) * e;
-    float value = target + (change + temp) * e;
+    double value = target + (change + temp) * e;
 
-    if ((target > current && value > target) || (target < current && value < target))
+    if ((target > current && value > target) || (target < current && value < target) || ! std::isfinite (value))
     {
         value = target;
-        velocity = 0.0f;
-    }
-
-    if (! std::isfinite (value))
-    {
-        value = target;
-        velocity = 0.0f;
+        velocity = 0.0;
     }
 
     current = value;
-    return value;
+    return static_cast<float> (value);
 }
 
 //==============================================================================
@@ -87,13 +82,13 @@ void RerazDelay::prepare (const juce::dsp::ProcessSpec& spec, float pitchSemiton
     wetSmoother.setCurrentAndTargetValue (0.5f);
 
     for (auto& s : latencySmoother)
-        s = DampedSmoother { 0.01f, 0.0f, 0.0f };
-    depthSmoother = DampedSmoother { 0.5f, 0.0f, 0.0f };
+        s = DampedSmoother { 0.01f, 0.0, 0.0 };
+    depthSmoother = DampedSmoother { 0.5f, 0.0, 0.0 };
 
     const auto channels = (size_t) numChannels;
-    delaySmoother.assign (channels, DampedSmoother { 1.0f, 0.0f, 0.0f });
-    limiterSmoother.assign (channels, DampedSmoother { 0.1f, 1.0f, 0.0f });
-    postPingPongSmoother.assign (channels, DampedSmoother { 0.3f, 0.0f, 0.0f });
+    delaySmoother.assign (channels, DampedSmoother { 1.0f, 0.0, 0.0 });
+    limiterSmoother.assign (channels, DampedSmoother { 0.1f, 1.0, 0.0 });
+    postPingPongSmoother.assign (channels, DampedSmoother { 0.3f, 0.0, 0.0 });
 
     delayLine.assign (channels, std::vector<float> ((size_t) lineLength, 0.0f));
     loopBuffer.assign (channels, std::vector<float> ((size_t) chunkSize, 0.0f));
@@ -388,7 +383,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
 
             const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
             auto& limiter = limiterSmoother[(size_t) k];
-            limiter.smoothingSeconds = limiter.current > target ? 0.01f : 0.1f;
+            limiter.smoothingSeconds = limiter.current > static_cast<double> (target) ? 0.01f : 0.1f;
             const float gain = limiter.next (target, fs);
             y = std::clamp (gain * y, -1.0f, 1.0f);
 

@@ -15,7 +15,9 @@ class SoundTouch;
 namespace orvane
 {
 /** A critically damped follower (a second-order "smooth damp" spring): the value approaches its
-    target without overshoot, taking about the smoothing time to get there. */
+    target without overshoot, taking about the smoothing time to get there. The state is kept in
+    double precision: with a one-second smoothing time the per-sample steps fall below single
+    precision near 1 and the value would stall short of its target. */
 struct DampedSmoother
 {
     /** Advances one sample toward the target and returns the new value. */
@@ -24,12 +26,12 @@ struct DampedSmoother
     void jump (float target) noexcept
     {
         current = target;
-        velocity = 0.0f;
+        velocity = 0.0;
     }
 
     float smoothingSeconds = 0.1f;
-    float current = 0.0f;
-    float velocity = 0.0f;
+    double current = 0.0;
+    double velocity = 0.0;
 };
 
 /** The signal path of the RERAZ effect: a modulated ping-pong delay of 20 ms to 6 s whose
