@@ -1,6 +1,8 @@
 #include "framework/core/EffectSwitch.h"
 
 #include "framework/core/PreparedBlocks.h"
+
+#include <algorithm>
 #include "framework/identifiers/ChainIds.h"
 
 namespace orvane
@@ -15,22 +17,43 @@ EffectSwitch::EffectSwitch (std::vector<std::vector<int>> branchIndices, const j
                             std::atomic<bool>* loadingFlag, Options switchOptions)
     : presetLoadingFlag (loadingFlag), indices (std::move (branchIndices)), options (switchOptions)
 {
-    const auto numBranches = indices.size();
+    allocateBranchState (indices.size());
+    dryGain.setGainLinear (0.0f);
+    resolve (effects);
+}
+
+void EffectSwitch::allocateBranchState (size_t numBranches)
+{
     branchBuffers.resize (numBranches);
+    branchGains.clear();
     branchGains.resize (numBranches);
     ran.assign (numBranches, 0);
     targets.reset (new std::atomic<float>[numBranches]);
+    numTargets = numBranches;
     for (size_t i = 0; i < numBranches; ++i)
     {
         targets[i].store (0.0f);
         branchGains[i].setGainLinear (0.0f);
     }
-    dryGain.setGainLinear (0.0f);
-    resolve (effects);
+}
+
+void EffectSwitch::setBranches (std::vector<std::vector<MorphableEffect*>> newBranches)
+{
+    const juce::ScopedLock sl (lock);
+    indices.clear();
+    branches = std::move (newBranches);
+    allocateBranchState (branches.size());
+}
+
+size_t EffectSwitch::numUsableBranches() const noexcept
+{
+    return std::min ({ branches.size(), numTargets, branchGains.size(), branchBuffers.size(), ran.size() });
 }
 
 void EffectSwitch::resolve (const juce::OwnedArray<MorphableEffect>& effects)
 {
+    if (indices.empty() && ! branches.empty())
+        return; // branches a product set directly are kept
     branches.assign (indices.size(), {});
     for (size_t b = 0; b < indices.size(); ++b)
         for (const auto index : indices[b])
@@ -63,7 +86,7 @@ void EffectSwitch::prepare (const juce::dsp::ProcessSpec& spec)
 void EffectSwitch::select (int branch)
 {
     const juce::ScopedLock sl (lock);
-    const auto valid = juce::isPositiveAndBelow (branch, getNumBranches());
+    const auto valid = juce::isPositiveAndBelow (branch, static_cast<int> (numUsableBranches()));
 
     if (valid)
         targets[static_cast<size_t> (branch)].store (1.0f);
@@ -77,7 +100,7 @@ void EffectSwitch::select (int branch)
         }
     }
 
-    for (size_t i = 0; i < branches.size(); ++i)
+    for (size_t i = 0; i < numTargets; ++i)
         if (static_cast<int> (i) != branch)
             targets[i].store (0.0f);
     dryTarget.store (0.0f);
@@ -86,7 +109,7 @@ void EffectSwitch::select (int branch)
 void EffectSwitch::selectNone()
 {
     const juce::ScopedLock sl (lock);
-    for (size_t i = 0; i < branches.size(); ++i)
+    for (size_t i = 0; i < numTargets; ++i)
         targets[i].store (0.0f);
     dryTarget.store (1.0f);
 }
@@ -94,7 +117,7 @@ void EffectSwitch::selectNone()
 void EffectSwitch::resetRamps()
 {
     const juce::ScopedLock sl (lock);
-    for (size_t i = 0; i < branches.size(); ++i)
+    for (size_t i = 0; i < numUsableBranches(); ++i)
     {
         targets[i].store (0.0f);
         branchGains[i].setGainLinear (0.0f);
@@ -122,7 +145,7 @@ bool EffectSwitch::isBranchOn (size_t branch) const
 
 void EffectSwitch::syncTargets() noexcept
 {
-    for (size_t i = 0; i < branchGains.size(); ++i)
+    for (size_t i = 0; i < std::min (branchGains.size(), numTargets); ++i)
         branchGains[i].setGainLinear (targets[i].load (std::memory_order_relaxed));
     dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
 }
@@ -156,14 +179,15 @@ void EffectSwitch::turnOffFadedBranch (size_t branch)
 
 void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (branches.empty())
+    const auto numBranches = numUsableBranches();
+    if (numBranches == 0)
         return;
 
     const auto mixAlways = options.coupling == Coupling::mixAlways;
     if (! mixAlways)
     {
         auto anyOn = false;
-        for (size_t b = 0; b < branches.size(); ++b)
+        for (size_t b = 0; b < numBranches; ++b)
             anyOn = anyOn || isBranchOn (b);
         if (! anyOn)
             return;
@@ -171,12 +195,12 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
 
     forEachPreparedPiece (
         context, preparedSpec,
-        [this, mixAlways] (const juce::dsp::ProcessContextReplacing<float>& piece)
+        [this, mixAlways, numBranches] (const juce::dsp::ProcessContextReplacing<float>& piece)
         {
             syncTargets();
             auto& block = piece.getOutputBlock();
 
-            for (size_t b = 0; b < branches.size(); ++b)
+            for (size_t b = 0; b < numBranches; ++b)
             {
                 ran[b] = 0;
                 if (! mixAlways && ! isBranchOn (b))
@@ -200,7 +224,7 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
             else
                 block.clear();
 
-            for (size_t b = 0; b < branches.size(); ++b)
+            for (size_t b = 0; b < numBranches; ++b)
             {
                 if (ran[b] == 0 || (! mixAlways && ! isBranchOn (b)))
                     continue;
@@ -216,7 +240,7 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
 
 void EffectSwitch::processSingle (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (branches.empty() || branches.front().empty() || branches.front().front() == nullptr)
+    if (numUsableBranches() == 0 || branches.front().empty() || branches.front().front() == nullptr)
         return;
 
     forEachPreparedPiece (context, preparedSpec,

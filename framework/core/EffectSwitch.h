@@ -40,6 +40,9 @@ public:
 
     /** Resolves the branch indices again (after the chain rebuilt its effects). Message thread. */
     void resolve (const juce::OwnedArray<MorphableEffect>& effects);
+    /** Replaces the branches with effect lists a product assembled itself; every gain starts at 0.
+        Call prepare afterwards. Message thread. */
+    void setBranches (std::vector<std::vector<MorphableEffect*>> newBranches);
 
     /** Sizes the copies and gives every gain the spec's rate, its target and the ramp. Not on the audio thread. */
     void prepare (const juce::dsp::ProcessSpec& spec);
@@ -70,6 +73,8 @@ public:
     juce::CriticalSection lock;
 
 private:
+    void allocateBranchState (size_t numBranches);
+    size_t numUsableBranches() const noexcept;
     juce::AudioParameterBool* switchOf (size_t branch) const;
     void syncTargets() noexcept;
     void turnOffFadedBranch (size_t branch);
@@ -79,6 +84,7 @@ private:
     juce::dsp::ProcessSpec preparedSpec {};
     std::vector<char> ran; // per branch: processed in the current block
     std::unique_ptr<std::atomic<float>[]> targets; // one per branch
+    size_t numTargets = 0;
     std::atomic<float> dryTarget { 0.0f };
     Options options;
 };

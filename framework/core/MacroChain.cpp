@@ -484,7 +484,7 @@ void MacroChain::serviceDrift()
             helper->serviceRequest();
 }
 
-bool MacroChain::processAll (const juce::dsp::ProcessContextReplacing<float>& context)
+bool MacroChain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const juce::ScopedTryLock stl (chainLock);
     if (! stl.isLocked())

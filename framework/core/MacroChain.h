@@ -37,7 +37,7 @@ struct MacroChainOptions
     parameter with fewer than two "Morph" values) never stops a build: the effect in question is a
     pass-through (so indices stay aligned) or the reference is skipped, and the fault is recorded
     in buildFaults and passed to onFault, on the message thread. The audio thread never takes
-    chainLock (processAll only tries it). */
+    chainLock (process only tries it). */
 class MacroChain : public juce::ValueTree::Listener, public juce::Timer
 {
 public:
@@ -77,7 +77,7 @@ public:
     /** The chain work of products that run the whole list in order: when chainLock is free, advances
         every drift source's block clock and processes every effect in list order. Returns false (block
         untouched) when a build holds the lock. Audio thread. */
-    bool processAll (const juce::dsp::ProcessContextReplacing<float>& context);
+    bool process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     /** The effect at an index, or null outside the list. */
     MorphableEffect* getEffect (int index) const noexcept { return effects[index]; }

@@ -61,6 +61,7 @@ MorphableEffect::~MorphableEffect()
     listenToAll (false);
     if (auto* group = groupSwitch.load())
         group->removeListener (this);
+    numDriftHelpers.store (0);
     analogerHelpers.clear();
 }
 
@@ -213,6 +214,7 @@ void MorphableEffect::rebuildAnalogers()
 {
     const juce::ScopedLock sl (effectLock);
     analogerHelpers.clear();
+    numDriftHelpers.store (0);
 
     for (int i = 0; i < effectTree.getNumChildren(); ++i)
     {
@@ -226,6 +228,7 @@ void MorphableEffect::rebuildAnalogers()
         Analoger* source = juce::isPositiveAndBelow (index - 1, sizeOf (analogers)) ? (*analogers)[index - 1] : nullptr;
         analogerHelpers.add (new AnalogerHelper (source, child, &effectLock));
     }
+    numDriftHelpers.store (analogerHelpers.size());
 }
 
 void MorphableEffect::setGroupSwitch (juce::AudioParameterBool* newGroupSwitch)
@@ -279,7 +282,7 @@ void MorphableEffect::updateOnState()
         }
     }
 
-    if (sizeOf (analogers) == 0)
+    if (sizeOf (analogers) == 0 || numDriftHelpers.load() == 0)
         return;
 
     // The helper list is rebuilt on the message thread under effectLock; skip a block rather than wait.

@@ -143,6 +143,7 @@ private:
     MacroChainEssentials& sharedRecord;
     std::vector<ParameterBinding> bindings;
     std::atomic<int> onMacroIndex { 0 };
+    std::atomic<int> numDriftHelpers { 0 }; // lets the audio thread skip the drift hand-over without the lock
     bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE (MorphableEffect)

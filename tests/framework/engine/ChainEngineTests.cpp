@@ -177,7 +177,7 @@ TEST (MacroChain, ProcessAllRunsEveryEffectInOrderUnlessABuildHoldsTheLock)
     harness.prepare (48000.0, 16, 2);
     auto buffer = constantBuffer (2, 16, 0.5f);
     juce::dsp::AudioBlock<float> block (buffer);
-    EXPECT_TRUE (harness.chain.processAll (juce::dsp::ProcessContextReplacing<float> (block)));
+    EXPECT_TRUE (harness.chain.process (juce::dsp::ProcessContextReplacing<float> (block)));
     EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 1.0f);
 
     std::atomic<bool> locked { false }, release { false };
@@ -190,7 +190,7 @@ TEST (MacroChain, ProcessAllRunsEveryEffectInOrderUnlessABuildHoldsTheLock)
     while (! locked)
         std::this_thread::yield();
     buffer = constantBuffer (2, 16, 0.5f);
-    EXPECT_FALSE (harness.chain.processAll (juce::dsp::ProcessContextReplacing<float> (block)));
+    EXPECT_FALSE (harness.chain.process (juce::dsp::ProcessContextReplacing<float> (block)));
     EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 0.5f);
     release = true;
     builder.join();

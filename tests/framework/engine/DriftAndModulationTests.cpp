@@ -112,7 +112,7 @@ TEST (AnalogDrift, PacedChainsStepOnlyWhenTheSourceClockWraps)
     auto steps = 0;
     for (int i = 0; i < 20; ++i)
     {
-        harness.chain.processAll (juce::dsp::ProcessContextReplacing<float> (block));
+        harness.chain.process (juce::dsp::ProcessContextReplacing<float> (block));
         pumpMessages (2);
         if (MorphableEffect::takeFlag (harness.chain.effects[0]->analogerHelpers[0]->stepDone))
             ++steps;

@@ -167,3 +167,24 @@ TEST (EffectSwitch, BadIndicesResolveToNothingAndARebuildResolvesAgain)
     f.harness.chain.buildChain (false);
     EXPECT_EQ (f.effectSwitch->branches[2].front(), f.harness.chain.effects[0]);
 }
+
+TEST (EffectSwitch, BranchesAProductAssemblesItselfAreKeptAcrossRebuildsOfTheList)
+{
+    ChainHarness harness (twoGains);
+    auto* effectSwitch = harness.chain.addEffectSwitch ({}, nullptr);
+    effectSwitch->setBranches ({ { harness.chain.effects[1] } });
+    harness.prepare (48000.0, 480);
+    effectSwitch->select (0);
+    EXPECT_TRUE (harness.parameters.switches[2]->get());
+
+    auto last = 0.0f;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto buffer = constantBuffer (2, 480, 0.5f);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        effectSwitch->processBranches (juce::dsp::ProcessContextReplacing<float> (audio));
+        last = buffer.getSample (0, 479);
+    }
+    EXPECT_NEAR (last, 0.25f, 1.0e-5f);
+    EXPECT_EQ (effectSwitch->getNumBranches(), 1);
+}
