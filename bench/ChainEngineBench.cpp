@@ -43,7 +43,8 @@ void report (benchmark::State& state)
 {
     const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core%"] =
+        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void ChainEngine_TenGainsAndClippersThroughTheChain (benchmark::State& state)
@@ -60,7 +61,7 @@ void ChainEngine_TenGainsAndClippersThroughTheChain (benchmark::State& state)
     chain.effectsTree = juce::ValueTree::fromXml (tenEffects());
     chain.buildChain (false);
     chain.setDeferredUpdates (false);
-    chain.processSpec = { bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2 };
+    chain.processSpec = {bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2};
     for (auto* effect : chain.effects)
         effect->prepare (chain.processSpec);
     chain.dryWet.prepare (chain.processSpec);
@@ -92,7 +93,7 @@ void ChainEngine_TenGainsAndClippersThroughTheChain (benchmark::State& state)
 
 void ChainEngine_TenGainsAndClippersCalledDirectly (benchmark::State& state)
 {
-    const juce::dsp::ProcessSpec spec { bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2 };
+    const juce::dsp::ProcessSpec spec{bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2};
     std::vector<juce::dsp::Gain<float>> gains (numEffects / 2);
     for (auto& gain : gains)
     {

@@ -40,19 +40,17 @@ void Analoger::readPeriod()
 
 AnalogerHelper::AnalogerHelper (Analoger* source, const juce::ValueTree& parameterElement,
                                 juce::CriticalSection* lockOfEffect)
-    : effectLock (lockOfEffect),
-      effectElement (parameterElement.getParent()),
-      attribute (parameterElement.getType()),
+    : effectLock (lockOfEffect), effectElement (parameterElement.getParent()), attribute (parameterElement.getType()),
       analoger (source)
 {
     std::vector<float> values;
     for (const auto& morph : parameterElement)
         values.push_back (static_cast<float> (static_cast<double> (morph.getProperty (ChainIds::Val))));
 
-    values.erase (std::remove_if (values.begin(), values.end(), [] (float v) { return ! std::isfinite (v); }),
+    values.erase (std::remove_if (values.begin(), values.end(), [] (float v) { return !std::isfinite (v); }),
                   values.end());
 
-    if (! values.empty())
+    if (!values.empty())
     {
         std::sort (values.begin(), values.end());
         minimum = values.front();
@@ -76,11 +74,11 @@ void AnalogerHelper::serviceRequest()
 
 void AnalogerHelper::handleAsyncUpdate()
 {
-    if (! canStep() || ! effectElement.isValid())
+    if (!canStep() || !effectElement.isValid())
         return;
 
     auto v = static_cast<float> (static_cast<double> (effectElement.getProperty (attribute)));
-    if (! std::isfinite (v))
+    if (!std::isfinite (v))
         v = minimum;
 
     juce::Random random; // seeded afresh for every step

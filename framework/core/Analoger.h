@@ -38,8 +38,8 @@ public:
 private:
     void readPeriod();
 
-    std::atomic<int> blockCounter { 0 };
-    std::atomic<int> periodBlocks { 100 };
+    std::atomic<int> blockCounter{0};
+    std::atomic<int> periodBlocks{100};
 
     JUCE_DECLARE_NON_COPYABLE (Analoger)
 };
@@ -69,11 +69,11 @@ public:
     /** False when the parameter has no "Morph" values or no drift source: it never moves. */
     bool canStep() const noexcept { return analoger != nullptr && hasRange; }
 
-    std::atomic<bool> stepDone { false };
-    std::atomic<bool> stepRequested { false };
+    std::atomic<bool> stepDone{false};
+    std::atomic<bool> stepRequested{false};
     juce::CriticalSection* effectLock = nullptr;
-    juce::ValueTree effectElement;   // the tree holding the drifting attribute
-    juce::Identifier attribute;      // the attribute's name (the parameter's tag)
+    juce::ValueTree effectElement; // the tree holding the drifting attribute
+    juce::Identifier attribute;    // the attribute's name (the parameter's tag)
     Analoger* analoger = nullptr;
     float minimum = 0.0f, maximum = 0.0f, step = 0.0f;
 

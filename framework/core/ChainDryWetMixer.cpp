@@ -106,7 +106,7 @@ void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> 
             continue;
         }
 
-        auto newer = start - delayInt;       // x[i - delayInt]
+        auto newer = start - delayInt; // x[i - delayInt]
         if (newer < 0)
             newer += historySize;
         for (int i = 0; i < n; ++i)
@@ -136,7 +136,7 @@ void ChainDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock)
         return;
     }
 
-    if (! dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f)
+    if (!dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f)
         return; // fully wet: nothing of the dry path is heard
 
     auto dry = juce::dsp::AudioBlock<float> (delayedDry).getSubsetChannelBlock (0, channels).getSubBlock (0, samples);

@@ -2,19 +2,20 @@
 
 #include "framework/core/PreparedBlocks.h"
 
-#include <algorithm>
 #include "framework/identifiers/ChainIds.h"
+#include <algorithm>
 
 namespace orvane
 {
-EffectSwitch::EffectSwitch (std::vector<std::vector<int>> branchIndices, const juce::OwnedArray<MorphableEffect>& effects,
-                            std::atomic<bool>* loadingFlag)
-    : EffectSwitch (std::move (branchIndices), effects, loadingFlag, Options {})
+EffectSwitch::EffectSwitch (std::vector<std::vector<int>> branchIndices,
+                            const juce::OwnedArray<MorphableEffect>& effects, std::atomic<bool>* loadingFlag)
+    : EffectSwitch (std::move (branchIndices), effects, loadingFlag, Options{})
 {
 }
 
-EffectSwitch::EffectSwitch (std::vector<std::vector<int>> branchIndices, const juce::OwnedArray<MorphableEffect>& effects,
-                            std::atomic<bool>* loadingFlag, Options switchOptions)
+EffectSwitch::EffectSwitch (std::vector<std::vector<int>> branchIndices,
+                            const juce::OwnedArray<MorphableEffect>& effects, std::atomic<bool>* loadingFlag,
+                            Options switchOptions)
     : presetLoadingFlag (loadingFlag), indices (std::move (branchIndices)), options (switchOptions)
 {
     allocateBranchState (indices.size());
@@ -47,17 +48,18 @@ void EffectSwitch::setBranches (std::vector<std::vector<MorphableEffect*>> newBr
 
 size_t EffectSwitch::numUsableBranches() const noexcept
 {
-    return std::min ({ branches.size(), numTargets, branchGains.size(), branchBuffers.size(), ran.size() });
+    return std::min ({branches.size(), numTargets, branchGains.size(), branchBuffers.size(), ran.size()});
 }
 
 void EffectSwitch::resolve (const juce::OwnedArray<MorphableEffect>& effects)
 {
-    if (indices.empty() && ! branches.empty())
+    if (indices.empty() && !branches.empty())
         return; // branches a product set directly are kept
     branches.assign (indices.size(), {});
     for (size_t b = 0; b < indices.size(); ++b)
         for (const auto index : indices[b])
-            branches[b].push_back (juce::isPositiveAndBelow (index, effects.size()) ? effects.getUnchecked (index) : nullptr);
+            branches[b].push_back (juce::isPositiveAndBelow (index, effects.size()) ? effects.getUnchecked (index)
+                                                                                    : nullptr);
 }
 
 void EffectSwitch::prepare (const juce::dsp::ProcessSpec& spec)
@@ -93,7 +95,8 @@ void EffectSwitch::select (int branch)
 
     if (valid && options.coupling == Coupling::followOnSwitches)
     {
-        if (auto* sw = switchOf (static_cast<size_t> (branch)); sw != nullptr && sw->paramID != ChainIds::Bypass.toString())
+        if (auto* sw = switchOf (static_cast<size_t> (branch));
+            sw != nullptr && sw->paramID != ChainIds::Bypass.toString())
         {
             static_cast<juce::AudioProcessorParameter&> (*sw).setValue (1.0f);
             sw->sendValueChangedMessageToListeners (1.0f);
@@ -184,58 +187,57 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
         return;
 
     const auto mixAlways = options.coupling == Coupling::mixAlways;
-    if (! mixAlways)
+    if (!mixAlways)
     {
         auto anyOn = false;
         for (size_t b = 0; b < numBranches; ++b)
             anyOn = anyOn || isBranchOn (b);
-        if (! anyOn)
+        if (!anyOn)
             return;
     }
 
-    forEachPreparedPiece (
-        context, preparedSpec,
-        [this, mixAlways, numBranches] (const juce::dsp::ProcessContextReplacing<float>& piece)
-        {
-            syncTargets();
-            auto& block = piece.getOutputBlock();
+    forEachPreparedPiece (context, preparedSpec,
+                          [this, mixAlways, numBranches] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                          {
+                              syncTargets();
+                              auto& block = piece.getOutputBlock();
 
-            for (size_t b = 0; b < numBranches; ++b)
-            {
-                ran[b] = 0;
-                if (! mixAlways && ! isBranchOn (b))
-                    continue;
+                              for (size_t b = 0; b < numBranches; ++b)
+                              {
+                                  ran[b] = 0;
+                                  if (!mixAlways && !isBranchOn (b))
+                                      continue;
 
-                ran[b] = 1;
-                auto copy = copyBlock (b, block);
-                juce::dsp::ProcessContextReplacing<float> copyContext (copy);
-                for (auto* effect : branches[b])
-                    if (effect != nullptr)
-                        effect->process (copyContext);
+                                  ran[b] = 1;
+                                  auto copy = copyBlock (b, block);
+                                  juce::dsp::ProcessContextReplacing<float> copyContext (copy);
+                                  for (auto* effect : branches[b])
+                                      if (effect != nullptr)
+                                          effect->process (copyContext);
 
-                auto& gain = branchGains[b];
-                gain.process (copyContext);
-                if (! mixAlways && gain.getGainLinear() < 1.0f && ! gain.isSmoothing())
-                    turnOffFadedBranch (b);
-            }
+                                  auto& gain = branchGains[b];
+                                  gain.process (copyContext);
+                                  if (!mixAlways && gain.getGainLinear() < 1.0f && !gain.isSmoothing())
+                                      turnOffFadedBranch (b);
+                              }
 
-            if (dryGain.isSmoothing())
-                dryGain.process (piece);
-            else
-                block.clear();
+                              if (dryGain.isSmoothing())
+                                  dryGain.process (piece);
+                              else
+                                  block.clear();
 
-            for (size_t b = 0; b < numBranches; ++b)
-            {
-                if (ran[b] == 0 || (! mixAlways && ! isBranchOn (b)))
-                    continue;
-                juce::dsp::AudioBlock<float> whole (branchBuffers[b]);
-                const auto channels = std::min (block.getNumChannels(), whole.getNumChannels());
-                const auto samples = std::min (block.getNumSamples(), whole.getNumSamples());
-                block.getSubsetChannelBlock (0, channels)
-                    .getSubBlock (0, samples)
-                    .add (whole.getSubsetChannelBlock (0, channels).getSubBlock (0, samples));
-            }
-        });
+                              for (size_t b = 0; b < numBranches; ++b)
+                              {
+                                  if (ran[b] == 0 || (!mixAlways && !isBranchOn (b)))
+                                      continue;
+                                  juce::dsp::AudioBlock<float> whole (branchBuffers[b]);
+                                  const auto channels = std::min (block.getNumChannels(), whole.getNumChannels());
+                                  const auto samples = std::min (block.getNumSamples(), whole.getNumSamples());
+                                  block.getSubsetChannelBlock (0, channels)
+                                      .getSubBlock (0, samples)
+                                      .add (whole.getSubsetChannelBlock (0, channels).getSubBlock (0, samples));
+                              }
+                          });
 }
 
 void EffectSwitch::processSingle (const juce::dsp::ProcessContextReplacing<float>& context)

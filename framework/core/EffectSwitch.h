@@ -81,11 +81,11 @@ private:
     juce::dsp::AudioBlock<float> copyBlock (size_t branch, const juce::dsp::AudioBlock<float>& block);
 
     std::vector<std::vector<int>> indices;
-    juce::dsp::ProcessSpec preparedSpec {};
-    std::vector<char> ran; // per branch: processed in the current block
+    juce::dsp::ProcessSpec preparedSpec{};
+    std::vector<char> ran;                         // per branch: processed in the current block
     std::unique_ptr<std::atomic<float>[]> targets; // one per branch
     size_t numTargets = 0;
-    std::atomic<float> dryTarget { 0.0f };
+    std::atomic<float> dryTarget{0.0f};
     Options options;
 };
 } // namespace orvane

@@ -27,15 +27,13 @@ juce::String describe (int index, const juce::ValueTree& element)
 }
 } // namespace
 
-MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterFloat*>& floatList,
-                        juce::Array<juce::AudioParameterBool*>& switchList, juce::Array<juce::AudioParameterChoice*>& choiceList,
+MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList,
+                        juce::Array<juce::AudioParameterFloat*>& floatList,
+                        juce::Array<juce::AudioParameterBool*>& switchList,
+                        juce::Array<juce::AudioParameterChoice*>& choiceList,
                         juce::Array<juce::AudioParameterBool*>& groupSwitchList, Options options)
-    : effectsTree (ChainIds::Effects),
-      lfoTree (ChainIds::LFOs),
-      modsTree (ChainIds::LFOs),
-      studioTree (ChainIds::StudioTree),
-      factories (&identifierLess),
-      dryWet (options.dryWetLatencyCapacity),
+    : effectsTree (ChainIds::Effects), lfoTree (ChainIds::LFOs), modsTree (ChainIds::LFOs),
+      studioTree (ChainIds::StudioTree), factories (&identifierLess), dryWet (options.dryWetLatencyCapacity),
       chainOptions (options)
 {
     essentials.macros = &macroList;
@@ -54,13 +52,14 @@ MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce
     startTimer (options.timerPeriodMs);
 }
 
-MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterBool*>& switchList,
-                        Options options)
+MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList,
+                        juce::Array<juce::AudioParameterBool*>& switchList, Options options)
     : MacroChain (macroList, ownedLists.floats, switchList, ownedLists.choices, ownedLists.groupSwitches, options)
 {
 }
 
-MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterBool*>& switchList,
+MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList,
+                        juce::Array<juce::AudioParameterBool*>& switchList,
                         juce::Array<juce::AudioParameterBool*>& groupSwitchList, Options options)
     : MacroChain (macroList, ownedLists.floats, switchList, ownedLists.choices, groupSwitchList, options)
 {
@@ -83,7 +82,7 @@ void MacroChain::registerFactories()
         const auto* registration = &row;
         factories[row.type] = [this, registration]() -> MorphableEffect*
         {
-            EffectBuildContext context { essentials, buildElement, effects };
+            EffectBuildContext context{essentials, buildElement, effects};
             auto effect = registration->create (context);
             if (effect == nullptr)
                 return nullptr;
@@ -131,7 +130,8 @@ void MacroChain::buildChain (bool prepareNow)
             if (juce::isPositiveAndBelow (index, effects.size()))
                 studioChainOrder.push_back (index);
             else
-                reportFault ("studio \"ChainOrder\" names effect " + juce::String (index) + ", which does not exist; it is skipped");
+                reportFault ("studio \"ChainOrder\" names effect " + juce::String (index) +
+                             ", which does not exist; it is skipped");
         }
 
         wireParallelBranches();
@@ -141,7 +141,7 @@ void MacroChain::buildChain (bool prepareNow)
     {
         addDefaultNode();
         addDefaultNode();
-        studioChainOrder = { 0, 1 };
+        studioChainOrder = {0, 1};
     }
     else
     {
@@ -156,7 +156,7 @@ void MacroChain::buildChain (bool prepareNow)
 
     if (analogers.isEmpty())
         driftPump.stopTimer();
-    else if (! driftPump.isTimerRunning())
+    else if (!driftPump.isTimerRunning())
         driftPump.startTimer (chainOptions.driftPumpPeriodMs);
 
     built.store (true);
@@ -164,7 +164,8 @@ void MacroChain::buildChain (bool prepareNow)
 
 void MacroChain::buildFrom (const juce::ValueTree& list, bool prepareNow, bool studio)
 {
-    const auto closers = studio ? findCycleClosers (list) : std::vector<bool> (static_cast<size_t> (list.getNumChildren()), false);
+    const auto closers =
+        studio ? findCycleClosers (list) : std::vector<bool> (static_cast<size_t> (list.getNumChildren()), false);
     for (int i = 0; i < list.getNumChildren(); ++i)
         buildOne (list.getChild (i), i, prepareNow, closers[static_cast<size_t> (i)]);
 }
@@ -186,14 +187,14 @@ void MacroChain::buildOne (juce::ValueTree element, int index, bool prepareNow, 
     {
         reportFault (describe (index, element) + " would close a cycle of the studio graph; a pass-through stands in");
     }
-    else if (isSingleParallel && ! juce::isPositiveAndBelow (wrappedIndex, numBefore))
+    else if (isSingleParallel && !juce::isPositiveAndBelow (wrappedIndex, numBefore))
     {
-        reportFault (describe (index, element) + " wraps effect " + juce::String (wrappedIndex)
-                     + ", which is not an earlier effect; a pass-through stands in");
+        reportFault (describe (index, element) + " wraps effect " + juce::String (wrappedIndex) +
+                     ", which is not an earlier effect; a pass-through stands in");
         forcePassThrough = true;
     }
 
-    if (! forcePassThrough)
+    if (!forcePassThrough)
     {
         const auto entry = typeText.isEmpty() ? factories.end() : factories.find (juce::Identifier (typeText));
         if (entry == factories.end())
@@ -210,7 +211,8 @@ void MacroChain::buildOne (juce::ValueTree element, int index, bool prepareNow, 
             catch (const std::exception& e)
             {
                 threw = true;
-                reportFault (describe (index, element) + " could not be built (" + juce::String (e.what()) + "); a pass-through stands in");
+                reportFault (describe (index, element) + " could not be built (" + juce::String (e.what()) +
+                             "); a pass-through stands in");
             }
             catch (...)
             {
@@ -218,7 +220,7 @@ void MacroChain::buildOne (juce::ValueTree element, int index, bool prepareNow, 
                 reportFault (describe (index, element) + " could not be built; a pass-through stands in");
             }
 
-            if (effects.size() == numBefore && ! threw)
+            if (effects.size() == numBefore && !threw)
                 reportFault (describe (index, element) + " was not created; a pass-through stands in");
             if (effects.size() > numBefore + 1)
             {
@@ -268,18 +270,20 @@ void MacroChain::checkParameterElements (const juce::ValueTree& element, int ind
         const auto name = parameter.getType().toString();
         const auto analoger = readInt (parameter, ChainIds::Analoger);
 
-        if (analoger != 0 && ! juce::isPositiveAndBelow (analoger - 1, analogers.size()))
-            reportFault (describe (index, element) + ": \"" + name + "\" names drift source " + juce::String (analoger)
-                         + ", which does not exist; it keeps its stored value");
+        if (analoger != 0 && !juce::isPositiveAndBelow (analoger - 1, analogers.size()))
+            reportFault (describe (index, element) + ": \"" + name + "\" names drift source " +
+                         juce::String (analoger) + ", which does not exist; it keeps its stored value");
         if (analoger != 0 && parameter.getNumChildren() == 0)
-            reportFault (describe (index, element) + ": \"" + name + "\" has no \"Morph\" values to drift between; it keeps its stored value");
+            reportFault (describe (index, element) + ": \"" + name +
+                         "\" has no \"Morph\" values to drift between; it keeps its stored value");
         if (name.startsWith ("bypass") || name.startsWith ("type") || analoger != 0)
             continue;
         if (parameter.getNumChildren() < 2)
             reportFault (describe (index, element) + ": \"" + name + "\" has fewer than two \"Morph\" values");
-        if (! juce::isPositiveAndBelow (readInt (parameter, ChainIds::Macro) - 1, numMacros))
-            reportFault (describe (index, element) + ": \"" + name + "\" names macro "
-                         + parameter.getProperty (ChainIds::Macro).toString() + ", which does not exist; it keeps its stored value");
+        if (!juce::isPositiveAndBelow (readInt (parameter, ChainIds::Macro) - 1, numMacros))
+            reportFault (describe (index, element) + ": \"" + name + "\" names macro " +
+                         parameter.getProperty (ChainIds::Macro).toString() +
+                         ", which does not exist; it keeps its stored value");
     }
 }
 
@@ -306,13 +310,14 @@ void MacroChain::wireParallelBranches()
         for (auto* candidate : effects)
         {
             const auto& element = candidate->effectTree;
-            if (element.getProperty (ChainIds::Type).toString() == ChainIds::Chain.toString()
-                && element.hasProperty (ChainIds::Parent) && readInt (element, ChainIds::Parent) == i)
+            if (element.getProperty (ChainIds::Type).toString() == ChainIds::Chain.toString() &&
+                element.hasProperty (ChainIds::Parent) && readInt (element, ChainIds::Parent) == i)
                 parallel->branches.branchEffects.push_back (candidate);
         }
 
         if (parallel->branches.branchEffects.size() > static_cast<size_t> (BranchSelector::maxBranches))
-            reportFault (describe (i, parallel->effectTree) + " has more than four branches; the extra ones are never heard");
+            reportFault (describe (i, parallel->effectTree) +
+                         " has more than four branches; the extra ones are never heard");
     }
 }
 
@@ -329,7 +334,8 @@ void MacroChain::wireMixerInputs()
         for (auto* candidate : effects)
         {
             const auto& element = candidate->effectTree;
-            if (candidate != mixer && element.hasProperty (ChainIds::Parent) && readInt (element, ChainIds::Parent) == i)
+            if (candidate != mixer && element.hasProperty (ChainIds::Parent) &&
+                readInt (element, ChainIds::Parent) == i)
                 mixer->addInput (candidate);
         }
     }
@@ -354,8 +360,8 @@ std::vector<bool> MacroChain::findCycleClosers (const juce::ValueTree& list)
                 if (juce::isPositiveAndBelow (member, n))
                     edges[static_cast<size_t> (i)].push_back (member);
                 else
-                    reportFault (describe (i, element) + ": \"ChainOrder\" names effect " + juce::String (member)
-                                 + ", which does not exist; it is skipped");
+                    reportFault (describe (i, element) + ": \"ChainOrder\" names effect " + juce::String (member) +
+                                 ", which does not exist; it is skipped");
             }
         }
         else if (type == ChainIds::ParallelSingle.toString())
@@ -368,11 +374,11 @@ std::vector<bool> MacroChain::findCycleClosers (const juce::ValueTree& list)
         if (element.hasProperty (ChainIds::Parent))
         {
             const auto parent = readInt (element, ChainIds::Parent);
-            if (parent == i || ! juce::isPositiveAndBelow (parent, n))
+            if (parent == i || !juce::isPositiveAndBelow (parent, n))
                 continue;
             const auto parentType = typeOf (parent);
-            if (parentType == ChainIds::Mixer.toString()
-                || (parentType == ChainIds::Parallel.toString() && type == ChainIds::Chain.toString()))
+            if (parentType == ChainIds::Mixer.toString() ||
+                (parentType == ChainIds::Parallel.toString() && type == ChainIds::Chain.toString()))
                 edges[static_cast<size_t> (parent)].push_back (i);
         }
     }
@@ -430,12 +436,13 @@ void MacroChain::linkGroupSwitches (juce::ValueTree pluginViewTree)
     for (int i = 0; i < fxButtons.getNumChildren(); ++i)
     {
         const auto group = readInt (fxButtons.getChild (i), ChainIds::Group);
-        auto* groupSwitch = juce::isPositiveAndBelow (i, numGroupSwitches) ? essentials.groupSwitches->getUnchecked (i) : nullptr;
+        auto* groupSwitch =
+            juce::isPositiveAndBelow (i, numGroupSwitches) ? essentials.groupSwitches->getUnchecked (i) : nullptr;
 
         for (int j = 0; j < buttons.getNumChildren(); ++j)
         {
             const auto button = buttons.getChild (j);
-            if (! button.hasProperty (ChainIds::Group) || readInt (button, ChainIds::Group) != group)
+            if (!button.hasProperty (ChainIds::Group) || readInt (button, ChainIds::Group) != group)
                 continue;
 
             for (auto* effect : effects)
@@ -450,7 +457,7 @@ void MacroChain::setDeferredUpdates (bool shouldDefer)
     deferred = shouldDefer;
     for (auto* effect : effects)
         effect->setDeferred (shouldDefer);
-    if (! shouldDefer)
+    if (!shouldDefer)
         stopTimer();
 }
 
@@ -487,7 +494,7 @@ void MacroChain::serviceDrift()
 bool MacroChain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const juce::ScopedTryLock stl (chainLock);
-    if (! stl.isLocked())
+    if (!stl.isLocked())
         return false;
 
     for (auto* analoger : analogers)

@@ -15,9 +15,9 @@ namespace orvane
 /** Settings of the chain engine that differ between product generations. */
 struct MacroChainOptions
 {
-    int timerPeriodMs = 30;              ///< the deferred-refresh timer (50 in the earlier products)
-    int driftPumpPeriodMs = 5;           ///< how often requested drift steps are run on the message thread
-    int dryWetLatencyCapacity = 1024;    ///< the chain mixer's maximum wet latency in samples
+    int timerPeriodMs = 30;           ///< the deferred-refresh timer (50 in the earlier products)
+    int driftPumpPeriodMs = 5;        ///< how often requested drift steps are run on the message thread
+    int dryWetLatencyCapacity = 1024; ///< the chain mixer's maximum wet latency in samples
     DriftClock driftClock = DriftClock::everyBlock;
     juce::String chainOrderSeparators = ","; ///< separators of the studio "ChainOrder" list
 };
@@ -50,7 +50,8 @@ public:
         switches ("OnMacro" 1 is entry 0), choices ("ChoiceMacro" 0 is entry 0) and effect-group
         switches. They must outlive the chain. Starts the timer; the chain starts deferred and empty. */
     MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterFloat*>& floatList,
-                juce::Array<juce::AudioParameterBool*>& switchList, juce::Array<juce::AudioParameterChoice*>& choiceList,
+                juce::Array<juce::AudioParameterBool*>& switchList,
+                juce::Array<juce::AudioParameterChoice*>& choiceList,
                 juce::Array<juce::AudioParameterBool*>& groupSwitchList, Options options = {});
     /** The earlier form: macros and switches only (the other lists are empty). */
     MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList, juce::Array<juce::AudioParameterBool*>& switchList,
@@ -113,14 +114,14 @@ public:
     juce::ValueTree lfoTree;
     juce::ValueTree modsTree;
     juce::ValueTree studioTree;
-    std::atomic<bool> rebuildPending { false }, prepared { false }, built { false };
+    std::atomic<bool> rebuildPending{false}, prepared{false}, built{false};
     juce::OwnedArray<EffectSwitch> effectSwitches;
     juce::OwnedArray<MorphableEffect> effects;
     std::vector<int> studioChainOrder;
     juce::OwnedArray<Analoger> analogers;
     juce::OwnedArray<ModulationOscillator> lfos;
     MacroChainEssentials essentials;
-    juce::dsp::ProcessSpec processSpec {};
+    juce::dsp::ProcessSpec processSpec{};
     juce::CriticalSection chainLock;
     bool studioActive = false;
     EffectFactoryTable factories;
@@ -156,7 +157,7 @@ private:
 
     Options chainOptions;
     juce::StringArray buildFaults;
-    DriftPump driftPump { *this };
+    DriftPump driftPump{*this};
 
     JUCE_DECLARE_NON_COPYABLE (MacroChain)
 };

@@ -23,12 +23,12 @@ struct MacroChainEssentials
 {
     MacroChainEssentials() { modulation.setOscillators (lfos); }
 
-    juce::Array<juce::AudioParameterFloat*>* macros = nullptr;     ///< "Macro" n is entry n - 1
-    juce::Array<juce::AudioParameterFloat*>* floats = nullptr;     ///< a second float list; nothing reads it
-    juce::Array<juce::AudioParameterBool*>* switches = nullptr;    ///< "OnMacro" n is entry n - 1
+    juce::Array<juce::AudioParameterFloat*>* macros = nullptr;       ///< "Macro" n is entry n - 1
+    juce::Array<juce::AudioParameterFloat*>* floats = nullptr;       ///< a second float list; nothing reads it
+    juce::Array<juce::AudioParameterBool*>* switches = nullptr;      ///< "OnMacro" n is entry n - 1
     juce::Array<juce::AudioParameterBool*>* groupSwitches = nullptr; ///< one per "fxbutton"
-    juce::Array<juce::AudioParameterChoice*>* choices = nullptr;   ///< "ChoiceMacro" n is entry n
-    juce::OwnedArray<Analoger>* analogers = nullptr;               ///< "Analoger" n is entry n - 1
+    juce::Array<juce::AudioParameterChoice*>* choices = nullptr;     ///< "ChoiceMacro" n is entry n
+    juce::OwnedArray<Analoger>* analogers = nullptr;                 ///< "Analoger" n is entry n - 1
     juce::OwnedArray<ModulationOscillator>* lfos = nullptr;
     ModulationManager modulation;
 

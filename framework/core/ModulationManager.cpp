@@ -12,7 +12,7 @@ float ModulationOscillator::lookup (float phaseValue) const
     if (wavetable.empty())
         return 0.0f;
 
-    if (! (phaseValue >= 0.0f)) // negative or NaN phase reads the first entry
+    if (!(phaseValue >= 0.0f)) // negative or NaN phase reads the first entry
         phaseValue = 0.0f;
 
     const auto last = wavetable.size() - 1;
@@ -62,7 +62,7 @@ float ModulationManager::getModulatedValue (int macroIndex, float x)
         }
     }
 
-    if (! mod.isValid())
+    if (!mod.isValid())
         return x;
 
     const auto amount = static_cast<float> (static_cast<double> (mod.getProperty (ChainIds::amount)));
@@ -75,7 +75,7 @@ float ModulationManager::getModulatedValue (int macroIndex, float x)
     }
 
     const auto lfoIndex = static_cast<int> (mod.getProperty (ChainIds::LFO)) - 1;
-    if (lfos == nullptr || ! juce::isPositiveAndBelow (lfoIndex, lfos->size()) || (*lfos)[lfoIndex] == nullptr)
+    if (lfos == nullptr || !juce::isPositiveAndBelow (lfoIndex, lfos->size()) || (*lfos)[lfoIndex] == nullptr)
         return x;
 
     auto* oscillator = (*lfos)[lfoIndex];

@@ -17,7 +17,7 @@ struct ModulationOscillator
 
     std::vector<float> wavetable;
     juce::CriticalSection tableLock;
-    std::atomic<float> displayValue { 0.0f };
+    std::atomic<float> displayValue{0.0f};
 };
 
 /** Moves a macro's position by a modulation oscillator before the morph lookup. Listens to the
@@ -43,7 +43,7 @@ public:
     void valueTreeParentChanged (juce::ValueTree&) override {}
     void valueTreeRedirected (juce::ValueTree&) override {}
 
-    std::atomic<bool> changed { false };
+    std::atomic<bool> changed{false};
     juce::ValueTree mods;
     float phase = 0.0f;
     juce::OwnedArray<ModulationOscillator>* lfos = nullptr;

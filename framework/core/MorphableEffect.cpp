@@ -8,8 +8,7 @@ namespace orvane
 {
 namespace
 {
-template <typename List>
-int sizeOf (const List* list) noexcept
+template <typename List> int sizeOf (const List* list) noexcept
 {
     return list != nullptr ? list->size() : 0;
 }
@@ -30,7 +29,7 @@ MorphableEffect::MorphableEffect (MacroChainEssentials& record, juce::ValueTree&
     analogers = record.analogers;
     modulation = &record.modulation;
 
-    if (! effectTree.isValid())
+    if (!effectTree.isValid())
         effectTree = juce::ValueTree (ChainIds::Effect);
 
     onMacroIndex.store (readInt (ChainIds::OnMacro));
@@ -45,8 +44,7 @@ MorphableEffect::MorphableEffect (MacroChainEssentials& record, juce::ValueTree&
     raiseFlag (onStateDirty);
 }
 
-MorphableEffect::MorphableEffect (MacroChainEssentials& record)
-    : effectTree (ChainIds::Effect), sharedRecord (record)
+MorphableEffect::MorphableEffect (MacroChainEssentials& record) : effectTree (ChainIds::Effect), sharedRecord (record)
 {
     macros = record.macros;
     switches = record.switches;
@@ -116,7 +114,7 @@ void MorphableEffect::loadMorphTables()
         binding.macroIndex = static_cast<int> (child.getProperty (ChainIds::Macro)) - 1;
         binding.analogerIndex = static_cast<int> (child.getProperty (ChainIds::Analoger));
         const auto& name = binding.attribute.toString();
-        binding.morphable = ! (name.startsWith ("bypass") || name.startsWith ("type"));
+        binding.morphable = !(name.startsWith ("bypass") || name.startsWith ("type"));
     }
 
     refreshAllParameterValues();
@@ -143,7 +141,8 @@ void MorphableEffect::parameterValueChanged (int, float)
 
 float MorphableEffect::storedValue (int parameterIndex) const
 {
-    return static_cast<float> (toDouble (effectTree.getProperty (bindings[static_cast<size_t> (parameterIndex)].attribute)));
+    return static_cast<float> (
+        toDouble (effectTree.getProperty (bindings[static_cast<size_t> (parameterIndex)].attribute)));
 }
 
 float MorphableEffect::morphedValueAt (int parameterIndex, bool modulated) const
@@ -154,7 +153,7 @@ float MorphableEffect::morphedValueAt (int parameterIndex, bool modulated) const
 
     const auto& table = morphTables[static_cast<size_t> (parameterIndex)];
     const auto n = static_cast<int> (table.size());
-    if (n == 0 || ! juce::isPositiveAndBelow (binding.macroIndex, sizeOf (macros)))
+    if (n == 0 || !juce::isPositiveAndBelow (binding.macroIndex, sizeOf (macros)))
         return storedValue (parameterIndex);
     if (n == 1)
         return table.front();
@@ -167,7 +166,7 @@ float MorphableEffect::morphedValueAt (int parameterIndex, bool modulated) const
     if (modulated && modulation != nullptr)
         x = modulation->getModulatedValue (binding.macroIndex, x);
 
-    if (! (x >= 0.0f)) // negative or NaN
+    if (!(x >= 0.0f)) // negative or NaN
         x = 0.0f;
     if (x > 1.0f)
         x = 1.0f;
@@ -202,7 +201,7 @@ void MorphableEffect::refreshAllParameterValues()
         for (int i = 0; i < static_cast<int> (bindings.size()); ++i)
         {
             const auto& binding = bindings[static_cast<size_t> (i)];
-            if (! binding.morphable)
+            if (!binding.morphable)
                 continue;
             effectTree.setProperty (binding.attribute, morphedValueAt (i, false), nullptr);
         }
@@ -245,7 +244,7 @@ void MorphableEffect::updateOnState()
     if (takeFlag (onStateDirty))
     {
         const auto index = onMacroIndex.load() - 1;
-        if (! juce::isPositiveAndBelow (index, sizeOf (switches)))
+        if (!juce::isPositiveAndBelow (index, sizeOf (switches)))
         {
             onSwitch.store (nullptr);
         }
@@ -262,13 +261,13 @@ void MorphableEffect::updateOnState()
             {
                 auto on = sw->get();
                 if (inverseOn.load())
-                    on = ! on;
+                    on = !on;
                 if (auto* group = groupSwitch.load())
                     on = on && group->get();
                 isOn = on;
             }
 
-            if (isOn && ! wasOn)
+            if (isOn && !wasOn)
             {
                 if (switchOnRestart == SwitchOnRestart::prepare)
                     prepare (spec);
@@ -287,13 +286,13 @@ void MorphableEffect::updateOnState()
 
     // The helper list is rebuilt on the message thread under effectLock; skip a block rather than wait.
     const juce::ScopedTryLock stl (effectLock);
-    if (! stl.isLocked())
+    if (!stl.isLocked())
         return;
 
     const auto paced = sharedRecord.driftClock == DriftClock::analogerPeriod;
     for (auto* helper : analogerHelpers)
     {
-        if (! paced || (helper->analoger != nullptr && helper->analoger->isAtStep()))
+        if (!paced || (helper->analoger != nullptr && helper->analoger->isAtStep()))
             if (helper->canStep())
                 helper->requestStep();
         if (takeFlag (helper->stepDone))
@@ -318,7 +317,7 @@ int MorphableEffect::readInt (const juce::Identifier& attribute) const
     if (value.isString())
         return value.toString().getIntValue();
     const auto number = static_cast<double> (value);
-    if (! std::isfinite (number))
+    if (!std::isfinite (number))
         return 0;
     return static_cast<int> (juce::jlimit (-2147483648.0, 2147483647.0, number));
 }

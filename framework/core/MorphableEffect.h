@@ -104,8 +104,7 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
     //==============================================================================
     juce::String effectType;
     juce::CriticalSection effectLock;
-    std::atomic<bool> analogersDirty { false }, refreshNeeded { false }, onStateDirty { false },
-        parametersPending { false };
+    std::atomic<bool> analogersDirty{false}, refreshNeeded{false}, onStateDirty{false}, parametersPending{false};
     juce::ValueTree effectTree;
     std::vector<std::vector<float>> morphTables;
     juce::Array<juce::AudioParameterFloat*>* macros = nullptr;
@@ -117,12 +116,12 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
     bool modulationActive = false;
     juce::StringArray parameterNames;
     juce::OwnedArray<AnalogerHelper> analogerHelpers;
-    std::atomic<juce::AudioParameterBool*> onSwitch { nullptr };
-    std::atomic<juce::AudioParameterBool*> groupSwitch { nullptr };
+    std::atomic<juce::AudioParameterBool*> onSwitch{nullptr};
+    std::atomic<juce::AudioParameterBool*> groupSwitch{nullptr};
     bool isOn = false;
-    std::atomic<bool> inverseOn { false };
-    juce::dsp::ProcessSpec spec {};
-    std::atomic<bool> deferred { true };
+    std::atomic<bool> inverseOn{false};
+    juce::dsp::ProcessSpec spec{};
+    std::atomic<bool> deferred{true};
     SwitchOnRestart switchOnRestart = SwitchOnRestart::reset;
 
 private:
@@ -142,8 +141,8 @@ private:
 
     MacroChainEssentials& sharedRecord;
     std::vector<ParameterBinding> bindings;
-    std::atomic<int> onMacroIndex { 0 };
-    std::atomic<int> numDriftHelpers { 0 }; // lets the audio thread skip the drift hand-over without the lock
+    std::atomic<int> onMacroIndex{0};
+    std::atomic<int> numDriftHelpers{0}; // lets the audio thread skip the drift hand-over without the lock
     bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE (MorphableEffect)

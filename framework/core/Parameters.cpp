@@ -48,7 +48,7 @@ PropertyClient::PropertyClient (juce::AudioProcessorValueTreeState& state, const
     value.addListener (this);
 
     const juce::Identifier id (propertyName);
-    if (! parameters.state.hasProperty (id))
+    if (!parameters.state.hasProperty (id))
         parameters.state.setProperty (id, juce::String(), parameters.undoManager);
     value.referTo (parameters.state.getPropertyAsValue (id, parameters.undoManager));
 }

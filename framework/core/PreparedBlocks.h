@@ -11,8 +11,8 @@ namespace orvane
     block longer than spec.maximumBlockSize is handed over in consecutive pieces of at most that
     length. Nothing runs before the first prepare (a zero spec). Audio thread; never allocates. */
 template <typename Fn>
-void forEachPreparedPiece (const juce::dsp::ProcessContextReplacing<float>& context,
-                           const juce::dsp::ProcessSpec& spec, Fn&& fn)
+void forEachPreparedPiece (const juce::dsp::ProcessContextReplacing<float>& context, const juce::dsp::ProcessSpec& spec,
+                           Fn&& fn)
 {
     auto& block = context.getOutputBlock();
     const auto numChannels = std::min (block.getNumChannels(), static_cast<size_t> (spec.numChannels));

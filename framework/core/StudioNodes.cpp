@@ -21,7 +21,8 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, const juce::dsp::ProcessSpec&
 
 /** Copies the block into the buffer; returns the copy viewed with the block's channels and length
     (at most the buffer's). */
-juce::dsp::AudioBlock<float> copyIntoBuffer (juce::AudioBuffer<float>& buffer, const juce::dsp::AudioBlock<float>& block)
+juce::dsp::AudioBlock<float> copyIntoBuffer (juce::AudioBuffer<float>& buffer,
+                                             const juce::dsp::AudioBlock<float>& block)
 {
     juce::dsp::AudioBlock<float> whole (buffer);
     const auto channels = std::min (block.getNumChannels(), whole.getNumChannels());
@@ -36,12 +37,14 @@ void addInto (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<f
 {
     const auto channels = std::min (block.getNumChannels(), copy.getNumChannels());
     const auto samples = std::min (block.getNumSamples(), copy.getNumSamples());
-    block.getSubsetChannelBlock (0, channels).getSubBlock (0, samples).add (copy.getSubsetChannelBlock (0, channels).getSubBlock (0, samples));
+    block.getSubsetChannelBlock (0, channels)
+        .getSubBlock (0, samples)
+        .add (copy.getSubsetChannelBlock (0, channels).getSubBlock (0, samples));
 }
 
 juce::AudioParameterChoice* choiceAt (juce::Array<juce::AudioParameterChoice*>* choices, int index)
 {
-    if (choices == nullptr || ! juce::isPositiveAndBelow (index, choices->size()))
+    if (choices == nullptr || !juce::isPositiveAndBelow (index, choices->size()))
         return nullptr;
     return choices->getUnchecked (index);
 }
@@ -49,7 +52,7 @@ juce::AudioParameterChoice* choiceAt (juce::Array<juce::AudioParameterChoice*>* 
 /** Marks a node as running for the scope; a node reached again while it runs (a cycle) is skipped. */
 struct ReentryGuard
 {
-    explicit ReentryGuard (bool& flagToUse) : flag (flagToUse), entered (! flagToUse) { flag = true; }
+    explicit ReentryGuard (bool& flagToUse) : flag (flagToUse), entered (!flagToUse) { flag = true; }
     ~ReentryGuard()
     {
         if (entered)
@@ -75,7 +78,7 @@ StudioNodeEffect::StudioNodeEffect (MacroChainEssentials& essentials) : Morphabl
 
 void StudioNodeEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (! passThrough)
+    if (!passThrough)
         context.getOutputBlock().clear();
 }
 
@@ -91,10 +94,9 @@ void StudioChainEffect::readChainOrder()
     chainOrder = MacroChain::parseIndexList (effectTree.getProperty (ChainIds::ChainOrder).toString());
     const auto numEffects = effectList != nullptr ? effectList->size() : 0;
     chainOrder.erase (std::remove_if (chainOrder.begin(), chainOrder.end(),
-                                      [this, numEffects] (int index)
-                                      {
-                                          return ! juce::isPositiveAndBelow (index, numEffects)
-                                                 || (*effectList)[index] == this;
+                                      [this, numEffects] (int index) {
+                                          return !juce::isPositiveAndBelow (index, numEffects) ||
+                                                 (*effectList)[index] == this;
                                       }),
                       chainOrder.end());
 }
@@ -124,14 +126,14 @@ void StudioChainEffect::updateParameters()
 void StudioChainEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const ReentryGuard guard (processing);
-    if (! guard.entered)
+    if (!guard.entered)
         return;
 
     forEachPreparedPiece (context, spec,
                           [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
                           {
                               updateParameters();
-                              if (! isOn)
+                              if (!isOn)
                                   return;
 
                               auto& block = piece.getOutputBlock();
@@ -140,7 +142,8 @@ void StudioChainEffect::process (const juce::dsp::ProcessContextReplacing<float>
                               const juce::ScopedLock sl (effectLock);
                               for (const auto index : chainOrder)
                               {
-                                  const auto overrideAt = std::find (overrideIndices.begin(), overrideIndices.end(), index);
+                                  const auto overrideAt =
+                                      std::find (overrideIndices.begin(), overrideIndices.end(), index);
                                   if (overrideAt != overrideIndices.end())
                                   {
                                       const auto position = static_cast<size_t> (overrideAt - overrideIndices.begin());
@@ -202,14 +205,14 @@ void BranchSelector::processBranches (const juce::dsp::ProcessContextReplacing<f
     syncTargets();
 
     auto& block = context.getOutputBlock();
-    std::array<juce::dsp::AudioBlock<float>, maxBranches> copies {};
-    std::array<bool, maxBranches> running {};
+    std::array<juce::dsp::AudioBlock<float>, maxBranches> copies{};
+    std::array<bool, maxBranches> running{};
 
     const auto numBranches = std::min (branchEffects.size(), static_cast<size_t> (maxBranches));
     for (size_t j = 0; j < numBranches; ++j)
     {
         auto& gain = branchGains[j];
-        if (! (gain.getGainLinear() > 0.0f || gain.isSmoothing()) || branchEffects[j] == nullptr)
+        if (!(gain.getGainLinear() > 0.0f || gain.isSmoothing()) || branchEffects[j] == nullptr)
             continue;
 
         copies[j] = copyIntoBuffer (branchBuffers[j], block);
@@ -260,7 +263,7 @@ void StudioParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
 void StudioParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const ReentryGuard guard (processing);
-    if (! guard.entered)
+    if (!guard.entered)
         return;
 
     forEachPreparedPiece (context, spec,
@@ -312,7 +315,7 @@ void StudioSingleParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
 void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const ReentryGuard guard (processing);
-    if (! guard.entered || wrapped == nullptr)
+    if (!guard.entered || wrapped == nullptr)
         return;
 
     forEachPreparedPiece (context, spec,
@@ -335,7 +338,7 @@ void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplaci
 StudioMixer::StudioMixer (MacroChainEssentials& essentials, juce::ValueTree& element)
     : MorphableEffect (essentials, element)
 {
-    spec = { 44100.0, 4096, 2 };
+    spec = {44100.0, 4096, 2};
     sizeBuffers();
 }
 
@@ -369,30 +372,31 @@ void StudioMixer::prepare (const juce::dsp::ProcessSpec& newSpec)
 void StudioMixer::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const ReentryGuard guard (processing);
-    if (! guard.entered || ! isOn)
+    if (!guard.entered || !isOn)
         return;
 
-    forEachPreparedPiece (context, spec,
-                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
-                          {
-                              auto& block = piece.getOutputBlock();
-                              juce::dsp::AudioBlock<float> sumBlock (sum);
-                              auto total = sumBlock.getSubsetChannelBlock (0, block.getNumChannels())
-                                               .getSubBlock (0, block.getNumSamples());
-                              total.clear();
+    forEachPreparedPiece (
+        context, spec,
+        [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+        {
+            auto& block = piece.getOutputBlock();
+            juce::dsp::AudioBlock<float> sumBlock (sum);
+            auto total =
+                sumBlock.getSubsetChannelBlock (0, block.getNumChannels()).getSubBlock (0, block.getNumSamples());
+            total.clear();
 
-                              const auto scale = inputs.empty() ? 0.0f : 1.0f / static_cast<float> (inputs.size());
-                              for (size_t i = 0; i < inputs.size(); ++i)
-                              {
-                                  auto copy = copyIntoBuffer (inputBuffers[i], block);
-                                  if (inputs[i] != nullptr)
-                                  {
-                                      juce::dsp::ProcessContextReplacing<float> copyContext (copy);
-                                      inputs[i]->process (copyContext);
-                                  }
-                                  total.addProductOf (copy, scale);
-                              }
-                              block.copyFrom (total);
-                          });
+            const auto scale = inputs.empty() ? 0.0f : 1.0f / static_cast<float> (inputs.size());
+            for (size_t i = 0; i < inputs.size(); ++i)
+            {
+                auto copy = copyIntoBuffer (inputBuffers[i], block);
+                if (inputs[i] != nullptr)
+                {
+                    juce::dsp::ProcessContextReplacing<float> copyContext (copy);
+                    inputs[i]->process (copyContext);
+                }
+                total.addProductOf (copy, scale);
+            }
+            block.copyFrom (total);
+        });
 }
 } // namespace orvane

@@ -45,7 +45,7 @@ struct StudioChainEffect final : public MorphableEffect
     std::vector<std::function<void()>> overrides;
     const juce::OwnedArray<MorphableEffect>* effectList = nullptr;
     std::vector<int> chainOrder;
-    ChainDryWetMixer dryWet { 50 };
+    ChainDryWetMixer dryWet{50};
 
 private:
     void readChainOrder();
@@ -78,8 +78,8 @@ struct BranchSelector
 private:
     void syncTargets() noexcept;
 
-    std::array<std::atomic<float>, maxBranches> branchTargets {};
-    std::atomic<float> dryTarget { 0.0f };
+    std::array<std::atomic<float>, maxBranches> branchTargets{};
+    std::atomic<float> dryTarget{0.0f};
 };
 
 /** Key "Parallel": a choice-selected set of "Chain" branches (the chains whose "Parent" is this
@@ -97,7 +97,7 @@ struct StudioParallelBuffer final : public MorphableEffect
 
     BranchSelector branches;
     juce::AudioParameterChoice* choiceParameter = nullptr;
-    std::atomic<int> selectedIndex { -1 };
+    std::atomic<int> selectedIndex{-1};
 
 private:
     bool processing = false;
@@ -124,7 +124,7 @@ struct StudioSingleParallelBuffer final : public MorphableEffect
     int activeIndex = -1;
 
 private:
-    std::atomic<float> wetTarget { 1.0f }, dryTarget { 0.0f };
+    std::atomic<float> wetTarget{1.0f}, dryTarget{0.0f};
     bool processing = false;
 };
 

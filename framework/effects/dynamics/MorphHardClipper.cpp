@@ -10,7 +10,7 @@ MorphHardClipper::MorphHardClipper (MacroChainEssentials& essentials, juce::Valu
 void MorphHardClipper::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn || context.isBypassed)
+    if (!isOn || context.isBypassed)
         return;
 
     const auto& input = context.getInputBlock();

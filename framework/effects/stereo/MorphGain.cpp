@@ -61,12 +61,14 @@ void MorphGain::updateParameters()
 void MorphGain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
     gainStage.process (context);
 }
 
-MorphVolume::MorphVolume (MacroChainEssentials& essentials, juce::ValueTree& element) : MorphGain (essentials, element) {}
+MorphVolume::MorphVolume (MacroChainEssentials& essentials, juce::ValueTree& element) : MorphGain (essentials, element)
+{
+}
 
 void MorphVolume::updateParameters()
 {

@@ -14,8 +14,8 @@ namespace
 {
 bool isStudioKind (const juce::Identifier& type)
 {
-    return std::find (ChainIds::effectFactoryKeys.end() - 5, ChainIds::effectFactoryKeys.end(), type)
-           != ChainIds::effectFactoryKeys.end();
+    return std::find (ChainIds::effectFactoryKeys.end() - 5, ChainIds::effectFactoryKeys.end(), type) !=
+           ChainIds::effectFactoryKeys.end();
 }
 
 /** One element per built effect type of the registry, each with a morphed "gain" and "mix" on macro
@@ -27,13 +27,15 @@ juce::String everyBuiltEffect()
     {
         if (row.traits.passThrough || row.traits.exemption != nullptr || isStudioKind (row.type))
             continue;
-        effects << "<Effect Type=\"" << row.type.toString() << "\" OnMacro=\"2\" gain=\"0\" mix=\"1\" frequency=\"1000\">"
-                << "<gain Macro=\"1\" Analoger=\"0\"><Morph Val=\"-6\"/><Morph Val=\"0\"/></gain>"
-                << "<mix Macro=\"1\" Analoger=\"0\"><Morph Val=\"1\"/><Morph Val=\"0.5\"/></mix>"
-                << "<frequency Macro=\"1\" Analoger=\"1\"><Morph Val=\"900\"/><Morph Val=\"1100\"/></frequency></Effect>";
+        effects
+            << "<Effect Type=\"" << row.type.toString() << "\" OnMacro=\"2\" gain=\"0\" mix=\"1\" frequency=\"1000\">"
+            << "<gain Macro=\"1\" Analoger=\"0\"><Morph Val=\"-6\"/><Morph Val=\"0\"/></gain>"
+            << "<mix Macro=\"1\" Analoger=\"0\"><Morph Val=\"1\"/><Morph Val=\"0.5\"/></mix>"
+            << "<frequency Macro=\"1\" Analoger=\"1\"><Morph Val=\"900\"/><Morph Val=\"1100\"/></frequency></Effect>";
     }
-    return "<DizuzErarorPreset><Effects>" + effects
-           + "</Effects><PluginViewTree><Analogers><Analoger speed=\"0\"/></Analogers></PluginViewTree></DizuzErarorPreset>";
+    return "<DizuzErarorPreset><Effects>" + effects +
+           "</Effects><PluginViewTree><Analogers><Analoger "
+           "speed=\"0\"/></Analogers></PluginViewTree></DizuzErarorPreset>";
 }
 } // namespace
 
@@ -62,12 +64,13 @@ TEST (RealTime, AChainOfEveryBuiltEffectNeitherAllocatesNorTakesTheChainLockWhil
 
     const juce::ScopedLock holdTheChainLock (harness.chain.chainLock); // would deadlock a thread that took it
     std::size_t allocations = 0;
-    std::thread audio ([&]
-    {
-        AllocationGuard guard;
-        runBlocks (50);
-        allocations = guard.allocations();
-    });
+    std::thread audio (
+        [&]
+        {
+            AllocationGuard guard;
+            runBlocks (50);
+            allocations = guard.allocations();
+        });
     audio.join();
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (signals::allFinite (buffer));
@@ -87,7 +90,7 @@ TEST (RealTime, StudioNodesAndEffectSwitchesNeitherAllocate)
         <Effect Type="ParallelSingle" Parent="5" Effect="3" ChoiceMacro="1" index="1"/>
         <Effect Type="Gain" OnMacro="2" gain="0"/><Effect Type="Gain" OnMacro="3" gain="-2"/>
         </Effects></StudioTree></DizuzErarorPreset>)");
-    auto* effectSwitch = harness.chain.addEffectSwitch ({ { 8 }, { 9 } }, nullptr);
+    auto* effectSwitch = harness.chain.addEffectSwitch ({{8}, {9}}, nullptr);
     harness.prepare (48000.0, 128, 2);
     effectSwitch->select (0);
 

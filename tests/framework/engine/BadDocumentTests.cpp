@@ -21,8 +21,8 @@ juce::String plain (const juce::String& effects)
 
 juce::String studio (const juce::String& effects, const juce::String& order = "0")
 {
-    return "<DizuzErarorPreset><Effects/><StudioTree Active=\"1\" ChainOrder=\"" + order + "\"><Effects>" + effects
-           + "</Effects></StudioTree></DizuzErarorPreset>";
+    return "<DizuzErarorPreset><Effects/><StudioTree Active=\"1\" ChainOrder=\"" + order + "\"><Effects>" + effects +
+           "</Effects></StudioTree></DizuzErarorPreset>";
 }
 
 bool isPassThrough (const MorphableEffect* effect)
@@ -67,7 +67,8 @@ TEST (BadDocuments, UnknownOrMissingTypesBecomePassThroughsThatKeepIndicesAligne
 TEST (BadDocuments, FaultsAreReportedToTheOwnerOnTheBuildingThread)
 {
     ChainParameters parameters;
-    MacroChain chain (parameters.macros, parameters.floats, parameters.switches, parameters.choices, parameters.groupSwitches);
+    MacroChain chain (parameters.macros, parameters.floats, parameters.switches, parameters.choices,
+                      parameters.groupSwitches);
     juce::StringArray reported;
     chain.onFault = [&reported] (const juce::String& text)
     {
@@ -83,7 +84,8 @@ TEST (BadDocuments, FaultsAreReportedToTheOwnerOnTheBuildingThread)
 TEST (BadDocuments, ACreatorThatThrowsOrAddsNothingIsReplacedAndNothingEscapes)
 {
     ChainParameters parameters;
-    MacroChain chain (parameters.macros, parameters.floats, parameters.switches, parameters.choices, parameters.groupSwitches);
+    MacroChain chain (parameters.macros, parameters.floats, parameters.switches, parameters.choices,
+                      parameters.groupSwitches);
     chain.factories[juce::Identifier ("Throws")] = []() -> MorphableEffect* { throw std::runtime_error ("no memory"); };
     chain.factories[juce::Identifier ("Refuses")] = []() -> MorphableEffect* { return nullptr; };
     chain.factories[juce::Identifier ("Doubles")] = [&chain]() -> MorphableEffect*
@@ -102,11 +104,13 @@ TEST (BadDocuments, ACreatorThatThrowsOrAddsNothingIsReplacedAndNothingEscapes)
 
 TEST (BadDocuments, ASingleParallelNodeMustWrapAnEarlierEffect)
 {
-    for (const auto* wrapped : { "1", "2", "-1", "", "abc" })
+    for (const auto* wrapped : {"1", "2", "-1", "", "abc"})
     {
         ChainHarness harness (studio (juce::String (R"(<Effect Type="Gain" OnMacro="1" gain="0"/>
-            <Effect Type="ParallelSingle" ChoiceMacro="0" index="0" Effect=")") + wrapped + R"("/>
-            <Effect Type="Gain" OnMacro="1" gain="0"/>)", "1"));
+            <Effect Type="ParallelSingle" ChoiceMacro="0" index="0" Effect=")") +
+                                          wrapped + R"("/>
+            <Effect Type="Gain" OnMacro="1" gain="0"/>)",
+                                      "1"));
         const auto earlierIsValid = juce::String (wrapped).getIntValue() == 0 && juce::String (wrapped) != "-1";
         if (earlierIsValid)
         {
@@ -122,16 +126,17 @@ TEST (BadDocuments, ASingleParallelNodeMustWrapAnEarlierEffect)
 TEST (BadDocuments, ChainOrdersBeyondTheListAreSkipped)
 {
     ChainHarness harness (studio (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1,9,-2" mix="1"/>
-                                     <Effect Type="Gain" OnMacro="1" gain="6.0205999"/>)", "0,5"));
-    EXPECT_EQ (harness.chain.studioChainOrder, std::vector<int> { 0 });
+                                     <Effect Type="Gain" OnMacro="1" gain="6.0205999"/>)",
+                                  "0,5"));
+    EXPECT_EQ (harness.chain.studioChainOrder, std::vector<int>{0});
     EXPECT_EQ (harness.chain.getBuildFaults().size(), 3);
 
     harness.prepare (48000.0, 32);
     auto* node = dynamic_cast<StudioChainEffect*> (harness.chain.effects[0]);
     ASSERT_NE (node, nullptr);
-    EXPECT_EQ (node->chainOrder, std::vector<int> { 1 });
+    EXPECT_EQ (node->chainOrder, std::vector<int>{1});
     auto buffer = constantBuffer (2, 32, 0.25f);
-    harness.run (buffer, { 0 });
+    harness.run (buffer, {0});
     EXPECT_NEAR (buffer.getSample (0, 31), 0.5f, 1.0e-5f);
 }
 
@@ -144,13 +149,20 @@ TEST (BadDocuments, ANodeThatWouldCloseACycleBecomesAPassThrough)
         int expectedPassThroughs;
     };
     const Case cases[] = {
-        { "itself", R"(<Effect Type="Chain" OnMacro="1" ChainOrder="0" mix="1"/>)", 1 },
-        { "two chains", R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="1"/><Effect Type="Chain" OnMacro="1" ChainOrder="0" mix="1"/>)", 1 },
-        { "mixer and chain", R"(<Effect Type="Mixer"/><Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="0" mix="1"/>)", 1 },
-        { "parallel and branch", R"(<Effect Type="Parallel" OnMacro="1" ChoiceMacro="0"/><Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="2" mix="1"/>
-                                    <Effect Type="Chain" OnMacro="1" ChainOrder="0" mix="1"/>)", 1 },
-        { "no cycle", R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="1"/><Effect Type="Chain" OnMacro="1" ChainOrder="2" mix="1"/>
-                         <Effect Type="Gain" OnMacro="1" gain="0"/>)", 0 },
+        {"itself", R"(<Effect Type="Chain" OnMacro="1" ChainOrder="0" mix="1"/>)", 1},
+        {"two chains",
+         R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="1"/><Effect Type="Chain" OnMacro="1" ChainOrder="0" mix="1"/>)",
+         1},
+        {"mixer and chain",
+         R"(<Effect Type="Mixer"/><Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="0" mix="1"/>)", 1},
+        {"parallel and branch",
+         R"(<Effect Type="Parallel" OnMacro="1" ChoiceMacro="0"/><Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="2" mix="1"/>
+                                    <Effect Type="Chain" OnMacro="1" ChainOrder="0" mix="1"/>)",
+         1},
+        {"no cycle",
+         R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="1"/><Effect Type="Chain" OnMacro="1" ChainOrder="2" mix="1"/>
+                         <Effect Type="Gain" OnMacro="1" gain="0"/>)",
+         0},
     };
 
     for (const auto& c : cases)
@@ -182,8 +194,8 @@ TEST (BadDocuments, MalformedParameterElementsAreReportedAndKeepTheirStoredValue
 
 TEST (BadDocuments, EmptyOrMissingListsGiveAnEmptyChain)
 {
-    for (const auto* xml : { "<DizuzErarorPreset/>", "<DizuzErarorPreset><Effects/></DizuzErarorPreset>", "not xml at all",
-                             "<DizuzErarorPreset><StudioTree/></DizuzErarorPreset>" })
+    for (const auto* xml : {"<DizuzErarorPreset/>", "<DizuzErarorPreset><Effects/></DizuzErarorPreset>",
+                            "not xml at all", "<DizuzErarorPreset><StudioTree/></DizuzErarorPreset>"})
     {
         ChainHarness harness (xml);
         EXPECT_EQ (harness.chain.effects.size(), 0) << xml;
@@ -197,7 +209,7 @@ TEST (BadDocuments, AnInvalidElementStillGivesAnEffectWithAnElement)
     juce::ValueTree invalid;
     MorphGain gain (parameters.essentials, invalid);
     EXPECT_TRUE (gain.effectTree.isValid());
-    gain.prepare ({ 48000.0, 16, 2 });
+    gain.prepare ({48000.0, 16, 2});
     auto buffer = constantBuffer (2, 16, 0.5f);
     processBlock (gain, buffer);
     EXPECT_EQ (buffer.getSample (0, 0), 0.5f) << "no switch: off, the block passes";

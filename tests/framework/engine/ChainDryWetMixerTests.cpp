@@ -17,14 +17,14 @@ TEST (ChainDryWetMixer, MatchesJucesDryWetMixerSampleForSample)
         int blockSize;
     };
     const Case cases[] = {
-        { 1024, 0.0f, 1.0f, 512 }, { 1024, 0.0f, 0.5f, 512 }, { 1024, 37.0f, 0.3f, 256 }, { 1024, 1.0f, 0.8f, 64 },
-        { 1024, 5.25f, 0.6f, 128 }, { 1024, 12.7f, 0.4f, 100 }, { 50, 50.0f, 0.5f, 32 }, { 50, 80.0f, 0.5f, 32 },
-        { 0, 0.0f, 0.25f, 480 },
+        {1024, 0.0f, 1.0f, 512}, {1024, 0.0f, 0.5f, 512},  {1024, 37.0f, 0.3f, 256},
+        {1024, 1.0f, 0.8f, 64},  {1024, 5.25f, 0.6f, 128}, {1024, 12.7f, 0.4f, 100},
+        {50, 50.0f, 0.5f, 32},   {50, 80.0f, 0.5f, 32},    {0, 0.0f, 0.25f, 480},
     };
 
     for (const auto& c : cases)
     {
-        const juce::dsp::ProcessSpec spec { 48000.0, static_cast<juce::uint32> (c.blockSize), 2 };
+        const juce::dsp::ProcessSpec spec{48000.0, static_cast<juce::uint32> (c.blockSize), 2};
         juce::dsp::DryWetMixer<float> reference (c.capacity);
         ChainDryWetMixer mixer (c.capacity);
         reference.prepare (spec);

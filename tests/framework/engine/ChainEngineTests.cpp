@@ -74,7 +74,7 @@ TEST (MacroChain, MacroMovesReachTheEffectsAtTheNextBlock)
     ChainParameters::set (harness.parameters.switches[2], 1.0f);
 
     auto buffer = constantBuffer (2, 64, 0.5f);
-    harness.run (buffer, { 0, 2 });
+    harness.run (buffer, {0, 2});
     EXPECT_NEAR (buffer.getSample (0, 63), 0.5f * juce::Decibels::decibelsToGain (-12.0f), 1.0e-6f)
         << "gain -12 dB at macro 0, jumped to at switch-on";
 
@@ -128,7 +128,8 @@ TEST (MacroChain, DeferredModeRefreshesFromTheTimerAndHonoursRebuildsOnlyOncePre
 
     ChainParameters::set (harness.parameters.macros[0], 0.5f);
     auto element = chain.effectsTree.getChild (0);
-    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty (ChainIds::gain)), -12.0f) << "deferred: nothing written yet";
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty (ChainIds::gain)), -12.0f)
+        << "deferred: nothing written yet";
     EXPECT_TRUE (pumpUntil ([&] { return static_cast<float> (element.getProperty (ChainIds::gain)) == -6.0f; }));
 
     auto* before = chain.effects[0];
@@ -138,7 +139,7 @@ TEST (MacroChain, DeferredModeRefreshesFromTheTimerAndHonoursRebuildsOnlyOncePre
     EXPECT_TRUE (chain.rebuildPending.load());
 
     harness.prepare();
-    EXPECT_TRUE (pumpUntil ([&] { return ! chain.rebuildPending.load(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return !chain.rebuildPending.load(); }));
     EXPECT_EQ (chain.effects.size(), 3);
     EXPECT_EQ (chain.effects[0]->spec.maximumBlockSize, 512u) << "rebuilt effects are prepared at once";
 
@@ -163,10 +164,10 @@ TEST (MacroChain, EarlierGenerationsUseA50MillisecondTimerAndTwoLists)
 
 TEST (MacroChain, IndexListsReadLeadingIntegersAndSkipEmptyPieces)
 {
-    EXPECT_EQ (MacroChain::parseIndexList ("3,1"), (std::vector<int> { 3, 1 }));
-    EXPECT_EQ (MacroChain::parseIndexList (""), std::vector<int> {});
-    EXPECT_EQ (MacroChain::parseIndexList ("1.0, 2 ,,4"), (std::vector<int> { 1, 2, 4 }));
-    EXPECT_EQ (MacroChain::parseIndexList ("0;2;1", ";"), (std::vector<int> { 0, 2, 1 }));
+    EXPECT_EQ (MacroChain::parseIndexList ("3,1"), (std::vector<int>{3, 1}));
+    EXPECT_EQ (MacroChain::parseIndexList (""), std::vector<int>{});
+    EXPECT_EQ (MacroChain::parseIndexList ("1.0, 2 ,,4"), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ (MacroChain::parseIndexList ("0;2;1", ";"), (std::vector<int>{0, 2, 1}));
 }
 
 TEST (MacroChain, ProcessAllRunsEveryEffectInOrderUnlessABuildHoldsTheLock)
@@ -180,14 +181,16 @@ TEST (MacroChain, ProcessAllRunsEveryEffectInOrderUnlessABuildHoldsTheLock)
     EXPECT_TRUE (harness.chain.process (juce::dsp::ProcessContextReplacing<float> (block)));
     EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 1.0f);
 
-    std::atomic<bool> locked { false }, release { false };
-    std::thread builder ([&] {
-        const juce::ScopedLock sl (harness.chain.chainLock);
-        locked = true;
-        while (! release)
-            std::this_thread::yield();
-    });
-    while (! locked)
+    std::atomic<bool> locked{false}, release{false};
+    std::thread builder (
+        [&]
+        {
+            const juce::ScopedLock sl (harness.chain.chainLock);
+            locked = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    while (!locked)
         std::this_thread::yield();
     buffer = constantBuffer (2, 16, 0.5f);
     EXPECT_FALSE (harness.chain.process (juce::dsp::ProcessContextReplacing<float> (block)));

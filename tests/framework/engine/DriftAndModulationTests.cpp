@@ -13,11 +13,12 @@ juce::String driftingChain (const char* low, const char* high, const char* start
 {
     juce::String effects;
     for (int i = 0; i < numEffects; ++i)
-        effects << "<Effect Type=\"Gain\" OnMacro=\"1\" frequency=\"" << start << "\"><frequency Macro=\"1\" Analoger=\"1\">"
+        effects << "<Effect Type=\"Gain\" OnMacro=\"1\" frequency=\"" << start
+                << "\"><frequency Macro=\"1\" Analoger=\"1\">"
                 << "<Morph Val=\"" << low << "\"/><Morph Val=\"" << high << "\"/></frequency></Effect>";
-    return "<DizuzErarorPreset><Effects>" + effects
-           + "</Effects><PluginViewTree><Analogers><Analoger speed=\"95\" Text=\"Analoger0\"/></Analogers>"
-             "<Analogers/></PluginViewTree></DizuzErarorPreset>";
+    return "<DizuzErarorPreset><Effects>" + effects +
+           "</Effects><PluginViewTree><Analogers><Analoger speed=\"95\" Text=\"Analoger0\"/></Analogers>"
+           "<Analogers/></PluginViewTree></DizuzErarorPreset>";
 }
 
 float frequencyOf (const MorphableEffect& effect)
@@ -149,7 +150,7 @@ TEST (MacroModulation, UnmodulatedMacrosPassAndBipolarAmountsCentreOnThePosition
     EXPECT_FLOAT_EQ (manager.getModulatedValue (0, 0.3f), 0.3f);
 
     auto* oscillator = oscillators.add (new ModulationOscillator());
-    oscillator->wavetable = { 0.0f, 1.0f };
+    oscillator->wavetable = {0.0f, 1.0f};
     juce::ValueTree mod (ChainIds::Mod);
     mod.setProperty (ChainIds::Macro, 1, nullptr);
     mod.setProperty (ChainIds::LFO, 1, nullptr);
@@ -157,7 +158,7 @@ TEST (MacroModulation, UnmodulatedMacrosPassAndBipolarAmountsCentreOnThePosition
     manager.mods.appendChild (mod, nullptr);
     EXPECT_TRUE (manager.targetedMacros.empty()) << "adding a child alone does not rebuild the targets";
     mod.setProperty (ChainIds::amount, 0.4, nullptr);
-    EXPECT_EQ (manager.targetedMacros, std::vector<int> { 0 });
+    EXPECT_EQ (manager.targetedMacros, std::vector<int>{0});
     EXPECT_TRUE (manager.changed.load());
 
     // x = 0.1 - 0.2 -> 0 and c = 0.5 - 0.2 = 0.3; at phase 0 the table reads 0: x + (1 - 0) (c - x) = 0.3
@@ -168,5 +169,6 @@ TEST (MacroModulation, UnmodulatedMacrosPassAndBipolarAmountsCentreOnThePosition
     EXPECT_FLOAT_EQ (manager.getModulatedValue (1, 0.7f), 0.7f);
 
     mod.setProperty (ChainIds::LFO, 9, nullptr);
-    EXPECT_FLOAT_EQ (manager.getModulatedValue (0, 0.1f), 0.0f) << "an unresolved oscillator leaves the position as clamped";
+    EXPECT_FLOAT_EQ (manager.getModulatedValue (0, 0.1f), 0.0f)
+        << "an unresolved oscillator leaves the position as clamped";
 }

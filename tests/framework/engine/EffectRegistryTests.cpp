@@ -36,7 +36,7 @@ TEST (EffectRegistry, EveryCreatorBuildsAnEffectThatKeepsItsElement)
         juce::ValueTree element (ChainIds::Effect);
         element.setProperty (ChainIds::Type, row.type.toString(), nullptr);
         element.setProperty (ChainIds::OnMacro, 1, nullptr);
-        EffectBuildContext context { parameters.essentials, element, built };
+        EffectBuildContext context{parameters.essentials, element, built};
 
         auto effect = row.create (context);
         if (effect == nullptr) // a creator that needs an earlier partner (the mid/side decoder) may refuse

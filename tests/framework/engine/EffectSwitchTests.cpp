@@ -16,7 +16,7 @@ const char* twoGains = R"(<DizuzErarorPreset><Effects>
 struct FlagProbe final : public juce::AudioProcessorParameter::Listener
 {
     explicit FlagProbe (std::atomic<bool>& flagToWatch) : flag (flagToWatch) {}
-    void parameterValueChanged (int, float value) override { seen.push_back ({ value, flag.load() }); }
+    void parameterValueChanged (int, float value) override { seen.push_back ({value, flag.load()}); }
     void parameterGestureChanged (int, bool) override {}
     std::atomic<bool>& flag;
     std::vector<std::pair<float, bool>> seen;
@@ -50,15 +50,15 @@ struct SwitchFixture
         return buffer.getSample (0, sample);
     }
 
-    ChainHarness harness { twoGains };
-    std::atomic<bool> loading { false };
+    ChainHarness harness{twoGains};
+    std::atomic<bool> loading{false};
     EffectSwitch* effectSwitch = nullptr;
 };
 } // namespace
 
 TEST (EffectSwitch, SelectingAnotherBranchCrossFadesThenTurnsTheOldBranchOff)
 {
-    SwitchFixture f ({ { 0 }, { 1 } });
+    SwitchFixture f ({{0}, {1}});
     FlagProbe probe (f.loading);
     f.harness.parameters.switches[1]->addListener (&probe);
 
@@ -86,7 +86,7 @@ TEST (EffectSwitch, SelectingAnotherBranchCrossFadesThenTurnsTheOldBranchOff)
 
 TEST (EffectSwitch, SelectNoneFadesTheDrySignalInThenPassesTheBlockUntouched)
 {
-    SwitchFixture f (std::vector<std::vector<int>> { { 0 } });
+    SwitchFixture f (std::vector<std::vector<int>>{{0}});
     f.effectSwitch->select (0);
     f.settle();
     f.effectSwitch->selectNone();
@@ -105,7 +105,7 @@ TEST (EffectSwitch, SelectNoneFadesTheDrySignalInThenPassesTheBlockUntouched)
 
 TEST (EffectSwitch, ASwitchWithEveryBranchOffLeavesTheBlockBitIdentical)
 {
-    SwitchFixture f ({ { 0 }, { 1 } });
+    SwitchFixture f ({{0}, {1}});
     juce::AudioBuffer<float> noise (2, 480), copy (2, 480);
     juce::Random random (3);
     for (int ch = 0; ch < 2; ++ch)
@@ -120,7 +120,7 @@ TEST (EffectSwitch, ASwitchWithEveryBranchOffLeavesTheBlockBitIdentical)
 
 TEST (EffectSwitch, ProcessSingleMixesDryAndEffectByTheirGains)
 {
-    SwitchFixture f (std::vector<std::vector<int>> { { 0 } });
+    SwitchFixture f (std::vector<std::vector<int>>{{0}});
     f.effectSwitch->select (0);
     f.settle (true);
     EXPECT_NEAR (f.block (0.5f, 479, true), 1.0f, 1.0e-5f);
@@ -137,13 +137,14 @@ TEST (EffectSwitch, MixAlwaysRunsEveryBranchAndTouchesNoSwitch)
     EffectSwitch::Options options;
     options.coupling = EffectSwitch::Coupling::mixAlways;
     options.rampSeconds = 0.2;
-    auto* effectSwitch = harness.chain.addEffectSwitch ({ { 0 }, { 1 } }, nullptr, options);
+    auto* effectSwitch = harness.chain.addEffectSwitch ({{0}, {1}}, nullptr, options);
     ChainParameters::set (harness.parameters.switches[1], 1.0f);
     ChainParameters::set (harness.parameters.switches[2], 1.0f);
     harness.prepare (48000.0, 480);
     effectSwitch->select (1);
 
-    auto run = [&] {
+    auto run = [&]
+    {
         auto buffer = constantBuffer (2, 480, 0.5f);
         juce::dsp::AudioBlock<float> audio (buffer);
         effectSwitch->processBranches (juce::dsp::ProcessContextReplacing<float> (audio));
@@ -158,7 +159,7 @@ TEST (EffectSwitch, MixAlwaysRunsEveryBranchAndTouchesNoSwitch)
 
 TEST (EffectSwitch, BadIndicesResolveToNothingAndARebuildResolvesAgain)
 {
-    SwitchFixture f ({ { 7 }, {}, { 0 } });
+    SwitchFixture f ({{7}, {}, {0}});
     EXPECT_EQ (f.effectSwitch->branches[0].front(), nullptr);
     f.effectSwitch->select (5);
     f.effectSwitch->select (1);
@@ -172,7 +173,7 @@ TEST (EffectSwitch, BranchesAProductAssemblesItselfAreKeptAcrossRebuildsOfTheLis
 {
     ChainHarness harness (twoGains);
     auto* effectSwitch = harness.chain.addEffectSwitch ({}, nullptr);
-    effectSwitch->setBranches ({ { harness.chain.effects[1] } });
+    effectSwitch->setBranches ({{harness.chain.effects[1]}});
     harness.prepare (48000.0, 480);
     effectSwitch->select (0);
     EXPECT_TRUE (harness.parameters.switches[2]->get());

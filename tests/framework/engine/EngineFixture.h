@@ -17,14 +17,17 @@ struct ChainParameters
     explicit ChainParameters (int numMacros = 4, int numSwitches = 4, int numChoices = 2, int numGroupSwitches = 2)
     {
         for (int i = 0; i < numMacros; ++i)
-            macros.add (own (new juce::AudioParameterFloat (juce::ParameterID ("M" + juce::String (i), 1), "M", juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f)));
+            macros.add (own (new juce::AudioParameterFloat (juce::ParameterID ("M" + juce::String (i), 1), "M",
+                                                            juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f)));
         for (int i = 0; i < numSwitches; ++i)
-            switches.add (own (new juce::AudioParameterBool (juce::ParameterID (i == 0 ? "Bypass" : "Switch" + juce::String (i - 1), 1), "S", false)));
+            switches.add (own (new juce::AudioParameterBool (
+                juce::ParameterID (i == 0 ? "Bypass" : "Switch" + juce::String (i - 1), 1), "S", false)));
         for (int i = 0; i < numChoices; ++i)
             choices.add (own (new juce::AudioParameterChoice (juce::ParameterID ("Router" + juce::String (i), 1), "C",
-                                                              juce::StringArray { "A", "B", "C", "D", "E" }, 0)));
+                                                              juce::StringArray{"A", "B", "C", "D", "E"}, 0)));
         for (int i = 0; i < numGroupSwitches; ++i)
-            groupSwitches.add (own (new juce::AudioParameterBool (juce::ParameterID ("FX" + juce::String (i), 1), "G", true)));
+            groupSwitches.add (
+                own (new juce::AudioParameterBool (juce::ParameterID ("FX" + juce::String (i), 1), "G", true)));
 
         essentials.macros = &macros;
         essentials.floats = &floats;
@@ -42,8 +45,7 @@ struct ChainParameters
         parameter->setValueNotifyingHost (normalisedValue);
     }
 
-    template <typename P>
-    P* own (P* parameter)
+    template <typename P> P* own (P* parameter)
     {
         owned.emplace_back (parameter);
         return parameter;
@@ -85,9 +87,8 @@ namespace orvane::test
 struct ChainHarness
 {
     explicit ChainHarness (const juce::String& xml, bool endDeferredMode = true, MacroChain::Options options = {})
-        : document (parseTree (xml)),
-          chain (parameters.macros, parameters.floats, parameters.switches, parameters.choices, parameters.groupSwitches,
-                 options)
+        : document (parseTree (xml)), chain (parameters.macros, parameters.floats, parameters.switches,
+                                             parameters.choices, parameters.groupSwitches, options)
     {
         if (auto effects = document.getChildWithName (ChainIds::Effects); effects.isValid())
             chain.effectsTree = effects;
@@ -106,7 +107,7 @@ struct ChainHarness
     /** Prepares every effect, the mixer and the switches, as the plug-in core's prepareToPlay does. */
     void prepare (double sampleRate = 48000.0, int blockSize = 512, int channels = 2)
     {
-        chain.processSpec = { sampleRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (channels) };
+        chain.processSpec = {sampleRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (channels)};
         for (auto* effect : chain.effects)
             effect->prepare (chain.processSpec);
         chain.dryWet.prepare (chain.processSpec);

@@ -13,14 +13,14 @@ using namespace orvane::test;
 
 namespace
 {
-template <typename EffectClass>
-struct Lone
+template <typename EffectClass> struct Lone
 {
     explicit Lone (const juce::String& gainDb, int onMacro = 1)
-        : element (parseTree ("<Effect Type=\"Gain\" OnMacro=\"" + juce::String (onMacro) + "\" gain=\"" + gainDb + "\"/>")),
+        : element (
+              parseTree ("<Effect Type=\"Gain\" OnMacro=\"" + juce::String (onMacro) + "\" gain=\"" + gainDb + "\"/>")),
           effect (parameters.essentials, element)
     {
-        effect.prepare ({ 44100.0, 4096, 8 });
+        effect.prepare ({44100.0, 4096, 8});
     }
     ChainParameters parameters;
     juce::ValueTree element;
@@ -77,10 +77,10 @@ TEST (MorphHardClipper, LimitsToPlusMinusOneOnEveryChannelAndPassesNaN)
     ChainParameters parameters;
     auto element = parseTree (R"(<Effect Type="HardClipper" OnMacro="1" Hard="1"/>)");
     MorphHardClipper clipper (parameters.essentials, element);
-    clipper.prepare ({ 48000.0, 16, 2 });
+    clipper.prepare ({48000.0, 16, 2});
 
-    const float inputs[] = { -1.0f, 1.0f, 1.5f, -3.0f, 0.25f, std::numeric_limits<float>::quiet_NaN() };
-    const float expected[] = { -1.0f, 1.0f, 1.0f, -1.0f, 0.25f };
+    const float inputs[] = {-1.0f, 1.0f, 1.5f, -3.0f, 0.25f, std::numeric_limits<float>::quiet_NaN()};
+    const float expected[] = {-1.0f, 1.0f, 1.0f, -1.0f, 0.25f};
     juce::AudioBuffer<float> buffer (5, 6);
     for (int ch = 0; ch < 5; ++ch)
         for (int i = 0; i < 6; ++i)

@@ -13,7 +13,11 @@ namespace
 struct CountingEffect final : public MorphableEffect
 {
     using MorphableEffect::MorphableEffect;
-    void prepare (const juce::dsp::ProcessSpec& s) override { spec = s; ++prepares; }
+    void prepare (const juce::dsp::ProcessSpec& s) override
+    {
+        spec = s;
+        ++prepares;
+    }
     void reset() override { ++resets; }
     void process (const juce::dsp::ProcessContextReplacing<float>&) override { updateParameters(); }
     void updateParameters() override
@@ -29,8 +33,8 @@ juce::ValueTree effectWithMorphs (const juce::String& morphValues, int macro = 1
                                   int onMacro = 2)
 {
     juce::String xml;
-    xml << "<Effect Type=\"Gain\" OnMacro=\"" << onMacro << "\" " << name << "=\"0.0\"><" << name << " Macro=\"" << macro
-        << "\" Analoger=\"0\">";
+    xml << "<Effect Type=\"Gain\" OnMacro=\"" << onMacro << "\" " << name << "=\"0.0\"><" << name << " Macro=\""
+        << macro << "\" Analoger=\"0\">";
     for (auto& v : juce::StringArray::fromTokens (morphValues, " ", ""))
         xml << "<Morph Val=\"" << v << "\"/>";
     xml << "</" << name << "></Effect>";
@@ -46,9 +50,9 @@ TEST (MorphableEffect, MorphValuesFollowTheMacroThroughEvenlySpacedPoints)
         float position, expected;
     };
     const Case cases[] = {
-        { "0 10 4", 0.0f, 0.0f },   { "0 10 4", 0.25f, 5.0f }, { "0 10 4", 0.5f, 10.0f }, { "0 10 4", 0.75f, 7.0f },
-        { "0 10 4", 1.0f, 4.0f },   { "-6 6", 0.5f, 0.0f },    { "-6 6", 1.0f, 6.0f },    { "1 2 3 4 5", 0.25f, 2.0f },
-        { "1 2 3 4 5", 1.0f, 5.0f }, { "3 1 2 9", 1.0f / 3.0f, 1.0f }, { "7", 0.3f, 7.0f },
+        {"0 10 4", 0.0f, 0.0f},    {"0 10 4", 0.25f, 5.0f},        {"0 10 4", 0.5f, 10.0f}, {"0 10 4", 0.75f, 7.0f},
+        {"0 10 4", 1.0f, 4.0f},    {"-6 6", 0.5f, 0.0f},           {"-6 6", 1.0f, 6.0f},    {"1 2 3 4 5", 0.25f, 2.0f},
+        {"1 2 3 4 5", 1.0f, 5.0f}, {"3 1 2 9", 1.0f / 3.0f, 1.0f}, {"7", 0.3f, 7.0f},
     };
 
     for (const auto& c : cases)
@@ -157,7 +161,7 @@ TEST (MorphableEffect, BypassSwitchMeansAlwaysOnAndAnIndexOutsideTheListKeepsThe
     processBlock (alwaysOn, buffer);
     EXPECT_TRUE (alwaysOn.isOn);
 
-    for (const auto* onMacro : { "0", "-1", "5", "99", "" })
+    for (const auto* onMacro : {"0", "-1", "5", "99", ""})
     {
         auto element = parseTree (juce::String (R"(<Effect Type="Gain" OnMacro=")") + onMacro + "\"/>");
         CountingEffect effect (parameters.essentials, element);
@@ -210,7 +214,7 @@ TEST (MorphableEffect, SwitchOnRestartCanPrepareAgainInsteadOfReset)
     auto element = parseTree (R"(<Effect Type="Gain" OnMacro="1"/>)");
     CountingEffect effect (parameters.essentials, element);
     effect.switchOnRestart = MorphableEffect::SwitchOnRestart::prepare;
-    effect.spec = { 44100.0, 64, 2 };
+    effect.spec = {44100.0, 64, 2};
     juce::AudioBuffer<float> buffer (2, 16);
     processBlock (effect, buffer);
     EXPECT_EQ (effect.prepares, 1);

@@ -33,15 +33,17 @@ struct StateFixture
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout result;
-        result.add (std::make_unique<Parameters::MetaAudioParameterFloat> (juce::ParameterID ("M0", 1), "M0",
-                                                                            juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
-        result.add (std::make_unique<Parameters::MetaAudioParameterBool> (juce::ParameterID ("Switch0", 1), "S0", false));
-        result.add (std::make_unique<Parameters::NoAutomationAudioParameterBool> (juce::ParameterID ("Mode", 1), "Mode", false));
+        result.add (std::make_unique<Parameters::MetaAudioParameterFloat> (
+            juce::ParameterID ("M0", 1), "M0", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+        result.add (
+            std::make_unique<Parameters::MetaAudioParameterBool> (juce::ParameterID ("Switch0", 1), "S0", false));
+        result.add (std::make_unique<Parameters::NoAutomationAudioParameterBool> (juce::ParameterID ("Mode", 1), "Mode",
+                                                                                  false));
         return result;
     }
 
     Processor processor;
-    juce::AudioProcessorValueTreeState state { processor, nullptr, "Properties", layout() };
+    juce::AudioProcessorValueTreeState state{processor, nullptr, "Properties", layout()};
 };
 } // namespace
 

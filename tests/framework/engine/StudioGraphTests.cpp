@@ -16,9 +16,9 @@ constexpr auto half = "-6.0205999";
 juce::String studioDocument (const juce::String& effects, const juce::String& chainOrder = "0",
                              const juce::String& rootEffects = {})
 {
-    return "<DizuzErarorPreset><Effects>" + rootEffects + "</Effects><PluginViewTree/>"
-           + "<StudioTree Active=\"1\" ChainOrder=\"" + chainOrder + "\"><Effects>" + effects
-           + "</Effects><Connections/></StudioTree></DizuzErarorPreset>";
+    return "<DizuzErarorPreset><Effects>" + rootEffects + "</Effects><PluginViewTree/>" +
+           "<StudioTree Active=\"1\" ChainOrder=\"" + chainOrder + "\"><Effects>" + effects +
+           "</Effects><Connections/></StudioTree></DizuzErarorPreset>";
 }
 
 juce::String gain (const char* db, const juce::String& extra = {})
@@ -29,7 +29,7 @@ juce::String gain (const char* db, const juce::String& extra = {})
 float runConstant (ChainHarness& harness, int index, float input, int samples = 64, int sampleToRead = -1)
 {
     auto buffer = constantBuffer (2, samples, input);
-    harness.run (buffer, { index });
+    harness.run (buffer, {index});
     return buffer.getSample (1, sampleToRead < 0 ? samples - 1 : sampleToRead);
 }
 } // namespace
@@ -41,7 +41,7 @@ TEST (StudioGraph, AnActiveEmptyGraphGetsTwoDefaultNodes)
     ASSERT_EQ (chain.effects.size(), 2);
     EXPECT_NE (dynamic_cast<StudioNodeEffect*> (chain.effects[0]), nullptr);
     EXPECT_NE (dynamic_cast<StudioNodeEffect*> (chain.effects[1]), nullptr);
-    EXPECT_EQ (chain.studioChainOrder, (std::vector<int> { 0, 1 }));
+    EXPECT_EQ (chain.studioChainOrder, (std::vector<int>{0, 1}));
 
     const auto studioEffects = chain.studioTree.getChildWithName (ChainIds::Effects);
     ASSERT_EQ (studioEffects.getNumChildren(), 2);
@@ -57,7 +57,7 @@ TEST (StudioGraph, AnActiveGraphBuildsOnlyTheStudioEffects)
     ChainHarness harness (studioDocument (gain ("0") + gain ("0") + gain ("0"), "0,2,7", gain ("0")));
     EXPECT_EQ (harness.chain.effects.size(), 3);
     EXPECT_TRUE (harness.chain.studioActive);
-    EXPECT_EQ (harness.chain.studioChainOrder, (std::vector<int> { 0, 2 })) << "7 is beyond the list";
+    EXPECT_EQ (harness.chain.studioChainOrder, (std::vector<int>{0, 2})) << "7 is beyond the list";
     EXPECT_EQ (harness.chain.getBuildFaults().size(), 1);
 }
 
@@ -65,17 +65,20 @@ TEST (StudioGraph, ChainRunsItsOrderInSeriesInsideItsMix)
 {
     const auto members = gain (times2) + "<Effect Type=\"Node\"/><Effect Type=\"HardClipper\" OnMacro=\"1\"/>";
     {
-        ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="3,1" mix="1.0"/>)" + members));
+        ChainHarness harness (
+            studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="3,1" mix="1.0"/>)" + members));
         harness.prepare (48000.0, 64);
         EXPECT_NEAR (runConstant (harness, 0, 0.75f), 1.5f, 1.0e-5f) << "clipper (3) first, then the gain (1)";
     }
     {
-        ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1,3" mix="1.0"/>)" + members));
+        ChainHarness harness (
+            studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1,3" mix="1.0"/>)" + members));
         harness.prepare (48000.0, 64);
         EXPECT_NEAR (runConstant (harness, 0, 0.75f), 1.0f, 1.0e-5f);
     }
     {
-        ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="0.5"/>)" + members));
+        ChainHarness harness (
+            studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="0.5"/>)" + members));
         harness.prepare (48000.0, 64);
         EXPECT_NEAR (runConstant (harness, 0, 0.5f), 0.75f, 1.0e-5f) << "half dry plus half of twice the input";
     }
@@ -90,8 +93,8 @@ TEST (StudioGraph, ParallelNodeCrossFadesItsBranchesOverATenthOfASecond)
 {
     ChainHarness harness (studioDocument (R"(<Effect Type="Parallel" OnMacro="1" ChoiceMacro="0"/>
         <Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="3" mix="1"/>
-        <Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="4" mix="1"/>)"
-                                          + gain (times2) + gain (half)));
+        <Effect Type="Chain" OnMacro="1" Parent="0" ChainOrder="4" mix="1"/>)" +
+                                          gain (times2) + gain (half)));
     auto* parallel = dynamic_cast<StudioParallelBuffer*> (harness.chain.effects[0]);
     ASSERT_NE (parallel, nullptr);
     ASSERT_EQ (parallel->branches.branchEffects.size(), 2u);
@@ -118,7 +121,8 @@ TEST (StudioGraph, ParallelNodeCrossFadesItsBranchesOverATenthOfASecond)
 
 TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesTheDrySignalIn)
 {
-    ChainHarness harness (studioDocument (gain (times2) + R"(<Effect Type="ParallelSingle" Effect="0" ChoiceMacro="0" index="1"/>)"));
+    ChainHarness harness (
+        studioDocument (gain (times2) + R"(<Effect Type="ParallelSingle" Effect="0" ChoiceMacro="0" index="1"/>)"));
     auto* single = dynamic_cast<StudioSingleParallelBuffer*> (harness.chain.effects[1]);
     ASSERT_NE (single, nullptr);
     EXPECT_EQ (single->wrapped, harness.chain.effects[0]);
@@ -142,9 +146,9 @@ TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesTheDrySignalIn)
 
 TEST (StudioGraph, MixerAveragesItsInputsAndIsSilentWithNone)
 {
-    ChainHarness harness (studioDocument (R"(<Effect Type="Mixer"/>)" + gain (times2, "Parent=\"0\"")
-                                          + gain ("0", "Parent=\"0\"") + gain (half, "Parent=\"0\"")
-                                          + R"(<Effect Type="Mixer"/>)"));
+    ChainHarness harness (studioDocument (R"(<Effect Type="Mixer"/>)" + gain (times2, "Parent=\"0\"") +
+                                          gain ("0", "Parent=\"0\"") + gain (half, "Parent=\"0\"") +
+                                          R"(<Effect Type="Mixer"/>)"));
     auto* mixer = dynamic_cast<StudioMixer*> (harness.chain.effects[0]);
     ASSERT_NE (mixer, nullptr);
     EXPECT_EQ (mixer->inputs.size(), 3u);
@@ -156,10 +160,11 @@ TEST (StudioGraph, MixerAveragesItsInputsAndIsSilentWithNone)
 
 TEST (StudioGraph, NodesProcessBlocksLongerThanPreparedInPiecesAndLeaveExtraChannels)
 {
-    ChainHarness harness (studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="1"/>)" + gain (times2)));
+    ChainHarness harness (
+        studioDocument (R"(<Effect Type="Chain" OnMacro="1" ChainOrder="1" mix="1"/>)" + gain (times2)));
     harness.prepare (48000.0, 64, 2);
     auto buffer = constantBuffer (3, 200, 0.25f);
-    harness.run (buffer, { 0 });
+    harness.run (buffer, {0});
     EXPECT_NEAR (buffer.getSample (0, 199), 0.5f, 1.0e-5f);
     EXPECT_NEAR (buffer.getSample (1, 70), 0.5f, 1.0e-5f);
     EXPECT_EQ (buffer.getSample (2, 10), 0.25f);
