@@ -1,0 +1,182 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
+
+namespace orvane
+{
+/** tan x by the rational approximation x (x^6 - 378 x^4 + 17325 x^2 - 135135) /
+    (28 x^6 - 3150 x^4 + 62370 x^2 - 135135), in single precision; used to pre-warp filter cutoffs. */
+float fastTan (float x) noexcept;
+
+/** One second-order section in transposed direct form II (a0 = 1). */
+struct BiquadSection
+{
+    float a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0;
+    float s1 = 0, s2 = 0;
+
+    /** Filters numSamples samples in place. */
+    void process (float* samples, int numSamples) noexcept;
+};
+
+/** Fourth-order Butterworth high-pass as two biquad sections, cutoff pre-warped with fastTan. */
+struct ButterworthHighPass
+{
+    std::array<BiquadSection, 2> sections;
+    float sampleRate = 44100.0f;
+
+    /** Clears the state and designs the filter for the rate and cutoff (Hz). */
+    void setHighPass (float newSampleRate, float cutoffHz) noexcept;
+    /** Runs the first section, then the second, in place. */
+    void process (float* samples, int numSamples) noexcept;
+};
+
+/** Gaussian noise scaled by 1 / 2.33, from its own generator seeded randomly at construction. */
+class NoiseGenerator
+{
+public:
+    static constexpr float gain = 1.0f / 2.33f;
+
+    /** Adds numSamples noise values to the samples. */
+    void addTo (float* samples, int numSamples) noexcept;
+    /** One Gaussian value (standard deviation 1 / sqrt 2) before the gain. */
+    float nextGaussian() noexcept;
+
+private:
+    juce::Random random;
+};
+
+/** The random wander of the wow: per channel a mean-reverting random walk, low-passed at 10 Hz. */
+class DriftGenerator
+{
+public:
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+    /** Draws the block's noise sequence (shared by every channel) and sets the walk from the variation
+        amount wVar. */
+    void update (int numSamples, float wVar) noexcept;
+    /** The next drift value of a channel, for sample k of the block. */
+    float nextValue (int channel, int k) noexcept;
+    /** Puts channels whose walk has left the finite numbers back at the walk's mean. */
+    void recoverNonFinite() noexcept;
+
+    float getState (int channel) const noexcept { return states[static_cast<size_t> (channel)]; }
+
+private:
+    float invSqrtSampleRate = 1.0f / std::sqrt (48000.0f);
+    float invSampleRate = 1.0f / 48000.0f;
+    std::vector<float> states;
+    float sigma = 0, mu = 0, theta = 1;
+    NoiseGenerator noise;
+    juce::AudioBuffer<float> noiseBuffer;
+    std::vector<juce::dsp::IIR::Filter<float>> filters;
+    std::vector<float> lastValues;
+};
+
+/** The slow component: a cosine whose rate varies randomly per block, plus the drift. */
+class WowModulator
+{
+public:
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+    /** Per block: depth target wDepth^3 (at least 0.001), rate 4.5^wRate - 1 Hz, varied upward by up to
+        wDrift times itself at random, and the drift's noise. */
+    void update (int numSamples, float wDepth, float wRate, float wVar, float wDrift) noexcept;
+
+    struct Value
+    {
+        float wowMs;   ///< the modulation term, ms
+        float depthMs; ///< the smoothed depth in ms (d * depthScale)
+    };
+    /** Advances one channel by one sample (sample k of the block). */
+    Value next (int channel, int k) noexcept;
+    /** Brings a channel's phase into 0..2 pi. */
+    void wrapPhase (int channel) noexcept;
+    void recoverNonFinite() noexcept { drift.recoverNonFinite(); }
+
+    float getPhaseIncrement() const noexcept { return phaseIncrement; }
+    float getDepthScale() const noexcept { return depthScale; }
+
+private:
+    float phaseIncrement = 0;
+    float depthScale = 1000000.0f / 44100.0f;
+    std::vector<float> phases;
+    std::vector<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>> depthSmoothers;
+    float sampleRate = 44100.0f;
+    DriftGenerator drift;
+    juce::Random random;
+};
+
+/** The fast component: three harmonically related cosines around the base delay. */
+class FlutterModulator
+{
+public:
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+    /** Per block: depth target sqrt (fDepth^3 * 81 / 625) (at least 0.001), rate 0.1 * 1000^fRate Hz. */
+    void update (float fDepth, float fRate) noexcept;
+    /** Advances one channel by one sample; the flutter term in ms. */
+    float next (int channel) noexcept;
+    void wrapPhases (int channel) noexcept;
+
+    /** The base delay, ms (350 samples at any rate). */
+    float getOffsetMs() const noexcept { return offset; }
+    float getIncrement() const noexcept { return increment1; }
+
+private:
+    std::vector<float> phases1, phases2, phases3;
+    float amp1 = 0, amp2 = 0, amp3 = 0;
+    std::vector<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>> depthSmoothers;
+    float increment1 = 0, increment2 = 0, increment3 = 0;
+    float offset = 0;
+    float sampleRate = 48000.0f;
+};
+
+/** Tape speed instability: the signal runs through a delay line modulated by wow and flutter, then a
+    15 Hz fourth-order high-pass, and is blended with the dry signal by a linear mixer.
+
+    The delay in samples does not depend on the sample rate: 350 samples of base delay, the wow adding
+    1000 * d * (1 + cos + drift) samples and the flutter swinging by up to 409 * e samples around it.
+
+    Setters and process are for the audio thread once prepared; prepare allocates. */
+class TapeWowFlutter
+{
+public:
+    /** The ceiling of the line length, in samples. */
+    static constexpr int longestLineSamples = 2097152;
+    /** The floor of the line length: every setting within the parameters' usual 0..1 ranges fits. */
+    static constexpr int shortestLineSamples = 8192;
+
+    /** The line length (samples) that holds every delay the largest fDepth, wDepth and wVar can give,
+        within shortestLineSamples..longestLineSamples. */
+    static int lineSamplesFor (float largestFDepth, float largestWDepth, float largestWVar) noexcept;
+
+    TapeWowFlutter();
+
+    void prepare (const juce::dsp::ProcessSpec& spec, int lineSamples);
+    /** Clears the delay line and the mixer; phases, smoothers, drift and filter states carry on. */
+    void reset();
+
+    /** The raw parameter values (each 0..1 in chains, used unchanged). */
+    void setParameters (float fRate, float fDepth, float wRate, float wDepth, float wVar, float wDrift) noexcept;
+    /** Wet proportion, clamped to 0..1. */
+    void setMix (float newMix) noexcept;
+
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    int getLineSamples() const noexcept { return lineSamples; }
+    float getLastDelaySamples() const noexcept { return lastDelaySamples; }
+    const WowModulator& getWow() const noexcept { return wow; }
+    const FlutterModulator& getFlutter() const noexcept { return flutter; }
+
+private:
+    float fRate = 0, fDepth = 0, wRate = 0, wDepth = 0, wVar = 0, wDrift = 0;
+    float sampleRate = 48000.0f;
+    WowModulator wow;
+    FlutterModulator flutter;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> delayLine;
+    std::vector<ButterworthHighPass> highPass;
+    juce::dsp::DryWetMixer<float> mixer { 0 };
+    int lineSamples = 0;
+    float lastDelaySamples = 0;
+};
+} // namespace orvane

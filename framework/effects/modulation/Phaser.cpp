@@ -1,0 +1,240 @@
+#include "framework/effects/modulation/Phaser.h"
+
+#include <cmath>
+
+namespace orvane
+{
+template <typename SampleType>
+Phaser<SampleType>::Phaser()
+{
+    // One generator for every waveform: changing the waveform never touches the oscillator's function.
+    osc.initialise ([this] (SampleType x) { return waveform (lfoType, x); });
+    dryWet.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    currentCoefficient = stageCoefficient (currentCutoff);
+}
+
+template <typename SampleType>
+SampleType Phaser<SampleType>::waveform (int type, SampleType x) noexcept
+{
+    if (type == sine)
+        return std::sin (x);
+
+    auto b = (x + pi) / (static_cast<SampleType> (2) * pi) + static_cast<SampleType> (0.25);
+    b -= std::floor (b);
+
+    switch (type)
+    {
+        case triangle: return b < static_cast<SampleType> (0.5) ? 4 * b - 1 : 3 - 4 * b;
+        case risingSaw: return 2 * b - 1;
+        case fallingSaw: return (1 - b) * 2 - 1;
+        default: return b < static_cast<SampleType> (0.5) ? 1 : -1;
+    }
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::setRate (SampleType newRateHz)
+{
+    rate = juce::jmax (static_cast<SampleType> (0), newRateHz);
+    update();
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::setDepth (SampleType newDepth)
+{
+    depth = newDepth;
+    update();
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::setCentreFrequency (SampleType newCentreHz)
+{
+    // The logarithm has no value at or below 0 Hz; the bottom of the sweep range stands in below it.
+    centreFrequency = juce::jmax (static_cast<SampleType> (20), newCentreHz);
+    normCentreFrequency = juce::mapFromLog10 (centreFrequency, static_cast<SampleType> (20), highestCutoff());
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::setFeedback (SampleType newFeedback)
+{
+    feedback = newFeedback;
+    update();
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::setMix (SampleType newMix)
+{
+    mix = newMix;
+    update();
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::setLfoType (int newType) noexcept
+{
+    if (newType >= sine && newType <= squareAlias)
+        lfoType = newType;
+}
+
+template <typename SampleType>
+SampleType Phaser<SampleType>::highestCutoff() const noexcept
+{
+    return static_cast<SampleType> (juce::jmin (20000.0, 0.49 * sampleRate));
+}
+
+template <typename SampleType>
+SampleType Phaser<SampleType>::stageCoefficient (SampleType cutoffHz) const noexcept
+{
+    const auto g = static_cast<SampleType> (std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate));
+    return g / (1 + g);
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    currentCoefficient = stageCoefficient (currentCutoff);
+
+    dryWet.prepare (spec);
+    feedbackVolume.resize (spec.numChannels);
+    lastOutput.resize (spec.numChannels);
+    stageStates.resize (spec.numChannels);
+
+    auto specDown = spec;
+    specDown.sampleRate /= static_cast<double> (maxUpdateCounter);
+    specDown.maximumBlockSize = specDown.maximumBlockSize / static_cast<juce::uint32> (maxUpdateCounter) + 1;
+    osc.prepare (specDown);
+    bufferFrequency.setSize (1, static_cast<int> (specDown.maximumBlockSize), false, false, true);
+    updateCoefficients.resize (specDown.maximumBlockSize);
+
+    update();
+    reset();
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::reset() noexcept
+{
+    std::fill (lastOutput.begin(), lastOutput.end(), static_cast<SampleType> (0));
+    for (auto& states : stageStates)
+        states.fill (0);
+    osc.reset();
+    dryWet.reset();
+    oscVolume.reset (sampleRate / static_cast<double> (maxUpdateCounter), 0.05);
+    for (auto& volume : feedbackVolume)
+        volume.reset (sampleRate, 0.05);
+    updateCounter = 0;
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::update()
+{
+    osc.setFrequency (rate);
+    oscVolume.setTargetValue (depth * static_cast<SampleType> (0.5));
+    dryWet.setWetMixProportion (mix);
+    for (auto& volume : feedbackVolume)
+        volume.setTargetValue (feedback);
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
+{
+    const auto& inputBlock = context.getInputBlock();
+    auto& outputBlock = context.getOutputBlock();
+    const auto numChannels = juce::jmin (outputBlock.getNumChannels(), lastOutput.size());
+    const auto numSamples = outputBlock.getNumSamples();
+
+    if (context.isBypassed)
+    {
+        outputBlock.copyFrom (inputBlock);
+        return;
+    }
+
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    int numUpdates = 0;
+    for (auto counter = updateCounter, i = 0; i < static_cast<int> (numSamples); ++i)
+    {
+        if (counter == 0)
+            ++numUpdates;
+        counter = (counter + 1) % maxUpdateCounter;
+    }
+
+    numUpdates = juce::jmin (numUpdates, bufferFrequency.getNumSamples());
+    const auto top = highestCutoff();
+    auto* cutoffs = bufferFrequency.getWritePointer (0);
+
+    if (numUpdates > 0)
+    {
+        auto freqBlock = juce::dsp::AudioBlock<SampleType> (bufferFrequency).getSubBlock (0, static_cast<size_t> (numUpdates));
+        freqBlock.clear();
+        osc.process (juce::dsp::ProcessContextReplacing<SampleType> (freqBlock));
+        freqBlock.multiplyBy (oscVolume);
+
+        for (int k = 0; k < numUpdates; ++k)
+        {
+            const auto c = juce::jlimit (static_cast<SampleType> (0), static_cast<SampleType> (1),
+                                         cutoffs[k] + normCentreFrequency);
+            cutoffs[k] = juce::mapToLog10 (c, static_cast<SampleType> (20), top);
+            updateCoefficients[static_cast<size_t> (k)] = stageCoefficient (cutoffs[k]);
+        }
+    }
+
+    const auto coefficientAtStart = currentCoefficient;
+    const auto block = outputBlock.getSubsetChannelBlock (0, numChannels);
+    dryWet.pushDrySamples (inputBlock.getSubsetChannelBlock (0, numChannels));
+
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        auto counter = updateCounter;
+        int k = 0;
+        auto G = coefficientAtStart;
+        auto& states = stageStates[channel];
+        auto& volume = feedbackVolume[channel];
+        auto last = lastOutput[channel];
+        const auto* in = inputBlock.getChannelPointer (channel);
+        auto* out = block.getChannelPointer (channel);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            auto x = in[i] - last;
+
+            if (counter == 0 && k < numUpdates)
+                G = updateCoefficients[static_cast<size_t> (k++)];
+
+            for (auto& s : states)
+            {
+                const auto v = G * (x - s);
+                const auto y = v + s;
+                s = y + v;
+                x = 2 * y - x;
+            }
+
+            out[i] = x;
+            last = x * volume.getNextValue();
+            counter = (counter + 1) % maxUpdateCounter;
+        }
+
+        lastOutput[channel] = last;
+    }
+
+    if (numUpdates > 0)
+    {
+        currentCutoff = cutoffs[numUpdates - 1];
+        currentCoefficient = updateCoefficients[static_cast<size_t> (numUpdates - 1)];
+    }
+
+    dryWet.mixWetSamples (block);
+    updateCounter = static_cast<int> ((static_cast<size_t> (updateCounter) + numSamples) % maxUpdateCounter);
+
+    // A non-finite input would otherwise stay in the stages and the feedback for ever.
+    for (size_t channel = 0; channel < numChannels; ++channel)
+        if (! std::isfinite (lastOutput[channel]) || ! std::isfinite (stageStates[channel][numStages - 1]))
+        {
+            std::fill (lastOutput.begin(), lastOutput.end(), static_cast<SampleType> (0));
+            for (auto& states : stageStates)
+                states.fill (0);
+            break;
+        }
+}
+
+template class Phaser<float>;
+} // namespace orvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace orvane
+{
+/** Stereo ping-pong delay with a saturating feedback path.
+
+    Two mono lines run side by side, the left at half the delay time and the right at the full time.
+    Each line's output goes through an expanding shaper followed by a normalised soft clipper whose
+    steepness is the drive; the left output blends both lines by the ping-pong width, the right output
+    is the right line, and each side feeds the opposite line (the right line inverted) at the repeats
+    level. A linear dry/wet mixer blends the result with the input. Each line's delay time glides to
+    its target through a first-order low-pass at 1 kHz.
+
+    All setters and process are for the audio thread once prepared; prepare allocates. */
+class PingPongDelay
+{
+public:
+    /** The longest line any setting can ask for, in samples. */
+    static constexpr int longestLineSamples = 768000;
+
+    PingPongDelay();
+
+    /** Sizes both lines for lineSamples (limited to 1..longestLineSamples) and clears all state.
+        Message thread, or wherever the owner is prepared. */
+    void prepare (const juce::dsp::ProcessSpec& spec, int lineSamples);
+    /** Clears both lines, the delay-time glide and the feedback; the feedback gain jumps to its target. */
+    void reset();
+
+    /** Wet proportion, clamped to 0..1. */
+    void setMix (float newMix) noexcept;
+    /** Saturation drive: the clipper steepness is 1 + 19 * drive (drive below 0 is used as 0). */
+    void setDrive (float newDrive) noexcept;
+    /** Blend of the left output: width * left line + (1 - width) * right line (not clamped). */
+    void setPingPongWidth (float newWidth) noexcept { pingPongWidth = newWidth; }
+    /** Feedback level in dB; at or below -100 dB there is no feedback. Ramps over 25 ms. */
+    void setRepeatsDb (float newRepeatsDb) noexcept { repeatsDb = newRepeatsDb; }
+    /** Feedback on or off; while off nothing is fed back. */
+    void setRepeatsOn (bool shouldRepeat) noexcept { repeatsOn = shouldRepeat; }
+    /** Full delay time in samples (the right line); the left line runs at half of it. Times beyond
+        what the lines hold are clamped to the line length, negative times to 0. */
+    void setDelaySamples (int newDelaySamples) noexcept { delaySamples = newDelaySamples; }
+
+    /** Processes a block in place. Channel 0 carries the left side; channel 1 the right side when the
+        block has exactly two channels, otherwise the right result is written to channel 0 as well. */
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** The longest delay the prepared lines hold, in samples. */
+    int getLineSamples() const noexcept { return lineSamples; }
+    int getDelaySamples() const noexcept { return delaySamples; }
+    float getDriveSteepness() const noexcept { return steepness; }
+
+    /** The delay time of a synced note value (index as in tempo::noteFractionOfBar) at the shared tempo,
+        truncated to whole samples. */
+    static int syncedDelaySamples (double sampleRate, int noteIndex) noexcept;
+    /** A free delay time in milliseconds as whole samples (truncated). */
+    static int freeDelaySamples (double sampleRate, float timeMs) noexcept;
+
+    /** The feedback-path saturation at steepness k: the expanding shaper, then the clipper normalised
+        so that an input of 1 gives 1. */
+    static float saturate (float x, float k, float inverseClipperAtK) noexcept;
+
+private:
+    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    juce::dsp::DryWetMixer<float> mixer { 0 };
+    Line leftLine, rightLine;
+    juce::dsp::FirstOrderTPTFilter<double> leftTimeSmoother, rightTimeSmoother;
+    juce::SmoothedValue<float> feedbackGain;
+
+    double sampleRate = 44100.0;
+    int lineSamples = 0;
+    float mix = 0.5f;
+    float repeatsDb = 0.8f;
+    float pingPongWidth = 0.5f;
+    float steepness = 1.475f;
+    float inverseClipperAtSteepness = 1.0f;
+    float leftFeedback = 0.0f, rightFeedback = 0.0f;
+    int delaySamples = 0;
+    bool repeatsOn = true;
+    bool prepared = false;
+};
+} // namespace orvane
