@@ -39,7 +39,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "Compressor"
         { ids::Compressor, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Bitcrusher"
-        { ids::Bitcrusher, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Bitcrusher, &makeEffect<MorphBitcrusher>, {} },
         // "Distortion"
         { ids::Distortion, &makeEffect<MorphDistortionWithOS>, { .reportsLatency = true, .usesOversampling = true } },
         // "Eq"
@@ -55,19 +55,19 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "Width"
         { ids::Width, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "DunskDelay"
-        { ids::DunskDelay, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::DunskDelay, &makeEffect<MorphDelay>, {} },
         // "Convolution"
         { ids::Convolution, &makeEffect<MorphConvolution>, {} },
         // "Chorus"
-        { ids::Chorus, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Chorus, &makeEffect<MorphChorus>, {} },
         // "Phaser"
-        { ids::Phaser, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Phaser, &makeEffect<MorphPhaser>, {} },
         // "LadderFilter"
         { ids::LadderFilter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Chew"
         { ids::Chew, &makeEffect<MorphChew>, {} },
         // "WowFlutter"
-        { ids::WowFlutter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::WowFlutter, &makeEffect<MorphWowFlutter>, {} },
         // "Gate"
         { ids::Gate, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "GateSC"
@@ -85,7 +85,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "PellomWidth"
         { ids::PellomWidth, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "Reverb"
-        { ids::Reverb, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Reverb, &makeEffect<MorphReverb>, {} },
         // "MSEncoder"
         { ids::MSEncoder, &makeEffect<MorphPassThrough>, { .passThrough = true } },
         // "MSEncoderSplit"
@@ -117,9 +117,9 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "HardClipper"
         { ids::HardClipper, &makeEffect<MorphHardClipper>, {} },
         // "PreDelay"
-        { ids::PreDelay, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::PreDelay, &makeEffect<MorphPreDelay>, {} },
         // "Tremolo"
-        { ids::Tremolo, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Tremolo, &makeEffect<MorphTremolo>, {} },
         // "RERAZ"
         { ids::RERAZ, &makeEffect<MorphRERAZ>, {} },
         // "DynamicEQ"

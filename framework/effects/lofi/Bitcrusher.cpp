@@ -79,7 +79,7 @@ void Bitcrusher::process (const juce::dsp::AudioBlock<float>& block) noexcept
     if (numSamples == 0 || numChannels == 0)
         return;
 
-    const auto subBlock = block.getSubBlock (0, numSamples);
+    auto subBlock = block.getSubBlock (0, numSamples);
     mixer.pushDrySamples (subBlock);
 
     if (const auto noiseGain = noiseGainFor (noiseDb); noiseGain > 0.0f)

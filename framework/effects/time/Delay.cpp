@@ -1,5 +1,6 @@
 #include "framework/effects/time/Delay.h"
 
+#include "framework/effects/time/EffectBlocks.h"
 #include "framework/effects/time/Tempo.h"
 
 #include <cmath>
@@ -91,7 +92,9 @@ int PingPongDelay::syncedDelaySamples (double rate, int noteIndex) noexcept
 
 int PingPongDelay::freeDelaySamples (double rate, float timeMs) noexcept
 {
-    return static_cast<int> (timeMs / 1000.0f * rate);
+    const auto samples = timeMs / 1000.0f * rate;
+    // Negative (and NaN) times are no delay; anything beyond the longest line is the longest line.
+    return samples > 0.0 ? static_cast<int> (juce::jmin (samples, static_cast<double> (longestLineSamples))) : 0;
 }
 
 void PingPongDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -142,14 +145,16 @@ void PingPongDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
         right[i] = rightOut;
     }
 
-    mixer.mixWetSamples (block);
-
-    // A non-finite input would otherwise circulate in the feedback loop for ever.
-    if (! std::isfinite (leftFeedback) || ! std::isfinite (rightFeedback))
+    // A non-finite input would otherwise circulate in the feedback loop for ever: once it leaves a
+    // line, both lines start again from silence.
+    if (containsNonFinite (block))
     {
+        zeroNonFinite (block);
         leftLine.reset();
         rightLine.reset();
         leftFeedback = rightFeedback = 0.0f;
     }
+
+    mixer.mixWetSamples (block);
 }
 } // namespace orvane

@@ -54,7 +54,8 @@ public:
     /** The delay time of a synced note value (index as in tempo::noteFractionOfBar) at the shared tempo,
         truncated to whole samples. */
     static int syncedDelaySamples (double sampleRate, int noteIndex) noexcept;
-    /** A free delay time in milliseconds as whole samples (truncated). */
+    /** A free delay time in milliseconds as whole samples (truncated); negative times give 0, times
+        beyond the longest line give the longest line. */
     static int freeDelaySamples (double sampleRate, float timeMs) noexcept;
 
     /** The feedback-path saturation at steepness k: the expanding shaper, then the clipper normalised
