@@ -1,5 +1,6 @@
 // Every effect of the time, modulation, reverb and lo-fi families, at usual and at extreme settings:
-// no allocation while processing, finite output on silence and on full-scale noise at 44.1 and 96 kHz,
+// no allocation while processing, finite and bounded output on silence and on full-scale noise at 44.1
+// and 96 kHz,
 // recovery after a non-finite block, and blocks larger or wider than prepared handled.
 #include "EffectTestSupport.h"
 
@@ -54,7 +55,11 @@ std::unique_ptr<MorphableEffect> build (ChainParameters& parameters, juce::Value
     return row->create ({ parameters.essentials, element, none });
 }
 
-/** Processes a second of the buffer's content, block by block, and counts allocations. */
+/** Far above any level these effects produce from full-scale input, far below a runaway loop's. */
+constexpr float boundedLevel = 1.0e4f;
+
+/** Processes a second of the buffer's content, block by block, and counts allocations; finite is
+    true when every output sample is finite and within boundedLevel. */
 size_t runSecond (MorphableEffect& effect, juce::AudioBuffer<float>& buffer, bool& finite)
 {
     AllocationGuard guard;
@@ -65,7 +70,7 @@ size_t runSecond (MorphableEffect& effect, juce::AudioBuffer<float>& buffer, boo
         auto sub = block.getSubBlock (static_cast<size_t> (start), 512);
         effect.process (juce::dsp::ProcessContextReplacing<float> (sub));
     }
-    finite = signals::allFinite (buffer);
+    finite = signals::allFinite (buffer) && signals::peak (buffer) < boundedLevel;
     return guard.allocations();
 }
 } // namespace

@@ -1,0 +1,125 @@
+#include "tests/framework/time/EffectTestSupport.h"
+
+#include "framework/effects/lofi/MorphWowFlutter.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace ids = ChainIds;
+
+namespace
+{
+juce::ValueTree wowFlutterElement (float wDepth = 0.0f)
+{
+    return effectElement (ids::WowFlutter, { { ids::fRate, 0.0f }, { ids::fDepth, 0.0f }, { ids::wRate, 0.0f },
+                                             { ids::wDepth, wDepth }, { ids::wVar, 0.0f }, { ids::wDrift, 0.0f }, { ids::mix, 1.0f } });
+}
+
+/** Magnitude response of the high-pass at a frequency. */
+float magnitudeAt (const ButterworthHighPass& filter, float frequency)
+{
+    std::complex<double> response = 1.0;
+    const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency / filter.sampleRate);
+    for (const auto& s : filter.sections)
+        response *= (double (s.b0) + double (s.b1) * z + double (s.b2) * z * z) / (1.0 + double (s.a1) * z + double (s.a2) * z * z);
+    return static_cast<float> (std::abs (response));
+}
+} // namespace
+
+TEST (WowFlutter, FastTangentFollowsTheTangentWhereFiltersUseIt)
+{
+    for (const auto x : { 0.0f, 0.001f, 0.1f, 0.5f, 1.0f })
+        EXPECT_NEAR (fastTan (x), std::tan (x), 1.0e-6f + 1.0e-5f * std::tan (x)) << x;
+}
+
+TEST (WowFlutter, HighPassIsAFourthOrderButterworthAt15Hz)
+{
+    for (const auto rate : { 44100.0f, 96000.0f })
+    {
+        ButterworthHighPass filter;
+        filter.setHighPass (rate, 15.0f);
+        EXPECT_NEAR (magnitudeAt (filter, 15.0f), 1.0f / std::sqrt (2.0f), 1.0e-3f) << rate;
+        EXPECT_NEAR (magnitudeAt (filter, 1000.0f), 1.0f, 1.0e-4f) << rate;
+        // 24 dB per octave: an octave down is about 1/16 of the level an octave up loses nothing.
+        EXPECT_NEAR (magnitudeAt (filter, 3.75f), 1.0f / 256.0f, 2.0e-4f) << rate;
+    }
+}
+
+// All parameters at 0: the wow rate is 0 Hz and the depths sit at their 0.001 floor, so the input is
+// delayed by 350 + 1000 * 0.001 * (1 + cos 0) = 352 samples at any rate (the flutter moves it by under
+// a third of a sample). The right channel's drift starts at 0; the left's starts at 1.
+TEST (WowFlutter, BaseDelayIs352SamplesAtAnySampleRate)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        LoneEffect<MorphWowFlutter> lone (wowFlutterElement());
+        lone.prepare (rate);
+        auto buffer = signals::make (2, 1024);
+        signals::impulse (buffer, 0);
+        lone.run (buffer);
+        EXPECT_EQ (peakIndex (buffer, 1), 352) << rate;
+        EXPECT_NEAR (lone.effect->wowFlutter.getLastDelaySamples(), 352.0f, 0.5f) << rate;
+    }
+}
+
+TEST (WowFlutter, FullWowDepthAddsAbout2000Samples)
+{
+    LoneEffect<MorphWowFlutter> lone (wowFlutterElement (1.0f));
+    lone.prepare (48000.0);
+    lone.runSilence (9600); // past the 50 ms depth ramp
+    // 350 base + 1000 * 1 * (1 + cos 0) wow (right channel: no drift), flutter below a sample.
+    EXPECT_NEAR (lone.effect->wowFlutter.getLastDelaySamples(), 2350.0f, 1.0f);
+}
+
+TEST (WowFlutter, WowRateFollowsItsCurveAndDriftVariesItUpward)
+{
+    TapeWowFlutter processor;
+    processor.prepare ({ 48000.0, 512, 2 }, TapeWowFlutter::shortestLineSamples);
+    auto buffer = signals::make (2, 512);
+
+    processor.setParameters (0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 0.0f);
+    processor.process (juce::dsp::AudioBlock<float> (buffer));
+    const auto plain = 3.5f * 6.2831855f / 48000.0f;
+    EXPECT_NEAR (processor.getWow().getPhaseIncrement(), plain, 1.0e-9f);
+
+    processor.setParameters (0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f);
+    for (int n = 0; n < 50; ++n)
+    {
+        processor.process (juce::dsp::AudioBlock<float> (buffer));
+        ASSERT_GE (processor.getWow().getPhaseIncrement(), plain * 0.99999f);
+        ASSERT_LT (processor.getWow().getPhaseIncrement(), 2.0f * plain);
+    }
+}
+
+TEST (WowFlutter, LineIsSizedForTheChainsLargestDepths)
+{
+    EXPECT_EQ (TapeWowFlutter::lineSamplesFor (0.0f, 0.0f, 0.0f), TapeWowFlutter::shortestLineSamples);
+    EXPECT_EQ (TapeWowFlutter::lineSamplesFor (1.0f, 1.0f, 1.0f), TapeWowFlutter::shortestLineSamples);
+    EXPECT_EQ (TapeWowFlutter::lineSamplesFor (1.0f, 3.0f, 1.0f), 350 + 148 + 108000 + 8);
+    EXPECT_EQ (TapeWowFlutter::lineSamplesFor (1.0f, 1.0e6f, 1.0f), TapeWowFlutter::longestLineSamples);
+
+    auto element = wowFlutterElement (0.2f);
+    addMorphs (element, ids::wDepth, { 0.2f, 3.0f });
+    LoneEffect<MorphWowFlutter> lone (element);
+    EXPECT_EQ (lone.effect->lineSamples(), TapeWowFlutter::lineSamplesFor (0.0f, 3.0f, 0.0f));
+}
+
+TEST (WowFlutter, MixZeroGivesTheDryInput)
+{
+    auto element = wowFlutterElement (0.5f);
+    element.setProperty (ids::mix, 0.0f, nullptr);
+    LoneEffect<MorphWowFlutter> lone (element);
+    lone.prepare (48000.0);
+    auto buffer = signals::make (2, 4096);
+    signals::noise (buffer, 6);
+    const auto original = buffer;
+    lone.run (buffer);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
+}
