@@ -32,7 +32,10 @@ void Bitcrusher::reset()
 
 void Bitcrusher::setBits (float newBits) noexcept
 {
-    step = std::exp2 (-juce::jmin (finestBits, newBits));
+    const auto bits = juce::jmin (finestBits, newBits);
+    step = std::exp2 (-bits);
+    // Within this range a whole number of bits gives a step whose inverse is exact too.
+    wholeBits = bits == std::floor (bits) && bits >= -100.0f;
 }
 
 void Bitcrusher::setGainDb (float newGainDb) noexcept
@@ -95,6 +98,15 @@ void Bitcrusher::process (const juce::dsp::AudioBlock<float>& block) noexcept
     for (size_t channel = 0; channel < numChannels; ++channel)
     {
         auto* data = subBlock.getChannelPointer (channel);
+        if (hold == 1 && wholeBits)
+        {
+            // A power-of-two step: scaling by it is exact, so truncating the scaled value is the same
+            // as x - fmod (x, step), without the division.
+            const auto scale = 1.0f / step;
+            for (size_t i = 0; i < numSamples; ++i)
+                data[i] = std::trunc (data[i] * scale) * step;
+            continue;
+        }
         if (hold == 1)
         {
             for (size_t i = 0; i < numSamples; ++i)

@@ -63,6 +63,7 @@ private:
 
     float noiseDb = -120.0f;
     float step = 1.0f;
+    bool wholeBits = true;
     int holdLength = 0;
 };
 } // namespace orvane

@@ -90,8 +90,27 @@ void ButterworthHighPass::setHighPass (float newSampleRate, float cutoffHz) noex
 
 void ButterworthHighPass::process (float* samples, int numSamples) noexcept
 {
-    for (auto& section : sections)
-        section.process (samples, numSamples);
+    // Both sections in one pass (the second runs a sample behind the first in the pipeline), with the
+    // arithmetic of BiquadSection::process.
+    auto& first = sections[0];
+    auto& second = sections[1];
+    auto s1 = first.s1, s2 = first.s2, t1 = second.s1, t2 = second.s2;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        const auto y = first.b0 * x + s1;
+        s1 = first.b1 * x + s2 - first.a1 * y;
+        s2 = first.b2 * x - first.a2 * y;
+
+        const auto z = second.b0 * y + t1;
+        t1 = second.b1 * y + t2 - second.a1 * z;
+        t2 = second.b2 * y - second.a2 * z;
+        samples[i] = z;
+    }
+    first.s1 = s1;
+    first.s2 = s2;
+    second.s1 = t1;
+    second.s2 = t2;
 }
 
 float NoiseGenerator::nextGaussian() noexcept
@@ -263,10 +282,7 @@ void TapeWowFlutter::prepare (const juce::dsp::ProcessSpec& spec, int newLineSam
     flutter.prepare (spec.sampleRate, maximumBlock, numChannels);
 
     lineSamples = juce::jlimit (1, longestLineSamples, newLineSamples);
-    delayLine.setMaximumDelayInSamples (lineSamples);
-    delayLine.prepare (spec);
-    delayLine.reset();
-    delayLine.setDelay (0.0f);
+    delayLine.prepare (numChannels, lineSamples);
 
     highPass.resize (spec.numChannels);
     for (auto& filter : highPass)
@@ -325,8 +341,8 @@ void TapeWowFlutter::process (const juce::dsp::AudioBlock<float>& block) noexcep
             delaySamples = delaySamples > 0.0f ? juce::jmin (delaySamples, longest) : 0.0f; // NaN gives 0
             lastDelaySamples = delaySamples;
 
-            delayLine.pushSample (channel, samples[k]);
-            samples[k] = delayLine.popSample (channel, delaySamples);
+            delayLine.push (channel, samples[k]);
+            samples[k] = delayLine.read (channel, delaySamples);
         }
         wow.wrapPhase (channel);
         flutter.wrapPhases (channel);

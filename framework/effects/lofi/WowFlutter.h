@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/effects/time/DelayBuffer.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -29,7 +31,7 @@ struct ButterworthHighPass
 
     /** Clears the state and designs the filter for the rate and cutoff (Hz). */
     void setHighPass (float newSampleRate, float cutoffHz) noexcept;
-    /** Runs the first section, then the second, in place. */
+    /** Runs the first section, then the second, in place (in one pass). */
     void process (float* samples, int numSamples) noexcept;
 };
 
@@ -173,7 +175,7 @@ private:
     float sampleRate = 48000.0f;
     WowModulator wow;
     FlutterModulator flutter;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> delayLine;
+    DelayBuffer<DelayInterpolation::lagrange3rd> delayLine;
     std::vector<ButterworthHighPass> highPass;
     juce::dsp::DryWetMixer<float> mixer { 0 };
     int lineSamples = 0;

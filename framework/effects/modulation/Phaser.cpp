@@ -134,6 +134,58 @@ void Phaser<SampleType>::update()
 }
 
 template <typename SampleType>
+template <int numChannels>
+void Phaser<SampleType>::processChannels (const juce::dsp::AudioBlock<const SampleType>& input,
+                                          const juce::dsp::AudioBlock<SampleType>& output, size_t firstChannel,
+                                          int numUpdates) noexcept
+{
+    const SampleType* in[numChannels];
+    SampleType* out[numChannels];
+    std::array<SampleType, numStages>* states[numChannels];
+    SampleType last[numChannels];
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto channel = firstChannel + static_cast<size_t> (c);
+        in[c] = input.getChannelPointer (channel);
+        out[c] = output.getChannelPointer (channel);
+        states[c] = &stageStates[channel];
+        last[c] = lastOutput[channel];
+    }
+
+    auto counter = updateCounter;
+    int k = 0;
+    auto G = currentCoefficient;
+
+    for (size_t i = 0; i < output.getNumSamples(); ++i)
+    {
+        if (counter == 0 && k < numUpdates)
+            G = updateCoefficients[static_cast<size_t> (k++)];
+        counter = (counter + 1) % maxUpdateCounter;
+
+        // A first-order TPT all-pass, v = G (x - s), y = v + s, s' = y + v, output 2 y - x, written so
+        // that the output depends on x through one multiply-add.
+        const auto toOutput = 2 * G - 1, fromState = 2 - 2 * G;
+        const auto toState = 2 * G, keepState = 1 - 2 * G;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto x = in[c][i] - last[c];
+            for (auto& s : *states[c])
+            {
+                const auto y = toOutput * x + fromState * s;
+                s = toState * x + keepState * s;
+                x = y;
+            }
+            out[c][i] = x;
+            last[c] = x * feedbackVolume[firstChannel + static_cast<size_t> (c)].getNextValue();
+        }
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+        lastOutput[firstChannel + static_cast<size_t> (c)] = last[c];
+}
+
+template <typename SampleType>
 void Phaser<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
 {
     const auto& inputBlock = context.getInputBlock();
@@ -169,51 +221,27 @@ void Phaser<SampleType>::process (const juce::dsp::ProcessContextReplacing<Sampl
         osc.process (juce::dsp::ProcessContextReplacing<SampleType> (freqBlock));
         freqBlock.multiplyBy (oscVolume);
 
+        // juce::mapToLog10 (c, 20, top), its logarithms taken once per block.
+        const auto logBottom = std::log10 (static_cast<SampleType> (20)), logTop = std::log10 (top);
         for (int k = 0; k < numUpdates; ++k)
         {
             const auto c = juce::jlimit (static_cast<SampleType> (0), static_cast<SampleType> (1),
                                          cutoffs[k] + normCentreFrequency);
-            cutoffs[k] = juce::mapToLog10 (c, static_cast<SampleType> (20), top);
+            cutoffs[k] = std::pow (static_cast<SampleType> (10), c * (logTop - logBottom) + logBottom);
             updateCoefficients[static_cast<size_t> (k)] = stageCoefficient (cutoffs[k]);
         }
     }
 
-    const auto coefficientAtStart = currentCoefficient;
     const auto block = outputBlock.getSubsetChannelBlock (0, numChannels);
     dryWet.pushDrySamples (inputBlock.getSubsetChannelBlock (0, numChannels));
 
-    for (size_t channel = 0; channel < numChannels; ++channel)
+    // Channels in pairs, so that the two all-pass chains run side by side.
+    for (size_t channel = 0; channel < numChannels; channel += 2)
     {
-        auto counter = updateCounter;
-        int k = 0;
-        auto G = coefficientAtStart;
-        auto& states = stageStates[channel];
-        auto& volume = feedbackVolume[channel];
-        auto last = lastOutput[channel];
-        const auto* in = inputBlock.getChannelPointer (channel);
-        auto* out = block.getChannelPointer (channel);
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            auto x = in[i] - last;
-
-            if (counter == 0 && k < numUpdates)
-                G = updateCoefficients[static_cast<size_t> (k++)];
-
-            for (auto& s : states)
-            {
-                const auto v = G * (x - s);
-                const auto y = v + s;
-                s = y + v;
-                x = 2 * y - x;
-            }
-
-            out[i] = x;
-            last = x * volume.getNextValue();
-            counter = (counter + 1) % maxUpdateCounter;
-        }
-
-        lastOutput[channel] = last;
+        if (channel + 1 < numChannels)
+            processChannels<2> (inputBlock, block, channel, numUpdates);
+        else
+            processChannels<1> (inputBlock, block, channel, numUpdates);
     }
 
     if (numUpdates > 0)

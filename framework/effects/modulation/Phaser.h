@@ -67,6 +67,9 @@ private:
     static constexpr SampleType pi = static_cast<SampleType> (3.14159274);
 
     void update();
+    template <int numChannels>
+    void processChannels (const juce::dsp::AudioBlock<const SampleType>& input, const juce::dsp::AudioBlock<SampleType>& output,
+                          size_t firstChannel, int numUpdates) noexcept;
     SampleType stageCoefficient (SampleType cutoffHz) const noexcept;
     SampleType highestCutoff() const noexcept;
 

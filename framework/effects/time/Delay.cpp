@@ -1,5 +1,6 @@
 #include "framework/effects/time/Delay.h"
 
+#include "framework/effects/saturation/ShaperCurves.h"
 #include "framework/effects/time/EffectBlocks.h"
 #include "framework/effects/time/Tempo.h"
 
@@ -9,24 +10,16 @@ namespace orvane
 {
 namespace
 {
-// Feedback-path curves (see the distortion effect's shaper and clipper lists): the "FEXP2" shaper and the
-// Pade approximation of tanh used by the "TANH" clipper.
-float expandingShaper (float x) noexcept
-{
-    constexpr float e = 2.7182817f;
-    const auto y = (std::pow (e, std::abs (x)) - 1.0f) / (e - 1.0f);
-    return x < 0.0f ? -y : y;
-}
-
-float padeTanh (float u) noexcept
-{
-    const auto u2 = u * u, u4 = u2 * u2, u6 = u4 * u2;
-    return u * (u6 + 378.0f * u4 + 17325.0f * u2 + 135135.0f) / (28.0f * u6 + 3150.0f * u4 + 62370.0f * u2 + 135135.0f);
-}
-
-// Beyond this the approximation's sixth powers overflow; the curve is already far past any level a
-// delay produces, so limiting its argument only keeps a runaway feedback loop finite.
+// The Pade tanh's sixth powers overflow near 2.6e6; this is far past any level a delay produces, so
+// limiting the argument here only keeps a runaway feedback loop finite and bounded.
 constexpr float largestClipperArgument = 1.0e5f;
+
+inline float saturateSample (float x, float k, float inverseClipperAtK) noexcept
+{
+    // The "FEXP2" shaper, then the "TANH" clipper without a negative-side level.
+    const auto u = juce::jlimit (-largestClipperArgument, largestClipperArgument, k * waveshapers::fexp2 (x));
+    return waveshapers::padeTanh (u) * inverseClipperAtK;
+}
 } // namespace
 
 PingPongDelay::PingPongDelay()
@@ -40,12 +33,11 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec, int newLineSamp
     sampleRate = spec.sampleRate;
     lineSamples = juce::jlimit (1, longestLineSamples, newLineSamples);
 
+    lines.prepare (2, lineSamples);
+    for (auto* scratch : { &leftDelays, &rightDelays })
+        scratch->assign (spec.maximumBlockSize, 0.0f);
+
     const juce::dsp::ProcessSpec mono { spec.sampleRate, spec.maximumBlockSize, 1 };
-    for (auto* line : { &leftLine, &rightLine })
-    {
-        line->setMaximumDelayInSamples (lineSamples);
-        line->prepare (mono);
-    }
     for (auto* smoother : { &leftTimeSmoother, &rightTimeSmoother })
         smoother->prepare (mono);
 
@@ -58,8 +50,7 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec, int newLineSamp
 
 void PingPongDelay::reset()
 {
-    leftLine.reset();
-    rightLine.reset();
+    lines.reset();
     leftTimeSmoother.reset();
     rightTimeSmoother.reset();
     leftFeedback = rightFeedback = 0.0f;
@@ -76,13 +67,12 @@ void PingPongDelay::setMix (float newMix) noexcept
 void PingPongDelay::setDrive (float newDrive) noexcept
 {
     steepness = 1.0f + 19.0f * juce::jmax (0.0f, newDrive);
-    inverseClipperAtSteepness = 1.0f / padeTanh (steepness);
+    inverseClipperAtSteepness = 1.0f / waveshapers::padeTanh (steepness);
 }
 
 float PingPongDelay::saturate (float x, float k, float inverseClipperAtK) noexcept
 {
-    const auto u = juce::jlimit (-largestClipperArgument, largestClipperArgument, k * expandingShaper (x));
-    return padeTanh (u) * inverseClipperAtK;
+    return saturateSample (x, k, inverseClipperAtK);
 }
 
 int PingPongDelay::syncedDelaySamples (double rate, int noteIndex) noexcept
@@ -99,34 +89,43 @@ int PingPongDelay::freeDelaySamples (double rate, float timeMs) noexcept
 
 void PingPongDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto numSamples = block.getNumSamples();
-    if (! prepared || numSamples == 0 || block.getNumChannels() == 0)
+    if (! prepared || block.getNumChannels() == 0)
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    const auto chunk = leftDelays.size();
+    for (size_t start = 0; start < block.getNumSamples(); start += chunk)
+        processChunk (block.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start)));
+}
+
+void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept
+{
+    const auto numSamples = static_cast<int> (wet.getNumSamples());
 
     feedbackGain.setTargetValue (repeatsDb > -100.0f ? std::pow (10.0f, repeatsDb * 0.05f) : 0.0f);
     const auto longest = static_cast<double> (lineSamples);
     const auto leftTarget = juce::jlimit (0.0, longest, delaySamples * 0.5);
     const auto rightTarget = juce::jlimit (0.0, longest, static_cast<double> (delaySamples));
 
-    mixer.pushDrySamples (block);
-
-    auto* left = block.getChannelPointer (0);
-    auto* right = block.getNumChannels() == 2 ? block.getChannelPointer (1) : left;
-
-    for (size_t i = 0; i < numSamples; ++i)
+    // The glide of each line's delay depends on nothing but its target.
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto leftDelay = leftTimeSmoother.processSample (0, leftTarget);
-        const auto rightDelay = rightTimeSmoother.processSample (0, rightTarget);
+        leftDelays[static_cast<size_t> (i)] = static_cast<float> (leftTimeSmoother.processSample (0, leftTarget));
+        rightDelays[static_cast<size_t> (i)] = static_cast<float> (rightTimeSmoother.processSample (0, rightTarget));
+    }
 
-        leftLine.pushSample (0, left[i] + leftFeedback);
-        rightLine.pushSample (0, right[i] - rightFeedback);
+    mixer.pushDrySamples (wet);
 
-        const auto a = saturate (leftLine.popSample (0, static_cast<float> (leftDelay)), steepness,
-                                 inverseClipperAtSteepness);
-        const auto b = saturate (rightLine.popSample (0, static_cast<float> (rightDelay)), steepness,
-                                 inverseClipperAtSteepness);
+    auto* left = wet.getChannelPointer (0);
+    auto* right = wet.getNumChannels() == 2 ? wet.getChannelPointer (1) : left;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lines.push (leftLine, left[i] + leftFeedback);
+        lines.push (rightLine, right[i] - rightFeedback);
+
+        const auto a = saturateSample (lines.read (leftLine, leftDelays[static_cast<size_t> (i)]), steepness, inverseClipperAtSteepness);
+        const auto b = saturateSample (lines.read (rightLine, rightDelays[static_cast<size_t> (i)]), steepness, inverseClipperAtSteepness);
 
         const auto leftOut = pingPongWidth * a + (1.0f - pingPongWidth) * b;
         const auto rightOut = b;
@@ -147,14 +146,13 @@ void PingPongDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
 
     // A non-finite input would otherwise circulate in the feedback loop for ever: once it leaves a
     // line, both lines start again from silence.
-    if (containsNonFinite (block))
+    if (containsNonFinite (wet))
     {
-        zeroNonFinite (block);
-        leftLine.reset();
-        rightLine.reset();
+        zeroNonFinite (wet);
+        lines.reset();
         leftFeedback = rightFeedback = 0.0f;
     }
 
-    mixer.mixWetSamples (block);
+    mixer.mixWetSamples (wet);
 }
 } // namespace orvane

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "framework/effects/time/DelayBuffer.h"
+
 #include <juce_dsp/juce_dsp.h>
+
+#include <vector>
 
 namespace orvane
 {
@@ -63,12 +67,16 @@ public:
     static float saturate (float x, float k, float inverseClipperAtK) noexcept;
 
 private:
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    void processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept;
+
+    static constexpr int leftLine = 0, rightLine = 1;
 
     juce::dsp::DryWetMixer<float> mixer { 0 };
-    Line leftLine, rightLine;
+    DelayBuffer<DelayInterpolation::linear> lines; // two mono lines: left, right
     juce::dsp::FirstOrderTPTFilter<double> leftTimeSmoother, rightTimeSmoother;
     juce::SmoothedValue<float> feedbackGain;
+    // Each line's gliding delay at every sample of a block.
+    std::vector<float> leftDelays, rightDelays;
 
     double sampleRate = 44100.0;
     int lineSamples = 0;

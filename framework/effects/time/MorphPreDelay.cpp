@@ -21,10 +21,8 @@ int MorphPreDelay::lineSamplesFor (double rate) const
 void MorphPreDelay::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    delayLine.setMaximumDelayInSamples (lineSamplesFor (newSpec.sampleRate));
-    delayLine.prepare (newSpec);
+    delayLine.prepare (static_cast<int> (newSpec.numChannels), lineSamplesFor (newSpec.sampleRate));
     sampleRate = static_cast<float> (newSpec.sampleRate);
-    delayLine.setDelay (juce::jmin (delaySamples, static_cast<float> (delayLine.getMaximumDelayInSamples())));
 }
 
 void MorphPreDelay::reset() { delayLine.reset(); }
@@ -39,8 +37,7 @@ void MorphPreDelay::updateParameters()
             time = readFloat (ChainIds::time);
         }
         const auto samples = time * sampleRate * 0.001f;
-        delaySamples = samples > 0.0f ? samples : 0.0f; // NaN as well
-        delayLine.setDelay (juce::jmin (delaySamples, static_cast<float> (delayLine.getMaximumDelayInSamples())));
+        delaySamples = samples > 0.0f ? samples : 0.0f; // NaN as well; the line clamps the other end
     }
     updateOnState();
 }
@@ -56,11 +53,12 @@ void MorphPreDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
                              {
                                  for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
                                  {
+                                     const auto c = static_cast<int> (channel);
                                      auto* samples = block.getChannelPointer (channel);
                                      for (size_t i = 0; i < block.getNumSamples(); ++i)
                                      {
-                                         delayLine.pushSample (static_cast<int> (channel), samples[i]);
-                                         samples[i] = delayLine.popSample (static_cast<int> (channel));
+                                         delayLine.push (c, samples[i]);
+                                         samples[i] = delayLine.read (c, delaySamples);
                                      }
                                  }
                              });

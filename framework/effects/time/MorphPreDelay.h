@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/time/DelayBuffer.h"
 
 namespace orvane
 {
@@ -28,7 +29,7 @@ struct MorphPreDelay final : public MorphableEffect
     int lineSamplesFor (double rate) const;
     float getDelaySamples() const noexcept { return delaySamples; }
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    DelayBuffer<DelayInterpolation::linear> delayLine;
     float sampleRate = 0.0f;
 
 private:

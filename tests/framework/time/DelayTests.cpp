@@ -202,7 +202,7 @@ TEST (PreDelay, DelaysEveryChannelByItsTimeAndSizesItsLineFromTheChain)
         addMorphs (element, ids::time, { c.timeMs, 200.0f });
         LoneEffect<MorphPreDelay> lone (element);
         lone.prepare (48000.0);
-        EXPECT_EQ (lone.effect->delayLine.getMaximumDelayInSamples(), 9600);
+        EXPECT_EQ (lone.effect->delayLine.getMaximumDelaySamples(), 9600);
 
         auto buffer = signals::make (2, 1024);
         signals::impulse (buffer, 0);
