@@ -133,8 +133,8 @@ void DriftGenerator::prepare (double sampleRate, int maximumBlockSize, int numCh
     filters.resize (static_cast<size_t> (numChannels));
     for (auto& filter : filters)
     {
-        filter.reset();
         filter.coefficients = coefficients;
+        filter.reset(); // sizes the state for the coefficients' order here, not on the first sample
     }
 
     noiseBuffer.setSize (1, maximumBlockSize);
