@@ -1,0 +1,174 @@
+#include "framework/effects/dynamics/BrumoLimiterChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::dynamics
+{
+void SlidingMinimum::setLength (size_t n)
+{
+    if (n == length && ! inStack.empty())
+        return;
+
+    length = n;
+    inStack.assign (n + 1, 1.0);
+    outStack.assign (n + 1, 1.0);
+    inSize = n;
+    outSize = 0;
+    inStackMinimum = 1.0;
+}
+
+void SlidingMinimum::reset() noexcept
+{
+    std::fill (inStack.begin(), inStack.end(), 1.0);
+    inSize = length;
+    outSize = 0;
+    inStackMinimum = 1.0;
+}
+
+//==============================================================================
+BrumoLimiterChannel::BrumoLimiterChannel()
+{
+    setLookaheadSamples (1);
+}
+
+void BrumoLimiterChannel::setLookahead (double milliseconds)
+{
+    const auto samples = sampleRate * milliseconds * 0.001;
+    setLookaheadSamples (std::isfinite (samples) && samples > 0.0 ? (size_t) std::min (samples, 1.0e9) : 0);
+}
+
+void BrumoLimiterChannel::setLookaheadSamples (size_t n)
+{
+    const auto longest = (size_t) std::max (1.0, std::isfinite (sampleRate) ? sampleRate : 44100.0);
+    n = std::clamp (n, (size_t) 1, longest);
+
+    if (n == length)
+        return;
+
+    // The delay line keeps its newest samples (the front of the queue); older room is silent.
+    std::vector<double> newDelay (n, 0.0);
+    if (! delayLine.empty())
+    {
+        const auto kept = std::min (n, delayLine.size());
+        for (size_t j = 0; j < kept; ++j)
+        {
+            const auto from = (delayIndex + delayLine.size() - 1 - j) % delayLine.size();
+            newDelay[n - 1 - j] = delayLine[from];
+        }
+    }
+    delayLine = std::move (newDelay);
+    delayIndex = 0;
+
+    targets.setLength (n);
+
+    smoothingWindow.resize (n);
+    const auto nd = (double) n;
+    for (size_t j = 0; j < n; ++j)
+    {
+        const auto x = (double) j / nd;
+        smoothingWindow[j] = (windowTerms[0] + windowTerms[1] * std::cos (windowAngle * x)
+                              + windowTerms[2] * std::cos (2.0 * windowAngle * x)
+                              + windowTerms[3] * std::cos (3.0 * windowAngle * x))
+                             / (nd * windowTerms[0]);
+    }
+
+    reductionRing.assign (n, 0.0);
+    ringIndex = n - 1;
+    length = n;
+
+    normalisation = 1.0 / (nd * windowTerms[0]);
+    rebuildInterval = (int) std::max ((size_t) refreshInterval, 8 * n);
+    rotationTable.resize (3 * n);
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto angle = (double) k * windowAngle / nd;
+        rotation[(size_t) k] = std::polar (1.0, angle);
+        tailRotation[(size_t) k] = std::polar (1.0, angle * (nd - 1.0));
+        if (k > 0)
+            for (size_t j = 0; j < n; ++j)
+                rotationTable[(size_t) (k - 1) * n + j] = std::polar (1.0, angle * (double) j);
+    }
+    rebuildSums();
+}
+
+void BrumoLimiterChannel::setReleaseMilliseconds (double milliseconds) noexcept
+{
+    const auto samples = milliseconds * sampleRate * 0.001;
+    const auto nr = std::isfinite (samples) && samples > 0.0 ? std::floor (std::min (samples, 1.0e12)) : 0.0;
+    const auto coefficient = nr > 0.0 ? 1.0 - std::exp (-1.0 / nr) : 1.0;
+    for (auto& stage : releaseStages)
+        stage.coefficient = coefficient;
+}
+
+double BrumoLimiterChannel::process (double x) noexcept
+{
+    // Gain target; a zero (or NaN) sample asks for no reduction, so 0/0 never arises.
+    const auto magnitude = std::abs (x);
+    auto target = magnitude > ceiling ? ceiling / magnitude : 1.0;
+    target = std::clamp (target, 0.0, 1.0);
+
+    auto g = targets.push (target);
+    for (auto& stage : releaseStages)
+    {
+        stage.state += stage.coefficient * (g - stage.state);
+        g = std::min (g, stage.state);
+    }
+
+    const auto reduction = 1.0 - g;
+    const auto dropped = reductionRing[ringIndex];
+    reductionRing[ringIndex] = reduction;
+
+    sums[0] += reduction - dropped;
+    for (size_t k = 1; k < 4; ++k)
+        sums[k] = reduction + rotation[k] * (sums[k] - tailRotation[k] * dropped);
+
+    if (++samplesSinceRebuild >= rebuildInterval)
+        rebuildSums();
+
+    const auto smoothed = (windowTerms[0] * sums[0].real() + windowTerms[1] * sums[1].real()
+                           + windowTerms[2] * sums[2].real() + windowTerms[3] * sums[3].real())
+                          * normalisation;
+
+    ringIndex = ringIndex == 0 ? length - 1 : ringIndex - 1;
+
+    const auto delayed = delayLine[delayIndex];
+    delayLine[delayIndex] = x;
+    delayIndex = delayIndex + 1 == length ? 0 : delayIndex + 1;
+
+    return (1.0 - smoothed) * delayed;
+}
+
+void BrumoLimiterChannel::rebuildSums() noexcept
+{
+    // Entry j of the window is the reduction of j samples ago, at (ringIndex + j) mod N after a write.
+    samplesSinceRebuild = 0;
+    sums = {};
+    for (size_t j = 0; j < length; ++j)
+    {
+        const auto r = reductionRing[(ringIndex + j) % length];
+        sums[0] += r;
+        for (size_t k = 1; k < 4; ++k)
+            sums[k] += rotationTable[(k - 1) * length + j] * r;
+    }
+}
+
+void BrumoLimiterChannel::clearState() noexcept
+{
+    std::fill (delayLine.begin(), delayLine.end(), 0.0);
+    std::fill (reductionRing.begin(), reductionRing.end(), 0.0);
+    sums = {};
+    samplesSinceRebuild = 0;
+    for (auto& stage : releaseStages)
+        stage.state = 1.0;
+    targets.reset();
+}
+
+double BrumoLimiterChannel::getWindowSum() const noexcept
+{
+    double sum = 0.0;
+    for (auto w : smoothingWindow)
+        sum += w;
+    return sum;
+}
+} // namespace orvane::dynamics

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace orvane::dynamics
+{
+/** Running minimum over the newest target and the n targets before it, kept as two stacks (the classic
+    two-stack queue): targets are pushed onto the incoming stack; when the outgoing stack runs empty the
+    incoming entries move over, newest first, each stored as the minimum of itself and everything moved
+    before it, so the outgoing top always holds the minimum of the oldest targets.
+
+    Storage is sized by setLength (message thread); push never allocates. */
+class SlidingMinimum
+{
+public:
+    /** Makes the queue hold n targets of 1 (no reduction). Allocates; nothing happens when n is unchanged. */
+    void setLength (size_t n);
+
+    /** Refills the queue with targets of 1 (audio thread; no allocation). */
+    void reset() noexcept;
+
+    /** Adds the newest target and returns the minimum over it and the n targets before it, dropping the
+        oldest (audio thread). A NaN target is ignored by the minimum. */
+    double push (double target) noexcept
+    {
+        inStackMinimum = target < inStackMinimum ? target : inStackMinimum;
+        inStack[inSize++] = target;
+
+        if (outSize == 0)
+        {
+            double running = 1.0;
+            while (inSize > 0)
+            {
+                const auto moved = inStack[--inSize];
+                running = moved < running ? moved : running;
+                outStack[outSize++] = running;
+            }
+            inStackMinimum = 1.0;
+        }
+
+        const auto oldest = outStack[--outSize];
+        return oldest < inStackMinimum ? oldest : inStackMinimum;
+    }
+
+    size_t getLength() const noexcept { return length; }
+
+private:
+    std::vector<double> inStack, outStack;
+    size_t inSize = 0, outSize = 0, length = 0;
+    double inStackMinimum = 1.0;
+};
+
+/** One channel of the look-ahead peak limiter, in double precision, one sample at a time.
+
+    The input is delayed by N samples (the look-ahead); the gain target ceiling / |x| (limited to 0..1) of
+    every sample enters a sliding minimum over the N + 1 newest targets, so the gain is already down when a
+    peak leaves the delay line; four cascaded one-pole release stages let the gain recover (a falling gain
+    passes at once); the gain reduction 1 - g is smoothed by a Blackman-Harris window of N taps
+    w[j] = (0.35875 - 0.48829 cos(6.283 j/N) + 0.14128 cos(12.566 j/N) - 0.01168 cos(18.849 j/N)) / (0.35875 N),
+    and the delayed sample is multiplied by 1 minus the smoothed reduction.
+
+    The window is a sum of four cosines, so the smoothing is computed as four recursive sliding sums
+    (a sliding DFT of the reduction at the window's four frequencies) rather than N multiply-adds per sample;
+    the sums are rebuilt exactly from the ring now and then so rounding never accumulates. The result equals
+    the direct convolution to within double-precision rounding.
+
+    Owners set ceiling, sampleRate, the look-ahead and the release coefficients. Allocation happens only in
+    setLookahead when N changes; process is allocation-free. The look-ahead is at least one sample and at
+    most one second. */
+class BrumoLimiterChannel
+{
+public:
+    struct ReleaseStage
+    {
+        double state = 1.0;
+        double coefficient = 0.0;
+    };
+
+    BrumoLimiterChannel();
+
+    /** Sizes the channel for a look-ahead in ms at sampleRate: N = trunc(sampleRate x ms x 0.001), kept
+        within 1 .. sampleRate samples. With N unchanged nothing is cleared; otherwise the delay line keeps its
+        newest samples, the targets restart at 1, the reduction ring restarts at 0 and the window is rebuilt. */
+    void setLookahead (double milliseconds);
+    /** The same with N given directly. */
+    void setLookaheadSamples (size_t n);
+
+    /** Sets all four release stages to the coefficient of a release time in ms at sampleRate:
+        1 - exp(-1 / Nr), Nr = trunc(ms x sampleRate x 0.001) (Nr = 0 gives 1). Negative times count as 0. */
+    void setReleaseMilliseconds (double milliseconds) noexcept;
+
+    /** One fed sample in, the limited sample fed N samples earlier out (audio thread). */
+    double process (double x) noexcept;
+
+    /** Clears everything a NaN could have reached or that a restart should forget: delay line and ring to 0,
+        targets to 1, release states to 1. */
+    void clearState() noexcept;
+
+    size_t getLookaheadSamples() const noexcept { return length; }
+    const std::vector<double>& getSmoothingWindow() const noexcept { return smoothingWindow; }
+    /** Sum of the smoothing window's taps (about 1.00003 for N of 10 or more). */
+    double getWindowSum() const noexcept;
+
+    double ceiling = 0.0;
+    double sampleRate = 44100.0;
+    std::array<ReleaseStage, 4> releaseStages;
+
+private:
+    void rebuildSums() noexcept;
+
+    static constexpr double windowTerms[4] = { 0.35875, -0.48829, 0.14128, -0.01168 };
+    static constexpr double windowAngle = 6.283;
+    static constexpr int refreshInterval = 16384;
+
+    SlidingMinimum targets;
+    std::vector<double> delayLine;
+    size_t delayIndex = 0;
+    std::vector<double> smoothingWindow;
+    std::vector<double> reductionRing;
+    size_t ringIndex = 0;
+    size_t length = 0;
+
+    // Sliding sums A_k = sum_j e^(i k w j) r_j of the reductions r_j of j samples ago, k = 0..3.
+    std::array<std::complex<double>, 4> sums {};
+    std::array<std::complex<double>, 4> rotation {}, tailRotation {};
+    std::vector<std::complex<double>> rotationTable; // e^(i k w j), k = 1..3, j = 0..N-1, for the rebuild
+    double normalisation = 1.0;
+    int samplesSinceRebuild = 0;
+    int rebuildInterval = refreshInterval;
+};
+} // namespace orvane::dynamics

@@ -1,0 +1,87 @@
+#include "framework/effects/dynamics/SidechainNoiseGate.h"
+
+#include "framework/effects/dynamics/DynamicsMath.h"
+
+namespace orvane::dynamics
+{
+SidechainNoiseGate::SidechainNoiseGate() noexcept
+{
+    rmsFilter.setAttack (0.0f);
+    rmsFilter.setRelease (50.0f);
+    update();
+}
+
+void SidechainNoiseGate::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    envelopeFilter.prepare (spec.sampleRate, (int) spec.numChannels);
+    rmsFilter.prepare (spec.sampleRate, (int) spec.numChannels);
+    update();
+    reset();
+}
+
+void SidechainNoiseGate::reset() noexcept
+{
+    envelopeFilter.reset();
+    rmsFilter.reset();
+}
+
+void SidechainNoiseGate::setAttack (float milliseconds) noexcept
+{
+    attack = milliseconds;
+    update();
+}
+
+void SidechainNoiseGate::setRelease (float milliseconds) noexcept
+{
+    release = milliseconds;
+    update();
+}
+
+void SidechainNoiseGate::setThresholdDb (float decibels) noexcept
+{
+    thresholdDb = soundThresholdDb (decibels);
+    update();
+}
+
+void SidechainNoiseGate::setRatio (float newRatio) noexcept
+{
+    ratio = soundRatio (newRatio);
+    update();
+}
+
+void SidechainNoiseGate::update() noexcept
+{
+    threshold = (float) std::pow (10.0, 0.05 * (double) thresholdDb);
+    thresholdInverse = 1.0f / threshold;
+    currentRatio = ratio;
+    envelopeFilter.setAttack (attack);
+    envelopeFilter.setRelease (release);
+}
+
+void SidechainNoiseGate::process (const juce::dsp::AudioBlock<float>& main,
+                                  const juce::dsp::AudioBlock<const float>& key) noexcept
+{
+    const auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(),
+                                      (size_t) envelopeFilter.getNumChannels());
+    const auto n = juce::jmin (main.getNumSamples(), key.getNumSamples());
+    const auto exponent = currentRatio - 1.0f;
+
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        auto* out = main.getChannelPointer (ch);
+        const auto* k = key.getChannelPointer (ch);
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto r = rmsFilter.processSample ((int) ch, k[i]);
+            const auto e = envelopeFilter.processSample ((int) ch, r);
+            const auto gain = e > threshold ? 1.0f : std::pow (e * thresholdInverse, exponent);
+            out[i] *= gain;
+        }
+    }
+
+    rmsFilter.sanitise();
+    envelopeFilter.sanitise();
+}
+} // namespace orvane::dynamics

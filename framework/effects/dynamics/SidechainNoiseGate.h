@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/effects/dynamics/LevelFollower.h"
+
+namespace orvane::dynamics
+{
+/** Noise-gate gain computer keyed by a separate signal: an RMS follower (attack 0 ms, release 50 ms) feeds a
+    peak follower with the gate's attack and release; gain = 1 above the threshold, else
+    (env / threshold)^(ratio - 1); the main signal is multiplied by the gain.
+
+    Threshold and ratio are kept in their sound ranges, so a missing ratio (read as 0) cannot raise silence
+    to an infinite gain. One state per prepared channel; channels beyond it are left unchanged. */
+class SidechainNoiseGate
+{
+public:
+    SidechainNoiseGate() noexcept;
+
+    /** Prepares both followers for the rate and channel count, recomputes the derived values, zeroes the states. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Zeroes both followers' states. */
+    void reset() noexcept;
+
+    void setAttack (float milliseconds) noexcept;
+    void setRelease (float milliseconds) noexcept;
+    void setThresholdDb (float decibels) noexcept;
+    void setRatio (float newRatio) noexcept;
+    /** Recomputes threshold, its inverse, the ratio and the envelope follower's coefficients. */
+    void update() noexcept;
+
+    /** Gates main in place, detecting on key (same length; may be the same memory as main). */
+    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key) noexcept;
+
+    float getThreshold() const noexcept { return threshold; }
+    float getRatio() const noexcept { return currentRatio; }
+
+private:
+    float threshold = 1.0e-5f, thresholdInverse = 1.0e5f, currentRatio = 10.0f;
+    LevelFollower envelopeFilter { LevelFollower::Mode::peak };
+    LevelFollower rmsFilter { LevelFollower::Mode::rms };
+    double sampleRate = 44100.0;
+    float thresholdDb = -100.0f, ratio = 10.0f, attack = 1.0f, release = 100.0f;
+};
+} // namespace orvane::dynamics
