@@ -37,23 +37,23 @@ const std::vector<EffectRegistration>& getEffectRegistry()
 {
     static const std::vector<EffectRegistration> registry {
         // "Compressor"
-        { ids::Compressor, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Compressor, &makeEffect<MorphCompressor>, {} },
         // "Bitcrusher"
         { ids::Bitcrusher, &makeEffect<MorphBitcrusher>, {} },
         // "Distortion"
         { ids::Distortion, &makeEffect<MorphDistortionWithOS>, { .reportsLatency = true, .usesOversampling = true } },
         // "Eq"
-        { ids::Eq, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Eq, &makeEffect<MorphEQ>, {} },
         // "Gain"
         { ids::Gain, &makeEffect<MorphGain>, {} },
         // "Volume"
         { ids::Volume, &makeEffect<MorphVolume>, {} },
         // "BrumoLimiter"
-        { ids::BrumoLimiter, &makeEffect<MorphPassThrough>, { .reportsLatency = true, .passThrough = true } },
+        { ids::BrumoLimiter, &makeEffect<MorphBrumoLimiter>, { .reportsLatency = true } },
         // "JuceLimiter"
-        { ids::JuceLimiter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::JuceLimiter, &makeEffect<MorphJuceLimiter>, {} },
         // "Width"
-        { ids::Width, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Width, &makeEffect<MorphWidth>, {} },
         // "DunskDelay"
         { ids::DunskDelay, &makeEffect<MorphDelay>, {} },
         // "Convolution"
@@ -63,15 +63,15 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "Phaser"
         { ids::Phaser, &makeEffect<MorphPhaser>, {} },
         // "LadderFilter"
-        { ids::LadderFilter, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::LadderFilter, &makeEffect<MorphLadder>, {} },
         // "Chew"
         { ids::Chew, &makeEffect<MorphChew>, {} },
         // "WowFlutter"
         { ids::WowFlutter, &makeEffect<MorphWowFlutter>, {} },
         // "Gate"
-        { ids::Gate, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Gate, &makeEffect<MorphGate>, {} },
         // "GateSC"
-        { ids::GateSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::GateSC, &makeEffect<MorphGateSC>, {} },
         // "NoisePlayer"
         { ids::NoisePlayer, &makeEffect<MorphNoise>, {} },
         // "Devadara"
@@ -83,37 +83,37 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "PellomTune"
         { ids::PellomTune, &makeEffect<MorphPellomTune>, {} },
         // "PellomWidth"
-        { ids::PellomWidth, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::PellomWidth, &makeEffect<MorphPellomWidth>, {} },
         // "Reverb"
         { ids::Reverb, &makeEffect<MorphReverb>, {} },
         // "MSEncoder"
-        { ids::MSEncoder, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::MSEncoder, &makeEffect<MorphMidSide>, {} },
         // "MSEncoderSplit"
-        { ids::MSEncoderSplit, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::MSEncoderSplit, &makeEffect<MorphMidSideSplit>, {} },
         // "MSDecoder"
-        { ids::MSDecoder, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::MSDecoder, &MorphMidSide::createMidSideDecoder, {} },
         // "MSGain"
-        { ids::MSGain, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::MSGain, &makeEffect<MorphMidSideGain>, {} },
         // "DeEsser"
-        { ids::DeEsser, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::DeEsser, &makeEffect<MorphDeEsser>, {} },
         // "DeEsserBand"
-        { ids::DeEsserBand, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::DeEsserBand, &makeEffect<MorphDeEsserBand>, {} },
         // "CompressorSC"
-        { ids::CompressorSC, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::CompressorSC, &makeEffect<MorphCompSC>, {} },
         // "MultiConvo"
         { ids::MultiConvo, &makeEffect<MorphMultiConvo>, {} },
         // "MultiConvoSC"
         { ids::MultiConvoSC, &makeEffect<MorphMultiConvoSC>, {} },
         // "TPT LP"
-        { ids::TptLp, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::TptLp, &makeEffect<MorphTPTLowpass>, {} },
         // "TPT HP"
-        { ids::TptHp, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::TptHp, &makeEffect<MorphTPTHighpass>, {} },
         // "Peak"
-        { ids::Peak, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::Peak, &makeEffect<MorphPeakIIR>, {} },
         // "LowShelf"
-        { ids::LowShelf, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::LowShelf, &makeEffect<MorphLowShelf>, {} },
         // "HighShelf"
-        { ids::HighShelf, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::HighShelf, &makeEffect<MorphHighShelf>, {} },
         // "HardClipper"
         { ids::HardClipper, &makeEffect<MorphHardClipper>, {} },
         // "PreDelay"
@@ -123,7 +123,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "RERAZ"
         { ids::RERAZ, &makeEffect<MorphRERAZ>, {} },
         // "DynamicEQ"
-        { ids::DynamicEQ, &makeEffect<MorphPassThrough>, { .passThrough = true } },
+        { ids::DynamicEQ, &makeEffect<MorphDynamicEq>, {} },
 
         // Studio nodes
         // "Node"

@@ -28,6 +28,12 @@ inline float soundRatio (float ratio) noexcept
     return std::isfinite (ratio) ? juce::jmax (1.0f, ratio) : 1.0f;
 }
 
+/** A time in ms made finite and non-negative (a NaN time would poison a follower's coefficient). */
+inline float soundTimeMs (float milliseconds) noexcept
+{
+    return std::isfinite (milliseconds) ? juce::jmax (0.0f, milliseconds) : 0.0f;
+}
+
 /** Linear gain of a dB value with the -100 dB floor: exactly 0 at or below -100 dB. */
 inline float gainFromDb (float decibels) noexcept
 {

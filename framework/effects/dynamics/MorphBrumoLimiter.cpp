@@ -1,0 +1,86 @@
+#include "framework/effects/dynamics/MorphBrumoLimiter.h"
+
+#include "framework/effects/dynamics/DynamicsMath.h"
+#include "framework/identifiers/ChainIds.h"
+
+namespace orvane
+{
+using namespace dynamics;
+
+MorphBrumoLimiter::MorphBrumoLimiter (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
+{
+    constructChannels (2);
+}
+
+void MorphBrumoLimiter::constructChannels (size_t count)
+{
+    // Existing channels keep their state; new ones start as after construction.
+    if (channels.size() < count)
+        channels.resize (count);
+}
+
+void MorphBrumoLimiter::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    constructChannels (juce::jmax ((size_t) 2, (size_t) spec.numChannels));
+
+    const auto attackMs = (double) readFloat (ChainIds::attack);
+    for (auto& channel : channels)
+    {
+        channel.sampleRate = spec.sampleRate;
+        channel.setLookahead (attackMs);
+    }
+    latencySamples.store ((int) channels.front().getLookaheadSamples());
+}
+
+void MorphBrumoLimiter::updateParameters()
+{
+    if (takeFlag (parametersPending))
+    {
+        const juce::ScopedLock sl (effectLock);
+        const auto releaseMs = (double) readFloat (ChainIds::release);
+        const auto ceiling = (double) gainFromDb (readFloat (ChainIds::thresh));
+        for (auto& channel : channels)
+        {
+            channel.setReleaseMilliseconds (releaseMs);
+            channel.ceiling = ceiling;
+        }
+        outputGain = gainFromDb (readFloat (ChainIds::outGain));
+    }
+    updateOnState();
+}
+
+void MorphBrumoLimiter::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    updateParameters();
+    if (! isOn)
+        return;
+
+    const auto& block = context.getOutputBlock();
+    const auto measureChannel1 = block.getNumChannels() == 2;
+    const auto before = ChannelLevels::measure (block, measureChannel1);
+
+    const auto numChannels = juce::jmin (block.getNumChannels(), channels.size());
+    const auto n = block.getNumSamples();
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto& limiter = channels[ch];
+        auto* samples = block.getChannelPointer (ch);
+        auto finite = true;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto y = limiter.process ((double) samples[i]);
+            finite = finite && std::isfinite (y);
+            samples[i] = (float) y;
+        }
+        if (! finite)
+            limiter.clearState(); // a NaN or infinity has passed through the delay line; start clean
+    }
+
+    const auto after = ChannelLevels::measure (block, measureChannel1);
+    publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
+
+    block.multiplyBy (outputGain);
+}
+} // namespace orvane

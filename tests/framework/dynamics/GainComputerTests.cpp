@@ -1,0 +1,173 @@
+#include "framework/effects/dynamics/DynamicsMath.h"
+#include "framework/effects/dynamics/LevelFollower.h"
+#include "framework/effects/dynamics/SidechainCompressor.h"
+#include "framework/effects/dynamics/SidechainNoiseGate.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::dynamics;
+
+namespace
+{
+/** Level (dB) of the main signal after compressing a constant of the given level keyed by itself. */
+float compressedLevelDb (SidechainCompressor& compressor, float inputDb)
+{
+    const auto x = juce::Decibels::decibelsToGain (inputDb);
+    juce::AudioBuffer<float> buffer (1, 4096);
+    float last = 0.0f;
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), x, 4096);
+        juce::dsp::AudioBlock<float> block (buffer);
+        compressor.process (block, block);
+        last = buffer.getSample (0, 4095);
+    }
+    return juce::Decibels::gainToDecibels (last, -300.0f);
+}
+} // namespace
+
+TEST (GainReadOut, LevelRuleAndChannelRules)
+{
+    EXPECT_EQ (levelDb (0.0), -100.0f);
+    EXPECT_EQ (levelDb (1.0e-9), -100.0f);
+    EXPECT_NEAR (levelDb (0.5), -6.0206f, 1e-4f);
+
+    juce::AudioBuffer<float> quiet (2, 64), loud (2, 64);
+    quiet.clear();
+    loud.clear();
+    juce::FloatVectorOperations::fill (quiet.getWritePointer (0), 0.1f, 64); // -20 dB on channel 0
+    juce::FloatVectorOperations::fill (loud.getWritePointer (0), 0.1f, 64);
+    juce::FloatVectorOperations::fill (quiet.getWritePointer (1), 0.05f, 64);
+    juce::FloatVectorOperations::fill (loud.getWritePointer (1), 0.5f, 64);
+
+    const auto before = ChannelLevels::measure (juce::dsp::AudioBlock<float> (loud), true);
+    const auto after = ChannelLevels::measure (juce::dsp::AudioBlock<float> (quiet), true);
+    EXPECT_NEAR (gainReductionBetween (before, after, true), -20.0f, 1e-3f); // channel 1 fell the most
+    EXPECT_NEAR (gainReductionBetween (before, after, false), 0.0f, 1e-4f);  // channel 0 alone
+
+    // A silent block reads no change; a block silenced by the stage reads -100 dB minus its input level.
+    const auto silent = ChannelLevels::measure (juce::dsp::AudioBlock<float> (quiet).getSubBlock (0, 0), true);
+    EXPECT_EQ (gainReductionBetween (silent, silent, true), 0.0f);
+    EXPECT_NEAR (gainReductionBetween (before, silent, false), -80.0f, 1e-3f);
+}
+
+TEST (SidechainCompressor, StaticCurveAboveAndBelowThreshold)
+{
+    struct Case
+    {
+        float thresholdDb, ratio, inputDb, expectedDb;
+    };
+    // Above the threshold: threshold + (input - threshold) / ratio. Below it: unchanged.
+    const Case cases[] = {
+        { -20.0f, 4.0f, -6.0f, -16.5f },  { -20.0f, 4.0f, -12.0f, -18.0f }, { -20.0f, 4.0f, -30.0f, -30.0f },
+        { -10.0f, 10.0f, 0.0f, -9.0f },   { -20.0f, 1.0f, -3.0f, -3.0f },   { -20.0f, 0.0f, -3.0f, -3.0f }, // missing ratio acts as 1
+        { -40.0f, 2.0f, -20.0f, -30.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SidechainCompressor compressor;
+        compressor.prepare ({ 48000.0, 4096, 1 });
+        compressor.setAttack (0.0f);
+        compressor.setRelease (50.0f);
+        compressor.setThresholdDb (c.thresholdDb);
+        compressor.setRatio (c.ratio);
+        EXPECT_NEAR (compressedLevelDb (compressor, c.inputDb), c.expectedDb, 0.01f)
+            << c.thresholdDb << " dB, " << c.ratio << ":1, input " << c.inputDb;
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (compressor.lastGain[0].load()), c.expectedDb - c.inputDb, 0.01f);
+    }
+}
+
+TEST (SidechainCompressor, AttackBelowAMicrosecondJumpsAndSilenceStaysFinite)
+{
+    SidechainCompressor compressor;
+    compressor.prepare ({ 44100.0, 16, 2 });
+    compressor.setAttack (0.0005f);
+    compressor.setThresholdDb (-250.0f); // would be a zero threshold: kept just above -200 dB
+    compressor.setRatio (4.0f);
+
+    juce::AudioBuffer<float> buffer (2, 6);
+    buffer.clear();
+    buffer.setSample (0, 5, 0.8f);
+    juce::dsp::AudioBlock<float> block (buffer);
+    compressor.process (block, block);
+    EXPECT_EQ (compressor.getEnvelope (0), 0.8f); // no attack: the envelope is the key's level at once
+    EXPECT_EQ (compressor.getEnvelope (1), 0.0f);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i)));
+    EXPECT_GT (compressor.getThreshold(), 0.0f);
+}
+
+TEST (SidechainCompressor, KeysFromTheKeyNotTheMain)
+{
+    SidechainCompressor compressor;
+    compressor.prepare ({ 48000.0, 1024, 1 });
+    compressor.setAttack (0.0f);
+    compressor.setThresholdDb (-20.0f);
+    compressor.setRatio (4.0f);
+
+    juce::AudioBuffer<float> main (1, 1024), key (1, 1024);
+    juce::FloatVectorOperations::fill (main.getWritePointer (0), 0.01f, 1024); // -40 dB, far below threshold
+    juce::FloatVectorOperations::fill (key.getWritePointer (0), juce::Decibels::decibelsToGain (-6.0f), 1024);
+    compressor.process (juce::dsp::AudioBlock<float> (main), juce::dsp::AudioBlock<float> (key));
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (main.getSample (0, 1023)), -40.0f - 10.5f, 0.01f);
+}
+
+TEST (SidechainNoiseGate, ClosesBelowThresholdAndStaysSoundOnSilence)
+{
+    struct Case
+    {
+        float thresholdDb, ratio, keyLevel;
+        bool silentOutput;
+    };
+    const Case cases[] = {
+        { -100.0f, 10.0f, 0.0f, true },   // silence at the key with a ratio above 1: gain 0
+        { -20.0f, 2.0f, 0.5f, false },    // above threshold: open
+        { -100.0f, 0.0f, 0.0f, false },   // a missing ratio acts as 1: the gate never closes, never divides by 0
+        { -1000.0f, 4.0f, 0.0f, true },   // threshold far below -200 dB: still a number
+    };
+    for (const auto& c : cases)
+    {
+        SidechainNoiseGate gate;
+        gate.prepare ({ 44100.0, 512, 1 });
+        gate.setThresholdDb (c.thresholdDb);
+        gate.setRatio (c.ratio);
+
+        juce::AudioBuffer<float> main (1, 512), key (1, 512);
+        juce::FloatVectorOperations::fill (main.getWritePointer (0), 0.3f, 512);
+        juce::FloatVectorOperations::fill (key.getWritePointer (0), c.keyLevel, 512);
+        for (int pass = 0; pass < 8; ++pass)
+        {
+            juce::FloatVectorOperations::fill (main.getWritePointer (0), 0.3f, 512);
+            gate.process (juce::dsp::AudioBlock<float> (main), juce::dsp::AudioBlock<float> (key));
+        }
+        const auto out = main.getSample (0, 511);
+        EXPECT_TRUE (std::isfinite (out)) << c.thresholdDb << " " << c.ratio;
+        if (c.silentOutput)
+            EXPECT_EQ (out, 0.0f) << c.thresholdDb << " " << c.ratio;
+        else
+            EXPECT_NEAR (out, 0.3f, 1e-4f) << c.thresholdDb << " " << c.ratio;
+    }
+}
+
+TEST (LevelFollower, PeakAndRmsModesSettleOnTheirLevels)
+{
+    LevelFollower peak (LevelFollower::Mode::peak), rms (LevelFollower::Mode::rms);
+    peak.prepare (48000.0, 1);
+    rms.prepare (48000.0, 1);
+    peak.setAttack (1.0f);
+    rms.setAttack (0.0f);
+    rms.setRelease (50.0f);
+
+    float p = 0.0f, r = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+    {
+        const auto x = (i % 2 == 0) ? 0.5f : -0.5f;
+        p = peak.processSample (0, x);
+        r = rms.processSample (0, x);
+    }
+    EXPECT_NEAR (p, 0.5f, 1e-5f);
+    EXPECT_NEAR (r, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ (peak.coefficientFor (1.0f), (float) std::exp (-juce::MathConstants<double>::twoPi * 1000.0 / 48000.0));
+    EXPECT_EQ (peak.coefficientFor (0.0009f), 0.0f);
+}

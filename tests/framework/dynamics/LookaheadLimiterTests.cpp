@@ -1,0 +1,197 @@
+#include "framework/effects/dynamics/BrumoLimiterChannel.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <deque>
+
+using namespace orvane::dynamics;
+
+namespace
+{
+/** The limiter written out literally: double-ended queues, a brute-force minimum over the newest N + 1
+    targets, and the smoothing as a direct N-tap convolution. The channel under test must agree with it. */
+struct ReferenceLimiter
+{
+    ReferenceLimiter (size_t n, double ceilingIn, double releaseCoefficient)
+        : length (n), ceiling (ceilingIn), delay (n, 0.0), targets (n, 1.0), ring (n, 0.0), ringIndex (n - 1)
+    {
+        for (size_t j = 0; j < n; ++j)
+            window.push_back ((0.35875 - 0.48829 * std::cos (6.283 * j / n) + 0.14128 * std::cos (12.566 * j / n)
+                               - 0.01168 * std::cos (18.849 * j / n))
+                              / (n * 0.35875));
+        for (auto& s : stages)
+            s = { 1.0, releaseCoefficient };
+    }
+
+    double process (double z)
+    {
+        const auto g0 = z == 0.0 ? 1.0 : std::min (1.0, std::max (0.0, ceiling / std::abs (z)));
+        targets.push_back (g0);
+        auto m = *std::min_element (targets.begin(), targets.end());
+        targets.pop_front();
+        for (auto& s : stages)
+        {
+            s.first = s.first + (m - s.first) * s.second;
+            m = std::min (s.first, m);
+        }
+        ring[ringIndex] = 1.0 - m;
+        double r = 0.0;
+        for (size_t k = 0; k < length; ++k)
+            r += ring[(ringIndex + k) % length] * window[k];
+        ringIndex = ringIndex == 0 ? length - 1 : ringIndex - 1;
+        delay.push_front (z);
+        const auto zd = delay.back();
+        delay.pop_back();
+        return (1.0 - r) * zd;
+    }
+
+    size_t length;
+    double ceiling;
+    std::deque<double> delay, targets;
+    std::vector<double> window, ring;
+    size_t ringIndex;
+    std::array<std::pair<double, double>, 4> stages;
+};
+
+BrumoLimiterChannel makeChannel (size_t n, double ceiling, double releaseCoefficient)
+{
+    BrumoLimiterChannel channel;
+    channel.setLookaheadSamples (n);
+    channel.ceiling = ceiling;
+    for (auto& stage : channel.releaseStages)
+        stage.coefficient = releaseCoefficient;
+    return channel;
+}
+} // namespace
+
+TEST (SlidingMinimum, ReturnsTheMinimumOfTheNewestTargetAndTheNBeforeIt)
+{
+    for (const size_t n : { 1u, 2u, 7u, 64u })
+    {
+        SlidingMinimum minimum;
+        minimum.setLength (n);
+        std::deque<double> history (n, 1.0);
+        juce::Random random (42);
+        for (int i = 0; i < 5000; ++i)
+        {
+            const auto target = random.nextDouble();
+            history.push_back (target);
+            const auto expected = *std::min_element (history.begin(), history.end());
+            history.pop_front();
+            ASSERT_EQ (minimum.push (target), expected) << "n " << n << " at " << i;
+        }
+    }
+}
+
+TEST (LookaheadLimiter, AgreesWithTheDirectFormSampleBySample)
+{
+    // The smoothing runs as sliding sums; the direct N-tap form is the definition. They differ by rounding only.
+    for (const size_t n : { 1u, 2u, 10u, 240u, 1000u })
+    {
+        const auto coefficient = 1.0 - std::exp (-1.0 / 2205.0);
+        auto channel = makeChannel (n, 0.5, coefficient);
+        ReferenceLimiter reference (n, 0.5, coefficient);
+        juce::Random random (7);
+        double worst = 0.0;
+        for (int i = 0; i < 40000; ++i)
+        {
+            // Bursts of loud noise between quiet stretches, so reduction rises and recovers many times.
+            const auto loud = (i / 3000) % 2 == 0;
+            const auto x = (random.nextDouble() * 2.0 - 1.0) * (loud ? 3.0 : 0.2);
+            worst = std::max (worst, std::abs (channel.process (x) - reference.process (x)));
+        }
+        EXPECT_LT (worst, 1.0e-9) << "look-ahead " << n;
+    }
+}
+
+TEST (LookaheadLimiter, WindowSumsMatchTheirClosedForms)
+{
+    EXPECT_NEAR (makeChannel (1, 1.0, 1.0).getWindowSum(), (0.35875 - 0.48829 + 0.14128 - 0.01168) / 0.35875, 1e-12);
+    EXPECT_NEAR (makeChannel (1, 1.0, 1.0).getWindowSum(), 0.000167, 1e-6);
+    EXPECT_NEAR (makeChannel (2, 1.0, 1.0).getWindowSum(), 1.394, 1e-3);
+    for (const size_t n : { 10u, 240u, 4800u })
+        EXPECT_NEAR (makeChannel (n, 1.0, 1.0).getWindowSum(), 1.00003, 1e-5) << n;
+}
+
+TEST (LookaheadLimiter, DelaysByTheLookaheadAndNeverExceedsTheCeiling)
+{
+    const size_t n = 240;
+    const double ceiling = 0.25;
+
+    // Below the ceiling: a pure delay of N samples.
+    auto quiet = makeChannel (n, ceiling, 0.01);
+    for (size_t i = 0; i < 2 * n; ++i)
+    {
+        const auto y = quiet.process (i == 0 ? 0.2 : 0.0);
+        EXPECT_EQ (y, i == n ? 0.2 : 0.0) << i;
+    }
+
+    // Loud noise: never above the ceiling (the window's taps sum to slightly more than 1).
+    auto loud = makeChannel (n, ceiling, 1.0 - std::exp (-1.0 / 4800.0));
+    juce::Random random (3);
+    double peak = 0.0;
+    for (int i = 0; i < 96000; ++i)
+        peak = std::max (peak, std::abs (loud.process ((random.nextDouble() * 2.0 - 1.0) * 4.0)));
+    EXPECT_LE (peak, ceiling * (1.0 + 1.0e-12));
+    EXPECT_GT (peak, ceiling * 0.9);
+}
+
+TEST (LookaheadLimiter, SpikeAtTwiceTheCeilingComesOutAtAboutHalf)
+{
+    const size_t n = 64;
+    auto channel = makeChannel (n, 0.5, 1.0 - std::exp (-1.0 / 480.0));
+    double spikeOut = 0.0;
+    for (size_t i = 0; i <= n; ++i)
+    {
+        const auto y = channel.process (i == 0 ? 1.0 : 0.0);
+        if (i == n)
+            spikeOut = y;
+    }
+    EXPECT_NEAR (spikeOut, 1.0 * (1.0 - 0.5 * channel.getWindowSum()), 1e-9);
+}
+
+TEST (LookaheadLimiter, ZeroCeilingSilencesAndZeroLookaheadStillLimits)
+{
+    auto silent = makeChannel (16, 0.0, 0.1);
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto y = silent.process (i % 3 == 0 ? 0.0 : 0.7);
+        EXPECT_TRUE (std::isfinite (y));
+        if (i > 40)
+            EXPECT_NEAR (y, 0.0, 1e-4);
+    }
+
+    BrumoLimiterChannel shortest;
+    shortest.sampleRate = 48000.0;
+    shortest.setLookahead (0.0);
+    EXPECT_EQ (shortest.getLookaheadSamples(), 1u);
+    shortest.setLookahead (-5.0);
+    EXPECT_EQ (shortest.getLookaheadSamples(), 1u);
+    shortest.setLookahead (1.0e9);
+    EXPECT_EQ (shortest.getLookaheadSamples(), 48000u);
+}
+
+TEST (LookaheadLimiter, ReleaseCoefficientsFollowTheReleaseTime)
+{
+    BrumoLimiterChannel channel;
+    channel.sampleRate = 48000.0;
+    channel.setReleaseMilliseconds (200.0);
+    for (const auto& stage : channel.releaseStages)
+        EXPECT_DOUBLE_EQ (stage.coefficient, 1.0 - std::exp (-1.0 / 9600.0));
+    channel.setReleaseMilliseconds (0.0);
+    EXPECT_EQ (channel.releaseStages[0].coefficient, 1.0);
+    channel.setReleaseMilliseconds (-3.0);
+    EXPECT_EQ (channel.releaseStages[3].coefficient, 1.0);
+}
+
+TEST (LookaheadLimiter, ChangingTheLookaheadKeepsTheNewestSamples)
+{
+    auto channel = makeChannel (8, 1.0, 1.0);
+    for (int i = 1; i <= 8; ++i)
+        channel.process (i * 0.01);
+    channel.setLookaheadSamples (4); // keeps 0.05 .. 0.08
+    EXPECT_NEAR (channel.process (0.0), 0.05, 1e-12);
+    channel.setLookaheadSamples (4); // unchanged: nothing is cleared
+    EXPECT_NEAR (channel.process (0.0), 0.06, 1e-12);
+}
