@@ -4,10 +4,10 @@
 
 namespace orvane::filters
 {
-BiquadCoefficients BiquadCoefficients::fromRaw (const std::array<float, 6>& raw) noexcept
+BiquadCoefficients BiquadCoefficients::fromRaw (const std::array<double, 6>& raw) noexcept
 {
     const auto a0 = raw[3];
-    const auto a0Inverse = a0 != 0.0f ? 1.0f / a0 : 0.0f;
+    const auto a0Inverse = a0 != 0.0 ? 1.0 / a0 : 0.0;
     BiquadCoefficients c;
     c.b0 = raw[0] * a0Inverse;
     c.b1 = raw[1] * a0Inverse;
@@ -22,8 +22,8 @@ double BiquadCoefficients::magnitudeAt (double frequencyHz, double sampleRate) c
     const auto w = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
     const auto z1 = std::polar (1.0, -w);
     const auto z2 = z1 * z1;
-    const auto numerator = (double) b0 + (double) b1 * z1 + (double) b2 * z2;
-    const auto denominator = 1.0 + (double) a1 * z1 + (double) a2 * z2;
+    const auto numerator = b0 + b1 * z1 + b2 * z2;
+    const auto denominator = 1.0 + a1 * z1 + a2 * z2;
     return std::abs (numerator / denominator);
 }
 
@@ -54,7 +54,7 @@ void BiquadFilter::processChannel (int channel, float* samples, int numSamples) 
     auto s = states[(size_t) channel];
     const auto c = coefficients;
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = processBiquad (c, s, samples[i]);
+        samples[i] = (float) processBiquad (c, s, samples[i]);
     s.sanitise();
     states[(size_t) channel] = s;
 }
@@ -62,7 +62,8 @@ void BiquadFilter::processChannel (int channel, float* samples, int numSamples) 
 //==============================================================================
 namespace design
 {
-using Makers = juce::dsp::IIR::ArrayCoefficients<float>;
+// JUCE's makers, evaluated in double precision.
+using Makers = juce::dsp::IIR::ArrayCoefficients<double>;
 
 float soundFrequency (float frequencyHz, double sampleRate) noexcept
 {
@@ -81,7 +82,10 @@ float soundQuality (float q) noexcept
 
 float soundGainFactor (float gainFactor) noexcept
 {
-    return std::isfinite (gainFactor) ? juce::jmax (0.0f, gainFactor) : 1.0f;
+    // The floor JUCE's peak maker applies (-300 dB); for a shelf a factor of exactly 0 would be the
+    // degenerate limit 0/0, with both poles on the unit circle.
+    constexpr float lowestGainFactor = 1.0e-15f;
+    return std::isfinite (gainFactor) ? juce::jmax (lowestGainFactor, gainFactor) : 1.0f;
 }
 
 BiquadCoefficients lowPass (double sampleRate, float frequencyHz, float q) noexcept

@@ -8,13 +8,15 @@
 namespace orvane::filters
 {
 /** Normalised second-order coefficients (a0 divided out), the layout of JUCE's IIR filter:
-    y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y  (transposed direct form II). */
+    y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y  (transposed direct form II).
+    Kept in double precision: single-precision coefficients shift a high-Q section far below Nyquist
+    (a 20 Hz cut section at 96 kHz) by about a percent and can round a pole onto the unit circle. */
 struct BiquadCoefficients
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 
     /** From JUCE's raw array layout {b0, b1, b2, a0, a1, a2}; an a0 of 0 gives silence, as in JUCE. */
-    static BiquadCoefficients fromRaw (const std::array<float, 6>& raw) noexcept;
+    static BiquadCoefficients fromRaw (const std::array<double, 6>& raw) noexcept;
 
     /** Magnitude of the response at a frequency (Hz), evaluated in double precision. */
     double magnitudeAt (double frequencyHz, double sampleRate) const noexcept;
@@ -22,22 +24,22 @@ struct BiquadCoefficients
     bool operator== (const BiquadCoefficients&) const noexcept = default;
 };
 
-/** The two state words of one second-order section on one channel. */
+/** The two state words of one second-order section on one channel (double precision). */
 struct BiquadState
 {
-    float s1 = 0.0f, s2 = 0.0f;
+    double s1 = 0.0, s2 = 0.0;
 
-    void clear() noexcept { s1 = s2 = 0.0f; }
+    void clear() noexcept { s1 = s2 = 0.0; }
     /** Flushes values too small to matter (so a decaying tail never turns denormal) and non-finite values. */
     void sanitise() noexcept
     {
-        if (! (std::abs (s1) > 1.0e-15f) || ! std::isfinite (s1)) s1 = 0.0f;
-        if (! (std::abs (s2) > 1.0e-15f) || ! std::isfinite (s2)) s2 = 0.0f;
+        if (! (std::abs (s1) > 1.0e-20) || ! std::isfinite (s1)) s1 = 0.0;
+        if (! (std::abs (s2) > 1.0e-20) || ! std::isfinite (s2)) s2 = 0.0;
     }
 };
 
 /** One sample through one section (transposed direct form II, as JUCE's IIR filter). */
-inline float processBiquad (const BiquadCoefficients& c, BiquadState& s, float x) noexcept
+inline double processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept
 {
     const auto y = c.b0 * x + s.s1;
     s.s1 = c.b1 * x - c.a1 * y + s.s2;
@@ -67,7 +69,7 @@ public:
     /** One sample on one prepared channel. */
     float processSample (int channel, float x) noexcept
     {
-        return processBiquad (coefficients, states[(size_t) channel], x);
+        return (float) processBiquad (coefficients, states[(size_t) channel], x);
     }
 
     int getNumChannels() const noexcept { return (int) states.size(); }
@@ -86,7 +88,7 @@ namespace design
 float soundFrequency (float frequencyHz, double sampleRate) noexcept;
 /** The quality limited to a positive value (a zero or missing Q would divide by zero). */
 float soundQuality (float q) noexcept;
-/** A linear gain factor made finite and non-negative. */
+/** A linear gain factor made finite and at least 10^-15 (-300 dB). */
 float soundGainFactor (float gainFactor) noexcept;
 
 BiquadCoefficients lowPass (double sampleRate, float frequencyHz, float q) noexcept;

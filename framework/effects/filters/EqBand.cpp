@@ -103,10 +103,10 @@ void EqBand::process (const juce::dsp::AudioBlock<float>& block) noexcept
         auto& states = sectionStates[ch];
         for (size_t i = 0; i < n; ++i)
         {
-            auto x = samples[i];
+            double x = samples[i];
             for (size_t k = 0; k < count; ++k)
                 x = processBiquad (sections[k], states[k], x);
-            samples[i] = x;
+            samples[i] = (float) x;
         }
         for (size_t k = 0; k < count; ++k)
             states[k].sanitise();
