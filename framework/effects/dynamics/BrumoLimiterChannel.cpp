@@ -79,15 +79,21 @@ void BrumoLimiterChannel::setLookaheadSamples (size_t n)
 
     normalisation = 1.0 / (nd * windowTerms[0]);
     rebuildInterval = (int) std::max ((size_t) refreshInterval, 8 * n);
-    rotationTable.resize (3 * n);
-    for (int k = 0; k < 4; ++k)
+    tableRe.resize (3 * n);
+    tableIm.resize (3 * n);
+    for (size_t k = 0; k < 4; ++k)
     {
         const auto angle = (double) k * windowAngle / nd;
-        rotation[(size_t) k] = std::polar (1.0, angle);
-        tailRotation[(size_t) k] = std::polar (1.0, angle * (nd - 1.0));
+        rotationRe[k] = std::cos (angle);
+        rotationIm[k] = std::sin (angle);
+        tailRe[k] = std::cos (angle * (nd - 1.0));
+        tailIm[k] = std::sin (angle * (nd - 1.0));
         if (k > 0)
             for (size_t j = 0; j < n; ++j)
-                rotationTable[(size_t) (k - 1) * n + j] = std::polar (1.0, angle * (double) j);
+            {
+                tableRe[(k - 1) * n + j] = std::cos (angle * (double) j);
+                tableIm[(k - 1) * n + j] = std::sin (angle * (double) j);
+            }
     }
     rebuildSums();
 }
@@ -119,15 +125,21 @@ double BrumoLimiterChannel::process (double x) noexcept
     const auto dropped = reductionRing[ringIndex];
     reductionRing[ringIndex] = reduction;
 
-    sums[0] += reduction - dropped;
+    // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
+    sumRe[0] += reduction - dropped;
     for (size_t k = 1; k < 4; ++k)
-        sums[k] = reduction + rotation[k] * (sums[k] - tailRotation[k] * dropped);
+    {
+        const auto re = sumRe[k] - tailRe[k] * dropped;
+        const auto im = sumIm[k] - tailIm[k] * dropped;
+        sumRe[k] = reduction + rotationRe[k] * re - rotationIm[k] * im;
+        sumIm[k] = rotationRe[k] * im + rotationIm[k] * re;
+    }
 
     if (++samplesSinceRebuild >= rebuildInterval)
         rebuildSums();
 
-    const auto smoothed = (windowTerms[0] * sums[0].real() + windowTerms[1] * sums[1].real()
-                           + windowTerms[2] * sums[2].real() + windowTerms[3] * sums[3].real())
+    const auto smoothed = (windowTerms[0] * sumRe[0] + windowTerms[1] * sumRe[1] + windowTerms[2] * sumRe[2]
+                           + windowTerms[3] * sumRe[3])
                           * normalisation;
 
     ringIndex = ringIndex == 0 ? length - 1 : ringIndex - 1;
@@ -143,13 +155,17 @@ void BrumoLimiterChannel::rebuildSums() noexcept
 {
     // Entry j of the window is the reduction of j samples ago, at (ringIndex + j) mod N after a write.
     samplesSinceRebuild = 0;
-    sums = {};
+    sumRe = {};
+    sumIm = {};
     for (size_t j = 0; j < length; ++j)
     {
         const auto r = reductionRing[(ringIndex + j) % length];
-        sums[0] += r;
+        sumRe[0] += r;
         for (size_t k = 1; k < 4; ++k)
-            sums[k] += rotationTable[(k - 1) * length + j] * r;
+        {
+            sumRe[k] += tableRe[(k - 1) * length + j] * r;
+            sumIm[k] += tableIm[(k - 1) * length + j] * r;
+        }
     }
 }
 
@@ -157,7 +173,8 @@ void BrumoLimiterChannel::clearState() noexcept
 {
     std::fill (delayLine.begin(), delayLine.end(), 0.0);
     std::fill (reductionRing.begin(), reductionRing.end(), 0.0);
-    sums = {};
+    sumRe = {};
+    sumIm = {};
     samplesSinceRebuild = 0;
     for (auto& stage : releaseStages)
         stage.state = 1.0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -123,10 +122,11 @@ private:
     size_t ringIndex = 0;
     size_t length = 0;
 
-    // Sliding sums A_k = sum_j e^(i k w j) r_j of the reductions r_j of j samples ago, k = 0..3.
-    std::array<std::complex<double>, 4> sums {};
-    std::array<std::complex<double>, 4> rotation {}, tailRotation {};
-    std::vector<std::complex<double>> rotationTable; // e^(i k w j), k = 1..3, j = 0..N-1, for the rebuild
+    // Sliding sums A_k = sum_j e^(i k w j) r_j of the reductions r_j of j samples ago, k = 0..3, as real and
+    // imaginary parts (plain arithmetic: the library's complex product checks for NaN on every call).
+    std::array<double, 4> sumRe {}, sumIm {};
+    std::array<double, 4> rotationRe {}, rotationIm {}, tailRe {}, tailIm {};
+    std::vector<double> tableRe, tableIm; // e^(i k w j), k = 1..3, j = 0..N-1, for the rebuild
     double normalisation = 1.0;
     int samplesSinceRebuild = 0;
     int rebuildInterval = refreshInterval;

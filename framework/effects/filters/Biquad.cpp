@@ -59,6 +59,62 @@ void BiquadFilter::processChannel (int channel, float* samples, int numSamples) 
     states[(size_t) channel] = s;
 }
 
+void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples) noexcept
+{
+    // The sections are copied next to one another for the pass (no pointer chasing, no aliasing with the
+    // audio), then their states are written back.
+    struct Packed
+    {
+        BiquadCoefficients c;
+        BiquadState l, r;
+    };
+    constexpr int maxStages = 64;
+    numStages = juce::jmin (numStages, maxStages);
+    if (numStages <= 0)
+        return;
+
+    Packed packed[maxStages];
+    for (int k = 0; k < numStages; ++k)
+        packed[k] = { *stages[k].coefficients, *stages[k].left, right != nullptr ? *stages[k].right : BiquadState {} };
+
+    if (right == nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double x = left[i];
+            for (int k = 0; k < numStages; ++k)
+                x = processBiquad (packed[k].c, packed[k].l, x);
+            left[i] = (float) x;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double l = left[i], r = right[i];
+            for (int k = 0; k < numStages; ++k)
+            {
+                auto& p = packed[k];
+                l = processBiquad (p.c, p.l, l);
+                r = processBiquad (p.c, p.r, r);
+            }
+            left[i] = (float) l;
+            right[i] = (float) r;
+        }
+    }
+
+    for (int k = 0; k < numStages; ++k)
+    {
+        packed[k].l.sanitise();
+        *stages[k].left = packed[k].l;
+        if (right != nullptr)
+        {
+            packed[k].r.sanitise();
+            *stages[k].right = packed[k].r;
+        }
+    }
+}
+
 //==============================================================================
 namespace design
 {

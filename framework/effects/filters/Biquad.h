@@ -73,11 +73,26 @@ public:
     }
 
     int getNumChannels() const noexcept { return (int) states.size(); }
+    /** The state of one prepared channel (for callers that run several sections in one pass). */
+    BiquadState& getState (int channel) noexcept { return states[(size_t) channel]; }
 
 private:
     BiquadCoefficients coefficients;
     std::vector<BiquadState> states;
 };
+
+/** One section of a cascade run sample by sample: its coefficients and the states of channels 0 and 1. */
+struct BiquadStage
+{
+    const BiquadCoefficients* coefficients = nullptr;
+    BiquadState* left = nullptr;
+    BiquadState* right = nullptr;
+};
+
+/** Runs channels 0 and 1 (right may be null for a one-channel block) through a cascade of sections, every
+    section for one sample before the next sample, so the sections' recursions overlap instead of waiting on
+    one another. The result is that of running the sections one after another over the block. */
+void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples) noexcept;
 
 /** Designs with JUCE's second-order makers, written into preallocated storage (no allocation).
     Frequencies are kept inside 2 Hz .. 0.49 x sample rate and Q above a small floor, so a missing or

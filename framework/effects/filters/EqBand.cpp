@@ -113,6 +113,32 @@ void EqBand::process (const juce::dsp::AudioBlock<float>& block) noexcept
     }
 }
 
+int EqBand::appendStages (BiquadStage* stages, int count, bool withRight) noexcept
+{
+    if (settings.bypass)
+        return count;
+
+    if (isCutType())
+    {
+        for (int k = 0; k < activeSections; ++k)
+            stages[count++] = { &sections[(size_t) k], &sectionStates[0][(size_t) k],
+                                withRight ? &sectionStates[1][(size_t) k] : nullptr };
+        return count;
+    }
+
+    if (filter.getNumChannels() > (withRight ? 1 : 0))
+        stages[count++] = { &filter.getCoefficients(), &filter.getState (0), withRight ? &filter.getState (1) : nullptr };
+    return count;
+}
+
+void EqBand::processExtraChannels (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (settings.bypass || isCutType())
+        return;
+    for (int ch = 2; ch < (int) block.getNumChannels(); ++ch)
+        filter.processChannel (ch, block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
+}
+
 double EqBand::magnitudeAt (double frequencyHz) const noexcept
 {
     if (settings.bypass)

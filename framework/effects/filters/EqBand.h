@@ -44,6 +44,12 @@ public:
         channel. Audio thread. */
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** Appends the band's active sections for channels 0 and 1 (none when bypassed); returns the new count.
+        withRight: whether channel 1 is present. */
+    int appendStages (BiquadStage* stages, int count, bool withRight) noexcept;
+    /** Filters channels from 2 on, which only the shelf and peak types touch. */
+    void processExtraChannels (const juce::dsp::AudioBlock<float>& block) noexcept;
+
     const EqBandSettings& getSettings() const noexcept { return settings; }
     /** Number of active cascade sections (0..8) of a cut type. */
     int getActiveSections() const noexcept { return activeSections; }

@@ -84,6 +84,27 @@ void MorphEQ::updateParameters()
     updateOnState();
 }
 
+void MorphEQ::processBands (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = block.getNumChannels();
+    if (channels == 0)
+        return;
+
+    // Bands 1 to 6 in order, all their active sections in one pass over channels 0 and 1.
+    const auto withRight = channels > 1;
+    std::array<filters::BiquadStage, numBands * filters::EqBand::maxSections> stages;
+    int count = 0;
+    for (auto& band : bands)
+        count = band.appendStages (stages.data(), count, withRight);
+
+    filters::processCascade (stages.data(), count, block.getChannelPointer (0),
+                             withRight ? block.getChannelPointer (1) : nullptr, (int) block.getNumSamples());
+
+    if (channels > 2)
+        for (auto& band : bands)
+            band.processExtraChannels (block);
+}
+
 void MorphEQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
@@ -95,8 +116,7 @@ void MorphEQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
 
     dynamics::forEachChunk (active, spec.maximumBlockSize, [this] (juce::dsp::AudioBlock<float> chunk) {
         mixer.pushDrySamples (chunk);
-        for (auto& band : bands)
-            band.process (chunk);
+        processBands (chunk);
         mixer.mixWetSamples (chunk);
     });
 

@@ -35,6 +35,7 @@ struct MorphEQ final : public MorphableEffect
     std::atomic<bool> processingEnabled { true };
 
 private:
+    void processBands (const juce::dsp::AudioBlock<float>& block) noexcept;
     filters::EqBandSettings readBand (int bandIndex) const;
     bool anyBandSmoothing() const noexcept;
 };

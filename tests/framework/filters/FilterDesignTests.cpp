@@ -138,3 +138,41 @@ TEST (BiquadFilter, FiltersOnlyPreparedChannelsAndMatchesJuceSampleBySample)
         ASSERT_EQ (buffer.getSample (2, i), input.getSample (2, i)); // a channel it was not prepared for
     }
 }
+
+TEST (BiquadCascade, SampleBySampleEqualsSectionAfterSection)
+{
+    const BiquadCoefficients designs[] = { design::highPass (48000.0, 40.0f, 0.50191f), design::lowShelf (48000.0, 150.0f, 0.7f, 1.5f),
+                                           design::peak (48000.0, 900.0f, 1.3f, 0.6f), design::highShelf (48000.0, 8000.0f, 0.7f, 1.4f),
+                                           design::lowPass (48000.0, 16000.0f, 0.7071f) };
+    for (const auto channels : { 1, 2 })
+    {
+        std::vector<BiquadFilter> sequential (5);
+        std::vector<BiquadState> left (5), right (5);
+        std::vector<BiquadStage> stages;
+        for (int k = 0; k < 5; ++k)
+        {
+            sequential[(size_t) k].prepare (channels);
+            sequential[(size_t) k].setCoefficients (designs[k]);
+            stages.push_back ({ &designs[k], &left[(size_t) k], channels == 2 ? &right[(size_t) k] : nullptr });
+        }
+
+        juce::AudioBuffer<float> fused (channels, 1000);
+        juce::Random random (channels);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 1000; ++i)
+                fused.setSample (ch, i, random.nextFloat() - 0.5f);
+        juce::AudioBuffer<float> reference (fused);
+
+        for (int block = 0; block < 4; ++block) // states carry over between calls
+        {
+            auto f = juce::dsp::AudioBlock<float> (fused).getSubBlock ((size_t) block * 250, 250);
+            auto r = juce::dsp::AudioBlock<float> (reference).getSubBlock ((size_t) block * 250, 250);
+            processCascade (stages.data(), 5, f.getChannelPointer (0), channels == 2 ? f.getChannelPointer (1) : nullptr, 250);
+            for (auto& s : sequential)
+                s.process (r);
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_NEAR (fused.getSample (ch, i), reference.getSample (ch, i), 1e-6f) << channels << " " << i;
+    }
+}
