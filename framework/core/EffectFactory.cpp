@@ -91,7 +91,7 @@ const std::vector<EffectRegistration>& getEffectRegistry()
         // "MSEncoderSplit"
         { ids::MSEncoderSplit, &makeEffect<MorphMidSideSplit>, {} },
         // "MSDecoder"
-        { ids::MSDecoder, &MorphMidSide::createMidSideDecoder, {} },
+        { ids::MSDecoder, &MorphMidSide::createMidSideDecoder, { .exemption = "built only after an encoder; its pair is checked in the stereo suite" } },
         // "MSGain"
         { ids::MSGain, &makeEffect<MorphMidSideGain>, {} },
         // "DeEsser"

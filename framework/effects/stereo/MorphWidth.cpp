@@ -49,7 +49,8 @@ void MorphWidth::process (const juce::dsp::ProcessContextReplacing<float>& conte
         filters::design::highShelf (sampleRate, highShelfHz, filterQ, juce::Decibels::decibelsToGain (w)));
 
     const auto& block = context.getOutputBlock();
-    if (block.getNumChannels() != 2)
+    const auto n = block.getNumSamples();
+    if (block.getNumChannels() != 2 || n == 0)
         return;
 
     juce::ScopedNoDenormals noDenormals;
@@ -57,7 +58,7 @@ void MorphWidth::process (const juce::dsp::ProcessContextReplacing<float>& conte
     auto* right = block.getChannelPointer (1);
     const auto wet = blendScale * w, dry = 1.0f - wet;
 
-    for (size_t i = 0, n = block.getNumSamples(); i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
     {
         const auto l = left[i], r = right[i];
         const auto m = (l + r) * 0.5f;
@@ -69,7 +70,7 @@ void MorphWidth::process (const juce::dsp::ProcessContextReplacing<float>& conte
         right[i] = dry * r + wet * (m + s);
     }
 
-    if (! std::isfinite (left[block.getNumSamples() - 1] + right[block.getNumSamples() - 1]))
+    if (! std::isfinite (left[n - 1] + right[n - 1]))
         reset();
 }
 } // namespace orvane

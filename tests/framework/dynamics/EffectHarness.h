@@ -109,15 +109,6 @@ inline juce::AudioBuffer<float> sineBuffer (int channels, int samples, double fr
     return buffer;
 }
 
-/** A buffer holding a constant on every channel. */
-inline juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
-{
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, samples);
-    return buffer;
-}
-
 /** RMS of the last `samples` samples of a channel. */
 inline double tailRms (const juce::AudioBuffer<float>& buffer, int channel, int samples)
 {
