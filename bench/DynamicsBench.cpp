@@ -41,13 +41,14 @@ struct BenchChain
         element.setProperty (ids::OnMacro, 1, nullptr);
         for (const auto& [name, value] : attributes)
             element.setProperty (name, value, nullptr);
-        orvane::EffectBuildContext context { essentials, element, effects };
+        orvane::EffectBuildContext context{essentials, element, effects};
         if (auto effect = orvane::findEffectRegistration (type)->create (context))
             effects.add (effect.release());
     }
 };
 
-void runEffects (benchmark::State& state, const std::vector<std::pair<juce::Identifier, Attributes>>& stages, bool silent)
+void runEffects (benchmark::State& state, const std::vector<std::pair<juce::Identifier, Attributes>>& stages,
+                 bool silent)
 {
     using namespace orvane::bench;
     BenchChain chain;
@@ -56,10 +57,10 @@ void runEffects (benchmark::State& state, const std::vector<std::pair<juce::Iden
     for (auto* e : chain.effects)
     {
         e->setDeferred (false);
-        e->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        e->prepare ({sampleRate, (juce::uint32)blockSize, 2});
     }
 
-    juce::AudioBuffer<float> source (2, (int) sampleRate);
+    juce::AudioBuffer<float> source (2, (int)sampleRate);
     juce::Random random (1);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < source.getNumSamples(); ++i)
@@ -81,43 +82,43 @@ void runEffects (benchmark::State& state, const std::vector<std::pair<juce::Iden
 
     const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core%"] =
+        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void effect (benchmark::State& state, juce::Identifier type, Attributes attributes, bool silent)
 {
-    runEffects (state, { { type, std::move (attributes) } }, silent);
+    runEffects (state, {{type, std::move (attributes)}}, silent);
 }
 
-const Attributes compressor { { ids::attack, 10.0 }, { ids::release, 120.0 }, { ids::thresh, -24.0 }, { ids::ratio, 4.0 },
-                              { ids::gain, 3.0 },    { ids::mix, 1.0 },       { ids::frequency, 90.0 } };
-const Attributes limiter { { ids::attack, 5.0 }, { ids::release, 100.0 }, { ids::thresh, -12.0 }, { ids::outGain, 0.0 } };
-const Attributes deEsser { { ids::attack, 1.0 },       { ids::release, 60.0 },       { ids::thresh, -30.0 },
-                           { ids::ratio, 6.0 },        { ids::gain, 0.0 },           { ids::mix, 1.0 },
-                           { ids::lowCutoff, 4000.0 }, { ids::highCutoff, 12000.0 }, { ids::freqBand, 7000.0 },
-                           { ids::octaveSpacing, 1.5 } };
-const Attributes dynamicEq { { ids::attack, 2.0 },          { ids::release, 100.0 },  { ids::thresh, -30.0 }, { ids::ratio, 3.0 },
-                             { ids::frequency, 3000.0 },    { ids::resonance, 2.0 }, { ids::gain, 0.0 },    { ids::mix, 1.0 } };
+const Attributes compressor{{ids::attack, 10.0}, {ids::release, 120.0}, {ids::thresh, -24.0},  {ids::ratio, 4.0},
+                            {ids::gain, 3.0},    {ids::mix, 1.0},       {ids::frequency, 90.0}};
+const Attributes limiter{{ids::attack, 5.0}, {ids::release, 100.0}, {ids::thresh, -12.0}, {ids::outGain, 0.0}};
+const Attributes deEsser{{ids::attack, 1.0},       {ids::release, 60.0},       {ids::thresh, -30.0},
+                         {ids::ratio, 6.0},        {ids::gain, 0.0},           {ids::mix, 1.0},
+                         {ids::lowCutoff, 4000.0}, {ids::highCutoff, 12000.0}, {ids::freqBand, 7000.0},
+                         {ids::octaveSpacing, 1.5}};
+const Attributes dynamicEq{{ids::attack, 2.0},       {ids::release, 100.0}, {ids::thresh, -30.0}, {ids::ratio, 3.0},
+                           {ids::frequency, 3000.0}, {ids::resonance, 2.0}, {ids::gain, 0.0},     {ids::mix, 1.0}};
 // The shipped layout: high-pass, low shelf, peak, peak, high shelf, low-pass, all bands on.
-const Attributes sixBands { { ids::type1, 0 },       { ids::bypass1, 0 }, { ids::frequency1, 30.0 },    { ids::quality1, 0.707 },
-                            { ids::type2, 1 },       { ids::bypass2, 0 }, { ids::frequency2, 120.0 },   { ids::gain2, 2.0 },
-                            { ids::quality2, 0.7 },  { ids::type3, 2 },   { ids::bypass3, 0 },          { ids::frequency3, 700.0 },
-                            { ids::gain3, -3.0 },    { ids::quality3, 1.0 }, { ids::type4, 3 },         { ids::bypass4, 0 },
-                            { ids::frequency4, 3000.0 }, { ids::gain4, 2.5 }, { ids::quality4, 1.2 },   { ids::type5, 4 },
-                            { ids::bypass5, 0 },     { ids::frequency5, 9000.0 }, { ids::gain5, 1.5 },  { ids::quality5, 0.7 },
-                            { ids::type6, 5 },       { ids::bypass6, 0 }, { ids::frequency6, 18000.0 }, { ids::quality6, 0.707 },
-                            { ids::mix, 1.0 } };
-const Attributes filter { { ids::frequency, 1000.0 }, { ids::gain, 4.0 }, { ids::resonance, 0.8 }, { ids::drive, 1.5 },
-                          { ids::mode, 4 }, { ids::mix, 1.0 } };
+const Attributes sixBands{
+    {ids::type1, 0},   {ids::bypass1, 0},          {ids::frequency1, 30.0}, {ids::quality1, 0.707}, {ids::type2, 1},
+    {ids::bypass2, 0}, {ids::frequency2, 120.0},   {ids::gain2, 2.0},       {ids::quality2, 0.7},   {ids::type3, 2},
+    {ids::bypass3, 0}, {ids::frequency3, 700.0},   {ids::gain3, -3.0},      {ids::quality3, 1.0},   {ids::type4, 3},
+    {ids::bypass4, 0}, {ids::frequency4, 3000.0},  {ids::gain4, 2.5},       {ids::quality4, 1.2},   {ids::type5, 4},
+    {ids::bypass5, 0}, {ids::frequency5, 9000.0},  {ids::gain5, 1.5},       {ids::quality5, 0.7},   {ids::type6, 5},
+    {ids::bypass6, 0}, {ids::frequency6, 18000.0}, {ids::quality6, 0.707},  {ids::mix, 1.0}};
+const Attributes filter{{ids::frequency, 1000.0}, {ids::gain, 4.0}, {ids::resonance, 0.8},
+                        {ids::drive, 1.5},        {ids::mode, 4},   {ids::mix, 1.0}};
 
 void midSidePair (benchmark::State& state, bool silent)
 {
-    runEffects (state, { { ids::MSEncoder, { { ids::amount, 0.3 } } }, { ids::MSDecoder, {} } }, silent);
+    runEffects (state, {{ids::MSEncoder, {{ids::amount, 0.3}}}, {ids::MSDecoder, {}}}, silent);
 }
 } // namespace
 
-#define ORVANE_EFFECT_BENCH(name, type, attributes)                                                         \
-    BENCHMARK_CAPTURE (effect, name, type, attributes, false)->Unit (benchmark::kMicrosecond);               \
+#define ORVANE_EFFECT_BENCH(name, type, attributes)                                                                    \
+    BENCHMARK_CAPTURE (effect, name, type, attributes, false)->Unit (benchmark::kMicrosecond);                         \
     BENCHMARK_CAPTURE (effect, name##_silent, type, attributes, true)->Unit (benchmark::kMicrosecond);
 
 ORVANE_EFFECT_BENCH (Compressor, ids::Compressor, compressor)
@@ -136,9 +137,9 @@ ORVANE_EFFECT_BENCH (HighShelf, ids::HighShelf, filter)
 ORVANE_EFFECT_BENCH (TptLp, ids::TptLp, filter)
 ORVANE_EFFECT_BENCH (TptHp, ids::TptHp, filter)
 ORVANE_EFFECT_BENCH (LadderFilter, ids::LadderFilter, filter)
-ORVANE_EFFECT_BENCH (Width, ids::Width, (Attributes { { ids::width, 0.8 } }))
-ORVANE_EFFECT_BENCH (PellomWidth, ids::PellomWidth, (Attributes { { ids::amount, 0.5 } }))
-ORVANE_EFFECT_BENCH (MSEncoderSplit, ids::MSEncoderSplit, (Attributes { { ids::mid, 0.8 }, { ids::side, 1.2 } }))
-ORVANE_EFFECT_BENCH (MSGain, ids::MSGain, (Attributes { { ids::mid, -2.0 }, { ids::side, 3.0 } }))
+ORVANE_EFFECT_BENCH (Width, ids::Width, (Attributes{{ids::width, 0.8}}))
+ORVANE_EFFECT_BENCH (PellomWidth, ids::PellomWidth, (Attributes{{ids::amount, 0.5}}))
+ORVANE_EFFECT_BENCH (MSEncoderSplit, ids::MSEncoderSplit, (Attributes{{ids::mid, 0.8}, {ids::side, 1.2}}))
+ORVANE_EFFECT_BENCH (MSGain, ids::MSGain, (Attributes{{ids::mid, -2.0}, {ids::side, 3.0}}))
 BENCHMARK_CAPTURE (midSidePair, MSEncoderDecoder, false)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (midSidePair, MSEncoderDecoder_silent, true)->Unit (benchmark::kMicrosecond);

@@ -7,7 +7,7 @@ namespace orvane::dynamics
 {
 void SlidingMinimum::setLength (size_t n)
 {
-    if (n == length && ! inStack.empty())
+    if (n == length && !inStack.empty())
         return;
 
     length = n;
@@ -35,20 +35,20 @@ BrumoLimiterChannel::BrumoLimiterChannel()
 void BrumoLimiterChannel::setLookahead (double milliseconds)
 {
     const auto samples = sampleRate * milliseconds * 0.001;
-    setLookaheadSamples (std::isfinite (samples) && samples > 0.0 ? (size_t) std::min (samples, 1.0e9) : 0);
+    setLookaheadSamples (std::isfinite (samples) && samples > 0.0 ? (size_t)std::min (samples, 1.0e9) : 0);
 }
 
 void BrumoLimiterChannel::setLookaheadSamples (size_t n)
 {
-    const auto longest = (size_t) std::max (1.0, std::isfinite (sampleRate) ? sampleRate : 44100.0);
-    n = std::clamp (n, (size_t) 1, longest);
+    const auto longest = (size_t)std::max (1.0, std::isfinite (sampleRate) ? sampleRate : 44100.0);
+    n = std::clamp (n, (size_t)1, longest);
 
     if (n == length)
         return;
 
     // The delay line keeps its newest samples (the front of the queue); older room is silent.
     std::vector<double> newDelay (n, 0.0);
-    if (! delayLine.empty())
+    if (!delayLine.empty())
     {
         const auto kept = std::min (n, delayLine.size());
         for (size_t j = 0; j < kept; ++j)
@@ -63,14 +63,14 @@ void BrumoLimiterChannel::setLookaheadSamples (size_t n)
     targets.setLength (n);
 
     smoothingWindow.resize (n);
-    const auto nd = (double) n;
+    const auto nd = (double)n;
     for (size_t j = 0; j < n; ++j)
     {
-        const auto x = (double) j / nd;
-        smoothingWindow[j] = (windowTerms[0] + windowTerms[1] * std::cos (windowAngle * x)
-                              + windowTerms[2] * std::cos (2.0 * windowAngle * x)
-                              + windowTerms[3] * std::cos (3.0 * windowAngle * x))
-                             / (nd * windowTerms[0]);
+        const auto x = (double)j / nd;
+        smoothingWindow[j] =
+            (windowTerms[0] + windowTerms[1] * std::cos (windowAngle * x) +
+             windowTerms[2] * std::cos (2.0 * windowAngle * x) + windowTerms[3] * std::cos (3.0 * windowAngle * x)) /
+            (nd * windowTerms[0]);
     }
 
     reductionRing.assign (n, 0.0);
@@ -78,12 +78,12 @@ void BrumoLimiterChannel::setLookaheadSamples (size_t n)
     length = n;
 
     normalisation = 1.0 / (nd * windowTerms[0]);
-    rebuildInterval = (int) std::max ((size_t) refreshInterval, 8 * n);
+    rebuildInterval = (int)std::max ((size_t)refreshInterval, 8 * n);
     tableRe.resize (3 * n);
     tableIm.resize (3 * n);
     for (size_t k = 0; k < 4; ++k)
     {
-        const auto angle = (double) k * windowAngle / nd;
+        const auto angle = (double)k * windowAngle / nd;
         rotationRe[k] = std::cos (angle);
         rotationIm[k] = std::sin (angle);
         tailRe[k] = std::cos (angle * (nd - 1.0));
@@ -91,8 +91,8 @@ void BrumoLimiterChannel::setLookaheadSamples (size_t n)
         if (k > 0)
             for (size_t j = 0; j < n; ++j)
             {
-                tableRe[(k - 1) * n + j] = std::cos (angle * (double) j);
-                tableIm[(k - 1) * n + j] = std::sin (angle * (double) j);
+                tableRe[(k - 1) * n + j] = std::cos (angle * (double)j);
+                tableIm[(k - 1) * n + j] = std::sin (angle * (double)j);
             }
     }
     rebuildSums();
@@ -138,9 +138,9 @@ double BrumoLimiterChannel::process (double x) noexcept
     if (++samplesSinceRebuild >= rebuildInterval)
         rebuildSums();
 
-    const auto smoothed = (windowTerms[0] * sumRe[0] + windowTerms[1] * sumRe[1] + windowTerms[2] * sumRe[2]
-                           + windowTerms[3] * sumRe[3])
-                          * normalisation;
+    const auto smoothed = (windowTerms[0] * sumRe[0] + windowTerms[1] * sumRe[1] + windowTerms[2] * sumRe[2] +
+                           windowTerms[3] * sumRe[3]) *
+                          normalisation;
 
     ringIndex = ringIndex == 0 ? length - 1 : ringIndex - 1;
 

@@ -21,8 +21,8 @@ DeEsserBase::DeEsserBase (MacroChainEssentials& essentials, juce::ValueTree& ele
 
 std::array<juce::dsp::LinkwitzRileyFilter<float>*, 7> DeEsserBase::allFilters() noexcept
 {
-    return { &lowBandLowpass, &dryLowAllpass, &lowBandHighAllpass, &upperHighpass, &middleBandLowpass,
-             &dryHighAllpass, &highBandHighpass };
+    return {&lowBandLowpass,    &dryLowAllpass,  &lowBandHighAllpass, &upperHighpass,
+            &middleBandLowpass, &dryHighAllpass, &highBandHighpass};
 }
 
 void DeEsserBase::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -35,8 +35,8 @@ void DeEsserBase::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto* f : allFilters())
         f->prepare (spec);
 
-    const auto channels = (int) spec.numChannels, samples = (int) spec.maximumBlockSize;
-    for (auto* b : { &sumBuffer, &dryBuffer, &bandBuffers[0], &bandBuffers[1], &bandBuffers[2] })
+    const auto channels = (int)spec.numChannels, samples = (int)spec.maximumBlockSize;
+    for (auto* b : {&sumBuffer, &dryBuffer, &bandBuffers[0], &bandBuffers[1], &bandBuffers[2]})
     {
         b->setSize (channels, samples, false, true, false);
         b->clear();
@@ -59,7 +59,7 @@ void DeEsserBase::reset()
     mixer.reset();
     for (auto* f : allFilters())
         f->reset();
-    for (auto* b : { &sumBuffer, &dryBuffer, &bandBuffers[0], &bandBuffers[1], &bandBuffers[2] })
+    for (auto* b : {&sumBuffer, &dryBuffer, &bandBuffers[0], &bandBuffers[1], &bandBuffers[2]})
         b->clear();
 }
 
@@ -108,28 +108,26 @@ void DeEsserBase::updateParameters()
 void DeEsserBase::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
     forEachChunk (active, spec.maximumBlockSize, [this] (juce::dsp::AudioBlock<float> chunk) { processChunk (chunk); });
 
-    if (! lastSamplesFinite (active))
+    if (!lastSamplesFinite (active))
         reset();
 }
 
 void DeEsserBase::processChunk (const juce::dsp::AudioBlock<float>& chunk)
 {
     const auto channels = chunk.getNumChannels(), n = chunk.getNumSamples();
-    auto view = [&] (juce::AudioBuffer<float>& b) {
-        return juce::dsp::AudioBlock<float> (b).getSubsetChannelBlock (0, channels).getSubBlock (0, n);
-    };
-    auto run = [] (juce::dsp::LinkwitzRileyFilter<float>& f, juce::dsp::AudioBlock<float>& b) {
-        f.process (juce::dsp::ProcessContextReplacing<float> (b));
-    };
+    auto view = [&] (juce::AudioBuffer<float>& b)
+    { return juce::dsp::AudioBlock<float> (b).getSubsetChannelBlock (0, channels).getSubBlock (0, n); };
+    auto run = [] (juce::dsp::LinkwitzRileyFilter<float>& f, juce::dsp::AudioBlock<float>& b)
+    { f.process (juce::dsp::ProcessContextReplacing<float> (b)); };
 
     auto dry = view (dryBuffer);
     dry.copyFrom (chunk);
@@ -157,11 +155,12 @@ void DeEsserBase::processChunk (const juce::dsp::AudioBlock<float>& chunk)
     compressor.process (middle, middle);
 
     if (measuresGainReduction)
-        publishGainReduction (gainReductionDb, gainReductionBetween (before, ChannelLevels::measure (middle, true), true));
+        publishGainReduction (gainReductionDb,
+                              gainReductionBetween (before, ChannelLevels::measure (middle, true), true));
 
     auto sum = view (sumBuffer);
     sum.copyFrom (middle);
-    if (! scListen)
+    if (!scListen)
         sum.add (low).add (high);
 
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (sum));

@@ -30,7 +30,7 @@ struct DeEsserBase : public MorphableEffect
     /** Sets the seven crossovers to a low and a high edge (Hz), made sound for the sample rate. */
     void setEdges (float lowEdgeHz, float highEdgeHz) noexcept;
 
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReductionDb{0.0f};
     juce::AudioParameterBool* scListenSwitch = nullptr;
     bool scListen = false;
 
@@ -38,7 +38,7 @@ struct DeEsserBase : public MorphableEffect
     std::array<juce::AudioBuffer<float>, 3> bandBuffers;
     dynamics::SidechainCompressor compressor;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
 
     juce::dsp::LinkwitzRileyFilter<float> lowBandLowpass, dryLowAllpass, lowBandHighAllpass, upperHighpass,
         middleBandLowpass, dryHighAllpass, highBandHighpass;

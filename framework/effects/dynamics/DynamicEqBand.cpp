@@ -8,7 +8,7 @@ filters::BiquadCoefficients DynamicEqBand::designKey (double rate, float frequen
 {
     const auto f = filters::design::soundFrequency (frequencyHz, rate);
     const auto sqrt2 = juce::MathConstants<float>::sqrt2;
-    const auto j = 1.0f / std::tan (juce::MathConstants<float>::pi * f / (float) rate);
+    const auto j = 1.0f / std::tan (juce::MathConstants<float>::pi * f / (float)rate);
     const auto k = 1.0f / (1.0f + sqrt2 * j + j * j);
     filters::BiquadCoefficients c;
     c.b0 = sqrt2 * k * j;
@@ -27,13 +27,13 @@ filters::BiquadCoefficients DynamicEqBand::designPeak() const noexcept
 void DynamicEqBand::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-    numChannels = (int) spec.numChannels;
+    numChannels = (int)spec.numChannels;
     envelope.prepare (sampleRate, numChannels);
     envelope.setAttack (attack);
     envelope.setRelease (release);
     peakFilter.prepare (numChannels);
     keyFilter.prepare (numChannels);
-    keyBuffer.setSize (numChannels, (int) spec.maximumBlockSize, false, true, false);
+    keyBuffer.setSize (numChannels, (int)spec.maximumBlockSize, false, true, false);
     keyBuffer.clear();
     frequency = filters::design::soundFrequency (frequency, sampleRate);
     peakFilter.setCoefficients (designPeak());
@@ -58,7 +58,7 @@ void DynamicEqBand::setParameters (const Settings& s) noexcept
     quality = filters::design::soundQuality (s.quality);
     ratio = soundRatio (s.ratio);
 
-    threshold = (float) std::pow (10.0, 0.05 * (double) thresholdDb);
+    threshold = (float)std::pow (10.0, 0.05 * (double)thresholdDb);
     thresholdInverse = 1.0f / threshold;
     ratioInverse = 1.0f / ratio;
     envelope.setAttack (attack);
@@ -71,7 +71,7 @@ void DynamicEqBand::computeGain (const juce::dsp::AudioBlock<float>& key) noexce
 {
     keyFilter.process (key);
 
-    const auto channels = (int) key.getNumChannels();
+    const auto channels = (int)key.getNumChannels();
     const auto n = key.getNumSamples();
     const auto exponent = ratioInverse - 1.0f;
 
@@ -81,7 +81,7 @@ void DynamicEqBand::computeGain (const juce::dsp::AudioBlock<float>& key) noexce
         if (ch == channels - 1)
             peakFilter.setCoefficients (designPeak());
 
-        auto* k = key.getChannelPointer ((size_t) ch);
+        auto* k = key.getChannelPointer ((size_t)ch);
         for (size_t i = 0; i < n; ++i)
         {
             const auto env = envelope.processSample (ch, k[i]);
@@ -92,14 +92,14 @@ void DynamicEqBand::computeGain (const juce::dsp::AudioBlock<float>& key) noexce
     }
 
     envelope.sanitise();
-    if (! std::isfinite (currentGain))
+    if (!std::isfinite (currentGain))
         currentGain = 1.0f;
 }
 
 void DynamicEqBand::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto channels = juce::jmin (block.getNumChannels(), (size_t) numChannels);
-    const auto n = juce::jmin (block.getNumSamples(), (size_t) keyBuffer.getNumSamples());
+    const auto channels = juce::jmin (block.getNumChannels(), (size_t)numChannels);
+    const auto n = juce::jmin (block.getNumSamples(), (size_t)keyBuffer.getNumSamples());
     if (channels == 0 || n == 0)
         return;
 

@@ -60,7 +60,7 @@ private:
     juce::AudioBuffer<float> keyBuffer;
     filters::BiquadFilter peakFilter, keyFilter;
     filters::BiquadCoefficients coefficientsSnapshot;
-    LevelFollower envelope { LevelFollower::Mode::peak };
+    LevelFollower envelope{LevelFollower::Mode::peak};
     double sampleRate = 44100.0;
     float quality = 1.0f, currentGain = 1.0f, threshold = 1.0f, thresholdDb = 0.0f;
     float thresholdInverse = 1.0f, ratioInverse = 1.0f;

@@ -4,9 +4,9 @@ namespace orvane::dynamics
 {
 float levelDb (double linear) noexcept
 {
-    if (! (linear > 0.0))
+    if (!(linear > 0.0))
         return -100.0f;
-    return (float) juce::jmax (-100.0, 20.0 * std::log10 (linear));
+    return (float)juce::jmax (-100.0, 20.0 * std::log10 (linear));
 }
 
 double blockRmsLevel (const juce::dsp::AudioBlock<const float>& block, size_t channel) noexcept
@@ -18,8 +18,8 @@ double blockRmsLevel (const juce::dsp::AudioBlock<const float>& block, size_t ch
     const auto* samples = block.getChannelPointer (channel);
     double sum = 0.0;
     for (size_t i = 0; i < n; ++i)
-        sum += (double) samples[i] * (double) samples[i];
-    return std::sqrt (sum / (double) n);
+        sum += (double)samples[i] * (double)samples[i];
+    return std::sqrt (sum / (double)n);
 }
 
 ChannelLevels ChannelLevels::measure (const juce::dsp::AudioBlock<const float>& block, bool measureChannel1) noexcept
@@ -34,7 +34,7 @@ ChannelLevels ChannelLevels::measure (const juce::dsp::AudioBlock<const float>& 
 float gainReductionBetween (const ChannelLevels& before, const ChannelLevels& after, bool countChannel1) noexcept
 {
     const auto change0 = after.channel0Db - before.channel0Db;
-    if (! countChannel1)
+    if (!countChannel1)
         return change0;
     return juce::jmin (change0, after.channel1Db - before.channel1Db);
 }
@@ -45,7 +45,7 @@ bool lastSamplesFinite (const juce::dsp::AudioBlock<const float>& block) noexcep
     if (n == 0)
         return true;
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        if (! std::isfinite (block.getSample ((int) ch, (int) n - 1)))
+        if (!std::isfinite (block.getSample ((int)ch, (int)n - 1)))
             return false;
     return true;
 }

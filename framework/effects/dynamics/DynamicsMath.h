@@ -60,11 +60,10 @@ inline void publishGainReduction (std::atomic<float>& readOut, float valueDb) no
 
 /** Calls fn on consecutive pieces of the block no longer than maxSamples (the prepared maximum), so a host
     that sends a longer block than it announced never overruns a buffer sized in prepare. */
-template <typename Fn>
-void forEachChunk (const juce::dsp::AudioBlock<float>& block, size_t maxSamples, Fn&& fn)
+template <typename Fn> void forEachChunk (const juce::dsp::AudioBlock<float>& block, size_t maxSamples, Fn&& fn)
 {
     const auto total = block.getNumSamples();
-    const auto chunk = juce::jmax ((size_t) 1, maxSamples);
+    const auto chunk = juce::jmax ((size_t)1, maxSamples);
     for (size_t start = 0; start < total; start += chunk)
         fn (block.getSubBlock (start, juce::jmin (chunk, total - start)));
 }

@@ -9,7 +9,7 @@ namespace orvane::dynamics
 inline juce::AudioParameterBool* bindSwitch (const juce::Array<juce::AudioParameterBool*>* switches,
                                              int oneBasedIndex) noexcept
 {
-    if (switches == nullptr || ! juce::isPositiveAndBelow (oneBasedIndex - 1, switches->size()))
+    if (switches == nullptr || !juce::isPositiveAndBelow (oneBasedIndex - 1, switches->size()))
         return nullptr;
     return switches->getUnchecked (oneBasedIndex - 1);
 }

@@ -14,7 +14,7 @@ void LevelFollower::prepare (double newSampleRate, int numChannels)
     expFactor = -juce::MathConstants<double>::twoPi * 1000.0 / sampleRate;
     attackCoefficient = coefficientFor (attackMs);
     releaseCoefficient = coefficientFor (releaseMs);
-    states.assign ((size_t) juce::jmax (0, numChannels), 0.0f);
+    states.assign ((size_t)juce::jmax (0, numChannels), 0.0f);
 }
 
 void LevelFollower::reset() noexcept
@@ -37,15 +37,15 @@ void LevelFollower::setRelease (float milliseconds) noexcept
 float LevelFollower::coefficientFor (float milliseconds) const noexcept
 {
     // A NaN time fails the comparison and counts as instant, like a time below 0.001 ms.
-    if (! (milliseconds >= 0.001f))
+    if (!(milliseconds >= 0.001f))
         return 0.0f;
-    return (float) std::exp (expFactor / (double) milliseconds);
+    return (float)std::exp (expFactor / (double)milliseconds);
 }
 
 void LevelFollower::sanitise() noexcept
 {
     for (auto& s : states)
-        if (! std::isfinite (s) || s < 1.0e-20f)
+        if (!std::isfinite (s) || s < 1.0e-20f)
             s = 0.0f;
 }
 } // namespace orvane::dynamics

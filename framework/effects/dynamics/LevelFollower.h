@@ -35,7 +35,7 @@ public:
     /** Follows one input sample on one channel and returns the level; channel must be below getNumChannels(). */
     float processSample (int channel, float x) noexcept
     {
-        auto& state = states[(size_t) channel];
+        auto& state = states[(size_t)channel];
         const auto level = mode == Mode::peak ? std::abs (x) : x * x;
         const auto coefficient = level > state ? attackCoefficient : releaseCoefficient;
         state = level + coefficient * (state - level);
@@ -45,8 +45,8 @@ public:
     /** Clears non-finite states and flushes values that would decay into denormals (call once per block). */
     void sanitise() noexcept;
 
-    int getNumChannels() const noexcept { return (int) states.size(); }
-    float getState (int channel) const noexcept { return states[(size_t) channel]; }
+    int getNumChannels() const noexcept { return (int)states.size(); }
+    float getState (int channel) const noexcept { return states[(size_t)channel]; }
     float getAttackCoefficient() const noexcept { return attackCoefficient; }
     float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 

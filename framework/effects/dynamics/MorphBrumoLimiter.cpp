@@ -23,15 +23,15 @@ void MorphBrumoLimiter::constructChannels (size_t count)
 void MorphBrumoLimiter::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    constructChannels (juce::jmax ((size_t) 2, (size_t) spec.numChannels));
+    constructChannels (juce::jmax ((size_t)2, (size_t)spec.numChannels));
 
-    const auto attackMs = (double) readFloat (ChainIds::attack);
+    const auto attackMs = (double)readFloat (ChainIds::attack);
     for (auto& channel : channels)
     {
         channel.sampleRate = spec.sampleRate;
         channel.setLookahead (attackMs);
     }
-    latencySamples.store ((int) channels.front().getLookaheadSamples());
+    latencySamples.store ((int)channels.front().getLookaheadSamples());
 }
 
 void MorphBrumoLimiter::updateParameters()
@@ -39,8 +39,8 @@ void MorphBrumoLimiter::updateParameters()
     if (takeFlag (parametersPending))
     {
         const juce::ScopedLock sl (effectLock);
-        const auto releaseMs = (double) readFloat (ChainIds::release);
-        const auto ceiling = (double) gainFromDb (readFloat (ChainIds::thresh));
+        const auto releaseMs = (double)readFloat (ChainIds::release);
+        const auto ceiling = (double)gainFromDb (readFloat (ChainIds::thresh));
         for (auto& channel : channels)
         {
             channel.setReleaseMilliseconds (releaseMs);
@@ -54,7 +54,7 @@ void MorphBrumoLimiter::updateParameters()
 void MorphBrumoLimiter::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const auto& block = context.getOutputBlock();
@@ -70,11 +70,11 @@ void MorphBrumoLimiter::process (const juce::dsp::ProcessContextReplacing<float>
         auto finite = true;
         for (size_t i = 0; i < n; ++i)
         {
-            const auto y = limiter.process ((double) samples[i]);
+            const auto y = limiter.process ((double)samples[i]);
             finite = finite && std::isfinite (y);
-            samples[i] = (float) y;
+            samples[i] = (float)y;
         }
-        if (! finite)
+        if (!finite)
             limiter.clearState(); // a NaN or infinity has passed through the delay line; start clean
     }
 

@@ -31,7 +31,7 @@ struct MorphBrumoLimiter final : public MorphableEffect
     int getLatencySamples() const noexcept { return latencySamples.load(); }
 
     /** Level change (dB) of the limiter in the latest block; any thread. */
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReductionDb{0.0f};
     std::vector<dynamics::BrumoLimiterChannel> channels;
     /** Linear gain after the limiter; 0 until the first parameter update. */
     float outputGain = 0.0f;
@@ -39,6 +39,6 @@ struct MorphBrumoLimiter final : public MorphableEffect
 private:
     void constructChannels (size_t count);
 
-    std::atomic<int> latencySamples { 1 };
+    std::atomic<int> latencySamples{1};
 };
 } // namespace orvane

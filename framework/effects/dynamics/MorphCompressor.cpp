@@ -49,25 +49,27 @@ void MorphCompressor::updateParameters()
 void MorphCompressor::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn || ! processingEnabled.load (std::memory_order_relaxed))
+    if (!isOn || !processingEnabled.load (std::memory_order_relaxed))
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
     const auto measureChannel1 = block.getNumChannels() == 2;
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
-    forEachChunk (active, spec.maximumBlockSize, [&] (juce::dsp::AudioBlock<float> chunk) {
-        mixer.pushDrySamples (chunk);
-        const auto before = ChannelLevels::measure (chunk, measureChannel1);
-        compressor.process (juce::dsp::ProcessContextReplacing<float> (chunk));
-        const auto after = ChannelLevels::measure (chunk, measureChannel1);
-        publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
-        outputGain.process (juce::dsp::ProcessContextReplacing<float> (chunk));
-        mixer.mixWetSamples (chunk);
-    });
+    forEachChunk (active, spec.maximumBlockSize,
+                  [&] (juce::dsp::AudioBlock<float> chunk)
+                  {
+                      mixer.pushDrySamples (chunk);
+                      const auto before = ChannelLevels::measure (chunk, measureChannel1);
+                      compressor.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      const auto after = ChannelLevels::measure (chunk, measureChannel1);
+                      publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
+                      outputGain.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      mixer.mixWetSamples (chunk);
+                  });
 
-    if (! lastSamplesFinite (active))
+    if (!lastSamplesFinite (active))
         reset();
 }
 } // namespace orvane

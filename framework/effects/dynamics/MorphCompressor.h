@@ -23,14 +23,14 @@ struct MorphCompressor final : public MorphableEffect
     void updateParameters() override;
 
     /** Level change (dB, negative = reduction) of the compressor stage in the latest block; any thread. */
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReductionDb{0.0f};
 
     juce::dsp::Compressor<float> compressor;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
 
     /** A product may switch the processing off directly (for one build's own switch); the effect then
         works only while both its on-state and this flag are true. Any thread. */
-    std::atomic<bool> processingEnabled { true };
+    std::atomic<bool> processingEnabled{true};
 };
 } // namespace orvane

@@ -4,7 +4,8 @@
 
 namespace orvane
 {
-MorphDeEsser::MorphDeEsser (MacroChainEssentials& essentials, juce::ValueTree& element) : DeEsserBase (essentials, element)
+MorphDeEsser::MorphDeEsser (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : DeEsserBase (essentials, element)
 {
     measuresGainReduction = true;
 }

@@ -14,9 +14,9 @@ struct MorphDeEsserBand final : public DeEsserBase
     MorphDeEsserBand (MacroChainEssentials& essentials, juce::ValueTree& element);
 
     /** The band last applied (Hz), after the edges were made sound for the sample rate. Any thread. */
-    std::atomic<float> lowEdge { 0.0f }, highEdge { 0.0f }, centreFrequency { 0.0f };
+    std::atomic<float> lowEdge{0.0f}, highEdge{0.0f}, centreFrequency{0.0f};
     /** Set at every parameter update; a display clears it when it has shown the band. */
-    std::atomic<bool> edgesChanged { false };
+    std::atomic<bool> edgesChanged{false};
 
     static constexpr float highestEdgeHz = 19000.0f;
 

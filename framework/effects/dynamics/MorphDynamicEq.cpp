@@ -70,21 +70,23 @@ void MorphDynamicEq::updateParameters()
 void MorphDynamicEq::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
-    forEachChunk (active, spec.maximumBlockSize, [this] (juce::dsp::AudioBlock<float> chunk) {
-        mixer.pushDrySamples (chunk);
-        band.process (chunk);
-        outputGain.process (juce::dsp::ProcessContextReplacing<float> (chunk));
-        mixer.mixWetSamples (chunk);
-    });
+    forEachChunk (active, spec.maximumBlockSize,
+                  [this] (juce::dsp::AudioBlock<float> chunk)
+                  {
+                      mixer.pushDrySamples (chunk);
+                      band.process (chunk);
+                      outputGain.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      mixer.mixWetSamples (chunk);
+                  });
 
-    if (! lastSamplesFinite (active))
+    if (!lastSamplesFinite (active))
     {
         band.reset();
         reset();

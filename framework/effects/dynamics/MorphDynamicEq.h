@@ -22,14 +22,14 @@ struct MorphDynamicEq final : public MorphableEffect
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReductionDb{0.0f};
     /** Set at every parameter update; a display clears it. */
-    std::atomic<bool> parametersChanged { false };
+    std::atomic<bool> parametersChanged{false};
     juce::AudioParameterBool* scListenSwitch = nullptr;
     bool scListen = false;
     dynamics::DynamicEqBand band;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
 
 private:
     int scListenIndex = 0;

@@ -7,7 +7,8 @@ namespace orvane
 {
 using namespace dynamics;
 
-MorphGate::MorphGate (MacroChainEssentials& essentials, juce::ValueTree& element) : MorphableEffect (essentials, element)
+MorphGate::MorphGate (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
 {
     mixer.setWetMixProportion (1.0f);
 }
@@ -42,20 +43,22 @@ void MorphGate::updateParameters()
 void MorphGate::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
-    forEachChunk (active, spec.maximumBlockSize, [&] (juce::dsp::AudioBlock<float> chunk) {
-        mixer.pushDrySamples (chunk);
-        gate.process (juce::dsp::ProcessContextReplacing<float> (chunk));
-        mixer.mixWetSamples (chunk);
-    });
+    forEachChunk (active, spec.maximumBlockSize,
+                  [&] (juce::dsp::AudioBlock<float> chunk)
+                  {
+                      mixer.pushDrySamples (chunk);
+                      gate.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      mixer.mixWetSamples (chunk);
+                  });
 
-    if (! lastSamplesFinite (active))
+    if (!lastSamplesFinite (active))
         reset();
 }
 } // namespace orvane

@@ -18,6 +18,6 @@ struct MorphGate final : public MorphableEffect
     void updateParameters() override;
 
     juce::dsp::NoiseGate<float> gate;
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
 };
 } // namespace orvane

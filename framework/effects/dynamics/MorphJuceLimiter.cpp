@@ -15,7 +15,7 @@ MorphJuceLimiter::MorphJuceLimiter (MacroChainEssentials& essentials, juce::Valu
 void MorphJuceLimiter::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    numChannels = (int) spec.numChannels;
+    numChannels = (int)spec.numChannels;
     limiter.prepare (spec);
 }
 
@@ -38,22 +38,24 @@ void MorphJuceLimiter::updateParameters()
 void MorphJuceLimiter::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
     const auto measureChannel1 = numChannels != 1;
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
-    forEachChunk (active, spec.maximumBlockSize, [&] (juce::dsp::AudioBlock<float> chunk) {
-        const auto before = ChannelLevels::measure (chunk, measureChannel1);
-        limiter.process (juce::dsp::ProcessContextReplacing<float> (chunk));
-        const auto after = ChannelLevels::measure (chunk, measureChannel1);
-        publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
-    });
+    forEachChunk (active, spec.maximumBlockSize,
+                  [&] (juce::dsp::AudioBlock<float> chunk)
+                  {
+                      const auto before = ChannelLevels::measure (chunk, measureChannel1);
+                      limiter.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      const auto after = ChannelLevels::measure (chunk, measureChannel1);
+                      publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
+                  });
 
-    if (! lastSamplesFinite (active))
+    if (!lastSamplesFinite (active))
         reset();
 }
 } // namespace orvane

@@ -20,7 +20,7 @@ struct MorphJuceLimiter final : public MorphableEffect
     void updateParameters() override;
 
     /** Level change (dB) of the limiter in the latest block; any thread. */
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReductionDb{0.0f};
     /** Channel count of the last spec (channel 1 is measured unless it was 1). */
     int numChannels = 2;
     juce::dsp::Limiter<float> limiter;

@@ -14,7 +14,7 @@ SidechainCompressor::SidechainCompressor() noexcept
 void SidechainCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    envelope.prepare (spec.sampleRate, (int) spec.numChannels);
+    envelope.prepare (spec.sampleRate, (int)spec.numChannels);
     update();
 }
 
@@ -49,7 +49,7 @@ void SidechainCompressor::setRatio (float newRatio) noexcept
 
 void SidechainCompressor::update() noexcept
 {
-    threshold = (float) std::pow (10.0, 0.05 * (double) thresholdDb);
+    threshold = (float)std::pow (10.0, 0.05 * (double)thresholdDb);
     thresholdInverse = 1.0f / threshold;
     ratioInverse = 1.0f / ratio;
     envelope.setAttack (attack);
@@ -59,7 +59,7 @@ void SidechainCompressor::update() noexcept
 void SidechainCompressor::process (const juce::dsp::AudioBlock<float>& main,
                                    const juce::dsp::AudioBlock<const float>& key) noexcept
 {
-    const auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t) envelope.getNumChannels());
+    const auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelope.getNumChannels());
     const auto n = juce::jmin (main.getNumSamples(), key.getNumSamples());
     const auto exponent = ratioInverse - 1.0f;
 
@@ -71,7 +71,7 @@ void SidechainCompressor::process (const juce::dsp::AudioBlock<float>& main,
 
         for (size_t i = 0; i < n; ++i)
         {
-            const auto env = envelope.processSample ((int) ch, k[i]);
+            const auto env = envelope.processSample ((int)ch, k[i]);
             gain = env < threshold ? 1.0f : std::pow (env * thresholdInverse, exponent);
             out[i] *= gain;
         }

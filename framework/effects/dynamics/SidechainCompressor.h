@@ -44,7 +44,7 @@ public:
     std::array<std::atomic<float>, 2> lastGain;
 
 private:
-    LevelFollower envelope { LevelFollower::Mode::peak };
+    LevelFollower envelope{LevelFollower::Mode::peak};
     float threshold = 1.0f, thresholdInverse = 1.0f, ratioInverse = 1.0f;
     double sampleRate = 44100.0;
     float thresholdDb = 0.0f, ratio = 1.0f, attack = 1.0f, release = 100.0f;

@@ -38,7 +38,7 @@ void SidechainDynamicsEffect<GainComputer>::prepare (const juce::dsp::ProcessSpe
     spec = newSpec;
     gainComputer.prepare (spec);
     mixer.prepare (spec);
-    keyBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize, false, true, false);
+    keyBuffer.setSize ((int)spec.numChannels, (int)spec.maximumBlockSize, false, true, false);
     keyBuffer.clear();
     keyFilter.prepare (spec);
     keyFilter.setType (gateMode ? juce::dsp::StateVariableTPTFilterType::bandpass
@@ -49,8 +49,7 @@ void SidechainDynamicsEffect<GainComputer>::prepare (const juce::dsp::ProcessSpe
     outputGain.setRampDurationSeconds (0.0);
 }
 
-template <typename GainComputer>
-void SidechainDynamicsEffect<GainComputer>::reset()
+template <typename GainComputer> void SidechainDynamicsEffect<GainComputer>::reset()
 {
     gainComputer.reset();
     mixer.reset();
@@ -58,8 +57,7 @@ void SidechainDynamicsEffect<GainComputer>::reset()
     keyFilter.reset();
 }
 
-template <typename GainComputer>
-void SidechainDynamicsEffect<GainComputer>::updateParameters()
+template <typename GainComputer> void SidechainDynamicsEffect<GainComputer>::updateParameters()
 {
     if (takeFlag (onStateDirty))
     {
@@ -84,7 +82,8 @@ void SidechainDynamicsEffect<GainComputer>::updateParameters()
         gainComputer.setRelease (soundTimeMs (readFloat (ChainIds::release)));
         gainComputer.setThresholdDb (readFloat (ChainIds::thresh));
         gainComputer.setRatio (readFloat (ChainIds::ratio));
-        keyFilter.setCutoffFrequency (filters::design::soundFrequency (readFloat (ChainIds::frequency), spec.sampleRate > 0 ? spec.sampleRate : 44100.0));
+        keyFilter.setCutoffFrequency (filters::design::soundFrequency (
+            readFloat (ChainIds::frequency), spec.sampleRate > 0 ? spec.sampleRate : 44100.0));
         mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, readFloat (ChainIds::mix)));
         outputGain.setGainLinear (gainFromDb (readFloat (ChainIds::gain)));
     }
@@ -96,17 +95,17 @@ template <typename GainComputer>
 void SidechainDynamicsEffect<GainComputer>::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
     forEachChunk (active, spec.maximumBlockSize,
                   [&] (juce::dsp::AudioBlock<float> chunk) { processChunk (chunk, gateMode); });
 
-    if (! lastSamplesFinite (active))
+    if (!lastSamplesFinite (active))
         reset();
 }
 
@@ -114,7 +113,8 @@ template <typename GainComputer>
 void SidechainDynamicsEffect<GainComputer>::processChunk (juce::dsp::AudioBlock<float> chunk, bool measure)
 {
     const auto n = chunk.getNumSamples();
-    auto key = juce::dsp::AudioBlock<float> (keyBuffer).getSubsetChannelBlock (0, chunk.getNumChannels()).getSubBlock (0, n);
+    auto key =
+        juce::dsp::AudioBlock<float> (keyBuffer).getSubsetChannelBlock (0, chunk.getNumChannels()).getSubBlock (0, n);
     key.clear();
     key.copyFrom (chunk);
 
@@ -139,7 +139,8 @@ void SidechainDynamicsEffect<GainComputer>::processChunk (juce::dsp::AudioBlock<
     }
 
     if (measure)
-        publishGainReduction (gainReductionDb, gainReductionBetween (before, ChannelLevels::measure (chunk, true), true));
+        publishGainReduction (gainReductionDb,
+                              gainReductionBetween (before, ChannelLevels::measure (chunk, true), true));
 
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (chunk));
     mixer.mixWetSamples (chunk);

@@ -18,8 +18,7 @@ namespace orvane
 
     Parameters: "attack", "release" (ms), "thresh" (dB), "ratio" to the gain computer; "frequency" (Hz) to the
     key filter; "gain" (dB) to the output gain; "mix" (0..1) to the dry/wet mixer. No latency. */
-template <typename GainComputer>
-struct SidechainDynamicsEffect : public MorphableEffect
+template <typename GainComputer> struct SidechainDynamicsEffect : public MorphableEffect
 {
     SidechainDynamicsEffect (MacroChainEssentials& essentials, juce::ValueTree& element, bool isGate);
 
@@ -32,12 +31,12 @@ struct SidechainDynamicsEffect : public MorphableEffect
 
     /** Level change (dB) of the gate stage in the latest block ("GateSC" only; "CompressorSC" leaves it at 0
         and offers its compressor's lastGain instead). Any thread. */
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReductionDb{0.0f};
 
     GainComputer gainComputer;
     juce::AudioBuffer<float> keyBuffer;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
     juce::dsp::StateVariableTPTFilter<float> keyFilter;
 
     juce::AudioParameterBool* scOnSwitch = nullptr;

@@ -14,8 +14,8 @@ SidechainNoiseGate::SidechainNoiseGate() noexcept
 void SidechainNoiseGate::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    envelopeFilter.prepare (spec.sampleRate, (int) spec.numChannels);
-    rmsFilter.prepare (spec.sampleRate, (int) spec.numChannels);
+    envelopeFilter.prepare (spec.sampleRate, (int)spec.numChannels);
+    rmsFilter.prepare (spec.sampleRate, (int)spec.numChannels);
     update();
     reset();
 }
@@ -52,7 +52,7 @@ void SidechainNoiseGate::setRatio (float newRatio) noexcept
 
 void SidechainNoiseGate::update() noexcept
 {
-    threshold = (float) std::pow (10.0, 0.05 * (double) thresholdDb);
+    threshold = (float)std::pow (10.0, 0.05 * (double)thresholdDb);
     thresholdInverse = 1.0f / threshold;
     currentRatio = ratio;
     envelopeFilter.setAttack (attack);
@@ -62,8 +62,8 @@ void SidechainNoiseGate::update() noexcept
 void SidechainNoiseGate::process (const juce::dsp::AudioBlock<float>& main,
                                   const juce::dsp::AudioBlock<const float>& key) noexcept
 {
-    const auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(),
-                                      (size_t) envelopeFilter.getNumChannels());
+    const auto channels =
+        juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelopeFilter.getNumChannels());
     const auto n = juce::jmin (main.getNumSamples(), key.getNumSamples());
     const auto exponent = currentRatio - 1.0f;
 
@@ -74,8 +74,8 @@ void SidechainNoiseGate::process (const juce::dsp::AudioBlock<float>& main,
 
         for (size_t i = 0; i < n; ++i)
         {
-            const auto r = rmsFilter.processSample ((int) ch, k[i]);
-            const auto e = envelopeFilter.processSample ((int) ch, r);
+            const auto r = rmsFilter.processSample ((int)ch, k[i]);
+            const auto e = envelopeFilter.processSample ((int)ch, r);
             const auto gain = e > threshold ? 1.0f : std::pow (e * thresholdInverse, exponent);
             out[i] *= gain;
         }

@@ -35,8 +35,8 @@ public:
 
 private:
     float threshold = 1.0e-5f, thresholdInverse = 1.0e5f, currentRatio = 10.0f;
-    LevelFollower envelopeFilter { LevelFollower::Mode::peak };
-    LevelFollower rmsFilter { LevelFollower::Mode::rms };
+    LevelFollower envelopeFilter{LevelFollower::Mode::peak};
+    LevelFollower rmsFilter{LevelFollower::Mode::rms};
     double sampleRate = 44100.0;
     float thresholdDb = -100.0f, ratio = 10.0f, attack = 1.0f, release = 100.0f;
 };

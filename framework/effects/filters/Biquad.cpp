@@ -30,7 +30,7 @@ double BiquadCoefficients::magnitudeAt (double frequencyHz, double sampleRate) c
 //==============================================================================
 void BiquadFilter::prepare (int numChannels)
 {
-    states.assign ((size_t) juce::jmax (0, numChannels), {});
+    states.assign ((size_t)juce::jmax (0, numChannels), {});
 }
 
 void BiquadFilter::reset() noexcept
@@ -41,22 +41,22 @@ void BiquadFilter::reset() noexcept
 
 void BiquadFilter::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto channels = juce::jmin ((int) block.getNumChannels(), (int) states.size());
+    const auto channels = juce::jmin ((int)block.getNumChannels(), (int)states.size());
     for (int ch = 0; ch < channels; ++ch)
-        processChannel (ch, block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
+        processChannel (ch, block.getChannelPointer ((size_t)ch), (int)block.getNumSamples());
 }
 
 void BiquadFilter::processChannel (int channel, float* samples, int numSamples) noexcept
 {
-    if (! juce::isPositiveAndBelow (channel, (int) states.size()))
+    if (!juce::isPositiveAndBelow (channel, (int)states.size()))
         return;
 
-    auto s = states[(size_t) channel];
+    auto s = states[(size_t)channel];
     const auto c = coefficients;
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = (float) processBiquad (c, s, samples[i]);
+        samples[i] = (float)processBiquad (c, s, samples[i]);
     s.sanitise();
-    states[(size_t) channel] = s;
+    states[(size_t)channel] = s;
 }
 
 void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples) noexcept
@@ -75,7 +75,7 @@ void processCascade (const BiquadStage* stages, int numStages, float* left, floa
 
     Packed packed[maxStages];
     for (int k = 0; k < numStages; ++k)
-        packed[k] = { *stages[k].coefficients, *stages[k].left, right != nullptr ? *stages[k].right : BiquadState {} };
+        packed[k] = {*stages[k].coefficients, *stages[k].left, right != nullptr ? *stages[k].right : BiquadState{}};
 
     if (right == nullptr)
     {
@@ -84,7 +84,7 @@ void processCascade (const BiquadStage* stages, int numStages, float* left, floa
             double x = left[i];
             for (int k = 0; k < numStages; ++k)
                 x = processBiquad (packed[k].c, packed[k].l, x);
-            left[i] = (float) x;
+            left[i] = (float)x;
         }
     }
     else
@@ -98,8 +98,8 @@ void processCascade (const BiquadStage* stages, int numStages, float* left, floa
                 l = processBiquad (p.c, p.l, l);
                 r = processBiquad (p.c, p.r, r);
             }
-            left[i] = (float) l;
-            right[i] = (float) r;
+            left[i] = (float)l;
+            right[i] = (float)r;
         }
     }
 
@@ -123,8 +123,8 @@ using Makers = juce::dsp::IIR::ArrayCoefficients<double>;
 
 float soundFrequency (float frequencyHz, double sampleRate) noexcept
 {
-    const auto highest = (float) (0.49 * sampleRate);
-    if (! std::isfinite (frequencyHz))
+    const auto highest = (float)(0.49 * sampleRate);
+    if (!std::isfinite (frequencyHz))
         return juce::jmin (1000.0f, highest);
     return juce::jlimit (2.0f, juce::jmax (2.0f, highest), frequencyHz);
 }
@@ -158,27 +158,27 @@ BiquadCoefficients highPass (double sampleRate, float frequencyHz, float q) noex
 
 BiquadCoefficients peak (double sampleRate, float frequencyHz, float q, float gainFactor) noexcept
 {
-    return BiquadCoefficients::fromRaw (Makers::makePeakFilter (
-        sampleRate, soundFrequency (frequencyHz, sampleRate), soundQuality (q), soundGainFactor (gainFactor)));
+    return BiquadCoefficients::fromRaw (Makers::makePeakFilter (sampleRate, soundFrequency (frequencyHz, sampleRate),
+                                                                soundQuality (q), soundGainFactor (gainFactor)));
 }
 
 BiquadCoefficients lowShelf (double sampleRate, float frequencyHz, float q, float gainFactor) noexcept
 {
-    return BiquadCoefficients::fromRaw (Makers::makeLowShelf (
-        sampleRate, soundFrequency (frequencyHz, sampleRate), soundQuality (q), soundGainFactor (gainFactor)));
+    return BiquadCoefficients::fromRaw (Makers::makeLowShelf (sampleRate, soundFrequency (frequencyHz, sampleRate),
+                                                              soundQuality (q), soundGainFactor (gainFactor)));
 }
 
 BiquadCoefficients highShelf (double sampleRate, float frequencyHz, float q, float gainFactor) noexcept
 {
-    return BiquadCoefficients::fromRaw (Makers::makeHighShelf (
-        sampleRate, soundFrequency (frequencyHz, sampleRate), soundQuality (q), soundGainFactor (gainFactor)));
+    return BiquadCoefficients::fromRaw (Makers::makeHighShelf (sampleRate, soundFrequency (frequencyHz, sampleRate),
+                                                               soundQuality (q), soundGainFactor (gainFactor)));
 }
 
 float butterworth18SectionQ (int section) noexcept
 {
     constexpr int order = 18;
-    const auto i = (double) juce::jlimit (0, order / 2 - 1, section);
-    return (float) (1.0 / (2.0 * std::cos ((2.0 * i + 1.0) * juce::MathConstants<double>::pi / (order * 2.0))));
+    const auto i = (double)juce::jlimit (0, order / 2 - 1, section);
+    return (float)(1.0 / (2.0 * std::cos ((2.0 * i + 1.0) * juce::MathConstants<double>::pi / (order * 2.0))));
 }
 } // namespace design
 } // namespace orvane::filters

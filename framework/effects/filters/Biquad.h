@@ -33,8 +33,10 @@ struct BiquadState
     /** Flushes values too small to matter (so a decaying tail never turns denormal) and non-finite values. */
     void sanitise() noexcept
     {
-        if (! (std::abs (s1) > 1.0e-20) || ! std::isfinite (s1)) s1 = 0.0;
-        if (! (std::abs (s2) > 1.0e-20) || ! std::isfinite (s2)) s2 = 0.0;
+        if (!(std::abs (s1) > 1.0e-20) || !std::isfinite (s1))
+            s1 = 0.0;
+        if (!(std::abs (s2) > 1.0e-20) || !std::isfinite (s2))
+            s2 = 0.0;
     }
 };
 
@@ -69,12 +71,12 @@ public:
     /** One sample on one prepared channel. */
     float processSample (int channel, float x) noexcept
     {
-        return (float) processBiquad (coefficients, states[(size_t) channel], x);
+        return (float)processBiquad (coefficients, states[(size_t)channel], x);
     }
 
-    int getNumChannels() const noexcept { return (int) states.size(); }
+    int getNumChannels() const noexcept { return (int)states.size(); }
     /** The state of one prepared channel (for callers that run several sections in one pass). */
-    BiquadState& getState (int channel) noexcept { return states[(size_t) channel]; }
+    BiquadState& getState (int channel) noexcept { return states[(size_t)channel]; }
 
 private:
     BiquadCoefficients coefficients;

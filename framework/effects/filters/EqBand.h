@@ -53,7 +53,7 @@ public:
     const EqBandSettings& getSettings() const noexcept { return settings; }
     /** Number of active cascade sections (0..8) of a cut type. */
     int getActiveSections() const noexcept { return activeSections; }
-    const BiquadCoefficients& getSectionCoefficients (int section) const noexcept { return sections[(size_t) section]; }
+    const BiquadCoefficients& getSectionCoefficients (int section) const noexcept { return sections[(size_t)section]; }
     const BiquadCoefficients& getFilterCoefficients() const noexcept { return filter.getCoefficients(); }
     /** The band's response (magnitude) at a frequency with its present design. */
     double magnitudeAt (double frequencyHz) const noexcept;
@@ -68,10 +68,10 @@ private:
 
     BiquadFilter filter;
     std::array<BiquadCoefficients, maxSections> sections;
-    std::array<std::array<BiquadState, maxSections>, 2> sectionStates {};
+    std::array<std::array<BiquadState, maxSections>, 2> sectionStates{};
     int activeSections = 0;
     EqBandSettings settings;
     double sampleRate = 44100.0;
-    juce::SmoothedValue<float> smoothedFrequency { 0.0f }, smoothedGain { 0.0f }, smoothedQuality { 0.0f };
+    juce::SmoothedValue<float> smoothedFrequency{0.0f}, smoothedGain{0.0f}, smoothedQuality{0.0f};
 };
 } // namespace orvane::filters

@@ -15,14 +15,14 @@ struct BandIds
 const std::array<BandIds, MorphEQ::numBands>& bandIds()
 {
     namespace ids = ChainIds;
-    static const std::array<BandIds, MorphEQ::numBands> table { {
-        { &ids::type1, &ids::bypass1, &ids::frequency1, &ids::gain1, &ids::quality1 },
-        { &ids::type2, &ids::bypass2, &ids::frequency2, &ids::gain2, &ids::quality2 },
-        { &ids::type3, &ids::bypass3, &ids::frequency3, &ids::gain3, &ids::quality3 },
-        { &ids::type4, &ids::bypass4, &ids::frequency4, &ids::gain4, &ids::quality4 },
-        { &ids::type5, &ids::bypass5, &ids::frequency5, &ids::gain5, &ids::quality5 },
-        { &ids::type6, &ids::bypass6, &ids::frequency6, &ids::gain6, &ids::quality6 },
-    } };
+    static const std::array<BandIds, MorphEQ::numBands> table{{
+        {&ids::type1, &ids::bypass1, &ids::frequency1, &ids::gain1, &ids::quality1},
+        {&ids::type2, &ids::bypass2, &ids::frequency2, &ids::gain2, &ids::quality2},
+        {&ids::type3, &ids::bypass3, &ids::frequency3, &ids::gain3, &ids::quality3},
+        {&ids::type4, &ids::bypass4, &ids::frequency4, &ids::gain4, &ids::quality4},
+        {&ids::type5, &ids::bypass5, &ids::frequency5, &ids::gain5, &ids::quality5},
+        {&ids::type6, &ids::bypass6, &ids::frequency6, &ids::gain6, &ids::quality6},
+    }};
     return table;
 }
 } // namespace
@@ -34,13 +34,13 @@ MorphEQ::MorphEQ (MacroChainEssentials& essentials, juce::ValueTree& element) : 
 
 filters::EqBandSettings MorphEQ::readBand (int bandIndex) const
 {
-    const auto& ids = bandIds()[(size_t) bandIndex];
+    const auto& ids = bandIds()[(size_t)bandIndex];
     filters::EqBandSettings s;
     s.bypass = readBool (*ids.bypass);
     s.type = readInt (*ids.type);
-    s.frequency = (float) readDouble (*ids.frequency);
-    s.gain = (float) readDouble (*ids.gain);
-    s.quality = (float) readDouble (*ids.quality);
+    s.frequency = (float)readDouble (*ids.frequency);
+    s.gain = (float)readDouble (*ids.gain);
+    s.quality = (float)readDouble (*ids.quality);
     return s;
 }
 
@@ -61,7 +61,7 @@ void MorphEQ::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     const juce::ScopedLock sl (effectLock);
     for (int i = 0; i < numBands; ++i)
-        bands[(size_t) i].setParameters (readBand (i));
+        bands[(size_t)i].setParameters (readBand (i));
 }
 
 void MorphEQ::reset()
@@ -78,8 +78,8 @@ void MorphEQ::updateParameters()
     {
         const juce::ScopedLock sl (effectLock);
         for (int i = 0; i < numBands; ++i)
-            bands[(size_t) i].setParameters (readBand (i));
-        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, (float) readDouble (ChainIds::mix)));
+            bands[(size_t)i].setParameters (readBand (i));
+        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, (float)readDouble (ChainIds::mix)));
     }
     updateOnState();
 }
@@ -98,7 +98,7 @@ void MorphEQ::processBands (const juce::dsp::AudioBlock<float>& block) noexcept
         count = band.appendStages (stages.data(), count, withRight);
 
     filters::processCascade (stages.data(), count, block.getChannelPointer (0),
-                             withRight ? block.getChannelPointer (1) : nullptr, (int) block.getNumSamples());
+                             withRight ? block.getChannelPointer (1) : nullptr, (int)block.getNumSamples());
 
     if (channels > 2)
         for (auto& band : bands)
@@ -108,19 +108,21 @@ void MorphEQ::processBands (const juce::dsp::AudioBlock<float>& block) noexcept
 void MorphEQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn || ! processingEnabled.load (std::memory_order_relaxed))
+    if (!isOn || !processingEnabled.load (std::memory_order_relaxed))
         return;
 
     const auto& block = context.getOutputBlock();
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
-    dynamics::forEachChunk (active, spec.maximumBlockSize, [this] (juce::dsp::AudioBlock<float> chunk) {
-        mixer.pushDrySamples (chunk);
-        processBands (chunk);
-        mixer.mixWetSamples (chunk);
-    });
+    dynamics::forEachChunk (active, spec.maximumBlockSize,
+                            [this] (juce::dsp::AudioBlock<float> chunk)
+                            {
+                                mixer.pushDrySamples (chunk);
+                                processBands (chunk);
+                                mixer.mixWetSamples (chunk);
+                            });
 
-    if (! dynamics::lastSamplesFinite (active))
+    if (!dynamics::lastSamplesFinite (active))
         reset();
 }
 } // namespace orvane

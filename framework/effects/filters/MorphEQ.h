@@ -28,11 +28,11 @@ struct MorphEQ final : public MorphableEffect
     void updateParameters() override;
 
     std::array<filters::EqBand, numBands> bands;
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
 
     /** A product may switch the processing off directly (for one build's own switch); the effect then
         works only while both its on-state and this flag are true. Any thread. */
-    std::atomic<bool> processingEnabled { true };
+    std::atomic<bool> processingEnabled{true};
 
 private:
     void processBands (const juce::dsp::AudioBlock<float>& block) noexcept;

@@ -6,7 +6,8 @@
 
 namespace orvane
 {
-MorphLadder::MorphLadder (MacroChainEssentials& essentials, juce::ValueTree& element) : MorphableEffect (essentials, element)
+MorphLadder::MorphLadder (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
 {
     mixer.setWetMixProportion (1.0f);
 }
@@ -14,7 +15,7 @@ MorphLadder::MorphLadder (MacroChainEssentials& essentials, juce::ValueTree& ele
 juce::dsp::LadderFilterMode MorphLadder::modeFor (int oneBasedMode) noexcept
 {
     using Mode = juce::dsp::LadderFilterMode;
-    static constexpr Mode modes[] = { Mode::LPF12, Mode::HPF12, Mode::BPF12, Mode::LPF24, Mode::HPF24, Mode::BPF24 };
+    static constexpr Mode modes[] = {Mode::LPF12, Mode::HPF12, Mode::BPF12, Mode::LPF24, Mode::HPF24, Mode::BPF24};
     return modes[juce::jlimit (1, 6, oneBasedMode) - 1];
 }
 
@@ -37,14 +38,14 @@ void MorphLadder::updateParameters()
     {
         const juce::ScopedLock sl (effectLock);
         const auto rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-        const auto resonance = (float) readDouble (ChainIds::resonance);
-        const auto drive = (float) readDouble (ChainIds::drive);
+        const auto resonance = (float)readDouble (ChainIds::resonance);
+        const auto drive = (float)readDouble (ChainIds::drive);
 
-        ladder.setCutoffFrequencyHz (filters::design::soundFrequency ((float) readDouble (ChainIds::frequency), rate));
+        ladder.setCutoffFrequencyHz (filters::design::soundFrequency ((float)readDouble (ChainIds::frequency), rate));
         ladder.setResonance (std::isfinite (resonance) ? juce::jlimit (0.0f, 1.0f, resonance) : 0.0f);
         ladder.setDrive (std::isfinite (drive) ? juce::jmax (1.0f, drive) : 1.0f);
         ladder.setMode (modeFor (readInt (ChainIds::mode)));
-        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, (float) readDouble (ChainIds::mix)));
+        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, (float)readDouble (ChainIds::mix)));
     }
     updateOnState();
 }
@@ -52,20 +53,22 @@ void MorphLadder::updateParameters()
 void MorphLadder::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 
-    dynamics::forEachChunk (active, spec.maximumBlockSize, [this] (juce::dsp::AudioBlock<float> chunk) {
-        mixer.pushDrySamples (chunk);
-        ladder.process (juce::dsp::ProcessContextReplacing<float> (chunk));
-        mixer.mixWetSamples (chunk);
-    });
+    dynamics::forEachChunk (active, spec.maximumBlockSize,
+                            [this] (juce::dsp::AudioBlock<float> chunk)
+                            {
+                                mixer.pushDrySamples (chunk);
+                                ladder.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                                mixer.mixWetSamples (chunk);
+                            });
 
-    if (! dynamics::lastSamplesFinite (active))
+    if (!dynamics::lastSamplesFinite (active))
         reset();
 }
 } // namespace orvane

@@ -23,6 +23,6 @@ struct MorphLadder final : public MorphableEffect
     static juce::dsp::LadderFilterMode modeFor (int oneBasedMode) noexcept;
 
     juce::dsp::LadderFilter<float> ladder;
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    juce::dsp::DryWetMixer<float> mixer{0};
 };
 } // namespace orvane

@@ -5,7 +5,8 @@
 
 namespace orvane
 {
-SmoothedBiquadEffect::SmoothedBiquadEffect (MacroChainEssentials& essentials, juce::ValueTree& element, Shape filterShape)
+SmoothedBiquadEffect::SmoothedBiquadEffect (MacroChainEssentials& essentials, juce::ValueTree& element,
+                                            Shape filterShape)
     : MorphableEffect (essentials, element), shape (filterShape)
 {
 }
@@ -13,8 +14,8 @@ SmoothedBiquadEffect::SmoothedBiquadEffect (MacroChainEssentials& essentials, ju
 void SmoothedBiquadEffect::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    filter.prepare ((int) spec.numChannels);
-    const auto steps = (int) std::floor (spec.sampleRate * 0.00015);
+    filter.prepare ((int)spec.numChannels);
+    const auto steps = (int)std::floor (spec.sampleRate * 0.00015);
     smoothedFrequency.reset (steps);
     smoothedGain.reset (steps);
     smoothedQuality.reset (steps);
@@ -31,9 +32,9 @@ void SmoothedBiquadEffect::updateParameters()
     if (pending || smoothedFrequency.isSmoothing() || smoothedGain.isSmoothing() || smoothedQuality.isSmoothing())
     {
         const juce::ScopedLock sl (effectLock);
-        smoothedQuality.setTargetValue ((float) readDouble (ChainIds::resonance));
-        smoothedGain.setTargetValue ((float) readDouble (ChainIds::gain));
-        smoothedFrequency.setTargetValue ((float) readDouble (ChainIds::frequency));
+        smoothedQuality.setTargetValue ((float)readDouble (ChainIds::resonance));
+        smoothedGain.setTargetValue ((float)readDouble (ChainIds::gain));
+        smoothedFrequency.setTargetValue ((float)readDouble (ChainIds::frequency));
 
         const auto f = smoothedFrequency.getNextValue();
         const auto g = juce::Decibels::decibelsToGain (smoothedGain.getNextValue());
@@ -42,9 +43,15 @@ void SmoothedBiquadEffect::updateParameters()
 
         switch (shape)
         {
-            case Shape::peak: filter.setCoefficients (filters::design::peak (rate, f, q, g)); break;
-            case Shape::lowShelf: filter.setCoefficients (filters::design::lowShelf (rate, f, q, g)); break;
-            case Shape::highShelf: filter.setCoefficients (filters::design::highShelf (rate, f, q, g)); break;
+        case Shape::peak:
+            filter.setCoefficients (filters::design::peak (rate, f, q, g));
+            break;
+        case Shape::lowShelf:
+            filter.setCoefficients (filters::design::lowShelf (rate, f, q, g));
+            break;
+        case Shape::highShelf:
+            filter.setCoefficients (filters::design::highShelf (rate, f, q, g));
+            break;
         }
     }
     updateOnState();
@@ -53,12 +60,12 @@ void SmoothedBiquadEffect::updateParameters()
 void SmoothedBiquadEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const auto& block = context.getOutputBlock();
     filter.process (block);
-    if (! dynamics::lastSamplesFinite (block))
+    if (!dynamics::lastSamplesFinite (block))
         reset();
 }
 } // namespace orvane

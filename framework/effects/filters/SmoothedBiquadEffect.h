@@ -30,6 +30,6 @@ struct SmoothedBiquadEffect : public MorphableEffect
 
     const Shape shape;
     filters::BiquadFilter filter;
-    juce::SmoothedValue<float> smoothedFrequency { 0.0f }, smoothedGain { 0.0f }, smoothedQuality { 0.0f };
+    juce::SmoothedValue<float> smoothedFrequency{0.0f}, smoothedGain{0.0f}, smoothedQuality{0.0f};
 };
 } // namespace orvane

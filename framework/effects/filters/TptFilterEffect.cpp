@@ -30,8 +30,8 @@ void TptFilterEffect::updateParameters()
     {
         const juce::ScopedLock sl (effectLock);
         const auto rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-        filter.setCutoffFrequency (filters::design::soundFrequency ((float) readDouble (ChainIds::frequency), rate));
-        filter.setResonance (filters::design::soundQuality ((float) readDouble (ChainIds::resonance)));
+        filter.setCutoffFrequency (filters::design::soundFrequency ((float)readDouble (ChainIds::frequency), rate));
+        filter.setResonance (filters::design::soundQuality ((float)readDouble (ChainIds::resonance)));
     }
     updateOnState();
 }
@@ -39,14 +39,14 @@ void TptFilterEffect::updateParameters()
 void TptFilterEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
-    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) spec.numChannels));
+    auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
     filter.process (juce::dsp::ProcessContextReplacing<float> (active));
-    if (! dynamics::lastSamplesFinite (active))
+    if (!dynamics::lastSamplesFinite (active))
         reset();
 }
 } // namespace orvane

@@ -12,9 +12,9 @@ void MidSideEncoderBase::prepare (const juce::dsp::ProcessSpec& newSpec)
     spec = newSpec;
     mixer.prepare (spec);
     mixer.setWetMixProportion (0.0f);
-    for (auto* b : { &encodedBuffer, &withheldBuffer })
+    for (auto* b : {&encodedBuffer, &withheldBuffer})
     {
-        b->setSize ((int) spec.numChannels, (int) spec.maximumBlockSize, false, true, false);
+        b->setSize ((int)spec.numChannels, (int)spec.maximumBlockSize, false, true, false);
         b->clear();
     }
 }
@@ -29,7 +29,7 @@ void MidSideEncoderBase::reset()
 void MidSideEncoderBase::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const auto& block = context.getOutputBlock();
@@ -37,18 +37,20 @@ void MidSideEncoderBase::process (const juce::dsp::ProcessContextReplacing<float
     if (numChannels < 2 || encodedBuffer.getNumChannels() < 2)
         return;
 
-    const auto latency = juce::jlimit (0, maximumCompensationSamples, compensationLatency.load (std::memory_order_relaxed));
+    const auto latency =
+        juce::jlimit (0, maximumCompensationSamples, compensationLatency.load (std::memory_order_relaxed));
     if (latency != appliedLatency)
     {
         mixer.reset();
-        mixer.setWetLatency ((float) latency);
+        mixer.setWetLatency ((float)latency);
         appliedLatency = latency;
     }
 
-    const auto n = juce::jmin (block.getNumSamples(), (size_t) encodedBuffer.getNumSamples());
-    const auto channels = juce::jmin (numChannels, (size_t) encodedBuffer.getNumChannels());
+    const auto n = juce::jmin (block.getNumSamples(), (size_t)encodedBuffer.getNumSamples());
+    const auto channels = juce::jmin (numChannels, (size_t)encodedBuffer.getNumChannels());
     auto encoded = juce::dsp::AudioBlock<float> (encodedBuffer).getSubsetChannelBlock (0, channels).getSubBlock (0, n);
-    auto withheld = juce::dsp::AudioBlock<float> (withheldBuffer).getSubsetChannelBlock (0, channels).getSubBlock (0, n);
+    auto withheld =
+        juce::dsp::AudioBlock<float> (withheldBuffer).getSubsetChannelBlock (0, channels).getSubBlock (0, n);
 
     encoded.clear();
     const auto* left = block.getChannelPointer (0);

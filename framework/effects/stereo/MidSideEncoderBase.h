@@ -30,10 +30,10 @@ struct MidSideEncoderBase : public MorphableEffect
     juce::dsp::DryWetMixer<float>& getMixer() noexcept { return mixer; }
 
     /** Delay (samples) of the withheld part, written by the product from any thread. */
-    std::atomic<int> compensationLatency { 0 };
+    std::atomic<int> compensationLatency{0};
 
     juce::AudioBuffer<float> encodedBuffer, withheldBuffer;
-    juce::dsp::DryWetMixer<float> mixer { maximumCompensationSamples };
+    juce::dsp::DryWetMixer<float> mixer{maximumCompensationSamples};
 
 protected:
     /** Scales mid (channel 0) and side (channel 1) of the encoded block in place. */

@@ -57,7 +57,7 @@ void MorphMidSide::updateParameters()
     if (mode == encoder && takeFlag (parametersPending))
     {
         const juce::ScopedLock sl (effectLock);
-        amount = (float) readDouble (ChainIds::amount);
+        amount = (float)readDouble (ChainIds::amount);
     }
     updateOnState();
 }
@@ -66,9 +66,10 @@ void MorphMidSide::scaleEncoded (juce::dsp::AudioBlock<float>& encoded) noexcept
 {
     const auto a = amount;
     if (a < 0.5f)
-        juce::FloatVectorOperations::multiply (encoded.getChannelPointer (1), 2.0f * a, (int) encoded.getNumSamples());
+        juce::FloatVectorOperations::multiply (encoded.getChannelPointer (1), 2.0f * a, (int)encoded.getNumSamples());
     else if (a > 0.5f)
-        juce::FloatVectorOperations::multiply (encoded.getChannelPointer (0), 2.0f * (1.0f - a), (int) encoded.getNumSamples());
+        juce::FloatVectorOperations::multiply (encoded.getChannelPointer (0), 2.0f * (1.0f - a),
+                                               (int)encoded.getNumSamples());
 }
 
 void MorphMidSide::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -80,19 +81,20 @@ void MorphMidSide::process (const juce::dsp::ProcessContextReplacing<float>& con
     }
 
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const auto& block = context.getOutputBlock();
     if (block.getNumChannels() < 2 || linkedWithheld == nullptr || linkedMixer == nullptr)
         return;
 
-    const auto channels = juce::jmin (block.getNumChannels(), (size_t) linkedWithheld->getNumChannels());
-    const auto n = juce::jmin (block.getNumSamples(), (size_t) linkedWithheld->getNumSamples());
+    const auto channels = juce::jmin (block.getNumChannels(), (size_t)linkedWithheld->getNumChannels());
+    const auto n = juce::jmin (block.getNumSamples(), (size_t)linkedWithheld->getNumSamples());
     if (channels < 2)
         return;
 
-    auto withheld = juce::dsp::AudioBlock<float> (*linkedWithheld).getSubsetChannelBlock (0, channels).getSubBlock (0, n);
+    auto withheld =
+        juce::dsp::AudioBlock<float> (*linkedWithheld).getSubsetChannelBlock (0, channels).getSubBlock (0, n);
     withheld.clear();
     linkedMixer->mixWetSamples (withheld);
 

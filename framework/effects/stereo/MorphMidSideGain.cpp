@@ -12,8 +12,8 @@ MorphMidSideGain::MorphMidSideGain (MacroChainEssentials& essentials, juce::Valu
 void MorphMidSideGain::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    const auto secondsPerBlock = 0.05f / (float) juce::jmax ((juce::uint32) 1, spec.maximumBlockSize);
-    const auto steps = (int) std::floor ((double) secondsPerBlock * spec.sampleRate);
+    const auto secondsPerBlock = 0.05f / (float)juce::jmax ((juce::uint32)1, spec.maximumBlockSize);
+    const auto steps = (int)std::floor ((double)secondsPerBlock * spec.sampleRate);
     smoothedMid.reset (steps);
     smoothedSide.reset (steps);
 }
@@ -23,8 +23,8 @@ void MorphMidSideGain::updateParameters()
     if (takeFlag (parametersPending))
     {
         const juce::ScopedLock sl (effectLock);
-        midDb = (float) readDouble (ChainIds::mid);
-        sideDb = (float) readDouble (ChainIds::side);
+        midDb = (float)readDouble (ChainIds::mid);
+        sideDb = (float)readDouble (ChainIds::side);
     }
     updateOnState();
 }
@@ -32,7 +32,7 @@ void MorphMidSideGain::updateParameters()
 void MorphMidSideGain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const auto& block = context.getOutputBlock();

@@ -17,7 +17,7 @@ struct MorphMidSideGain final : public MorphableEffect
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 
-    juce::SmoothedValue<float> smoothedMid { 0.0f }, smoothedSide { 0.0f };
+    juce::SmoothedValue<float> smoothedMid{0.0f}, smoothedSide{0.0f};
     float midDb = 0.0f, sideDb = 0.0f;
 };
 } // namespace orvane

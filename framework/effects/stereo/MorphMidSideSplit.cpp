@@ -14,15 +14,15 @@ void MorphMidSideSplit::updateParameters()
     if (takeFlag (parametersPending))
     {
         const juce::ScopedLock sl (effectLock);
-        mid = (float) readDouble (ChainIds::mid);
-        side = (float) readDouble (ChainIds::side);
+        mid = (float)readDouble (ChainIds::mid);
+        side = (float)readDouble (ChainIds::side);
     }
     updateOnState();
 }
 
 void MorphMidSideSplit::scaleEncoded (juce::dsp::AudioBlock<float>& encoded) noexcept
 {
-    const auto n = (int) encoded.getNumSamples();
+    const auto n = (int)encoded.getNumSamples();
     juce::FloatVectorOperations::multiply (encoded.getChannelPointer (0), mid, n);
     juce::FloatVectorOperations::multiply (encoded.getChannelPointer (1), side, n);
 }

@@ -12,10 +12,10 @@ MorphPellomWidth::MorphPellomWidth (MacroChainEssentials& essentials, juce::Valu
 void MorphPellomWidth::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    const auto d = (float) spec.sampleRate / 1000.0f * delayMs;
-    delaySamples = juce::jmax (0, (juce::int32) d);
+    const auto d = (float)spec.sampleRate / 1000.0f * delayMs;
+    delaySamples = juce::jmax (0, (juce::int32)d);
     const auto size = juce::nextPowerOfTwo (delaySamples + 1);
-    delayRing.assign ((size_t) size, 0.0f);
+    delayRing.assign ((size_t)size, 0.0f);
     ringMask = size - 1;
     writeIndex = 0;
 }
@@ -25,7 +25,7 @@ void MorphPellomWidth::updateParameters()
     if (takeFlag (parametersPending))
     {
         const juce::ScopedLock sl (effectLock);
-        amount = (float) readDouble (ChainIds::amount);
+        amount = (float)readDouble (ChainIds::amount);
     }
     updateOnState();
 }
@@ -33,7 +33,7 @@ void MorphPellomWidth::updateParameters()
 void MorphPellomWidth::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn || delayRing.empty())
+    if (!isOn || delayRing.empty())
         return;
 
     const auto& block = context.getOutputBlock();
@@ -57,7 +57,7 @@ void MorphPellomWidth::process (const juce::dsp::ProcessContextReplacing<float>&
         finite = finite && std::isfinite (delayed);
     }
 
-    if (! finite) // a NaN or infinity entered the ring: forget it rather than repeat it 4.3 ms later
+    if (!finite) // a NaN or infinity entered the ring: forget it rather than repeat it 4.3 ms later
         std::fill (delayRing.begin(), delayRing.end(), 0.0f);
 }
 } // namespace orvane

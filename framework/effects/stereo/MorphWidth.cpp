@@ -4,9 +4,10 @@
 
 namespace orvane
 {
-MorphWidth::MorphWidth (MacroChainEssentials& essentials, juce::ValueTree& element) : MorphableEffect (essentials, element)
+MorphWidth::MorphWidth (MacroChainEssentials& essentials, juce::ValueTree& element)
+    : MorphableEffect (essentials, element)
 {
-    for (auto* f : { &peak, &lowShelf, &highShelf })
+    for (auto* f : {&peak, &lowShelf, &highShelf})
         f->prepare (1);
 }
 
@@ -14,7 +15,7 @@ void MorphWidth::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-    for (auto* f : { &peak, &lowShelf, &highShelf })
+    for (auto* f : {&peak, &lowShelf, &highShelf})
         f->prepare (1);
 
     lowShelf.setCoefficients (filters::design::lowShelf (sampleRate, lowShelfHz, filterQ, 1.0f));
@@ -24,7 +25,7 @@ void MorphWidth::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphWidth::reset()
 {
-    for (auto* f : { &peak, &lowShelf, &highShelf })
+    for (auto* f : {&peak, &lowShelf, &highShelf})
         f->reset();
 }
 
@@ -33,7 +34,7 @@ void MorphWidth::updateParameters()
     if (takeFlag (parametersPending))
     {
         const juce::ScopedLock sl (effectLock);
-        width = (float) readDouble (ChainIds::width);
+        width = (float)readDouble (ChainIds::width);
     }
     updateOnState();
 }
@@ -41,7 +42,7 @@ void MorphWidth::updateParameters()
 void MorphWidth::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const auto w = std::isfinite (width) ? width : 0.0f;
@@ -70,7 +71,7 @@ void MorphWidth::process (const juce::dsp::ProcessContextReplacing<float>& conte
         right[i] = dry * r + wet * (m + s);
     }
 
-    if (! std::isfinite (left[n - 1] + right[n - 1]))
+    if (!std::isfinite (left[n - 1] + right[n - 1]))
         reset();
 }
 } // namespace orvane

@@ -8,23 +8,21 @@ namespace ids = ChainIds;
 
 namespace
 {
-const Attributes compressorValues { { ids::attack, 5.0 }, { ids::release, 80.0 }, { ids::thresh, -18.0 },
-                                    { ids::ratio, 4.0 },  { ids::gain, 2.0 },     { ids::mix, 1.0 },
-                                    { ids::frequency, 120.0 } };
+const Attributes compressorValues{{ids::attack, 5.0}, {ids::release, 80.0}, {ids::thresh, -18.0},   {ids::ratio, 4.0},
+                                  {ids::gain, 2.0},   {ids::mix, 1.0},      {ids::frequency, 120.0}};
 } // namespace
 
 TEST (DynamicsEffects, EveryTypeStaysFiniteAllocationFreeAndInsideItsChannels)
 {
-    const Attributes deEsser { { ids::attack, 1.0 },        { ids::release, 60.0 },   { ids::thresh, -30.0 },
-                               { ids::ratio, 6.0 },         { ids::gain, 0.0 },       { ids::mix, 1.0 },
-                               { ids::lowCutoff, 4000.0 },  { ids::highCutoff, 12000.0 }, { ids::freqBand, 7000.0 },
-                               { ids::octaveSpacing, 1.5 } };
-    const Attributes limiter { { ids::attack, 5.0 }, { ids::release, 120.0 }, { ids::thresh, -3.0 }, { ids::outGain, 0.0 } };
-    const Attributes dynamicEq { { ids::attack, 2.0 },       { ids::release, 100.0 }, { ids::thresh, -24.0 },
-                                 { ids::ratio, 3.0 },        { ids::frequency, 3000.0 }, { ids::resonance, 2.0 },
-                                 { ids::gain, 0.0 },         { ids::mix, 1.0 } };
+    const Attributes deEsser{{ids::attack, 1.0},       {ids::release, 60.0},       {ids::thresh, -30.0},
+                             {ids::ratio, 6.0},        {ids::gain, 0.0},           {ids::mix, 1.0},
+                             {ids::lowCutoff, 4000.0}, {ids::highCutoff, 12000.0}, {ids::freqBand, 7000.0},
+                             {ids::octaveSpacing, 1.5}};
+    const Attributes limiter{{ids::attack, 5.0}, {ids::release, 120.0}, {ids::thresh, -3.0}, {ids::outGain, 0.0}};
+    const Attributes dynamicEq{{ids::attack, 2.0},       {ids::release, 100.0}, {ids::thresh, -24.0}, {ids::ratio, 3.0},
+                               {ids::frequency, 3000.0}, {ids::resonance, 2.0}, {ids::gain, 0.0},     {ids::mix, 1.0}};
 
-    for (const auto& type : { ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC })
+    for (const auto& type : {ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC})
         checkRobustness (type, compressorValues);
     checkRobustness (ids::BrumoLimiter, limiter);
     checkRobustness (ids::DeEsser, deEsser);
@@ -33,33 +31,37 @@ TEST (DynamicsEffects, EveryTypeStaysFiniteAllocationFreeAndInsideItsChannels)
 
     // Elements without any values: every missing number reads as 0 (ratio 0, threshold 0 dB, times 0 ms,
     // frequency 0 Hz, look-ahead 0 ms), which must still give sound output.
-    for (const auto& type : { ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC,
-                              ids::BrumoLimiter, ids::DeEsser, ids::DeEsserBand, ids::DynamicEQ })
+    for (const auto& type : {ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC,
+                             ids::BrumoLimiter, ids::DeEsser, ids::DeEsserBand, ids::DynamicEQ})
         checkRobustness (type, {});
 }
 
 TEST (DynamicsEffects, ZeroRatioAndVeryLowThresholdsStaySound)
 {
     // A ratio of 0 (missing) would divide by zero, a threshold at or below -200 dB would be a zero threshold.
-    for (const auto& type : { ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC, ids::DynamicEQ,
-                              ids::DeEsser })
-        for (const auto thresholdDb : { -200.0, -1000.0, -20.0 })
-            for (const auto ratio : { 0.0, 4.0 })
-        {
-            EffectHarness h (type, { { ids::thresh, thresholdDb }, { ids::ratio, ratio }, { ids::mix, 1.0 }, { ids::gain, 0.0 },
-                                     { ids::frequency, 1000.0 }, { ids::release, 50.0 } });
-            h.prepare (48000.0, 512, 2);
-            auto buffer = signals::make (2, 4096);
-            signals::silence (buffer);
-            h.run (buffer, 512);
-            EXPECT_TRUE (signals::allFinite (buffer)) << type.toString() << " " << thresholdDb;
-            signals::noise (buffer, 3, 1.0f);
-            h.run (buffer, 512);
-            EXPECT_TRUE (signals::allFinite (buffer)) << type.toString() << " " << thresholdDb;
-        }
+    for (const auto& type :
+         {ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC, ids::DynamicEQ, ids::DeEsser})
+        for (const auto thresholdDb : {-200.0, -1000.0, -20.0})
+            for (const auto ratio : {0.0, 4.0})
+            {
+                EffectHarness h (type, {{ids::thresh, thresholdDb},
+                                        {ids::ratio, ratio},
+                                        {ids::mix, 1.0},
+                                        {ids::gain, 0.0},
+                                        {ids::frequency, 1000.0},
+                                        {ids::release, 50.0}});
+                h.prepare (48000.0, 512, 2);
+                auto buffer = signals::make (2, 4096);
+                signals::silence (buffer);
+                h.run (buffer, 512);
+                EXPECT_TRUE (signals::allFinite (buffer)) << type.toString() << " " << thresholdDb;
+                signals::noise (buffer, 3, 1.0f);
+                h.run (buffer, 512);
+                EXPECT_TRUE (signals::allFinite (buffer)) << type.toString() << " " << thresholdDb;
+            }
 
     // The missing ratio acts as 1: a compressor with a low threshold leaves the level alone.
-    EffectHarness unity (ids::Compressor, { { ids::thresh, -40.0 }, { ids::mix, 1.0 }, { ids::gain, 0.0 } });
+    EffectHarness unity (ids::Compressor, {{ids::thresh, -40.0}, {ids::mix, 1.0}, {ids::gain, 0.0}});
     unity.prepare (48000.0, 512, 2);
     auto buffer = constantBuffer (2, 2048, 0.5f);
     unity.run (buffer, 512);
@@ -68,8 +70,8 @@ TEST (DynamicsEffects, ZeroRatioAndVeryLowThresholdsStaySound)
 
 TEST (DynamicsEffects, RecoverAfterNaNInput)
 {
-    for (const auto& type : { ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC,
-                              ids::BrumoLimiter, ids::DeEsser, ids::DeEsserBand, ids::DynamicEQ })
+    for (const auto& type : {ids::Compressor, ids::Gate, ids::JuceLimiter, ids::CompressorSC, ids::GateSC,
+                             ids::BrumoLimiter, ids::DeEsser, ids::DeEsserBand, ids::DynamicEQ})
         checkRecoversAfterNaN (type, compressorValues);
 }
 
@@ -80,10 +82,14 @@ TEST (MorphCompressor, StaticCurveGainReadOutMixAndOutputGain)
         float inputDb, expectedDb;
     };
     // Threshold -20 dB, ratio 4: above it threshold + (input - threshold) / 4; below it unchanged.
-    for (const auto& c : { Case { -6.0f, -16.5f }, Case { -12.0f, -18.0f }, Case { -30.0f, -30.0f } })
+    for (const auto& c : {Case{-6.0f, -16.5f}, Case{-12.0f, -18.0f}, Case{-30.0f, -30.0f}})
     {
-        EffectHarness h (ids::Compressor, { { ids::attack, 0.0 }, { ids::release, 100.0 }, { ids::thresh, -20.0 },
-                                            { ids::ratio, 4.0 }, { ids::gain, 6.0 }, { ids::mix, 1.0 } });
+        EffectHarness h (ids::Compressor, {{ids::attack, 0.0},
+                                           {ids::release, 100.0},
+                                           {ids::thresh, -20.0},
+                                           {ids::ratio, 4.0},
+                                           {ids::gain, 6.0},
+                                           {ids::mix, 1.0}});
         h.prepare (48000.0, 512, 2);
         auto buffer = constantBuffer (2, 8192, juce::Decibels::decibelsToGain (c.inputDb));
         h.run (buffer, 512);
@@ -98,10 +104,11 @@ TEST (MorphCompressor, StaticCurveGainReadOutMixAndOutputGain)
         float expected;
     };
     // 0.5 in; a dry share keeps 0.5, the wet path carries the gain; mix is clamped to 0..1.
-    for (const auto& c : { MixCase { 0.0, 6.0, 0.5f }, MixCase { -0.2, 6.0, 0.5f }, MixCase { 1.5, -100.0, 0.0f },
-                           MixCase { 1.0, -120.0, 0.0f }, MixCase { 0.5, -100.0, 0.25f } })
+    for (const auto& c : {MixCase{0.0, 6.0, 0.5f}, MixCase{-0.2, 6.0, 0.5f}, MixCase{1.5, -100.0, 0.0f},
+                          MixCase{1.0, -120.0, 0.0f}, MixCase{0.5, -100.0, 0.25f}})
     {
-        EffectHarness h (ids::Compressor, { { ids::thresh, 0.0 }, { ids::ratio, 1.0 }, { ids::mix, c.mix }, { ids::gain, c.gainDb } });
+        EffectHarness h (ids::Compressor,
+                         {{ids::thresh, 0.0}, {ids::ratio, 1.0}, {ids::mix, c.mix}, {ids::gain, c.gainDb}});
         h.prepare (44100.0, 256, 2);
         auto buffer = constantBuffer (2, 8192, 0.5f);
         h.run (buffer, 256);
@@ -111,11 +118,11 @@ TEST (MorphCompressor, StaticCurveGainReadOutMixAndOutputGain)
 
 TEST (MorphCompressor, ReadOutCountsChannelOneOnlyInStereoAndHoldsWhileOff)
 {
-    const Attributes values { { ids::attack, 0.0 }, { ids::thresh, -20.0 }, { ids::ratio, 4.0 }, { ids::mix, 1.0 } };
+    const Attributes values{{ids::attack, 0.0}, {ids::thresh, -20.0}, {ids::ratio, 4.0}, {ids::mix, 1.0}};
 
     EffectHarness stereo (ids::Compressor, values);
     stereo.prepare (48000.0, 512, 2);
-    auto buffer = constantBuffer (2, 4096, 0.05f);                         // channel 0 below threshold
+    auto buffer = constantBuffer (2, 4096, 0.05f);                              // channel 0 below threshold
     juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.5f, 4096); // channel 1 above it
     stereo.run (buffer, 512);
     EXPECT_LT (stereo.as<MorphCompressor>().gainReductionDb.load(), -9.0f);
@@ -142,7 +149,9 @@ TEST (MorphCompressor, ReadOutCountsChannelOneOnlyInStereoAndHoldsWhileOff)
 TEST (MorphGate, AttenuatesBelowThresholdByTheRatio)
 {
     // -40 dB under a -20 dB threshold with ratio 2: gain (0.01 / 0.1)^(2 - 1) = 0.1.
-    EffectHarness h (ids::Gate, { { ids::attack, 0.0 }, { ids::release, 10.0 }, { ids::thresh, -20.0 }, { ids::ratio, 2.0 }, { ids::mix, 1.0 } });
+    EffectHarness h (
+        ids::Gate,
+        {{ids::attack, 0.0}, {ids::release, 10.0}, {ids::thresh, -20.0}, {ids::ratio, 2.0}, {ids::mix, 1.0}});
     h.prepare (48000.0, 512, 2);
     auto buffer = constantBuffer (2, 48000, 0.01f);
     h.run (buffer, 512);
@@ -151,7 +160,7 @@ TEST (MorphGate, AttenuatesBelowThresholdByTheRatio)
 
 TEST (MorphJuceLimiter, NeverExceedsFullScaleAndReportsReduction)
 {
-    EffectHarness h (ids::JuceLimiter, { { ids::thresh, -6.0 }, { ids::release, 50.0 } });
+    EffectHarness h (ids::JuceLimiter, {{ids::thresh, -6.0}, {ids::release, 50.0}});
     h.prepare (48000.0, 512, 2);
     auto buffer = sineBuffer (2, 48000, 440.0, 48000.0, 4.0f);
     h.run (buffer, 512);
@@ -162,8 +171,8 @@ TEST (MorphJuceLimiter, NeverExceedsFullScaleAndReportsReduction)
 TEST (MorphCompSC, UnboundListenSwitchActsOnTheInput)
 {
     // Key high-pass at 5 kHz: a 1 kHz tone hardly reaches the detector through it.
-    const Attributes values { { ids::attack, 0.0 }, { ids::release, 50.0 }, { ids::thresh, -20.0 }, { ids::ratio, 8.0 },
-                              { ids::frequency, 5000.0 }, { ids::gain, 0.0 }, { ids::mix, 1.0 } };
+    const Attributes values{{ids::attack, 0.0},       {ids::release, 50.0}, {ids::thresh, -20.0}, {ids::ratio, 8.0},
+                            {ids::frequency, 5000.0}, {ids::gain, 0.0},     {ids::mix, 1.0}};
     const auto input = sineBuffer (2, 24000, 1000.0, 48000.0, 0.5f);
 
     // No switch attributes: keyed through the filter (the tone stays under the threshold), not listening.
@@ -175,7 +184,7 @@ TEST (MorphCompSC, UnboundListenSwitchActsOnTheInput)
     EXPECT_NEAR (plain.as<MorphCompSC>().compressor.lastGain[0].load(), 1.0f, 1e-4f);
 
     // "ScOn" bound to an off switch: keyed by the whole input, so the tone is compressed.
-    EffectHarness keyed (ids::CompressorSC, with (values, { { ids::ScOn, 3 } }));
+    EffectHarness keyed (ids::CompressorSC, with (values, {{ids::ScOn, 3}}));
     keyed.prepare (48000.0, 512, 2);
     auto compressed = input;
     keyed.run (compressed, 512);
@@ -187,14 +196,18 @@ TEST (MorphCompSC, UnboundListenSwitchActsOnTheInput)
 
 TEST (MorphCompSC, BoundListenSwitchOutputsTheFilteredKeyWithGainAndMix)
 {
-    EffectHarness h (ids::CompressorSC, { { ids::ScListen, 2 }, { ids::thresh, -60.0 }, { ids::ratio, 20.0 },
-                                          { ids::frequency, 5000.0 }, { ids::gain, -6.0 }, { ids::mix, 1.0 } });
+    EffectHarness h (ids::CompressorSC, {{ids::ScListen, 2},
+                                         {ids::thresh, -60.0},
+                                         {ids::ratio, 20.0},
+                                         {ids::frequency, 5000.0},
+                                         {ids::gain, -6.0},
+                                         {ids::mix, 1.0}});
     ChainParameters::set (h.parameters.switches[1], 1.0f);
     h.prepare (48000.0, 256, 2);
     auto& effect = h.as<MorphCompSC>();
 
     juce::dsp::StateVariableTPTFilter<float> reference;
-    reference.prepare ({ 48000.0, 256, 2 });
+    reference.prepare ({48000.0, 256, 2});
     reference.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     reference.setCutoffFrequency (5000.0f);
 
@@ -203,9 +216,9 @@ TEST (MorphCompSC, BoundListenSwitchOutputsTheFilteredKeyWithGainAndMix)
     auto expected = buffer;
     for (int start = 0; start < 4096; start += 256)
     {
-        auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, 256);
+        auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t)start, 256);
         effect.process (juce::dsp::ProcessContextReplacing<float> (block));
-        auto ref = juce::dsp::AudioBlock<float> (expected).getSubBlock ((size_t) start, 256);
+        auto ref = juce::dsp::AudioBlock<float> (expected).getSubBlock ((size_t)start, 256);
         reference.process (juce::dsp::ProcessContextReplacing<float> (ref));
         ref.multiplyBy (juce::Decibels::decibelsToGain (-6.0f));
     }
@@ -216,8 +229,12 @@ TEST (MorphCompSC, BoundListenSwitchOutputsTheFilteredKeyWithGainAndMix)
 
 TEST (MorphGateSC, SilentKeyWithRatioAboveOneSilencesTheWetPath)
 {
-    EffectHarness h (ids::GateSC, { { ids::ScOn, 2 }, { ids::thresh, -100.0 }, { ids::ratio, 3.0 },
-                                    { ids::frequency, 1000.0 }, { ids::gain, 0.0 }, { ids::mix, 1.0 } });
+    EffectHarness h (ids::GateSC, {{ids::ScOn, 2},
+                                   {ids::thresh, -100.0},
+                                   {ids::ratio, 3.0},
+                                   {ids::frequency, 1000.0},
+                                   {ids::gain, 0.0},
+                                   {ids::mix, 1.0}});
     h.prepare (44100.0, 512, 2);
     auto& effect = h.as<MorphGateSC>();
 
@@ -228,18 +245,19 @@ TEST (MorphGateSC, SilentKeyWithRatioAboveOneSilencesTheWetPath)
     EXPECT_TRUE (signals::allFinite (buffer));
     EXPECT_EQ (signals::peak (buffer), 0.0f);
     EXPECT_EQ (effect.gainReductionDb.load(), 0.0f); // silent in, silent out: no change
-    EXPECT_FALSE (effect.scOn);                       // switch 2 ("Switch0") is off
+    EXPECT_FALSE (effect.scOn);                      // switch 2 ("Switch0") is off
 }
 
 TEST (MorphBrumoLimiter, DelayEqualsReportedLatencyAndCeilingHolds)
 {
-    for (const auto rate : { 44100.0, 96000.0 })
+    for (const auto rate : {44100.0, 96000.0})
     {
-        EffectHarness h (ids::BrumoLimiter, { { ids::attack, 5.0 }, { ids::release, 100.0 }, { ids::thresh, -6.0 }, { ids::outGain, 0.0 } });
+        EffectHarness h (ids::BrumoLimiter,
+                         {{ids::attack, 5.0}, {ids::release, 100.0}, {ids::thresh, -6.0}, {ids::outGain, 0.0}});
         h.prepare (rate, 512, 2);
         auto& limiter = h.as<MorphBrumoLimiter>();
         const auto latency = limiter.getLatencySamples();
-        EXPECT_EQ (latency, (int) (5.0 * rate * 0.001)) << rate;
+        EXPECT_EQ (latency, (int)(5.0 * rate * 0.001)) << rate;
 
         auto impulse = signals::make (2, 2048);
         signals::impulse (impulse, 0, 0.25f);
@@ -247,7 +265,7 @@ TEST (MorphBrumoLimiter, DelayEqualsReportedLatencyAndCeilingHolds)
         for (int i = 0; i < 2048; ++i)
             ASSERT_EQ (impulse.getSample (1, i), i == latency ? 0.25f : 0.0f) << i;
 
-        auto loud = signals::make (2, (int) rate);
+        auto loud = signals::make (2, (int)rate);
         signals::noise (loud, 9, 1.0f);
         h.run (loud, 512);
         EXPECT_LE (signals::peak (loud), juce::Decibels::decibelsToGain (-6.0f) * 1.000001f) << rate;
@@ -257,14 +275,14 @@ TEST (MorphBrumoLimiter, DelayEqualsReportedLatencyAndCeilingHolds)
 
 TEST (MorphBrumoLimiter, OffPassesWithoutDelayAndSilentThresholdMutes)
 {
-    EffectHarness off (ids::BrumoLimiter, { { ids::attack, 5.0 }, { ids::thresh, -6.0 } }, 2);
+    EffectHarness off (ids::BrumoLimiter, {{ids::attack, 5.0}, {ids::thresh, -6.0}}, 2);
     off.prepare (48000.0, 256, 2);
     auto impulse = signals::make (2, 256);
     signals::impulse (impulse, 3, 0.9f);
     off.run (impulse, 256);
     EXPECT_EQ (impulse.getSample (0, 3), 0.9f);
 
-    EffectHarness muted (ids::BrumoLimiter, { { ids::attack, 1.0 }, { ids::thresh, -100.0 }, { ids::outGain, 0.0 } });
+    EffectHarness muted (ids::BrumoLimiter, {{ids::attack, 1.0}, {ids::thresh, -100.0}, {ids::outGain, 0.0}});
     muted.prepare (48000.0, 256, 2);
     auto noise = signals::make (2, 4800);
     signals::noise (noise, 2, 0.5f);
@@ -274,14 +292,18 @@ TEST (MorphBrumoLimiter, OffPassesWithoutDelayAndSilentThresholdMutes)
 
 TEST (MorphDeEsser, RatioOneGivesTheAllPassedDryPath)
 {
-    EffectHarness h (ids::DeEsser, { { ids::thresh, -40.0 }, { ids::ratio, 1.0 }, { ids::gain, 0.0 }, { ids::mix, 0.6 },
-                                     { ids::lowCutoff, 3000.0 }, { ids::highCutoff, 9000.0 } });
+    EffectHarness h (ids::DeEsser, {{ids::thresh, -40.0},
+                                    {ids::ratio, 1.0},
+                                    {ids::gain, 0.0},
+                                    {ids::mix, 0.6},
+                                    {ids::lowCutoff, 3000.0},
+                                    {ids::highCutoff, 9000.0}});
     h.prepare (48000.0, 512, 2);
 
     juce::dsp::LinkwitzRileyFilter<float> lowAllpass, highAllpass;
-    for (auto* f : { &lowAllpass, &highAllpass })
+    for (auto* f : {&lowAllpass, &highAllpass})
     {
-        f->prepare ({ 48000.0, 512, 2 });
+        f->prepare ({48000.0, 512, 2});
         f->setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     }
     lowAllpass.setCutoffFrequency (3000.0f);
@@ -301,8 +323,14 @@ TEST (MorphDeEsser, RatioOneGivesTheAllPassedDryPath)
 
 TEST (MorphDeEsser, CompressesTheMiddleBandAndReportsIt)
 {
-    EffectHarness h (ids::DeEsser, { { ids::attack, 0.5 }, { ids::release, 50.0 }, { ids::thresh, -30.0 }, { ids::ratio, 10.0 },
-                                     { ids::gain, 0.0 }, { ids::mix, 1.0 }, { ids::lowCutoff, 4000.0 }, { ids::highCutoff, 10000.0 } });
+    EffectHarness h (ids::DeEsser, {{ids::attack, 0.5},
+                                    {ids::release, 50.0},
+                                    {ids::thresh, -30.0},
+                                    {ids::ratio, 10.0},
+                                    {ids::gain, 0.0},
+                                    {ids::mix, 1.0},
+                                    {ids::lowCutoff, 4000.0},
+                                    {ids::highCutoff, 10000.0}});
     h.prepare (48000.0, 512, 1);
     auto sibilant = sineBuffer (1, 24000, 6500.0, 48000.0, 0.5f);
     const auto before = tailRms (sibilant, 0, 4800);
@@ -323,15 +351,18 @@ TEST (MorphDeEsserBand, EdgesFromCentreAndWidthClampedToWhatTheRateAllows)
         float low, high;
     };
     const Case cases[] = {
-        { 44100.0, 6000.0, 2.0, 3000.0f, 12000.0f },
-        { 44100.0, 15000.0, 2.0, 7500.0f, 19000.0f },
-        { 32000.0, 15000.0, 2.0, 7500.0f, 15680.0f },  // 19 kHz is past Nyquist here: 0.49 x 32 kHz
-        { 22050.0, 12000.0, 0.0, 10804.5f, 10804.5f }, // both edges at the highest sound value
+        {44100.0, 6000.0, 2.0, 3000.0f, 12000.0f},
+        {44100.0, 15000.0, 2.0, 7500.0f, 19000.0f},
+        {32000.0, 15000.0, 2.0, 7500.0f, 15680.0f},  // 19 kHz is past Nyquist here: 0.49 x 32 kHz
+        {22050.0, 12000.0, 0.0, 10804.5f, 10804.5f}, // both edges at the highest sound value
     };
     for (const auto& c : cases)
     {
-        EffectHarness h (ids::DeEsserBand, { { ids::freqBand, c.centre }, { ids::octaveSpacing, c.octaves }, { ids::ratio, 2.0 },
-                                             { ids::thresh, -20.0 }, { ids::mix, 1.0 } });
+        EffectHarness h (ids::DeEsserBand, {{ids::freqBand, c.centre},
+                                            {ids::octaveSpacing, c.octaves},
+                                            {ids::ratio, 2.0},
+                                            {ids::thresh, -20.0},
+                                            {ids::mix, 1.0}});
         h.prepare (c.rate, 256, 2);
         auto buffer = signals::make (2, 1024);
         signals::noise (buffer, 1, 1.0f);
@@ -339,7 +370,7 @@ TEST (MorphDeEsserBand, EdgesFromCentreAndWidthClampedToWhatTheRateAllows)
         auto& band = h.as<MorphDeEsserBand>();
         EXPECT_NEAR (band.lowEdge.load(), c.low, 0.05f) << c.rate << " " << c.centre;
         EXPECT_NEAR (band.highEdge.load(), c.high, 0.05f) << c.rate << " " << c.centre;
-        EXPECT_EQ (band.centreFrequency.load(), (float) c.centre);
+        EXPECT_EQ (band.centreFrequency.load(), (float)c.centre);
         EXPECT_TRUE (band.edgesChanged.load());
         EXPECT_TRUE (signals::allFinite (buffer));
     }
@@ -347,8 +378,12 @@ TEST (MorphDeEsserBand, EdgesFromCentreAndWidthClampedToWhatTheRateAllows)
 
 TEST (MorphDynamicEq, RatioOneIsTransparentAndALoudBandIsCut)
 {
-    EffectHarness transparent (ids::DynamicEQ, { { ids::thresh, -40.0 }, { ids::ratio, 1.0 }, { ids::frequency, 2000.0 },
-                                                 { ids::resonance, 1.0 }, { ids::gain, 0.0 }, { ids::mix, 1.0 } });
+    EffectHarness transparent (ids::DynamicEQ, {{ids::thresh, -40.0},
+                                                {ids::ratio, 1.0},
+                                                {ids::frequency, 2000.0},
+                                                {ids::resonance, 1.0},
+                                                {ids::gain, 0.0},
+                                                {ids::mix, 1.0}});
     transparent.prepare (48000.0, 512, 2);
     auto noise = signals::make (2, 4096);
     signals::noise (noise, 21, 0.5f);
@@ -357,8 +392,14 @@ TEST (MorphDynamicEq, RatioOneIsTransparentAndALoudBandIsCut)
     for (int i = 0; i < 4096; ++i)
         ASSERT_NEAR (noise.getSample (0, i), copy.getSample (0, i), 1e-5f);
 
-    EffectHarness cutting (ids::DynamicEQ, { { ids::attack, 1.0 }, { ids::release, 100.0 }, { ids::thresh, -30.0 }, { ids::ratio, 4.0 },
-                                             { ids::frequency, 2000.0 }, { ids::resonance, 1.0 }, { ids::gain, 0.0 }, { ids::mix, 1.0 } });
+    EffectHarness cutting (ids::DynamicEQ, {{ids::attack, 1.0},
+                                            {ids::release, 100.0},
+                                            {ids::thresh, -30.0},
+                                            {ids::ratio, 4.0},
+                                            {ids::frequency, 2000.0},
+                                            {ids::resonance, 1.0},
+                                            {ids::gain, 0.0},
+                                            {ids::mix, 1.0}});
     cutting.prepare (48000.0, 512, 2);
     auto tone = sineBuffer (2, 48000, 2000.0, 48000.0, 0.5f);
     cutting.run (tone, 512);
@@ -368,8 +409,8 @@ TEST (MorphDynamicEq, RatioOneIsTransparentAndALoudBandIsCut)
 
 TEST (DynamicEqBand, KeyBandPassPeaksAtItsCentreWithUnityGain)
 {
-    for (const auto rate : { 44100.0, 96000.0 })
-        for (const auto f : { 100.0f, 1000.0f, 8000.0f })
+    for (const auto rate : {44100.0, 96000.0})
+        for (const auto f : {100.0f, 1000.0f, 8000.0f})
         {
             const auto key = dynamics::DynamicEqBand::designKey (rate, f);
             EXPECT_NEAR (key.magnitudeAt (f, rate), 1.0, 1e-4) << f;

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace orvane::test
 {
@@ -33,7 +33,10 @@ inline Attributes with (Attributes base, const Attributes& extra)
 struct EffectHarness
 {
     EffectHarness() = default;
-    EffectHarness (const juce::Identifier& type, const Attributes& attributes, int onMacro = 1) { add (type, attributes, onMacro); }
+    EffectHarness (const juce::Identifier& type, const Attributes& attributes, int onMacro = 1)
+    {
+        add (type, attributes, onMacro);
+    }
 
     /** Builds one more effect after the ones already built; returns it (null when the creator refused). */
     MorphableEffect* add (const juce::Identifier& type, const Attributes& attributes, int onMacro = 1)
@@ -48,7 +51,7 @@ struct EffectHarness
         const auto* row = findEffectRegistration (type);
         if (row == nullptr)
             return nullptr;
-        EffectBuildContext context { parameters.essentials, element, built };
+        EffectBuildContext context{parameters.essentials, element, built};
         auto effect = row->create (context);
         if (effect == nullptr)
             return nullptr;
@@ -58,8 +61,7 @@ struct EffectHarness
 
     MorphableEffect& effect (int index = -1) { return *built[index < 0 ? built.size() - 1 : index]; }
 
-    template <typename EffectClass>
-    EffectClass& as (int index = -1)
+    template <typename EffectClass> EffectClass& as (int index = -1)
     {
         auto* typed = dynamic_cast<EffectClass*> (&effect (index));
         if (typed == nullptr)
@@ -78,7 +80,7 @@ struct EffectHarness
     void prepare (double sampleRate, int maximumBlockSize, int numChannels)
     {
         for (auto* e : built)
-            e->prepare ({ sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels });
+            e->prepare ({sampleRate, (juce::uint32)maximumBlockSize, (juce::uint32)numChannels});
     }
 
     /** Runs the buffer through every built effect in order, in blocks of blockSize samples; counts allocations. */
@@ -88,7 +90,7 @@ struct EffectHarness
         for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
         {
             const auto length = juce::jmin (blockSize, buffer.getNumSamples() - start);
-            auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, (size_t) length);
+            auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t)start, (size_t)length);
             for (auto* e : built)
                 e->process (juce::dsp::ProcessContextReplacing<float> (block));
         }
@@ -102,7 +104,8 @@ struct EffectHarness
 };
 
 /** A buffer holding a sine on every channel. */
-inline juce::AudioBuffer<float> sineBuffer (int channels, int samples, double frequency, double sampleRate, float amplitude)
+inline juce::AudioBuffer<float> sineBuffer (int channels, int samples, double frequency, double sampleRate,
+                                            float amplitude)
 {
     auto buffer = signals::make (channels, samples);
     signals::sine (buffer, frequency, sampleRate, amplitude);
@@ -115,11 +118,14 @@ inline double tailRms (const juce::AudioBuffer<float>& buffer, int channel, int 
     const auto start = buffer.getNumSamples() - samples;
     double sum = 0.0;
     for (int i = start; i < buffer.getNumSamples(); ++i)
-        sum += (double) buffer.getSample (channel, i) * buffer.getSample (channel, i);
+        sum += (double)buffer.getSample (channel, i) * buffer.getSample (channel, i);
     return std::sqrt (sum / samples);
 }
 
-inline double toDb (double linear) { return 20.0 * std::log10 (linear); }
+inline double toDb (double linear)
+{
+    return 20.0 * std::log10 (linear);
+}
 
 /** The robustness pass every effect of these families gets: at 44.1 and 96 kHz and block sizes 1, 64 and 4096
     (prepared for 4096), silence and full-scale noise come out finite, and nothing is allocated while
@@ -127,9 +133,9 @@ inline double toDb (double linear) { return 20.0 * std::log10 (linear); }
 inline void checkRobustness (const juce::Identifier& type, const Attributes& attributes)
 {
     SCOPED_TRACE (type.toString().toStdString());
-    for (const auto rate : { 44100.0, 96000.0 })
+    for (const auto rate : {44100.0, 96000.0})
     {
-        for (const auto blockSize : { 1, 64, 4096 })
+        for (const auto blockSize : {1, 64, 4096})
         {
             SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (blockSize));
             EffectHarness harness (type, attributes);
@@ -150,7 +156,7 @@ inline void checkRobustness (const juce::Identifier& type, const Attributes& att
         }
 
         // More channels than prepared, and more than two prepared: never past the state arrays.
-        for (const auto preparedChannels : { 2, 4 })
+        for (const auto preparedChannels : {2, 4})
         {
             EffectHarness harness (type, attributes);
             harness.prepare (rate, 512, preparedChannels);

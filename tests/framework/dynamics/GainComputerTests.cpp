@@ -59,15 +59,16 @@ TEST (SidechainCompressor, StaticCurveAboveAndBelowThreshold)
     };
     // Above the threshold: threshold + (input - threshold) / ratio. Below it: unchanged.
     const Case cases[] = {
-        { -20.0f, 4.0f, -6.0f, -16.5f },  { -20.0f, 4.0f, -12.0f, -18.0f }, { -20.0f, 4.0f, -30.0f, -30.0f },
-        { -10.0f, 10.0f, 0.0f, -9.0f },   { -20.0f, 1.0f, -3.0f, -3.0f },   { -20.0f, 0.0f, -3.0f, -3.0f }, // missing ratio acts as 1
-        { -40.0f, 2.0f, -20.0f, -30.0f },
+        {-20.0f, 4.0f, -6.0f, -16.5f},  {-20.0f, 4.0f, -12.0f, -18.0f},
+        {-20.0f, 4.0f, -30.0f, -30.0f}, {-10.0f, 10.0f, 0.0f, -9.0f},
+        {-20.0f, 1.0f, -3.0f, -3.0f},   {-20.0f, 0.0f, -3.0f, -3.0f}, // missing ratio acts as 1
+        {-40.0f, 2.0f, -20.0f, -30.0f},
     };
 
     for (const auto& c : cases)
     {
         SidechainCompressor compressor;
-        compressor.prepare ({ 48000.0, 4096, 1 });
+        compressor.prepare ({48000.0, 4096, 1});
         compressor.setAttack (0.0f);
         compressor.setRelease (50.0f);
         compressor.setThresholdDb (c.thresholdDb);
@@ -81,7 +82,7 @@ TEST (SidechainCompressor, StaticCurveAboveAndBelowThreshold)
 TEST (SidechainCompressor, AttackBelowAMicrosecondJumpsAndSilenceStaysFinite)
 {
     SidechainCompressor compressor;
-    compressor.prepare ({ 44100.0, 16, 2 });
+    compressor.prepare ({44100.0, 16, 2});
     compressor.setAttack (0.0005f);
     compressor.setThresholdDb (-250.0f); // would be a zero threshold: kept just above -200 dB
     compressor.setRatio (4.0f);
@@ -101,7 +102,7 @@ TEST (SidechainCompressor, AttackBelowAMicrosecondJumpsAndSilenceStaysFinite)
 TEST (SidechainCompressor, KeysFromTheKeyNotTheMain)
 {
     SidechainCompressor compressor;
-    compressor.prepare ({ 48000.0, 1024, 1 });
+    compressor.prepare ({48000.0, 1024, 1});
     compressor.setAttack (0.0f);
     compressor.setThresholdDb (-20.0f);
     compressor.setRatio (4.0f);
@@ -121,15 +122,15 @@ TEST (SidechainNoiseGate, ClosesBelowThresholdAndStaysSoundOnSilence)
         bool silentOutput;
     };
     const Case cases[] = {
-        { -100.0f, 10.0f, 0.0f, true },   // silence at the key with a ratio above 1: gain 0
-        { -20.0f, 2.0f, 0.5f, false },    // above threshold: open
-        { -100.0f, 0.0f, 0.0f, false },   // a missing ratio acts as 1: the gate never closes, never divides by 0
-        { -1000.0f, 4.0f, 0.0f, true },   // threshold far below -200 dB: still a number
+        {-100.0f, 10.0f, 0.0f, true}, // silence at the key with a ratio above 1: gain 0
+        {-20.0f, 2.0f, 0.5f, false},  // above threshold: open
+        {-100.0f, 0.0f, 0.0f, false}, // a missing ratio acts as 1: the gate never closes, never divides by 0
+        {-1000.0f, 4.0f, 0.0f, true}, // threshold far below -200 dB: still a number
     };
     for (const auto& c : cases)
     {
         SidechainNoiseGate gate;
-        gate.prepare ({ 44100.0, 512, 1 });
+        gate.prepare ({44100.0, 512, 1});
         gate.setThresholdDb (c.thresholdDb);
         gate.setRatio (c.ratio);
 
@@ -168,6 +169,7 @@ TEST (LevelFollower, PeakAndRmsModesSettleOnTheirLevels)
     }
     EXPECT_NEAR (p, 0.5f, 1e-5f);
     EXPECT_NEAR (r, 0.5f, 1e-5f);
-    EXPECT_FLOAT_EQ (peak.coefficientFor (1.0f), (float) std::exp (-juce::MathConstants<double>::twoPi * 1000.0 / 48000.0));
+    EXPECT_FLOAT_EQ (peak.coefficientFor (1.0f),
+                     (float)std::exp (-juce::MathConstants<double>::twoPi * 1000.0 / 48000.0));
     EXPECT_EQ (peak.coefficientFor (0.0009f), 0.0f);
 }

@@ -17,11 +17,11 @@ struct ReferenceLimiter
         : length (n), ceiling (ceilingIn), delay (n, 0.0), targets (n, 1.0), ring (n, 0.0), ringIndex (n - 1)
     {
         for (size_t j = 0; j < n; ++j)
-            window.push_back ((0.35875 - 0.48829 * std::cos (6.283 * j / n) + 0.14128 * std::cos (12.566 * j / n)
-                               - 0.01168 * std::cos (18.849 * j / n))
-                              / (n * 0.35875));
+            window.push_back ((0.35875 - 0.48829 * std::cos (6.283 * j / n) + 0.14128 * std::cos (12.566 * j / n) -
+                               0.01168 * std::cos (18.849 * j / n)) /
+                              (n * 0.35875));
         for (auto& s : stages)
-            s = { 1.0, releaseCoefficient };
+            s = {1.0, releaseCoefficient};
     }
 
     double process (double z)
@@ -67,7 +67,7 @@ BrumoLimiterChannel makeChannel (size_t n, double ceiling, double releaseCoeffic
 
 TEST (SlidingMinimum, ReturnsTheMinimumOfTheNewestTargetAndTheNBeforeIt)
 {
-    for (const size_t n : { 1u, 2u, 7u, 64u })
+    for (const size_t n : {1u, 2u, 7u, 64u})
     {
         SlidingMinimum minimum;
         minimum.setLength (n);
@@ -87,7 +87,7 @@ TEST (SlidingMinimum, ReturnsTheMinimumOfTheNewestTargetAndTheNBeforeIt)
 TEST (LookaheadLimiter, AgreesWithTheDirectFormSampleBySample)
 {
     // The smoothing runs as sliding sums; the direct N-tap form is the definition. They differ by rounding only.
-    for (const size_t n : { 1u, 2u, 10u, 240u, 1000u })
+    for (const size_t n : {1u, 2u, 10u, 240u, 1000u})
     {
         const auto coefficient = 1.0 - std::exp (-1.0 / 2205.0);
         auto channel = makeChannel (n, 0.5, coefficient);
@@ -110,7 +110,7 @@ TEST (LookaheadLimiter, WindowSumsMatchTheirClosedForms)
     EXPECT_NEAR (makeChannel (1, 1.0, 1.0).getWindowSum(), (0.35875 - 0.48829 + 0.14128 - 0.01168) / 0.35875, 1e-12);
     EXPECT_NEAR (makeChannel (1, 1.0, 1.0).getWindowSum(), 0.000167, 1e-6);
     EXPECT_NEAR (makeChannel (2, 1.0, 1.0).getWindowSum(), 1.394, 1e-3);
-    for (const size_t n : { 10u, 240u, 4800u })
+    for (const size_t n : {10u, 240u, 4800u})
         EXPECT_NEAR (makeChannel (n, 1.0, 1.0).getWindowSum(), 1.00003, 1e-5) << n;
 }
 

@@ -11,19 +11,22 @@ namespace
 /** Six bands, all bypassed, mix 1: an identity until a test switches bands on. */
 Attributes bypassedBands()
 {
-    Attributes a { { ids::mix, 1.0 } };
-    const juce::Identifier* bypass[] = { &ids::bypass1, &ids::bypass2, &ids::bypass3, &ids::bypass4, &ids::bypass5, &ids::bypass6 };
-    const juce::Identifier* type[] = { &ids::type1, &ids::type2, &ids::type3, &ids::type4, &ids::type5, &ids::type6 };
-    const juce::Identifier* frequency[] = { &ids::frequency1, &ids::frequency2, &ids::frequency3, &ids::frequency4, &ids::frequency5, &ids::frequency6 };
-    const juce::Identifier* quality[] = { &ids::quality1, &ids::quality2, &ids::quality3, &ids::quality4, &ids::quality5, &ids::quality6 };
-    const int types[] = { 0, 1, 2, 3, 4, 5 };
-    const double frequencies[] = { 30.0, 120.0, 800.0, 2500.0, 8000.0, 18000.0 };
+    Attributes a{{ids::mix, 1.0}};
+    const juce::Identifier* bypass[] = {&ids::bypass1, &ids::bypass2, &ids::bypass3,
+                                        &ids::bypass4, &ids::bypass5, &ids::bypass6};
+    const juce::Identifier* type[] = {&ids::type1, &ids::type2, &ids::type3, &ids::type4, &ids::type5, &ids::type6};
+    const juce::Identifier* frequency[] = {&ids::frequency1, &ids::frequency2, &ids::frequency3,
+                                           &ids::frequency4, &ids::frequency5, &ids::frequency6};
+    const juce::Identifier* quality[] = {&ids::quality1, &ids::quality2, &ids::quality3,
+                                         &ids::quality4, &ids::quality5, &ids::quality6};
+    const int types[] = {0, 1, 2, 3, 4, 5};
+    const double frequencies[] = {30.0, 120.0, 800.0, 2500.0, 8000.0, 18000.0};
     for (int i = 0; i < 6; ++i)
     {
-        a.push_back ({ *bypass[i], 1 });
-        a.push_back ({ *type[i], types[i] });
-        a.push_back ({ *frequency[i], frequencies[i] });
-        a.push_back ({ *quality[i], 0.707 });
+        a.push_back ({*bypass[i], 1});
+        a.push_back ({*type[i], types[i]});
+        a.push_back ({*frequency[i], frequencies[i]});
+        a.push_back ({*quality[i], 0.707});
     }
     return a;
 }
@@ -39,30 +42,42 @@ void settle (EffectHarness& h, int channels, int blockSize = 64)
 
 TEST (MorphEQ, EveryFilterTypeStaysFiniteAllocationFreeAndInsideItsChannels)
 {
-    const auto shipped = with (bypassedBands(), { { ids::bypass1, 0 }, { ids::bypass2, 0 }, { ids::bypass3, 0 }, { ids::bypass4, 0 },
-                                                  { ids::bypass5, 0 }, { ids::bypass6, 0 }, { ids::gain2, 3.0 }, { ids::gain3, -4.0 },
-                                                  { ids::gain4, 5.0 }, { ids::gain5, -2.0 }, { ids::quality1, 7.0 }, { ids::quality6, 3.0 } });
+    const auto shipped = with (bypassedBands(), {{ids::bypass1, 0},
+                                                 {ids::bypass2, 0},
+                                                 {ids::bypass3, 0},
+                                                 {ids::bypass4, 0},
+                                                 {ids::bypass5, 0},
+                                                 {ids::bypass6, 0},
+                                                 {ids::gain2, 3.0},
+                                                 {ids::gain3, -4.0},
+                                                 {ids::gain4, 5.0},
+                                                 {ids::gain5, -2.0},
+                                                 {ids::quality1, 7.0},
+                                                 {ids::quality6, 3.0}});
     checkRobustness (ids::Eq, shipped);
     checkRobustness (ids::Eq, {});
     checkRecoversAfterNaN (ids::Eq, shipped);
 
-    const Attributes single { { ids::frequency, 1000.0 }, { ids::gain, 6.0 }, { ids::resonance, 0.7 }, { ids::drive, 1.5 },
-                              { ids::mode, 4 }, { ids::mix, 0.8 } };
-    for (const auto& type : { ids::Peak, ids::LowShelf, ids::HighShelf, ids::TptLp, ids::TptHp, ids::LadderFilter })
+    const Attributes single{{ids::frequency, 1000.0}, {ids::gain, 6.0}, {ids::resonance, 0.7},
+                            {ids::drive, 1.5},        {ids::mode, 4},   {ids::mix, 0.8}};
+    for (const auto& type : {ids::Peak, ids::LowShelf, ids::HighShelf, ids::TptLp, ids::TptHp, ids::LadderFilter})
     {
         checkRobustness (type, single);
         checkRobustness (type, {});
-        checkRobustness (type, { { ids::frequency, 40000.0 }, { ids::resonance, -1.0 }, { ids::drive, 0.0 }, { ids::mode, 17 } });
+        checkRobustness (type, {{ids::frequency, 40000.0}, {ids::resonance, -1.0}, {ids::drive, 0.0}, {ids::mode, 17}});
         checkRecoversAfterNaN (type, single);
     }
 }
 
 TEST (MorphEQ, PeakBandReachesItsGainAtTheCentre)
 {
-    for (const auto gainDb : { 6.0, -9.0, 0.0 })
+    for (const auto gainDb : {6.0, -9.0, 0.0})
     {
-        EffectHarness h (ids::Eq, with (bypassedBands(), { { ids::bypass3, 0 }, { ids::type3, 2 }, { ids::frequency3, 1000.0 },
-                                                           { ids::gain3, gainDb }, { ids::quality3, 1.0 } }));
+        EffectHarness h (ids::Eq, with (bypassedBands(), {{ids::bypass3, 0},
+                                                          {ids::type3, 2},
+                                                          {ids::frequency3, 1000.0},
+                                                          {ids::gain3, gainDb},
+                                                          {ids::quality3, 1.0}}));
         h.prepare (48000.0, 512, 2);
         settle (h, 2);
         auto tone = sineBuffer (2, 48000, 1000.0, 48000.0, 0.25f);
@@ -79,14 +94,17 @@ TEST (MorphEQ, GlideLengthIsFloorOfRateTimes150Microseconds)
         double rate;
         int steps;
     };
-    for (const auto& c : { Case { 44100.0, 6 }, Case { 48000.0, 7 }, Case { 96000.0, 14 } })
+    for (const auto& c : {Case{44100.0, 6}, Case{48000.0, 7}, Case{96000.0, 14}})
     {
-        EffectHarness h (ids::Eq, with (bypassedBands(), { { ids::bypass1, 0 }, { ids::type1, 2 }, { ids::frequency1, 1000.0 },
-                                                           { ids::gain1, 6.0 }, { ids::quality1, 1.0 } }));
+        EffectHarness h (ids::Eq, with (bypassedBands(), {{ids::bypass1, 0},
+                                                          {ids::type1, 2},
+                                                          {ids::frequency1, 1000.0},
+                                                          {ids::gain1, 6.0},
+                                                          {ids::quality1, 1.0}}));
         h.prepare (c.rate, 64, 2);
         auto& band = h.as<MorphEQ>().bands[0];
         // prepare makes the first design: one step of the sweep up from 0.
-        EXPECT_NEAR (band.getSmoothedFrequency(), 1000.0f / (float) c.steps, 1e-3f) << c.rate;
+        EXPECT_NEAR (band.getSmoothedFrequency(), 1000.0f / (float)c.steps, 1e-3f) << c.rate;
 
         int blocks = 0;
         while (band.getSmoothedFrequency() != 1000.0f && blocks < 100)
@@ -111,11 +129,14 @@ TEST (MorphEQ, CutBandsCountSectionsFromQuality)
         int sections;
     };
     // 0.707 (below 1): one section of Q 0.50191; 3.5: four sections; 7 or more: eight.
-    for (const auto& c : { Case { 0, 0.707, 1 }, Case { 0, 1.0, 2 }, Case { 0, 3.5, 4 }, Case { 0, 12.0, 8 }, Case { 5, 3.5, 4 },
-                           Case { 5, -2.0, 0 } })
+    for (const auto& c :
+         {Case{0, 0.707, 1}, Case{0, 1.0, 2}, Case{0, 3.5, 4}, Case{0, 12.0, 8}, Case{5, 3.5, 4}, Case{5, -2.0, 0}})
     {
-        EffectHarness h (ids::Eq, with (bypassedBands(), { { ids::bypass1, 0 }, { ids::type1, c.type }, { ids::frequency1, 500.0 },
-                                                           { ids::quality1, c.quality }, { ids::gain1, 12.0 } }));
+        EffectHarness h (ids::Eq, with (bypassedBands(), {{ids::bypass1, 0},
+                                                          {ids::type1, c.type},
+                                                          {ids::frequency1, 500.0},
+                                                          {ids::quality1, c.quality},
+                                                          {ids::gain1, 12.0}}));
         h.prepare (48000.0, 64, 2);
         settle (h, 2);
         const auto& band = h.as<MorphEQ>().bands[0];
@@ -131,7 +152,8 @@ TEST (MorphEQ, CutBandsCountSectionsFromQuality)
 
 TEST (MorphEQ, HighPassCountsFromTheGlideLowPassFromTheTarget)
 {
-    auto attributes = with (bypassedBands(), { { ids::bypass1, 0 }, { ids::bypass6, 0 }, { ids::quality1, 0.5 }, { ids::quality6, 0.5 } });
+    auto attributes =
+        with (bypassedBands(), {{ids::bypass1, 0}, {ids::bypass6, 0}, {ids::quality1, 0.5}, {ids::quality6, 0.5}});
     EffectHarness h (ids::Eq, attributes);
     h.prepare (48000.0, 64, 2);
     settle (h, 2);
@@ -154,8 +176,9 @@ TEST (MorphEQ, IdentitiesBypassMixZeroTypeThreeAndUnusedGain)
     signals::noise (noise, 17, 0.5f);
 
     // All bands bypassed with mix 1, and all bands on with mix 0 (after the mixer's ramp): input passes.
-    for (const auto& attributes : { bypassedBands(),
-                                    with (bypassedBands(), { { ids::bypass2, 0 }, { ids::bypass3, 0 }, { ids::gain3, 12.0 }, { ids::mix, 0.0 } }) })
+    for (const auto& attributes :
+         {bypassedBands(),
+          with (bypassedBands(), {{ids::bypass2, 0}, {ids::bypass3, 0}, {ids::gain3, 12.0}, {ids::mix, 0.0}})})
     {
         EffectHarness h (ids::Eq, attributes);
         h.prepare (48000.0, 512, 2);
@@ -167,23 +190,27 @@ TEST (MorphEQ, IdentitiesBypassMixZeroTypeThreeAndUnusedGain)
     }
 
     // Type 3 designs exactly as type 2; a cut band ignores its gain.
-    EffectHarness two (ids::Eq, with (bypassedBands(), { { ids::bypass3, 0 }, { ids::type3, 2 }, { ids::gain3, 4.0 }, { ids::quality3, 2.0 } }));
-    EffectHarness three (ids::Eq, with (bypassedBands(), { { ids::bypass3, 0 }, { ids::type3, 3 }, { ids::gain3, 4.0 }, { ids::quality3, 2.0 } }));
-    EffectHarness cutQuiet (ids::Eq, with (bypassedBands(), { { ids::bypass1, 0 }, { ids::gain1, -30.0 } }));
-    EffectHarness cutLoud (ids::Eq, with (bypassedBands(), { { ids::bypass1, 0 }, { ids::gain1, 30.0 } }));
-    for (auto* h : { &two, &three, &cutQuiet, &cutLoud })
+    EffectHarness two (
+        ids::Eq, with (bypassedBands(), {{ids::bypass3, 0}, {ids::type3, 2}, {ids::gain3, 4.0}, {ids::quality3, 2.0}}));
+    EffectHarness three (
+        ids::Eq, with (bypassedBands(), {{ids::bypass3, 0}, {ids::type3, 3}, {ids::gain3, 4.0}, {ids::quality3, 2.0}}));
+    EffectHarness cutQuiet (ids::Eq, with (bypassedBands(), {{ids::bypass1, 0}, {ids::gain1, -30.0}}));
+    EffectHarness cutLoud (ids::Eq, with (bypassedBands(), {{ids::bypass1, 0}, {ids::gain1, 30.0}}));
+    for (auto* h : {&two, &three, &cutQuiet, &cutLoud})
     {
         h->prepare (44100.0, 256, 2);
         settle (*h, 2, 256);
     }
-    EXPECT_EQ (two.as<MorphEQ>().bands[2].getFilterCoefficients(), three.as<MorphEQ>().bands[2].getFilterCoefficients());
-    EXPECT_EQ (cutQuiet.as<MorphEQ>().bands[0].getSectionCoefficients (0), cutLoud.as<MorphEQ>().bands[0].getSectionCoefficients (0));
+    EXPECT_EQ (two.as<MorphEQ>().bands[2].getFilterCoefficients(),
+               three.as<MorphEQ>().bands[2].getFilterCoefficients());
+    EXPECT_EQ (cutQuiet.as<MorphEQ>().bands[0].getSectionCoefficients (0),
+               cutLoud.as<MorphEQ>().bands[0].getSectionCoefficients (0));
 }
 
 TEST (MorphEQ, UnknownTypePassesAndCutBandsLeaveChannelsAfterTheSecond)
 {
     // A type outside 0..5 from the start has no design: it passes the signal.
-    EffectHarness unknown (ids::Eq, with (bypassedBands(), { { ids::bypass4, 0 }, { ids::type4, 9 }, { ids::gain4, 12.0 } }));
+    EffectHarness unknown (ids::Eq, with (bypassedBands(), {{ids::bypass4, 0}, {ids::type4, 9}, {ids::gain4, 12.0}}));
     unknown.prepare (48000.0, 256, 2);
     auto noise = signals::make (2, 2048);
     signals::noise (noise, 3, 0.5f);
@@ -193,7 +220,7 @@ TEST (MorphEQ, UnknownTypePassesAndCutBandsLeaveChannelsAfterTheSecond)
         ASSERT_EQ (out.getSample (1, i), noise.getSample (1, i));
 
     // Four channels: the low-pass filters channels 1 and 2 and leaves 3 and 4.
-    EffectHarness wide (ids::Eq, with (bypassedBands(), { { ids::bypass6, 0 }, { ids::frequency6, 1000.0 } }));
+    EffectHarness wide (ids::Eq, with (bypassedBands(), {{ids::bypass6, 0}, {ids::frequency6, 1000.0}}));
     wide.prepare (48000.0, 256, 4);
     auto four = signals::make (4, 2048);
     signals::noise (four, 8, 0.5f);
@@ -207,7 +234,7 @@ TEST (MorphEQ, UnknownTypePassesAndCutBandsLeaveChannelsAfterTheSecond)
 
 TEST (MorphEQ, ProductSwitchStopsProcessing)
 {
-    EffectHarness h (ids::Eq, with (bypassedBands(), { { ids::bypass3, 0 }, { ids::gain3, 12.0 } }));
+    EffectHarness h (ids::Eq, with (bypassedBands(), {{ids::bypass3, 0}, {ids::gain3, 12.0}}));
     h.prepare (48000.0, 256, 2);
     h.as<MorphEQ>().processingEnabled = false;
     auto noise = signals::make (2, 1024);

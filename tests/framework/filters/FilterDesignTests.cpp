@@ -21,16 +21,22 @@ enum Shape
     frequency: a bilinear design matches them exactly, so they are an independent reference. */
 double prototypeMagnitude (Shape shape, double rate, double f0, double q, double gainFactor, double f)
 {
-    const auto w = std::tan (juce::MathConstants<double>::pi * f / rate) / std::tan (juce::MathConstants<double>::pi * f0 / rate);
+    const auto w =
+        std::tan (juce::MathConstants<double>::pi * f / rate) / std::tan (juce::MathConstants<double>::pi * f0 / rate);
     const std::complex<double> s (0.0, w);
     const auto a = std::sqrt (gainFactor);
     switch (shape)
     {
-        case lowPass: return std::abs (1.0 / (s * s + s / q + 1.0));
-        case highPass: return std::abs (s * s / (s * s + s / q + 1.0));
-        case peak: return std::abs ((s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0));
-        case lowShelf: return std::abs (a * (s * s + (std::sqrt (a) / q) * s + a) / (a * s * s + (std::sqrt (a) / q) * s + 1.0));
-        case highShelf: return std::abs (a * (a * s * s + (std::sqrt (a) / q) * s + 1.0) / (s * s + (std::sqrt (a) / q) * s + a));
+    case lowPass:
+        return std::abs (1.0 / (s * s + s / q + 1.0));
+    case highPass:
+        return std::abs (s * s / (s * s + s / q + 1.0));
+    case peak:
+        return std::abs ((s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0));
+    case lowShelf:
+        return std::abs (a * (s * s + (std::sqrt (a) / q) * s + a) / (a * s * s + (std::sqrt (a) / q) * s + 1.0));
+    case highShelf:
+        return std::abs (a * (a * s * s + (std::sqrt (a) / q) * s + 1.0) / (s * s + (std::sqrt (a) / q) * s + a));
     }
     return 0.0;
 }
@@ -45,11 +51,11 @@ TEST (BiquadDesign, MatchesTheAnaloguePrototypesAtProbeFrequencies)
         float frequency, q, gainDb;
     };
     const Case cases[] = {
-        { lowPass, 44100.0, 1000.0f, 0.7071f, 0.0f },   { highPass, 48000.0, 80.0f, 0.50191f, 0.0f },
-        { highPass, 96000.0, 20.0f, 5.73686f, 0.0f },   { lowPass, 44100.0, 15000.0f, 1.93185f, 0.0f },
-        { peak, 44100.0, 1000.0f, 1.0f, 6.0f },         { peak, 48000.0, 3000.0f, 4.0f, -12.0f },
-        { lowShelf, 44100.0, 20.0f, 0.707f, 2.69f },    { lowShelf, 96000.0, 250.0f, 0.5f, -6.0f },
-        { highShelf, 48000.0, 6874.0f, 0.71f, 1.0f },   { highShelf, 44100.0, 12000.0f, 1.2f, -9.0f },
+        {lowPass, 44100.0, 1000.0f, 0.7071f, 0.0f}, {highPass, 48000.0, 80.0f, 0.50191f, 0.0f},
+        {highPass, 96000.0, 20.0f, 5.73686f, 0.0f}, {lowPass, 44100.0, 15000.0f, 1.93185f, 0.0f},
+        {peak, 44100.0, 1000.0f, 1.0f, 6.0f},       {peak, 48000.0, 3000.0f, 4.0f, -12.0f},
+        {lowShelf, 44100.0, 20.0f, 0.707f, 2.69f},  {lowShelf, 96000.0, 250.0f, 0.5f, -6.0f},
+        {highShelf, 48000.0, 6874.0f, 0.71f, 1.0f}, {highShelf, 44100.0, 12000.0f, 1.2f, -9.0f},
     };
 
     for (const auto& c : cases)
@@ -58,13 +64,23 @@ TEST (BiquadDesign, MatchesTheAnaloguePrototypesAtProbeFrequencies)
         BiquadCoefficients ours;
         switch (c.shape)
         {
-            case lowPass: ours = design::lowPass (c.rate, c.frequency, c.q); break;
-            case highPass: ours = design::highPass (c.rate, c.frequency, c.q); break;
-            case peak: ours = design::peak (c.rate, c.frequency, c.q, gain); break;
-            case lowShelf: ours = design::lowShelf (c.rate, c.frequency, c.q, gain); break;
-            case highShelf: ours = design::highShelf (c.rate, c.frequency, c.q, gain); break;
+        case lowPass:
+            ours = design::lowPass (c.rate, c.frequency, c.q);
+            break;
+        case highPass:
+            ours = design::highPass (c.rate, c.frequency, c.q);
+            break;
+        case peak:
+            ours = design::peak (c.rate, c.frequency, c.q, gain);
+            break;
+        case lowShelf:
+            ours = design::lowShelf (c.rate, c.frequency, c.q, gain);
+            break;
+        case highShelf:
+            ours = design::highShelf (c.rate, c.frequency, c.q, gain);
+            break;
         }
-        for (const auto factor : { 0.1, 0.5, 1.0, 2.0, 4.0 })
+        for (const auto factor : {0.1, 0.5, 1.0, 2.0, 4.0})
         {
             const auto probe = c.frequency * factor;
             if (probe >= c.rate * 0.5)
@@ -82,7 +98,7 @@ TEST (BiquadDesign, MatchesTheAnaloguePrototypesAtProbeFrequencies)
 
 TEST (BiquadDesign, ButterworthSectionQualities)
 {
-    const double expected[] = { 0.50191, 0.51764, 0.55169, 0.61039, 0.70711, 0.87172, 1.18310, 1.93185, 5.73686 };
+    const double expected[] = {0.50191, 0.51764, 0.55169, 0.61039, 0.70711, 0.87172, 1.18310, 1.93185, 5.73686};
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR (design::butterworth18SectionQ (i), expected[i], 1e-5) << i;
 }
@@ -91,21 +107,21 @@ TEST (BiquadDesign, OutOfRangeValuesGiveStableFinitePasses)
 {
     // Frequencies at or above Nyquist, zero or negative, zero Q, NaN: all come out finite and stable
     // (poles inside the unit circle: |a2| < 1 and |a1| < 1 + a2).
-    const float frequencies[] = { 0.0f, -5.0f, 22050.0f, 30000.0f, std::numeric_limits<float>::quiet_NaN() };
-    const float qualities[] = { 0.0f, -1.0f, 0.707f, std::numeric_limits<float>::quiet_NaN() };
+    const float frequencies[] = {0.0f, -5.0f, 22050.0f, 30000.0f, std::numeric_limits<float>::quiet_NaN()};
+    const float qualities[] = {0.0f, -1.0f, 0.707f, std::numeric_limits<float>::quiet_NaN()};
     for (const auto f : frequencies)
         for (const auto q : qualities)
-            for (const auto& c : { design::lowPass (44100.0, f, q), design::highPass (44100.0, f, q),
-                                   design::peak (44100.0, f, q, 4.0f), design::lowShelf (44100.0, f, q, 0.0f),
-                                   design::highShelf (44100.0, f, q, std::numeric_limits<float>::infinity()) })
+            for (const auto& c : {design::lowPass (44100.0, f, q), design::highPass (44100.0, f, q),
+                                  design::peak (44100.0, f, q, 4.0f), design::lowShelf (44100.0, f, q, 0.0f),
+                                  design::highShelf (44100.0, f, q, std::numeric_limits<float>::infinity())})
             {
-                for (const auto v : { c.b0, c.b1, c.b2, c.a1, c.a2 })
+                for (const auto v : {c.b0, c.b1, c.b2, c.a1, c.a2})
                     ASSERT_TRUE (std::isfinite (v)) << f << " " << q;
                 EXPECT_LT (std::abs (c.a2), 1.0f) << f << " " << q;
                 EXPECT_LT (std::abs (c.a1), 1.0f + c.a2) << f << " " << q;
             }
 
-    EXPECT_EQ (design::soundFrequency (30000.0f, 44100.0), (float) (0.49 * 44100.0));
+    EXPECT_EQ (design::soundFrequency (30000.0f, 44100.0), (float)(0.49 * 44100.0));
     EXPECT_EQ (design::soundFrequency (0.0f, 44100.0), 2.0f);
     EXPECT_EQ (design::soundFrequency (1000.0f, 44100.0), 1000.0f);
 }
@@ -117,7 +133,7 @@ TEST (BiquadFilter, FiltersOnlyPreparedChannelsAndMatchesJuceSampleBySample)
     ours.setCoefficients (design::peak (48000.0, 1500.0f, 2.0f, 3.0f));
 
     juce::dsp::IIR::Filter<float> left, right;
-    for (auto* f : { &left, &right })
+    for (auto* f : {&left, &right})
     {
         f->coefficients = juce::dsp::IIR::Coefficients<float>::makePeakFilter (48000.0, 1500.0f, 2.0f, 3.0f);
         f->reset();
@@ -141,19 +157,20 @@ TEST (BiquadFilter, FiltersOnlyPreparedChannelsAndMatchesJuceSampleBySample)
 
 TEST (BiquadCascade, SampleBySampleEqualsSectionAfterSection)
 {
-    const BiquadCoefficients designs[] = { design::highPass (48000.0, 40.0f, 0.50191f), design::lowShelf (48000.0, 150.0f, 0.7f, 1.5f),
-                                           design::peak (48000.0, 900.0f, 1.3f, 0.6f), design::highShelf (48000.0, 8000.0f, 0.7f, 1.4f),
-                                           design::lowPass (48000.0, 16000.0f, 0.7071f) };
-    for (const auto channels : { 1, 2 })
+    const BiquadCoefficients designs[] = {
+        design::highPass (48000.0, 40.0f, 0.50191f), design::lowShelf (48000.0, 150.0f, 0.7f, 1.5f),
+        design::peak (48000.0, 900.0f, 1.3f, 0.6f), design::highShelf (48000.0, 8000.0f, 0.7f, 1.4f),
+        design::lowPass (48000.0, 16000.0f, 0.7071f)};
+    for (const auto channels : {1, 2})
     {
         std::vector<BiquadFilter> sequential (5);
         std::vector<BiquadState> left (5), right (5);
         std::vector<BiquadStage> stages;
         for (int k = 0; k < 5; ++k)
         {
-            sequential[(size_t) k].prepare (channels);
-            sequential[(size_t) k].setCoefficients (designs[k]);
-            stages.push_back ({ &designs[k], &left[(size_t) k], channels == 2 ? &right[(size_t) k] : nullptr });
+            sequential[(size_t)k].prepare (channels);
+            sequential[(size_t)k].setCoefficients (designs[k]);
+            stages.push_back ({&designs[k], &left[(size_t)k], channels == 2 ? &right[(size_t)k] : nullptr});
         }
 
         juce::AudioBuffer<float> fused (channels, 1000);
@@ -165,9 +182,10 @@ TEST (BiquadCascade, SampleBySampleEqualsSectionAfterSection)
 
         for (int block = 0; block < 4; ++block) // states carry over between calls
         {
-            auto f = juce::dsp::AudioBlock<float> (fused).getSubBlock ((size_t) block * 250, 250);
-            auto r = juce::dsp::AudioBlock<float> (reference).getSubBlock ((size_t) block * 250, 250);
-            processCascade (stages.data(), 5, f.getChannelPointer (0), channels == 2 ? f.getChannelPointer (1) : nullptr, 250);
+            auto f = juce::dsp::AudioBlock<float> (fused).getSubBlock ((size_t)block * 250, 250);
+            auto r = juce::dsp::AudioBlock<float> (reference).getSubBlock ((size_t)block * 250, 250);
+            processCascade (stages.data(), 5, f.getChannelPointer (0),
+                            channels == 2 ? f.getChannelPointer (1) : nullptr, 250);
             for (auto& s : sequential)
                 s.process (r);
         }

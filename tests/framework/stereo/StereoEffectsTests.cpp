@@ -16,35 +16,37 @@ juce::AudioBuffer<float> stereoNoise (int samples, juce::int64 seed = 1)
     return buffer;
 }
 
-void expectEqual (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, float tolerance, const char* what)
+void expectEqual (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, float tolerance,
+                  const char* what)
 {
     ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
         for (int i = 0; i < a.getNumSamples(); ++i)
-            ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), tolerance) << what << ", channel " << ch << ", sample " << i;
+            ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), tolerance)
+                << what << ", channel " << ch << ", sample " << i;
 }
 } // namespace
 
 TEST (StereoEffects, EveryTypeStaysFiniteAllocationFreeAndInsideItsChannels)
 {
-    checkRobustness (ids::Width, { { ids::width, 1.0 } });
-    checkRobustness (ids::PellomWidth, { { ids::amount, 0.7 } });
-    checkRobustness (ids::MSEncoder, { { ids::amount, 0.3 } });
-    checkRobustness (ids::MSEncoderSplit, { { ids::mid, 0.5 }, { ids::side, 1.5 } });
-    checkRobustness (ids::MSGain, { { ids::mid, -3.0 }, { ids::side, 6.0 } });
-    for (const auto& type : { ids::Width, ids::PellomWidth, ids::MSEncoder, ids::MSEncoderSplit, ids::MSGain })
+    checkRobustness (ids::Width, {{ids::width, 1.0}});
+    checkRobustness (ids::PellomWidth, {{ids::amount, 0.7}});
+    checkRobustness (ids::MSEncoder, {{ids::amount, 0.3}});
+    checkRobustness (ids::MSEncoderSplit, {{ids::mid, 0.5}, {ids::side, 1.5}});
+    checkRobustness (ids::MSGain, {{ids::mid, -3.0}, {ids::side, 6.0}});
+    for (const auto& type : {ids::Width, ids::PellomWidth, ids::MSEncoder, ids::MSEncoderSplit, ids::MSGain})
     {
         checkRobustness (type, {});
-        checkRecoversAfterNaN (type, { { ids::width, 0.8 }, { ids::amount, 0.6 }, { ids::mid, 0.0 }, { ids::side, 0.0 } });
+        checkRecoversAfterNaN (type, {{ids::width, 0.8}, {ids::amount, 0.6}, {ids::mid, 0.0}, {ids::side, 0.0}});
     }
 
     // A decoder after its encoder, prepared for 4096 and for more channels than it gets or more than two.
-    for (const auto rate : { 44100.0, 96000.0 })
-        for (const auto blockSize : { 1, 64, 4096 })
-            for (const auto channels : { 2, 4 })
+    for (const auto rate : {44100.0, 96000.0})
+        for (const auto blockSize : {1, 64, 4096})
+            for (const auto channels : {2, 4})
             {
                 EffectHarness pair;
-                pair.add (ids::MSEncoder, { { ids::amount, 0.2 } });
+                pair.add (ids::MSEncoder, {{ids::amount, 0.2}});
                 ASSERT_NE (pair.add (ids::MSDecoder, {}), nullptr);
                 pair.prepare (rate, 4096, channels);
                 auto buffer = signals::make (4, 8192);
@@ -57,12 +59,12 @@ TEST (StereoEffects, EveryTypeStaysFiniteAllocationFreeAndInsideItsChannels)
 
 TEST (MidSide, EncoderDecoderPairIsTheIdentityForEveryAmount)
 {
-    for (const auto amount : { 0.0, 0.25, 0.5, 0.8, 1.0 })
-        for (const auto blockSize : { 1, 64, 512 })
+    for (const auto amount : {0.0, 0.25, 0.5, 0.8, 1.0})
+        for (const auto blockSize : {1, 64, 512})
         {
             EffectHarness pair;
-            pair.add (ids::MSEncoder, { { ids::amount, amount } });
-            pair.add (ids::MSDecoder, { { ids::amount, 0.9 } }); // a decoder reads no parameter
+            pair.add (ids::MSEncoder, {{ids::amount, amount}});
+            pair.add (ids::MSDecoder, {{ids::amount, 0.9}}); // a decoder reads no parameter
             pair.prepare (48000.0, 512, 2);
             const auto input = stereoNoise (4096);
             auto output = input;
@@ -72,7 +74,7 @@ TEST (MidSide, EncoderDecoderPairIsTheIdentityForEveryAmount)
 
     // The split encoder pairs with a decoder just the same.
     EffectHarness split;
-    split.add (ids::MSEncoderSplit, { { ids::mid, 0.3 }, { ids::side, 1.7 } });
+    split.add (ids::MSEncoderSplit, {{ids::mid, 0.3}, {ids::side, 1.7}});
     split.add (ids::MSDecoder, {});
     split.prepare (44100.0, 256, 2);
     const auto input = stereoNoise (2048, 4);
@@ -88,10 +90,10 @@ TEST (MidSide, EncoderPassesAndWithholdsByAmount)
         double amount;
         float midScale, sideScale;
     };
-    for (const auto& c : { Case { 0.5, 1.0f, 1.0f }, Case { 0.0, 1.0f, 0.0f }, Case { 1.0, 0.0f, 1.0f }, Case { 0.25, 1.0f, 0.5f },
-                           Case { 0.75, 0.5f, 1.0f } })
+    for (const auto& c : {Case{0.5, 1.0f, 1.0f}, Case{0.0, 1.0f, 0.0f}, Case{1.0, 0.0f, 1.0f}, Case{0.25, 1.0f, 0.5f},
+                          Case{0.75, 0.5f, 1.0f}})
     {
-        EffectHarness h (ids::MSEncoder, { { ids::amount, c.amount } });
+        EffectHarness h (ids::MSEncoder, {{ids::amount, c.amount}});
         h.prepare (48000.0, 256, 3);
         auto buffer = signals::make (3, 256);
         signals::noise (buffer, 9, 0.5f);
@@ -107,7 +109,7 @@ TEST (MidSide, EncoderPassesAndWithholdsByAmount)
     }
 
     // A one-channel block is left unchanged.
-    EffectHarness mono (ids::MSEncoder, { { ids::amount, 0.0 } });
+    EffectHarness mono (ids::MSEncoder, {{ids::amount, 0.0}});
     mono.prepare (48000.0, 256, 1);
     auto one = signals::make (1, 256);
     signals::noise (one, 2, 0.5f);
@@ -123,7 +125,7 @@ TEST (MidSide, DecoderNeedsAnEarlierEncoderAndTheWithheldPartFollowsTheCompensat
 
     // With a compensation of 10 samples, the withheld side comes back 10 samples late.
     EffectHarness pair;
-    pair.add (ids::MSEncoder, { { ids::amount, 0.0 } }); // all of the side withheld
+    pair.add (ids::MSEncoder, {{ids::amount, 0.0}}); // all of the side withheld
     pair.add (ids::MSDecoder, {});
     pair.as<MorphMidSide> (0).compensationLatency = 10;
     pair.prepare (48000.0, 256, 2);
@@ -131,7 +133,7 @@ TEST (MidSide, DecoderNeedsAnEarlierEncoderAndTheWithheldPartFollowsTheCompensat
     buffer.clear();
     buffer.setSample (0, 0, 1.0f); // L only: mid 0.5, side 0.5
     pair.run (buffer, 256);
-    EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f);  // mid now
+    EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f); // mid now
     EXPECT_NEAR (buffer.getSample (1, 0), 0.5f, 1e-6f);
     EXPECT_NEAR (buffer.getSample (0, 10), 0.5f, 1e-6f); // side 10 samples later
     EXPECT_NEAR (buffer.getSample (1, 10), -0.5f, 1e-6f);
@@ -142,7 +144,7 @@ TEST (MorphWidth, IdentitiesAndDoubledSide)
     const auto input = stereoNoise (4096);
 
     // Width 0, and identical channels at any width, leave the input as it is; so does a mono block.
-    EffectHarness zero (ids::Width, { { ids::width, 0.0 } });
+    EffectHarness zero (ids::Width, {{ids::width, 0.0}});
     zero.prepare (48000.0, 512, 2);
     auto out = input;
     zero.run (out, 512);
@@ -151,12 +153,12 @@ TEST (MorphWidth, IdentitiesAndDoubledSide)
     auto centred = input;
     centred.copyFrom (1, 0, centred, 0, 0, 4096);
     const auto centredInput = centred;
-    EffectHarness full (ids::Width, { { ids::width, 1.0 } });
+    EffectHarness full (ids::Width, {{ids::width, 1.0}});
     full.prepare (48000.0, 512, 2);
     full.run (centred, 512);
     expectEqual (centred, centredInput, 1e-6f, "no side");
 
-    EffectHarness mono (ids::Width, { { ids::width, 1.0 } });
+    EffectHarness mono (ids::Width, {{ids::width, 1.0}});
     mono.prepare (48000.0, 512, 1);
     auto one = signals::make (1, 1024);
     signals::noise (one, 3, 0.5f);
@@ -166,7 +168,7 @@ TEST (MorphWidth, IdentitiesAndDoubledSide)
 
     // Width 1 at 100 Hz (where the 0 dB filters pass and the shelf has not risen): left only x gives
     // left 1.5 x and right -0.5 x: the side doubled.
-    EffectHarness wide (ids::Width, { { ids::width, 1.0 } });
+    EffectHarness wide (ids::Width, {{ids::width, 1.0}});
     wide.prepare (48000.0, 512, 2);
     auto tone = sineBuffer (2, 48000, 100.0, 48000.0, 0.5f);
     tone.clear (1, 0, 48000);
@@ -175,7 +177,7 @@ TEST (MorphWidth, IdentitiesAndDoubledSide)
     EXPECT_NEAR (tailRms (tone, 1, 9600) / (0.5 / std::sqrt (2.0)), 0.5, 0.01);
 
     // A blend scale (2.25 in one build) keeps width 0 an identity.
-    EffectHarness scaled (ids::Width, { { ids::width, 0.0 } });
+    EffectHarness scaled (ids::Width, {{ids::width, 0.0}});
     scaled.as<MorphWidth>().blendScale = 2.25f;
     scaled.prepare (48000.0, 512, 2);
     auto scaledOut = input;
@@ -190,13 +192,14 @@ TEST (MorphPellomWidth, DelayLengthsAndTheMonoSumAddedAndSubtracted)
         double rate;
         int delay, ring;
     };
-    for (const auto& c : { Case { 44100.0, 189, 256 }, Case { 48000.0, 206, 256 }, Case { 96000.0, 412, 512 }, Case { 192000.0, 825, 1024 } })
+    for (const auto& c :
+         {Case{44100.0, 189, 256}, Case{48000.0, 206, 256}, Case{96000.0, 412, 512}, Case{192000.0, 825, 1024}})
     {
-        EffectHarness h (ids::PellomWidth, { { ids::amount, 0.5 } });
+        EffectHarness h (ids::PellomWidth, {{ids::amount, 0.5}});
         h.prepare (c.rate, 512, 2);
         auto& widener = h.as<MorphPellomWidth>();
         EXPECT_EQ (widener.delaySamples, c.delay) << c.rate;
-        EXPECT_EQ ((int) widener.delayRing.size(), c.ring) << c.rate;
+        EXPECT_EQ ((int)widener.delayRing.size(), c.ring) << c.rate;
 
         auto impulse = signals::make (2, 1024);
         impulse.clear();
@@ -209,7 +212,7 @@ TEST (MorphPellomWidth, DelayLengthsAndTheMonoSumAddedAndSubtracted)
     }
 
     // Mono: L - amount sqrt2 L, delayed. Amount 0: unchanged.
-    EffectHarness mono (ids::PellomWidth, { { ids::amount, 0.5 } });
+    EffectHarness mono (ids::PellomWidth, {{ids::amount, 0.5}});
     mono.prepare (48000.0, 512, 1);
     auto one = signals::make (1, 512);
     one.clear();
@@ -217,7 +220,7 @@ TEST (MorphPellomWidth, DelayLengthsAndTheMonoSumAddedAndSubtracted)
     mono.run (one, 512);
     EXPECT_NEAR (one.getSample (0, 206), -0.5f * std::sqrt (2.0f), 1e-5f);
 
-    EffectHarness none (ids::PellomWidth, { { ids::amount, 0.0 } });
+    EffectHarness none (ids::PellomWidth, {{ids::amount, 0.0}});
     none.prepare (48000.0, 512, 2);
     const auto input = stereoNoise (2048);
     auto out = input;
@@ -227,7 +230,7 @@ TEST (MorphPellomWidth, DelayLengthsAndTheMonoSumAddedAndSubtracted)
 
 TEST (MorphMidSideGain, SideOnlyAtMinus100DbAndIdentityAtZero)
 {
-    EffectHarness flat (ids::MSGain, { { ids::mid, 0.0 }, { ids::side, 0.0 } });
+    EffectHarness flat (ids::MSGain, {{ids::mid, 0.0}, {ids::side, 0.0}});
     flat.prepare (44100.0, 512, 2);
     const auto input = stereoNoise (4096);
     auto out = input;
@@ -235,7 +238,7 @@ TEST (MorphMidSideGain, SideOnlyAtMinus100DbAndIdentityAtZero)
     expectEqual (out, input, 1e-6f, "0 dB");
 
     // floor(0.05 / 512 x 44100) = 4 blocks of glide, then left = side and right = -side.
-    EffectHarness sideOnly (ids::MSGain, { { ids::mid, -100.0 }, { ids::side, 0.0 } });
+    EffectHarness sideOnly (ids::MSGain, {{ids::mid, -100.0}, {ids::side, 0.0}});
     sideOnly.prepare (44100.0, 512, 2);
     auto& gain = sideOnly.as<MorphMidSideGain>();
     auto glide = stereoNoise (512 * 4, 2);
