@@ -10,15 +10,6 @@ ChewLowpass::ChewLowpass()
     cutoff.setCurrentAndTargetValue (20000.0f);
 }
 
-float ChewLowpass::fastTan (float x) noexcept
-{
-    const auto x2 = x * x;
-    const auto x4 = x2 * x2;
-    const auto x6 = x4 * x2;
-    return x * (x6 - 378.0f * x4 + 17325.0f * x2 - 135135.0f)
-           / (28.0f * x6 - 3150.0f * x4 + 62370.0f * x2 - 135135.0f);
-}
-
 void ChewLowpass::prepare (float rate, int rampSteps) noexcept
 {
     sampleRate = rate;

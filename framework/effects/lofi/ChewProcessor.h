@@ -1,14 +1,15 @@
 #pragma once
 
+#include "framework/effects/lofi/FastTan.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
 namespace orvane
 {
-/** A first-order low-pass from the bilinear transform, its cutoff smoothed multiplicatively; the
-    pre-warping uses a rational approximation of tan x (x (x^6 - 378 x^4 + 17325 x^2 - 135135) /
-    (28 x^6 - 3150 x^4 + 62370 x^2 - 135135)) in single precision. Passes audio until prepared. */
+/** A first-order low-pass from the bilinear transform, its cutoff smoothed multiplicatively and
+    pre-warped with fastTan. Passes audio until prepared. */
 class ChewLowpass
 {
 public:
@@ -24,7 +25,8 @@ public:
 
     float getCutoffTarget() const noexcept { return cutoff.getTargetValue(); }
 
-    static float fastTan (float x) noexcept;
+    /** The tape effects' shared tangent approximation (FastTan.h). */
+    static float fastTan (float x) noexcept { return orvane::fastTan (x); }
 
 private:
     void computeCoefficients (float cutoffHz) noexcept;

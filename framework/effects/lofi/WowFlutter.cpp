@@ -46,12 +46,6 @@ void setDepthTargets (Smoothers& smoothers, float depth) noexcept
 }
 } // namespace
 
-float fastTan (float x) noexcept
-{
-    const auto x2 = x * x, x4 = x2 * x2, x6 = x4 * x2;
-    return x * (x6 - 378.0f * x4 + 17325.0f * x2 - 135135.0f) / (28.0f * x6 - 3150.0f * x4 + 62370.0f * x2 - 135135.0f);
-}
-
 void BiquadSection::process (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)

@@ -5,14 +5,12 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include "framework/effects/lofi/FastTan.h"
+
 #include <vector>
 
 namespace orvane
 {
-/** tan x by the rational approximation x (x^6 - 378 x^4 + 17325 x^2 - 135135) /
-    (28 x^6 - 3150 x^4 + 62370 x^2 - 135135), in single precision; used to pre-warp filter cutoffs. */
-float fastTan (float x) noexcept;
-
 /** One second-order section in transposed direct form II (a0 = 1). */
 struct BiquadSection
 {
