@@ -137,16 +137,25 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     filterOutputIndex = 0;
 
     const int decimatedSize = nextPowerOfTwo (4 * maxLagCoarse);
-    decimated.assign ((size_t) decimatedSize, 0.0f);
+    decimated.assign ((size_t) (2 * decimatedSize), 0.0f);
     decimatedMask = decimatedSize - 1;
     decimatedIndex = 0;
 
     const int fullSize = nextPowerOfTwo (4 * maxPeriod);
-    fullRate.assign ((size_t) fullSize, 0.0f);
+    fullRate.assign ((size_t) (2 * fullSize), 0.0f);
     fullRateMask = fullSize - 1;
     fullRateIndex = 0;
 
-    coarse.assign ((size_t) (maxLagCoarse - minLagCoarse + 1), Record {});
+    const auto coarseCount = (size_t) (maxLagCoarse - minLagCoarse + 1);
+    coarseEnergy.assign (coarseCount, 0.0);
+    coarseCorrelation.assign (coarseCount, 0.0);
+    coarseDifference.assign (coarseCount, 0.0);
+    coarseInverseLag.resize (coarseCount);
+    for (size_t r = 0; r < coarseCount; ++r)
+        coarseInverseLag[r] = 1.0 / static_cast<double> (minLagCoarse + static_cast<int> (r));
+    targetBandLow = targetBandHigh = 0.0f;
+    targetTune = 0.0f;
+    publishPending = false;
     fine.fill (Record {});
     fineCentre = std::clamp (coarsePeriod, minPeriod + 4, maxPeriod - 4);
 
@@ -205,10 +214,15 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
     const float input = std::isfinite (x) ? x : 0.0f;
     filterInput[(size_t) filterInputHead] = input;
     filterInput[(size_t) (filterInputHead + filterInputSize)] = input;
+    // Linear phase: fold the symmetric halves, then four partial sums the compiler can run side by side.
     const float* window = filterInput.data() + filterInputHead;
-    float y = 0.0f;
-    for (int k = 0; k < lowpassLength; ++k)
-        y += taps[(size_t) k] * window[k];
+    float partial[4] = { taps[lowpassDelay] * window[lowpassDelay], 0.0f, 0.0f, 0.0f };
+    for (int k = 0; k < 40; k += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            partial[lane] += taps[(size_t) (k + lane)] * (window[k + lane] + window[lowpassLength - 1 - k - lane]);
+    for (int k = 40; k < lowpassDelay; ++k)
+        partial[0] += taps[(size_t) k] * (window[k] + window[lowpassLength - 1 - k]);
+    const float y = (partial[0] + partial[1]) + (partial[2] + partial[3]);
 
     filterOutputIndex = (filterOutputIndex + 1) & filterOutputMask;
     filterOutput[(size_t) filterOutputIndex] = y;
@@ -216,6 +230,7 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
 
     fullRateIndex = (fullRateIndex + 1) & fullRateMask;
     fullRate[(size_t) fullRateIndex] = item;
+    fullRate[(size_t) (fullRateIndex + fullRateMask + 1)] = item;
 
     if (decimationCounter == 0)
         coarseStage (item);
@@ -231,9 +246,21 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
 
     if (! unlocked)
     {
-        const float note = 12.0f * std::log2 (detected / tune) + 69.0f;
-        const float target = std::round (note);
-        targetRatio = tune * std::exp2 ((target - 69.0f) / 12.0f) / detected;
+        // The nearest note changes only when the period leaves the band of the last one.
+        if (! (period > targetBandLow && period <= targetBandHigh) || tune != targetTune)
+        {
+            const float note = 12.0f * std::log2 (detected / tune) + 69.0f;
+            const float target = std::round (note);
+            targetNoteFrequency = tune * std::exp2 ((target - 69.0f) / 12.0f);
+            targetTune = tune;
+            // Rounding halves away from zero: the band runs from just above half a semitone up
+            // (shorter periods) to half a semitone down, for positive note numbers.
+            targetBandLow = fs / (tune * std::exp2 ((target + 0.5f - 69.0f) / 12.0f));
+            targetBandHigh = fs / (tune * std::exp2 ((target - 0.5f - 69.0f) / 12.0f));
+            if (target <= 0.0f)
+                targetBandLow = targetBandHigh = 0.0f; // recompute every sample where rounding flips direction
+        }
+        targetRatio = targetNoteFrequency / detected;
     }
 
     const float distance = std::abs (targetRatio - currentRatio);
@@ -249,10 +276,13 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
     if (! unlocked)
     {
         const float v = vibrato.processSample (0.0f);
-        r *= std::exp2 (rate * 0.5f * v / 12.0f);
-        published[0].store (detected);
-        published[1].store (withoutVibrato);
-        published[2].store (std::round (12.0f * std::log2 (r * detected / tune) + 69.0f));
+        if (rate != 0.0f)
+            r *= std::exp2 (rate * 0.5f * v / 12.0f);
+        lastDetected = detected;
+        lastRatioWithoutVibrato = withoutVibrato;
+        lastRatio = r;
+        lastTune = tune;
+        publishPending = true;
     }
 
     if (! std::isfinite (r) || r <= 0.0f)
@@ -264,8 +294,11 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
 
 void AutoPitch::coarseStage (float item) noexcept
 {
+    // The ring is stored twice, so the values i and 2i samples back are read without wrapping.
+    const int size = decimatedMask + 1;
     decimatedIndex = (decimatedIndex + 1) & decimatedMask;
     decimated[(size_t) decimatedIndex] = item;
+    decimated[(size_t) (decimatedIndex + size)] = item;
 
     if ((previous2 <= previous1 && item < previous1) || (previous2 >= previous1 && item > previous1))
     {
@@ -278,23 +311,31 @@ void AutoPitch::coarseStage (float item) noexcept
     previous1 = item;
 
     const double a = item;
+    const float* newest = decimated.data() + decimatedIndex + size;
+    double* __restrict energy = coarseEnergy.data();
+    double* __restrict correlation = coarseCorrelation.data();
+    double* __restrict difference = coarseDifference.data();
+    const double* __restrict inverseLag = coarseInverseLag.data();
+    const int count = maxLagCoarse - minLagCoarse + 1;
+
+    for (int r = 0; r < count; ++r)
+    {
+        const int lag = minLagCoarse + r;
+        const double b = newest[-lag];
+        const double c = newest[-2 * lag];
+        energy[r] += a * a - c * c;
+        correlation[r] += a * b - b * c;
+        difference[r] = (energy[r] - 2.0 * correlation[r]) * inverseLag[r];
+    }
+
     int bestLag = -1;
     double bestDifference = 0.0;
-
-    for (int lag = minLagCoarse; lag <= maxLagCoarse; ++lag)
+    for (int r = std::max (0, turnSpan - minLagCoarse); r < count; ++r)
     {
-        auto& record = coarse[(size_t) (lag - minLagCoarse)];
-        const double b = decimated[(size_t) ((decimatedIndex - lag) & decimatedMask)];
-        const double c = decimated[(size_t) ((decimatedIndex - 2 * lag) & decimatedMask)];
-        record.energy += a * a - c * c;
-        record.correlation += a * b - b * c;
-        record.difference = (record.energy - 2.0 * record.correlation) / lag;
-
-        if (record.difference < 0.002 && record.energy > 0.001 && lag >= turnSpan
-            && (bestLag < 0 || record.difference < bestDifference))
+        if (difference[r] < 0.002 && energy[r] > 0.001 && (bestLag < 0 || difference[r] < bestDifference))
         {
-            bestLag = lag;
-            bestDifference = record.difference;
+            bestLag = minLagCoarse + r;
+            bestDifference = difference[r];
         }
     }
 
@@ -339,6 +380,12 @@ AutoPitch::Record AutoPitch::directRecord (int lag) const noexcept
     return record;
 }
 
+void AutoPitch::updateFineInverseLags() noexcept
+{
+    for (int r = 0; r < fineCount; ++r)
+        fineInverseLag[(size_t) r] = 1.0 / static_cast<double> (std::max (1, fineCentre - 4 + r));
+}
+
 void AutoPitch::fineStage (float item) noexcept
 {
     const int lowestCentre = minPeriod + 4;
@@ -347,6 +394,7 @@ void AutoPitch::fineStage (float item) noexcept
     if (justLocked)
     {
         fineCentre = std::clamp (coarsePeriod, lowestCentre, highestCentre);
+        updateFineInverseLags();
         for (int r = 0; r < fineCount; ++r)
             fine[(size_t) r] = directRecord (fineCentre - 4 + r);
         justLocked = false;
@@ -354,15 +402,18 @@ void AutoPitch::fineStage (float item) noexcept
     else
     {
         const double a = item;
+        const double aa = a * a;
+        const float* newest = fullRate.data() + fullRateIndex + fullRateMask + 1;
+        const int firstLag = fineCentre - 4;
         for (int r = 0; r < fineCount; ++r)
         {
-            const int lag = fineCentre - 4 + r;
+            const int lag = firstLag + r;
             auto& record = fine[(size_t) r];
-            const double b = fullRateAt (lag);
-            const double c = fullRateAt (2 * lag);
-            record.energy += a * a - c * c;
-            record.correlation += a * b - b * c;
-            record.difference = (record.energy - 2.0 * record.correlation) / lag;
+            const double b = newest[-lag];
+            const double c = newest[-2 * lag];
+            record.energy += aa - c * c;
+            record.correlation += (a - c) * b;
+            record.difference = (record.energy - 2.0 * record.correlation) * fineInverseLag[(size_t) r];
         }
     }
 
@@ -379,6 +430,7 @@ void AutoPitch::fineStage (float item) noexcept
     if (f < 4 && fineCentre - 1 >= lowestCentre)
     {
         --fineCentre;
+        updateFineInverseLags();
         for (int r = fineCount - 1; r > 0; --r)
             fine[(size_t) r] = fine[(size_t) (r - 1)];
         fine[0] = directRecord (fineCentre - 4);
@@ -386,6 +438,7 @@ void AutoPitch::fineStage (float item) noexcept
     else if (f > 4 && fineCentre + 1 <= highestCentre)
     {
         ++fineCentre;
+        updateFineInverseLags();
         for (int r = 0; r < fineCount - 1; ++r)
             fine[(size_t) r] = fine[(size_t) (r + 1)];
         fine[fineCount - 1] = directRecord (fineCentre + 4);
@@ -508,6 +561,15 @@ void AutoPitch::process (float* const* channelData, int numChannels, int numSamp
             pushInput (channels[1], channelData[1][j]);
             channelData[1][j] = readShifted (1, period);
         }
+    }
+
+    // Readers on other threads see the values of the block's last locked sample.
+    if (publishPending)
+    {
+        publishPending = false;
+        published[0].store (lastDetected);
+        published[1].store (lastRatioWithoutVibrato);
+        published[2].store (std::round (12.0f * std::log2 (lastRatio * lastDetected / lastTune) + 69.0f));
     }
 }
 } // namespace orvane

@@ -110,6 +110,7 @@ private:
     void fineStage (float item) noexcept;
     Record directRecord (int lag) const noexcept;
     float fullRateAt (int samplesBack) const noexcept { return fullRate[(size_t) ((fullRateIndex - samplesBack) & fullRateMask)]; }
+    void updateFineInverseLags() noexcept;
 
     juce::dsp::Oscillator<float> vibrato;
 
@@ -122,14 +123,22 @@ private:
     std::vector<float> fullRate;
     int fullRateIndex = 0, fullRateMask = 0;
 
-    std::vector<Record> coarse;
+    // coarse records, one entry per lag minLagCoarse..maxLagCoarse
+    std::vector<double> coarseEnergy, coarseCorrelation, coarseDifference, coarseInverseLag;
     std::array<Record, fineCount> fine {};
+    std::array<double, fineCount> fineInverseLag {};
 
     int sinceTurn = 1000, turnSpan = 1000;
     float previous1 = 0.0f, previous2 = 0.0f;
     int decimationCounter = 0;
 
     std::array<float, lowpassLength> taps {};
+
+    // the last target note and the band of periods that round to it
+    float targetNoteFrequency = 440.0f, targetBandLow = 0.0f, targetBandHigh = 0.0f, targetTune = 0.0f;
+    // what the block's last locked sample publishes
+    float lastDetected = 0.0f, lastRatioWithoutVibrato = 1.0f, lastRatio = 1.0f, lastTune = 440.0f;
+    bool publishPending = false;
     std::vector<ShiftChannel> channels;
 };
 } // namespace orvane

@@ -90,17 +90,6 @@ void grainwindow::compress (double samples) noexcept
     remaining = static_cast<int> (samples);
 }
 
-float grainwindow::next() noexcept
-{
-    const auto value = halfPeak * static_cast<float> (1.0 - cosCurrent);
-    const double following = twoCosStep * cosCurrent - cosPrevious;
-    cosPrevious = cosCurrent;
-    cosCurrent = following;
-    angle += step;
-    --remaining;
-    return value;
-}
-
 //==============================================================================
 void grain::setReadRatio (double newRatio) noexcept
 {
@@ -151,12 +140,13 @@ void pitchcommon::writeRings (const float* const* in, int channels, int n) noexc
 
 float pitchcommon::readChannel (int channel, const grain& g, int row) const noexcept
 {
-    const float* src = rings[(size_t) channel].data() + ((g.position - sinctable::taps) & ringMask);
-    const float* taps = kernel.row (row);
-    float sum = 0.0f;
-    for (int k = 0; k < sinctable::taps; ++k)
-        sum += src[k] * taps[k];
-    return sum;
+    const float* __restrict src = rings[(size_t) channel].data() + ((g.position - sinctable::taps) & ringMask);
+    const float* __restrict taps = kernel.row (row);
+    float sum[4] = {};
+    for (int k = 0; k < sinctable::taps; k += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            sum[lane] += src[k + lane] * taps[k + lane];
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
 void pitchcommon::renderGrain (grain& g, float* const* out, int channels, int from, int to) const noexcept
@@ -179,8 +169,28 @@ void pitchcommon::renderGrain (grain& g, float* const* out, int channels, int fr
         const int row = static_cast<int> ((g.phase >> 17) & 255u);
         const float weight = g.window.next() * g.gain2;
 
-        for (int c = 0; c < channels; ++c)
-            out[c][from + i] += readChannel (c, g, row) * weight;
+        if (channels == 2)
+        {
+            // Both channels against one kernel row in a single pass.
+            const int start = (g.position - sinctable::taps) & ringMask;
+            const float* __restrict left = rings[0].data() + start;
+            const float* __restrict right = rings[1].data() + start;
+            const float* __restrict taps = kernel.row (row);
+            float sumLeft[4] = {}, sumRight[4] = {};
+            for (int k = 0; k < sinctable::taps; k += 4)
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    sumLeft[lane] += left[k + lane] * taps[k + lane];
+                    sumRight[lane] += right[k + lane] * taps[k + lane];
+                }
+            out[0][from + i] += ((sumLeft[0] + sumLeft[1]) + (sumLeft[2] + sumLeft[3])) * weight;
+            out[1][from + i] += ((sumRight[0] + sumRight[1]) + (sumRight[2] + sumRight[3])) * weight;
+        }
+        else
+        {
+            for (int c = 0; c < channels; ++c)
+                out[c][from + i] += readChannel (c, g, row) * weight;
+        }
 
         g.gain1 += (g.gainTarget - g.gain1) * (1.0f / 512.0f);
         g.gain2 += (g.gain1 - g.gain2) * (1.0f / 512.0f);

@@ -54,7 +54,16 @@ struct grainwindow
     /** Squeezes what is left of the window into the given number of samples. */
     void compress (double samples) noexcept;
     bool finished() const noexcept { return remaining <= 0; }
-    float next() noexcept;
+    float next() noexcept
+    {
+        const auto value = halfPeak * static_cast<float> (1.0 - cosCurrent);
+        const double following = twoCosStep * cosCurrent - cosPrevious;
+        cosPrevious = cosCurrent;
+        cosCurrent = following;
+        angle += step;
+        --remaining;
+        return value;
+    }
 
     double length = 1.0, step = 0.0, angle = 0.0;
     double cosCurrent = 1.0, cosPrevious = 1.0, twoCosStep = 2.0;

@@ -128,30 +128,23 @@ void pitchtrack::pushGroup() noexcept
 
     peak = std::max (peak * 0.99f, groupPeak);
 
-    const float* h = historyRing.data() + historyHead;
-    constexpr int lags = lastLag + 1;
-    float* frame = frameDiff.data();
-
-    std::fill (frame, frame + lags, 0.0f);
-    for (int j = 0; j < 8; ++j)
-    {
-        const float hj = h[j];
-        const float* shifted = h + j;
-        for (int lag = 0; lag < lags; ++lag)
-        {
-            const float d = hj - shifted[lag];
-            frame[lag] += d * d;
-        }
-    }
-
-    float* uniform = diffUniform.data();
-    float* perLag = diffPerLag.data();
-    const float* coeff = lagCoeff.data();
+    // H[L] = sum over j of (h[j] - h[j + L])^2 for the eight newest samples, smoothed twice;
+    // written lag-outermost so that the compiler runs it over several lags at once.
+    const float* __restrict h = historyRing.data() + historyHead;
+    float* __restrict uniform = diffUniform.data();
+    float* __restrict perLag = diffPerLag.data();
+    const float* __restrict coeff = lagCoeff.data();
     const float u = uniformCoeff;
-    for (int lag = 0; lag < lags; ++lag)
+    const float h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4], h5 = h[5], h6 = h[6], h7 = h[7];
+
+    for (int lag = 0; lag <= lastLag; ++lag)
     {
-        uniform[lag] += (frame[lag] - uniform[lag]) * u;
-        perLag[lag] += (frame[lag] - perLag[lag]) * coeff[lag];
+        const float* s = h + lag;
+        const float d0 = h0 - s[0], d1 = h1 - s[1], d2 = h2 - s[2], d3 = h3 - s[3];
+        const float d4 = h4 - s[4], d5 = h5 - s[5], d6 = h6 - s[6], d7 = h7 - s[7];
+        const float frame = (d0 * d0 + d1 * d1) + (d2 * d2 + d3 * d3) + (d4 * d4 + d5 * d5) + (d6 * d6 + d7 * d7);
+        uniform[lag] += (frame - uniform[lag]) * u;
+        perLag[lag] += (frame - perLag[lag]) * coeff[lag];
     }
 }
 

@@ -82,6 +82,5 @@ private:
     int historyHead = 0;
     std::array<float, 8> pending {};
     int pendingCount = 0;
-    std::array<float, lagCount> frameDiff {};
 };
 } // namespace orvane::gilmot

@@ -25,26 +25,12 @@ float finiteOrZero (float value) noexcept
 } // namespace
 
 //==============================================================================
-float DampedSmoother::next (float targetValue, float sampleRate) noexcept
+DampedSmoother::Coefficients::Coefficients (double smoothingSeconds, double sampleRate) noexcept
 {
-    const double target = targetValue;
-    const double rate = sampleRate;
-    const double omega = 2.0 / std::max (static_cast<double> (smoothingSeconds), 0.0001);
-    const double x = omega / rate;
-    const double e = 1.0 / (1.0 + x + 0.48 * x * x + 0.235 * x * x * x);
-    const double change = current - target;
-    const double temp = (velocity + omega * change) / rate;
-    velocity = (velocity - omega * temp) * e;
-    double value = target + (change + temp) * e;
-
-    if ((target > current && value > target) || (target < current && value < target) || ! std::isfinite (value))
-    {
-        value = target;
-        velocity = 0.0;
-    }
-
-    current = value;
-    return static_cast<float> (value);
+    omega = 2.0 / std::max (smoothingSeconds, 0.0001);
+    const double x = omega / sampleRate;
+    decay = 1.0 / (1.0 + x + 0.48 * x * x + 0.235 * x * x * x);
+    inverseRate = 1.0 / sampleRate;
 }
 
 //==============================================================================
@@ -81,14 +67,20 @@ void RerazDelay::prepare (const juce::dsp::ProcessSpec& spec, float pitchSemiton
     lowpassSmoother.setCurrentAndTargetValue (0.5f);
     wetSmoother.setCurrentAndTargetValue (0.5f);
 
+    latencyTime = { 0.01, fs };
+    depthTime = { 0.5, fs };
+    delayTime = { 1.0, fs };
+    limiterAttack = { 0.01, fs };
+    limiterRelease = { 0.1, fs };
+    postPingPongTime = { 0.3, fs };
     for (auto& s : latencySmoother)
-        s = DampedSmoother { 0.01f, 0.0, 0.0 };
-    depthSmoother = DampedSmoother { 0.5f, 0.0, 0.0 };
+        s = DampedSmoother { 0.0, 0.0 };
+    depthSmoother = DampedSmoother { 0.0, 0.0 };
 
     const auto channels = (size_t) numChannels;
-    delaySmoother.assign (channels, DampedSmoother { 1.0f, 0.0, 0.0 });
-    limiterSmoother.assign (channels, DampedSmoother { 0.1f, 1.0, 0.0 });
-    postPingPongSmoother.assign (channels, DampedSmoother { 0.3f, 0.0, 0.0 });
+    delaySmoother.assign (channels, DampedSmoother { 0.0, 0.0 });
+    limiterSmoother.assign (channels, DampedSmoother { 1.0, 0.0 });
+    postPingPongSmoother.assign (channels, DampedSmoother { 0.0, 0.0 });
 
     delayLine.assign (channels, std::vector<float> ((size_t) lineLength, 0.0f));
     loopBuffer.assign (channels, std::vector<float> ((size_t) chunkSize, 0.0f));
@@ -206,9 +198,12 @@ float RerazDelay::pingPongFactor (int channel, int channels, float offset) const
 float RerazDelay::readLine (int channel, double position) const noexcept
 {
     const auto length = static_cast<double> (lineLength);
-    position = std::fmod (position, length);
     if (position < 0.0)
         position += length;
+    if (position >= length)
+        position -= length;
+    if (! (position >= 0.0 && position < length)) // far out of range or not finite
+        position = std::isfinite (position) ? std::fmod (std::fmod (position, length) + length, length) : 0.0;
     auto index = static_cast<int> (position);
     if (index >= lineLength)
         index = 0;
@@ -314,6 +309,10 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
     const auto rateHz = (1.4f * modFreq + 0.15f) * (1.4f * modFreq + 0.15f);
     const double phaseStep = static_cast<double> (rateHz) / fs;
 
+    // sin (2 pi phase) by rotating a phasor from the chunk's first phase (exact at every chunk start).
+    double phasorSin = std::sin (twoPi * modulationPhase), phasorCos = std::cos (twoPi * modulationPhase);
+    const double stepSin = std::sin (twoPi * phaseStep), stepCos = std::cos (twoPi * phaseStep);
+
     for (int j = 0; j < n; ++j)
     {
         const float d = timeSmoother.getNextValue();
@@ -326,12 +325,15 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
 
         if (firstChunk && j == 0)
             depthSmoother.jump (amount);
-        const float depth = clampUnit (depthSmoother.next (amount, fs));
+        const float depth = clampUnit (depthSmoother.next (amount, depthTime));
         const float q = 0.36f * depth * depth * depth * depth;
 
         modulationPhase += phaseStep;
         modulationPhase -= std::floor (modulationPhase);
-        const float modulation = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (std::sin (twoPi * modulationPhase))) * q : 0.0f;
+        const double rotatedSin = phasorSin * stepCos + phasorCos * stepSin;
+        phasorCos = phasorCos * stepCos - phasorSin * stepSin;
+        phasorSin = rotatedSin;
+        const float modulation = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (phasorSin)) * q : 0.0f;
 
         for (int k = 0; k < channels; ++k)
         {
@@ -340,7 +342,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             auto& smoother = delaySmoother[(size_t) k];
             if (firstChunk && j == 0)
                 smoother.jump (fraction);
-            const float smoothed = smoother.next (fraction, fs);
+            const float smoothed = smoother.next (fraction, delayTime);
             delayFractions[(size_t) k][(size_t) j] = smoothed * (1.0f - q) + modulation;
         }
     }
@@ -349,7 +351,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
     for (int j = 0; j < n; ++j)
     {
         const float g = feedbackSmoother.getNextValue();
-        const float lag = latencySmoother[0].next (targetLatency, fs);
+        const float lag = latencySmoother[0].next (targetLatency, latencyTime);
 
         for (int k = 0; k < channels; ++k)
         {
@@ -383,15 +385,24 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
 
             const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
             auto& limiter = limiterSmoother[(size_t) k];
-            limiter.smoothingSeconds = limiter.current > static_cast<double> (target) ? 0.01f : 0.1f;
-            const float gain = limiter.next (target, fs);
+            const float gain = limiter.next (target, limiter.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
             y = std::clamp (gain * y, -1.0f, 1.0f);
 
             if (chew > 0.0f && y != 0.0f)
             {
                 const float a = (y - std::clamp (y, -threshold, threshold)) / (1.0f - threshold);
-                const float shaped = a * std::pow (1.0f - std::pow (1.0f - std::abs (a), 12.5f), exponent);
-                y = std::clamp (shaped, -1.0f, 1.0f);
+                if (a == 0.0f)
+                {
+                    y = 0.0f;
+                }
+                else
+                {
+                    const float rest = 1.0f - std::abs (a);
+                    const float r2 = rest * rest, r4 = r2 * r2, r12 = r4 * r4 * r4;
+                    const float inner = 1.0f - r12 * std::sqrt (rest); // 1 - rest^12.5
+                    const float shaped = exponent == 0.0f ? a : a * std::pow (inner, exponent);
+                    y = std::clamp (shaped, -1.0f, 1.0f);
+                }
             }
 
             loopBuffer[(size_t) k][(size_t) j] = y;
@@ -430,7 +441,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
     {
         const float r = clampUnit (reverseSmoother.getNextValue());
         const float w = clampUnit (wetSmoother.getNextValue());
-        const float lag = latencySmoother[1].next (targetLatency, fs);
+        const float lag = latencySmoother[1].next (targetLatency, latencyTime);
 
         if (r != cachedReverse)
         {
@@ -455,7 +466,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             auto& postSmoother = postPingPongSmoother[(size_t) k];
             if (firstChunk && j == 0)
                 postSmoother.jump (postTarget);
-            const float post = postSmoother.next (postTarget, fs);
+            const float post = postSmoother.next (postTarget, postPingPongTime);
 
             float backwards = 0.0f;
             if (r > 0.0f)
@@ -465,9 +476,13 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
                 counter += 2;
                 if (static_cast<double> (counter) >= window)
                     counter = 0;
-                double offsetIn = std::fmod (counter - window * post + window, window);
-                if (offsetIn < 0.0)
-                    offsetIn += window;
+                double offsetIn = counter - window * post + window;
+                if (offsetIn >= window || offsetIn < 0.0)
+                {
+                    offsetIn = std::fmod (offsetIn, window);
+                    if (offsetIn < 0.0)
+                        offsetIn += window;
+                }
                 backwards = readLine (k, now - offsetIn);
                 if (offsetIn <= 256.0)
                 {

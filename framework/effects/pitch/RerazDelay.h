@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,35 @@ namespace orvane
     precision near 1 and the value would stall short of its target. */
 struct DampedSmoother
 {
+    /** The per-sample constants of one smoothing time at one sample rate. */
+    struct Coefficients
+    {
+        Coefficients() = default;
+        Coefficients (double smoothingSeconds, double sampleRate) noexcept;
+        double omega = 0.0, decay = 1.0, inverseRate = 0.0;
+    };
+
     /** Advances one sample toward the target and returns the new value. */
-    float next (float target, float sampleRate) noexcept;
+    float next (float targetValue, const Coefficients& c) noexcept
+    {
+        const double target = targetValue;
+        if (current == target && velocity == 0.0)
+            return targetValue; // settled
+
+        const double change = current - target;
+        const double temp = (velocity + c.omega * change) * c.inverseRate;
+        velocity = (velocity - c.omega * temp) * c.decay;
+        double value = target + (change + temp) * c.decay;
+
+        if ((target > current && value > target) || (target < current && value < target) || ! std::isfinite (value))
+        {
+            value = target;
+            velocity = 0.0;
+        }
+
+        current = value;
+        return static_cast<float> (value);
+    }
     /** Sets the value to the target at once, with no velocity. */
     void jump (float target) noexcept
     {
@@ -29,7 +57,6 @@ struct DampedSmoother
         velocity = 0.0;
     }
 
-    float smoothingSeconds = 0.1f;
     double current = 0.0;
     double velocity = 0.0;
 };
@@ -127,6 +154,7 @@ private:
     DampedSmoother latencySmoother[2];
     DampedSmoother depthSmoother;
     std::vector<DampedSmoother> delaySmoother, limiterSmoother, postPingPongSmoother;
+    DampedSmoother::Coefficients latencyTime, depthTime, delayTime, limiterAttack, limiterRelease, postPingPongTime;
 
     double modulationPhase = 0.0;
     bool shiftingWasActive = false;
