@@ -17,8 +17,8 @@ using Values = std::vector<std::pair<juce::Identifier, juce::var>>;
 template <typename EffectClass>
 void runPitchEffect (benchmark::State& state, const juce::Identifier& type, const Values& values, bool silent)
 {
-    juce::AudioParameterBool bypass (juce::ParameterID { "Bypass", 1 }, "Bypass", false);
-    juce::Array<juce::AudioParameterBool*> switches { &bypass };
+    juce::AudioParameterBool bypass (juce::ParameterID{"Bypass", 1}, "Bypass", false);
+    juce::Array<juce::AudioParameterBool*> switches{&bypass};
     MacroChainEssentials essentials;
     essentials.switches = &switches;
 
@@ -28,14 +28,15 @@ void runPitchEffect (benchmark::State& state, const juce::Identifier& type, cons
         element.setProperty (id, v, nullptr);
 
     EffectClass effect (essentials, element);
-    effect.prepare ({ bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2 });
+    effect.prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
 
     juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate) * 4);
     double phase = 0.0;
     for (int i = 0; i < source.getNumSamples(); ++i)
     {
         const double t = i / bench::sampleRate;
-        phase += 2.0 * juce::MathConstants<double>::pi * 196.0 * std::pow (2.0, 0.6 * std::sin (0.5 * t) / 12.0) / bench::sampleRate;
+        phase += 2.0 * juce::MathConstants<double>::pi * 196.0 * std::pow (2.0, 0.6 * std::sin (0.5 * t) / 12.0) /
+                 bench::sampleRate;
         float value = 0.0f;
         for (int k = 1; k <= 6; ++k)
             value += 0.3f / static_cast<float> (k) * static_cast<float> (std::sin (k * phase));
@@ -60,39 +61,73 @@ void runPitchEffect (benchmark::State& state, const juce::Identifier& type, cons
 
     const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core%"] =
+        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-const Values gilmot { { ids::GILMOT_SPEED, 0.8f }, { ids::GILMOT_HYSTERESIS, 0.2f }, { ids::GILMOT_MINFRQ, 60 },
-                      { ids::GILMOT_MAXFRQ, 1000 }, { ids::GILMOT_ATUNE, 440 }, { ids::GILMOT_VIBRATO, 0.2f },
-                      { ids::GILMOT_VIBRATE, 5.0f } };
+const Values gilmot{{ids::GILMOT_SPEED, 0.8f},  {ids::GILMOT_HYSTERESIS, 0.2f}, {ids::GILMOT_MINFRQ, 60},
+                    {ids::GILMOT_MAXFRQ, 1000}, {ids::GILMOT_ATUNE, 440},       {ids::GILMOT_VIBRATO, 0.2f},
+                    {ids::GILMOT_VIBRATE, 5.0f}};
 
 Values withMode (int mode)
 {
     auto v = gilmot;
-    v.insert (v.end(), { { ids::GILMOT_MODE, mode }, { ids::GILMOT_VOICES, 2 }, { ids::GILMOT_THGAIN1, -6.0f },
-                         { ids::GILMOT_THINTV1, 4 }, { ids::GILMOT_THGAIN2, -6.0f }, { ids::GILMOT_THINTV2, 7 },
-                         { ids::GILMOT_THKEY1, 60 }, { ids::GILMOT_THKEY2, 60 } });
+    v.insert (v.end(), {{ids::GILMOT_MODE, mode},
+                        {ids::GILMOT_VOICES, 2},
+                        {ids::GILMOT_THGAIN1, -6.0f},
+                        {ids::GILMOT_THINTV1, 4},
+                        {ids::GILMOT_THGAIN2, -6.0f},
+                        {ids::GILMOT_THINTV2, 7},
+                        {ids::GILMOT_THKEY1, 60},
+                        {ids::GILMOT_THKEY2, 60}});
     return v;
 }
 
-const Values pellom { { ids::speed, 0.7f }, { ids::amount, 1.0f }, { ids::rate, 0.3f }, { ids::tune, 440 } };
+const Values pellom{{ids::speed, 0.7f}, {ids::amount, 1.0f}, {ids::rate, 0.3f}, {ids::tune, 440}};
 
 Values reraz (float pitch)
 {
-    return { { ids::time, 0.4f }, { ids::modAmount, 0.3f }, { ids::modFreq, 0.5f }, { ids::pingpong, 0.3f }, { ids::chew, 0.2f },
-             { ids::reverse, 0.3f }, { ids::feedback, 0.5f }, { ids::lowpass, 0.3f }, { ids::wet, 0.5f }, { ids::pitch, pitch } };
+    return {{ids::time, 0.4f}, {ids::modAmount, 0.3f}, {ids::modFreq, 0.5f},  {ids::pingpong, 0.3f},
+            {ids::chew, 0.2f}, {ids::reverse, 0.3f},   {ids::feedback, 0.5f}, {ids::lowpass, 0.3f},
+            {ids::wet, 0.5f},  {ids::pitch, pitch}};
 }
 
-void Gilmot_Plain (benchmark::State& state) { runPitchEffect<MorphGilmot> (state, ids::Gilmot, withMode (1), false); }
-void Gilmot_Formant (benchmark::State& state) { runPitchEffect<MorphGilmot> (state, ids::Gilmot, withMode (2), false); }
-void Gilmot_FormantSilence (benchmark::State& state) { runPitchEffect<MorphGilmot> (state, ids::Gilmot, withMode (2), true); }
-void GilmotHarmony_TwoVoices (benchmark::State& state) { runPitchEffect<MorphGilmotHarmony> (state, ids::GilmotHarmony, withMode (3), false); }
-void PellomTune_Voiced (benchmark::State& state) { runPitchEffect<MorphPellomTune> (state, ids::PellomTune, pellom, false); }
-void PellomTune_Silence (benchmark::State& state) { runPitchEffect<MorphPellomTune> (state, ids::PellomTune, pellom, true); }
-void RERAZ_NoPitch (benchmark::State& state) { runPitchEffect<MorphRERAZ> (state, ids::RERAZ, reraz (0.0f), false); }
-void RERAZ_PitchUp7 (benchmark::State& state) { runPitchEffect<MorphRERAZ> (state, ids::RERAZ, reraz (7.0f), false); }
-void RERAZ_Silence (benchmark::State& state) { runPitchEffect<MorphRERAZ> (state, ids::RERAZ, reraz (7.0f), true); }
+void Gilmot_Plain (benchmark::State& state)
+{
+    runPitchEffect<MorphGilmot> (state, ids::Gilmot, withMode (1), false);
+}
+void Gilmot_Formant (benchmark::State& state)
+{
+    runPitchEffect<MorphGilmot> (state, ids::Gilmot, withMode (2), false);
+}
+void Gilmot_FormantSilence (benchmark::State& state)
+{
+    runPitchEffect<MorphGilmot> (state, ids::Gilmot, withMode (2), true);
+}
+void GilmotHarmony_TwoVoices (benchmark::State& state)
+{
+    runPitchEffect<MorphGilmotHarmony> (state, ids::GilmotHarmony, withMode (3), false);
+}
+void PellomTune_Voiced (benchmark::State& state)
+{
+    runPitchEffect<MorphPellomTune> (state, ids::PellomTune, pellom, false);
+}
+void PellomTune_Silence (benchmark::State& state)
+{
+    runPitchEffect<MorphPellomTune> (state, ids::PellomTune, pellom, true);
+}
+void RERAZ_NoPitch (benchmark::State& state)
+{
+    runPitchEffect<MorphRERAZ> (state, ids::RERAZ, reraz (0.0f), false);
+}
+void RERAZ_PitchUp7 (benchmark::State& state)
+{
+    runPitchEffect<MorphRERAZ> (state, ids::RERAZ, reraz (7.0f), false);
+}
+void RERAZ_Silence (benchmark::State& state)
+{
+    runPitchEffect<MorphRERAZ> (state, ids::RERAZ, reraz (7.0f), true);
+}
 } // namespace
 
 BENCHMARK (Gilmot_Plain);

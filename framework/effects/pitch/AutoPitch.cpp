@@ -12,50 +12,17 @@ namespace
     0.0005 of unity up to 0.0625 fs (the decimated Nyquist frequency), 3 dB down near 0.082 fs,
     about 70 dB down at 0.12 fs and below -115 dB from 0.125 fs up; DC gain 1.0004. */
 constexpr double lowpassHalf[AutoPitch::lowpassDelay + 1] = {
-    6.2181108038303042e-06,
-    2.3380793546134297e-05,
-    5.82799784683224e-05,
-    0.00011381064962510006,
-    0.00018239096508830167,
-    0.00024279083113211156,
-    0.000258969869875996,
-    0.0001894740094583277,
-    3.6259801387815897e-06,
-    -0.0002955162596778033,
-    -0.00065246973111135747,
-    -0.00095449321070257252,
-    -0.0010511401893512995,
-    -0.00080124216835882479,
-    -0.00013755956108624879,
-    0.00086997236596113227,
-    0.0019838139473656118,
-    0.0028243104317942922,
-    0.0029666228128855982,
-    0.0020908717295104189,
-    0.00014816786045244396,
-    -0.0025247491901799809,
-    -0.0051999314654571742,
-    -0.0069051003729311824,
-    -0.0067082665181729421,
-    -0.0040782392207200429,
-    0.00079805510397408617,
-    0.0068670620171877523,
-    0.012334125570966253,
-    0.015086845881143238,
-    0.013346491839721983,
-    0.0063757471976202467,
-    -0.0049804988677835255,
-    -0.018137162616909508,
-    -0.029121460188583602,
-    -0.03342141589136545,
-    -0.027155714035571588,
-    -0.0082627758669753769,
-    0.022636603669007171,
-    0.061994276573718012,
-    0.10384072588393661,
-    0.14097242169641236,
-    0.16654335166780093,
-    0.1756586558346894,
+    6.2181108038303042e-06, 2.3380793546134297e-05,  5.82799784683224e-05,    0.00011381064962510006,
+    0.00018239096508830167, 0.00024279083113211156,  0.000258969869875996,    0.0001894740094583277,
+    3.6259801387815897e-06, -0.0002955162596778033,  -0.00065246973111135747, -0.00095449321070257252,
+    -0.0010511401893512995, -0.00080124216835882479, -0.00013755956108624879, 0.00086997236596113227,
+    0.0019838139473656118,  0.0028243104317942922,   0.0029666228128855982,   0.0020908717295104189,
+    0.00014816786045244396, -0.0025247491901799809,  -0.0051999314654571742,  -0.0069051003729311824,
+    -0.0067082665181729421, -0.0040782392207200429,  0.00079805510397408617,  0.0068670620171877523,
+    0.012334125570966253,   0.015086845881143238,    0.013346491839721983,    0.0063757471976202467,
+    -0.0049804988677835255, -0.018137162616909508,   -0.029121460188583602,   -0.03342141589136545,
+    -0.027155714035571588,  -0.0082627758669753769,  0.022636603669007171,    0.061994276573718012,
+    0.10384072588393661,    0.14097242169641236,     0.16654335166780093,     0.1756586558346894,
 };
 
 int nextPowerOfTwo (int value) noexcept
@@ -70,9 +37,9 @@ float quadraticAt (const std::vector<float>& buffer, int mask, float position) n
 {
     const int i = static_cast<int> (position);
     const float c = position - static_cast<float> (i) + 1.0f;
-    const float y0 = buffer[(size_t) ((i - 1) & mask)];
-    const float y1 = buffer[(size_t) (i & mask)];
-    const float y2 = buffer[(size_t) ((i + 1) & mask)];
+    const float y0 = buffer[(size_t)((i - 1) & mask)];
+    const float y1 = buffer[(size_t)(i & mask)];
+    const float y2 = buffer[(size_t)((i + 1) & mask)];
     return y0 * (c - 1.0f) * (c - 2.0f) * 0.5f - y1 * c * (c - 2.0f) + y2 * c * (c - 1.0f) * 0.5f;
 }
 
@@ -83,7 +50,7 @@ float wrapPosition (float position, int size) noexcept
         position -= s;
     else if (position < 0.0f)
         position += s;
-    if (! (position >= 0.0f && position < s)) // far out, or not finite
+    if (!(position >= 0.0f && position < s)) // far out, or not finite
         position = std::isfinite (position) ? std::fmod (std::fmod (position, s) + s, s) : 0.0f;
     return position >= s ? 0.0f : position;
 }
@@ -98,16 +65,15 @@ const std::array<float, AutoPitch::lowpassLength>& AutoPitch::lowpassTaps() noex
 {
     static const auto table = []
     {
-        std::array<float, lowpassLength> t {};
+        std::array<float, lowpassLength> t{};
         for (int k = 0; k < lowpassLength; ++k)
-            t[(size_t) k] = static_cast<float> (lowpassHalf[k <= lowpassDelay ? k : lowpassLength - 1 - k]);
+            t[(size_t)k] = static_cast<float> (lowpassHalf[k <= lowpassDelay ? k : lowpassLength - 1 - k]);
         return t;
     }();
     return table;
 }
 
-AutoPitch::AutoPitch()
-    : vibrato ([] (float x) { return juce::dsp::FastMathApproximations::sin (x); })
+AutoPitch::AutoPitch() : vibrato ([] (float x) { return juce::dsp::FastMathApproximations::sin (x); })
 {
     for (auto& value : published)
         value.store (0.0f);
@@ -128,25 +94,25 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     lockCount = static_cast<int> (fs / 8.0f / 1000.0f * 3.0f);
 
     filterInputSize = nextPowerOfTwo (2 * lowpassDelay + 2);
-    filterInput.assign ((size_t) (2 * filterInputSize), 0.0f);
+    filterInput.assign ((size_t)(2 * filterInputSize), 0.0f);
     filterInputHead = 0;
 
     const int outputSize = nextPowerOfTwo (2 * msSamples + 1);
-    filterOutput.assign ((size_t) outputSize, 0.0f);
+    filterOutput.assign ((size_t)outputSize, 0.0f);
     filterOutputMask = outputSize - 1;
     filterOutputIndex = 0;
 
     const int decimatedSize = nextPowerOfTwo (4 * maxLagCoarse);
-    decimated.assign ((size_t) (2 * decimatedSize), 0.0f);
+    decimated.assign ((size_t)(2 * decimatedSize), 0.0f);
     decimatedMask = decimatedSize - 1;
     decimatedIndex = 0;
 
     const int fullSize = nextPowerOfTwo (4 * maxPeriod);
-    fullRate.assign ((size_t) (2 * fullSize), 0.0f);
+    fullRate.assign ((size_t)(2 * fullSize), 0.0f);
     fullRateMask = fullSize - 1;
     fullRateIndex = 0;
 
-    const auto coarseCount = (size_t) (maxLagCoarse - minLagCoarse + 1);
+    const auto coarseCount = (size_t)(maxLagCoarse - minLagCoarse + 1);
     coarseEnergy.assign (coarseCount, 0.0);
     coarseCorrelation.assign (coarseCount, 0.0);
     coarseDifference.assign (coarseCount, 0.0);
@@ -156,7 +122,7 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     targetBandLow = targetBandHigh = 0.0f;
     targetTune = 0.0f;
     publishPending = false;
-    fine.fill (Record {});
+    fine.fill (Record{});
     fineCentre = std::clamp (coarsePeriod, minPeriod + 4, maxPeriod - 4);
 
     sinceTurn = turnSpan = 1000;
@@ -173,10 +139,10 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     targetRatio = currentRatio = 1.0f;
 
     const int ringSize = nextPowerOfTwo (4 * maxPeriod + 2 * msSamples);
-    channels.assign (2, ShiftChannel {});
+    channels.assign (2, ShiftChannel{});
     for (auto& channel : channels)
     {
-        channel.buffer.assign ((size_t) ringSize, 0.0f);
+        channel.buffer.assign ((size_t)ringSize, 0.0f);
         channel.mask = ringSize - 1;
         channel.writeIndex = 0;
         channel.readPos = static_cast<float> ((-2 * msSamples) & channel.mask);
@@ -184,7 +150,7 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
         channel.maxPeriod = maxPeriod;
         channel.minGap = 2 * msSamples;
         channel.minFadeStep = 1.0f / static_cast<float> (std::max (msSamples, 1));
-        channel.periodHistory.assign ((size_t) ringSize, 0.0f);
+        channel.periodHistory.assign ((size_t)ringSize, 0.0f);
         channel.historyIndex = 0;
         channel.fading = false;
         channel.fadeProgress = channel.fadeStep = channel.fadePos = 0.0f;
@@ -192,7 +158,7 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
         channel.dryIndex = 0;
     }
 
-    vibrato.prepare ({ static_cast<double> (fs), 1, 1 });
+    vibrato.prepare ({static_cast<double> (fs), 1, 1});
     vibrato.setFrequency (6.0f);
 
     for (auto& value : published)
@@ -212,42 +178,42 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
     // Low-pass, then the output from 2 ms earlier (so the analysis lines up with the read-out).
     filterInputHead = (filterInputHead + filterInputSize - 1) & (filterInputSize - 1);
     const float input = std::isfinite (x) ? x : 0.0f;
-    filterInput[(size_t) filterInputHead] = input;
-    filterInput[(size_t) (filterInputHead + filterInputSize)] = input;
+    filterInput[(size_t)filterInputHead] = input;
+    filterInput[(size_t)(filterInputHead + filterInputSize)] = input;
     // Linear phase: fold the symmetric halves, then four partial sums the compiler can run side by side.
     const float* window = filterInput.data() + filterInputHead;
-    float partial[4] = { taps[lowpassDelay] * window[lowpassDelay], 0.0f, 0.0f, 0.0f };
+    float partial[4] = {taps[lowpassDelay] * window[lowpassDelay], 0.0f, 0.0f, 0.0f};
     for (int k = 0; k < 40; k += 4)
         for (int lane = 0; lane < 4; ++lane)
-            partial[lane] += taps[(size_t) (k + lane)] * (window[k + lane] + window[lowpassLength - 1 - k - lane]);
+            partial[lane] += taps[(size_t)(k + lane)] * (window[k + lane] + window[lowpassLength - 1 - k - lane]);
     for (int k = 40; k < lowpassDelay; ++k)
-        partial[0] += taps[(size_t) k] * (window[k] + window[lowpassLength - 1 - k]);
+        partial[0] += taps[(size_t)k] * (window[k] + window[lowpassLength - 1 - k]);
     const float y = (partial[0] + partial[1]) + (partial[2] + partial[3]);
 
     filterOutputIndex = (filterOutputIndex + 1) & filterOutputMask;
-    filterOutput[(size_t) filterOutputIndex] = y;
-    const float item = filterOutput[(size_t) ((filterOutputIndex - 2 * msSamples) & filterOutputMask)];
+    filterOutput[(size_t)filterOutputIndex] = y;
+    const float item = filterOutput[(size_t)((filterOutputIndex - 2 * msSamples) & filterOutputMask)];
 
     fullRateIndex = (fullRateIndex + 1) & fullRateMask;
-    fullRate[(size_t) fullRateIndex] = item;
-    fullRate[(size_t) (fullRateIndex + fullRateMask + 1)] = item;
+    fullRate[(size_t)fullRateIndex] = item;
+    fullRate[(size_t)(fullRateIndex + fullRateMask + 1)] = item;
 
     if (decimationCounter == 0)
         coarseStage (item);
     decimationCounter = (decimationCounter + 1) & 7;
 
     float detected = 0.0f;
-    if (! unlocked)
+    if (!unlocked)
     {
         fineStage (item);
-        if (! unlocked)
+        if (!unlocked)
             detected = fs / period;
     }
 
-    if (! unlocked)
+    if (!unlocked)
     {
         // The nearest note changes only when the period leaves the band of the last one.
-        if (! (period > targetBandLow && period <= targetBandHigh) || tune != targetTune)
+        if (!(period > targetBandLow && period <= targetBandHigh) || tune != targetTune)
         {
             const float note = 12.0f * std::log2 (detected / tune) + 69.0f;
             const float target = std::round (note);
@@ -273,7 +239,7 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
     const float withoutVibrato = 1.0f - amount + amount * currentRatio;
     float r = withoutVibrato;
 
-    if (! unlocked)
+    if (!unlocked)
     {
         const float v = vibrato.processSample (0.0f);
         if (rate != 0.0f)
@@ -285,7 +251,7 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
         publishPending = true;
     }
 
-    if (! std::isfinite (r) || r <= 0.0f)
+    if (!std::isfinite (r) || r <= 0.0f)
         r = 1.0f;
 
     for (auto& channel : channels)
@@ -297,8 +263,8 @@ void AutoPitch::coarseStage (float item) noexcept
     // The ring is stored twice, so the values i and 2i samples back are read without wrapping.
     const int size = decimatedMask + 1;
     decimatedIndex = (decimatedIndex + 1) & decimatedMask;
-    decimated[(size_t) decimatedIndex] = item;
-    decimated[(size_t) (decimatedIndex + size)] = item;
+    decimated[(size_t)decimatedIndex] = item;
+    decimated[(size_t)(decimatedIndex + size)] = item;
 
     if ((previous2 <= previous1 && item < previous1) || (previous2 >= previous1 && item > previous1))
     {
@@ -383,7 +349,7 @@ AutoPitch::Record AutoPitch::directRecord (int lag) const noexcept
 void AutoPitch::updateFineInverseLags() noexcept
 {
     for (int r = 0; r < fineCount; ++r)
-        fineInverseLag[(size_t) r] = 1.0 / static_cast<double> (std::max (1, fineCentre - 4 + r));
+        fineInverseLag[(size_t)r] = 1.0 / static_cast<double> (std::max (1, fineCentre - 4 + r));
 }
 
 void AutoPitch::fineStage (float item) noexcept
@@ -396,7 +362,7 @@ void AutoPitch::fineStage (float item) noexcept
         fineCentre = std::clamp (coarsePeriod, lowestCentre, highestCentre);
         updateFineInverseLags();
         for (int r = 0; r < fineCount; ++r)
-            fine[(size_t) r] = directRecord (fineCentre - 4 + r);
+            fine[(size_t)r] = directRecord (fineCentre - 4 + r);
         justLocked = false;
     }
     else
@@ -408,12 +374,12 @@ void AutoPitch::fineStage (float item) noexcept
         for (int r = 0; r < fineCount; ++r)
         {
             const int lag = firstLag + r;
-            auto& record = fine[(size_t) r];
+            auto& record = fine[(size_t)r];
             const double b = newest[-lag];
             const double c = newest[-2 * lag];
             record.energy += aa - c * c;
             record.correlation += (a - c) * b;
-            record.difference = (record.energy - 2.0 * record.correlation) * fineInverseLag[(size_t) r];
+            record.difference = (record.energy - 2.0 * record.correlation) * fineInverseLag[(size_t)r];
         }
     }
 
@@ -421,7 +387,7 @@ void AutoPitch::fineStage (float item) noexcept
     {
         int index = 0;
         for (int r = 1; r < fineCount; ++r)
-            if (fine[(size_t) r].difference < fine[(size_t) index].difference)
+            if (fine[(size_t)r].difference < fine[(size_t)index].difference)
                 index = r;
         return index;
     };
@@ -432,7 +398,7 @@ void AutoPitch::fineStage (float item) noexcept
         --fineCentre;
         updateFineInverseLags();
         for (int r = fineCount - 1; r > 0; --r)
-            fine[(size_t) r] = fine[(size_t) (r - 1)];
+            fine[(size_t)r] = fine[(size_t)(r - 1)];
         fine[0] = directRecord (fineCentre - 4);
     }
     else if (f > 4 && fineCentre + 1 <= highestCentre)
@@ -440,28 +406,28 @@ void AutoPitch::fineStage (float item) noexcept
         ++fineCentre;
         updateFineInverseLags();
         for (int r = 0; r < fineCount - 1; ++r)
-            fine[(size_t) r] = fine[(size_t) (r + 1)];
+            fine[(size_t)r] = fine[(size_t)(r + 1)];
         fine[fineCount - 1] = directRecord (fineCentre + 4);
     }
 
     const int h = smallest();
-    const auto& best = fine[(size_t) h];
-    if (! (best.energy > 0.001) || ! (best.difference < 0.004) || h == 0 || h == fineCount - 1)
+    const auto& best = fine[(size_t)h];
+    if (!(best.energy > 0.001) || !(best.difference < 0.004) || h == 0 || h == fineCount - 1)
     {
         unlocked = true;
         targetRatio = 1.0f;
         return;
     }
 
-    const double m = fine[(size_t) (h - 1)].difference;
+    const double m = fine[(size_t)(h - 1)].difference;
     const double l = best.difference;
-    const double o = fine[(size_t) (h + 1)].difference;
-    const double lowest = std::min ({ m, l, o });
+    const double o = fine[(size_t)(h + 1)].difference;
+    const double lowest = std::min ({m, l, o});
     const double denominator = 2.0 * (2.0 * l - m - o);
     double t = denominator != 0.0 ? (4.0 * l - 3.0 * m - o) / denominator : 1.0;
     t = std::clamp (std::isfinite (t) ? t : 1.0, 0.0, 2.0);
     const double q = m + 0.5 * (4.0 * l - 3.0 * m - o) * t + 0.5 * (m - 2.0 * l + o) * t * t;
-    if (! (q < lowest))
+    if (!(q < lowest))
         t = m == lowest ? 0.0 : (l == lowest ? 1.0 : 2.0);
 
     period = static_cast<float> (fineCentre - 4 + h - 1 + t);
@@ -469,21 +435,21 @@ void AutoPitch::fineStage (float item) noexcept
 
 void AutoPitch::pushInput (ShiftChannel& channel, float sample) noexcept
 {
-    channel.dryDelay[(size_t) channel.dryIndex] = std::isfinite (sample) ? sample : 0.0f;
-    const float delayed = channel.dryDelay[(size_t) ((channel.dryIndex - dryDelaySamples) & 127)];
+    channel.dryDelay[(size_t)channel.dryIndex] = std::isfinite (sample) ? sample : 0.0f;
+    const float delayed = channel.dryDelay[(size_t)((channel.dryIndex - dryDelaySamples) & 127)];
     channel.dryIndex = (channel.dryIndex + 1) & 127;
 
-    channel.buffer[(size_t) channel.writeIndex] = delayed;
+    channel.buffer[(size_t)channel.writeIndex] = delayed;
     channel.writeIndex = (channel.writeIndex + 1) & channel.mask;
 }
 
 float AutoPitch::readShifted (int channelIndex, float periodSamples) noexcept
 {
-    auto& ch = channels[(size_t) channelIndex];
+    auto& ch = channels[(size_t)channelIndex];
     const int size = ch.mask + 1;
     const float x = std::isfinite (periodSamples) ? std::max (periodSamples, 1.0f) : 1.0f;
 
-    ch.periodHistory[(size_t) ch.historyIndex] = x;
+    ch.periodHistory[(size_t)ch.historyIndex] = x;
     ch.historyIndex = (ch.historyIndex + 1) & ch.mask;
 
     const float current = quadraticAt (ch.buffer, ch.mask, ch.readPos);
@@ -526,14 +492,14 @@ float AutoPitch::readShifted (int channelIndex, float periodSamples) noexcept
             startFade (target, 1.0f / std::max (x - 1.0f, 1.0f));
         }
     }
-    else if (ch.ratio < 1.0f && gap > static_cast<float> (ch.minGap + ch.maxPeriod) && ! ch.fading)
+    else if (ch.ratio < 1.0f && gap > static_cast<float> (ch.minGap + ch.maxPeriod) && !ch.fading)
     {
         const float back = gap - static_cast<float> (ch.minGap + ch.maxPeriod);
         const int whole = static_cast<int> (back);
         const float fraction = back - static_cast<float> (whole);
         const int newest = ch.historyIndex - 1;
-        const float p0 = ch.periodHistory[(size_t) ((newest - whole) & ch.mask)];
-        const float p1 = ch.periodHistory[(size_t) ((newest - whole - 1) & ch.mask)];
+        const float p0 = ch.periodHistory[(size_t)((newest - whole) & ch.mask)];
+        const float p1 = ch.periodHistory[(size_t)((newest - whole - 1) & ch.mask)];
         const float p = p0 + (p1 - p0) * fraction;
         startFade (ch.readPos + p, 1.0f / std::max (p - 1.0f, 1.0f));
     }

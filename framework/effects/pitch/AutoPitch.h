@@ -52,7 +52,7 @@ public:
         int historyIndex = 0;
         bool fading = false;
         float fadeProgress = 0.0f, fadeStep = 0.0f, fadePos = 0.0f;
-        std::array<float, 128> dryDelay {};
+        std::array<float, 128> dryDelay{};
         int dryIndex = 0;
     };
 
@@ -87,7 +87,7 @@ public:
     int getDelaySamples() const noexcept { return dryDelaySamples + 2 * msSamples; }
 
     //==============================================================================
-    std::array<std::atomic<float>, 3> published {}; ///< frequency Hz, ratio without vibrato, output note
+    std::array<std::atomic<float>, 3> published{}; ///< frequency Hz, ratio without vibrato, output note
 
     float sampleRate = 44100.0f;
     int channelCount = 2;
@@ -109,12 +109,15 @@ private:
     void coarseStage (float item) noexcept;
     void fineStage (float item) noexcept;
     Record directRecord (int lag) const noexcept;
-    float fullRateAt (int samplesBack) const noexcept { return fullRate[(size_t) ((fullRateIndex - samplesBack) & fullRateMask)]; }
+    float fullRateAt (int samplesBack) const noexcept
+    {
+        return fullRate[(size_t)((fullRateIndex - samplesBack) & fullRateMask)];
+    }
     void updateFineInverseLags() noexcept;
 
     juce::dsp::Oscillator<float> vibrato;
 
-    std::vector<float> filterInput;   // stored twice, newest first, so the FIR reads without wrapping
+    std::vector<float> filterInput; // stored twice, newest first, so the FIR reads without wrapping
     int filterInputHead = 0, filterInputSize = 0;
     std::vector<float> filterOutput;
     int filterOutputIndex = 0, filterOutputMask = 0;
@@ -125,14 +128,14 @@ private:
 
     // coarse records, one entry per lag minLagCoarse..maxLagCoarse
     std::vector<double> coarseEnergy, coarseCorrelation, coarseDifference, coarseInverseLag;
-    std::array<Record, fineCount> fine {};
-    std::array<double, fineCount> fineInverseLag {};
+    std::array<Record, fineCount> fine{};
+    std::array<double, fineCount> fineInverseLag{};
 
     int sinceTurn = 1000, turnSpan = 1000;
     float previous1 = 0.0f, previous2 = 0.0f;
     int decimationCounter = 0;
 
-    std::array<float, lowpassLength> taps {};
+    std::array<float, lowpassLength> taps{};
 
     // the last target note and the band of periods that round to it
     float targetNoteFrequency = 440.0f, targetBandLow = 0.0f, targetBandHigh = 0.0f, targetTune = 0.0f;

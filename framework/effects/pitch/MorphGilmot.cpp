@@ -41,7 +41,7 @@ void MorphGilmot::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 float MorphGilmot::readReference (const MorphableEffect& effect, bool wholeHertz)
 {
-    if (! effect.effectTree.hasProperty (ids::GILMOT_ATUNE))
+    if (!effect.effectTree.hasProperty (ids::GILMOT_ATUNE))
         return 440.0f;
     return wholeHertz ? static_cast<float> (effect.readInt (ids::GILMOT_ATUNE)) : effect.readFloat (ids::GILMOT_ATUNE);
 }
@@ -49,9 +49,7 @@ float MorphGilmot::readReference (const MorphableEffect& effect, bool wholeHertz
 void MorphGilmot::applyCommonParameters (const MorphableEffect& effect, tuner& engine, bool wholeHertzReference)
 {
     auto apply = [&engine] (int index, float value, float low, float high)
-    {
-        engine.setParameter (index, std::isfinite (value) ? std::clamp (value, low, high) : low);
-    };
+    { engine.setParameter (index, std::isfinite (value) ? std::clamp (value, low, high) : low); };
 
     apply (tuner::Param::speed, effect.readFloat (ids::GILMOT_SPEED), 0.0f, 1.0f);
     apply (tuner::Param::clamp, effect.readFloat (ids::GILMOT_HYSTERESIS), 0.0f, 0.5f);
@@ -78,7 +76,7 @@ void MorphGilmot::updateParameters()
 void MorphGilmot::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const juce::ScopedNoDenormals noDenormals;

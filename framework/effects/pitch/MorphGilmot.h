@@ -17,7 +17,7 @@ struct MorphGilmot final : public MorphableEffect
 {
     MorphGilmot (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    /** Resets the engine for the spec's sample rate. */
+    /** Resets the engine for the prepared sample rate. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Does nothing: the engine resumes where it stopped. */
     void reset() override {}

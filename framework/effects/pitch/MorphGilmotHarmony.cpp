@@ -22,9 +22,9 @@ struct VoiceIds
 const VoiceIds& voiceIds (int voice)
 {
     static const VoiceIds table[3] = {
-        { ids::GILMOT_THGAIN1, ids::GILMOT_THGLIDE1, ids::GILMOT_THINTV1, ids::GILMOT_THKEY1, ids::GILMOT_THFORMANT1 },
-        { ids::GILMOT_THGAIN2, ids::GILMOT_THGLIDE2, ids::GILMOT_THINTV2, ids::GILMOT_THKEY2, ids::GILMOT_THFORMANT2 },
-        { ids::GILMOT_THGAIN3, ids::GILMOT_THGLIDE3, ids::GILMOT_THINTV3, ids::GILMOT_THKEY3, ids::GILMOT_THFORMANT3 },
+        {ids::GILMOT_THGAIN1, ids::GILMOT_THGLIDE1, ids::GILMOT_THINTV1, ids::GILMOT_THKEY1, ids::GILMOT_THFORMANT1},
+        {ids::GILMOT_THGAIN2, ids::GILMOT_THGLIDE2, ids::GILMOT_THINTV2, ids::GILMOT_THKEY2, ids::GILMOT_THFORMANT2},
+        {ids::GILMOT_THGAIN3, ids::GILMOT_THGLIDE3, ids::GILMOT_THINTV3, ids::GILMOT_THKEY3, ids::GILMOT_THFORMANT3},
     };
     return table[voice];
 }
@@ -44,7 +44,7 @@ MorphGilmotHarmony::MorphGilmotHarmony (MacroChainEssentials& essentials, juce::
 void MorphGilmotHarmony::readSwitchIndices()
 {
     soloIndex = readInt (ids::GILMOT_THSOLO);
-    keyIndices = { readInt (ids::GilmotKeyMacro1), readInt (ids::GilmotKeyMacro2), readInt (ids::GilmotKeyMacro3) };
+    keyIndices = {readInt (ids::GilmotKeyMacro1), readInt (ids::GilmotKeyMacro2), readInt (ids::GilmotKeyMacro3)};
 }
 
 juce::AudioParameterBool* MorphGilmotHarmony::switchAt (int oneBasedIndex) const noexcept
@@ -70,13 +70,14 @@ void MorphGilmotHarmony::updateParameters()
             engine.setParameter (tuner::Param::harmonySolo, isOnValue (*soloSwitch) ? 1.0f : 0.0f);
         }
 
-        juce::AudioParameterBool** keySwitches[3] = { &keySwitch1, &keySwitch2, &keySwitch3 };
+        juce::AudioParameterBool** keySwitches[3] = {&keySwitch1, &keySwitch2, &keySwitch3};
         for (int voice = 0; voice < 3; ++voice)
         {
-            if (auto* found = switchAt (keyIndices[(size_t) voice]))
+            if (auto* found = switchAt (keyIndices[(size_t)voice]))
             {
                 *keySwitches[voice] = found;
-                const int index = tuner::Param::voiceBase + voice * tuner::Param::voiceStride + tuner::Param::voiceFixed;
+                const int index =
+                    tuner::Param::voiceBase + voice * tuner::Param::voiceStride + tuner::Param::voiceFixed;
                 engine.setParameter (index, isOnValue (*found) ? 1.0f : 0.0f);
             }
         }
@@ -109,7 +110,7 @@ void MorphGilmotHarmony::updateParameters()
 void MorphGilmotHarmony::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const juce::ScopedNoDenormals noDenormals;

@@ -12,7 +12,7 @@ struct MorphGilmotHarmony final : public MorphableEffect
 {
     MorphGilmotHarmony (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    /** Resets the engine for the spec's sample rate. */
+    /** Resets the engine for the prepared sample rate. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Does nothing: the engine resumes where it stopped. */
     void reset() override {}
@@ -32,6 +32,6 @@ private:
     juce::AudioParameterBool* switchAt (int oneBasedIndex) const noexcept;
 
     int soloIndex = 0;
-    std::array<int, 3> keyIndices {};
+    std::array<int, 3> keyIndices{};
 };
 } // namespace orvane

@@ -35,7 +35,7 @@ void MorphPellomTune::updateParameters()
 void MorphPellomTune::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const auto& block = context.getOutputBlock();
@@ -43,8 +43,8 @@ void MorphPellomTune::process (const juce::dsp::ProcessContextReplacing<float>& 
     if (channels == 0)
         return;
 
-    float* pointers[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+    float* pointers[2] = {block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr};
     const juce::ScopedNoDenormals noDenormals;
-    autoPitch.process (pointers, channels, static_cast<int> (block.getNumSamples()), { amount, speed, rate, tune });
+    autoPitch.process (pointers, channels, static_cast<int> (block.getNumSamples()), {amount, speed, rate, tune});
 }
 } // namespace orvane

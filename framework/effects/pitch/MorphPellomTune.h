@@ -13,7 +13,7 @@ struct MorphPellomTune final : public MorphableEffect
 {
     MorphPellomTune (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    /** Prepares AutoPitch for the spec's rate and channel count. */
+    /** Prepares AutoPitch for the prepared sample rate and channel count. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Does nothing. */
     void reset() override {}

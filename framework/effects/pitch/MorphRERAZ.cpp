@@ -75,7 +75,7 @@ void MorphRERAZ::updateParameters()
 void MorphRERAZ::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (! isOn)
+    if (!isOn)
         return;
 
     const juce::ScopedNoDenormals noDenormals;

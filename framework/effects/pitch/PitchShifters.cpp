@@ -14,7 +14,7 @@ constexpr float minimumPeriod = 2.0f;
 /** Keeps a ratio finite and within what a grain can read (it consumes at most 7 samples per output). */
 double safeRatio (double r) noexcept
 {
-    if (! std::isfinite (r))
+    if (!std::isfinite (r))
         return 1.0;
     return std::clamp (r, 0.125, 4.0);
 }
@@ -53,9 +53,9 @@ const sinctable& sinctable::get()
                 const double u = 0.935 * x;
                 const double sinc = u == 0.0 ? 1.0 : std::sin (pi * u) / (pi * u);
                 const double q = twoPi * (x + 8.5) / 17.0;
-                const double w = 0.347812351329 - 0.479308096071 * std::cos (q)
-                               + 0.156372206796 * std::cos (2.0 * q) - 0.016507345805 * std::cos (3.0 * q);
-                t.values[(size_t) (r * taps + k)] = static_cast<float> (sinc * w);
+                const double w = 0.347812351329 - 0.479308096071 * std::cos (q) + 0.156372206796 * std::cos (2.0 * q) -
+                                 0.016507345805 * std::cos (3.0 * q);
+                t.values[(size_t)(r * taps + k)] = static_cast<float> (sinc * w);
             }
         }
         return t;
@@ -102,7 +102,7 @@ void grain::setReadRatio (double newRatio) noexcept
 pitchcommon::pitchcommon() : kernel (sinctable::get())
 {
     for (auto& ring : rings)
-        ring.assign ((size_t) (ringSize + mirrorSize), 0.0f);
+        ring.assign ((size_t)(ringSize + mirrorSize), 0.0f);
     pitchcommon::setSampleRate (44100.0f);
 }
 
@@ -124,7 +124,7 @@ void pitchcommon::writeRings (const float* const* in, int channels, int n) noexc
 {
     for (int c = 0; c < channels; ++c)
     {
-        float* ring = rings[(size_t) c].data();
+        float* ring = rings[(size_t)c].data();
         const float* src = in[c];
         for (int i = 0; i < n; ++i)
         {
@@ -140,7 +140,7 @@ void pitchcommon::writeRings (const float* const* in, int channels, int n) noexc
 
 float pitchcommon::readChannel (int channel, const grain& g, int row) const noexcept
 {
-    const float* __restrict src = rings[(size_t) channel].data() + ((g.position - sinctable::taps) & ringMask);
+    const float* __restrict src = rings[(size_t)channel].data() + ((g.position - sinctable::taps) & ringMask);
     const float* __restrict taps = kernel.row (row);
     float sum[4] = {};
     for (int k = 0; k < sinctable::taps; k += 4)
@@ -203,7 +203,7 @@ void pitchcommon::renderGrain (grain& g, float* const* out, int channels, int fr
 
 double pitchcommon::wrap (double position) noexcept
 {
-    if (! std::isfinite (position))
+    if (!std::isfinite (position))
         return 0.0;
     const double size = static_cast<double> (ringSize);
     double wrapped = std::fmod (position, size);
@@ -291,8 +291,8 @@ void tdps::processStereo (const float* inL, const float* inR, float* outL, float
     for (int done = 0; done < n;)
     {
         const int count = std::min (maxPiece, n - done);
-        const float* in[2] = { inL + done, inR + done };
-        float* out[2] = { outL + done, outR + done };
+        const float* in[2] = {inL + done, inR + done};
+        float* out[2] = {outL + done, outR + done};
         processPiece (in, out, 2, count);
         done += count;
     }
@@ -303,8 +303,8 @@ void tdps::processMono (const float* in, float* out, int n) noexcept
     for (int done = 0; done < n;)
     {
         const int count = std::min (maxPiece, n - done);
-        const float* ins[1] = { in + done };
-        float* outs[1] = { out + done };
+        const float* ins[1] = {in + done};
+        float* outs[1] = {out + done};
         processPiece (ins, outs, 1, count);
         done += count;
     }
@@ -326,7 +326,7 @@ void tdps::processPiece (const float* const* in, float* const* out, int channels
     while (nextGrainIn <= n)
     {
         const int offset = nextGrainIn;
-        grain& g = grains[(size_t) nextSlot];
+        grain& g = grains[(size_t)nextSlot];
         startGrain (channels);
         nextGrainIn += hop;
         renderGrain (g, out, channels, offset, n);
@@ -343,7 +343,7 @@ void tdps::processPiece (const float* const* in, float* const* out, int channels
 
 void tdps::startGrain (int channels) noexcept
 {
-    grain& g = grains[(size_t) nextSlot];
+    grain& g = grains[(size_t)nextSlot];
     nextSlot = (nextSlot + 1) % grainSlots;
 
     const double r = safeRatio (tune->ratio);
@@ -385,13 +385,13 @@ void tdps::startGrain (int channels) noexcept
                 d -= ringSize;
             return d;
         };
-        const double excess = std::max ({ 0.0, excessOver (segment), excessOver (reference) });
+        const double excess = std::max ({0.0, excessOver (segment), excessOver (reference)});
         reference -= excess;
         segment -= excess;
 
         const int ref = static_cast<int> (std::floor (wrap (reference)));
         const int seg = static_cast<int> (std::floor (wrap (segment)));
-        static constexpr int shifts[] = { 0, 0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7 };
+        static constexpr int shifts[] = {0, 0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7};
 
         float best = 1048576.0f;
         int bestShift = 0;
@@ -400,7 +400,7 @@ void tdps::startGrain (int channels) noexcept
             float sum = 0.0f;
             for (int c = 0; c < channels; ++c)
             {
-                const float* ring = rings[(size_t) c].data();
+                const float* ring = rings[(size_t)c].data();
                 for (int i = -4; i < 4; ++i)
                 {
                     const float d = ring[(ref + i) & ringMask] - ring[(seg + i + s) & ringMask];
@@ -419,12 +419,12 @@ void tdps::startGrain (int channels) noexcept
         float largest = 1.0e-4f;
         for (int c = 0; c < channels; ++c)
         {
-            const float* ring = rings[(size_t) c].data();
+            const float* ring = rings[(size_t)c].data();
             for (int i = -4; i < 4; ++i)
             {
                 const float a = ring[(ref + i) & ringMask];
                 const float b = ring[(seg + i + bestShift) & ringMask];
-                largest = std::max ({ largest, a * a, b * b });
+                largest = std::max ({largest, a * a, b * b});
             }
         }
 
@@ -458,8 +458,8 @@ void tdpsf::processStereo (const float* inL, const float* inR, float* outL, floa
     for (int done = 0; done < n;)
     {
         const int count = std::min (maxPiece, n - done);
-        const float* in[2] = { inL + done, inR + done };
-        float* out[2] = { outL + done, outR + done };
+        const float* in[2] = {inL + done, inR + done};
+        float* out[2] = {outL + done, outR + done};
         processPiece (in, out, 2, count);
         done += count;
     }
@@ -470,8 +470,8 @@ void tdpsf::processMono (const float* in, float* out, int n) noexcept
     for (int done = 0; done < n;)
     {
         const int count = std::min (maxPiece, n - done);
-        const float* ins[1] = { in + done };
-        float* outs[1] = { out + done };
+        const float* ins[1] = {in + done};
+        float* outs[1] = {out + done};
         processPiece (ins, outs, 1, count);
         done += count;
     }
@@ -496,7 +496,7 @@ void tdpsf::processPiece (const float* const* in, float* const* out, int channel
         const float fraction = nextGrainAt - std::floor (nextGrainAt);
         nextGrainAt += safePeriod (tune->outPeriod);
 
-        grain& g = grains[(size_t) nextSlot];
+        grain& g = grains[(size_t)nextSlot];
         nextSlot = (nextSlot + 1) % grainSlots;
         startPsolaGrain (g, lastGrainStart, offset, fraction, tune->inPeriod, formantFactor, 1.0f, false);
         renderGrain (g, out, channels, offset, n);
@@ -528,8 +528,8 @@ void tdpsfh::processStereo (const float* inL, const float* inR, float* outL, flo
     for (int done = 0; done < n;)
     {
         const int count = std::min (maxPiece, n - done);
-        const float* in[2] = { inL + done, inR + done };
-        float* out[2] = { outL + done, outR + done };
+        const float* in[2] = {inL + done, inR + done};
+        float* out[2] = {outL + done, outR + done};
         processPiece (in, out, 2, count);
         done += count;
     }
@@ -540,8 +540,8 @@ void tdpsfh::processMono (const float* in, float* out, int n) noexcept
     for (int done = 0; done < n;)
     {
         const int count = std::min (maxPiece, n - done);
-        const float* ins[1] = { in + done };
-        float* outs[1] = { out + done };
+        const float* ins[1] = {in + done};
+        float* outs[1] = {out + done};
         processPiece (ins, outs, 1, count);
         done += count;
     }
@@ -550,13 +550,13 @@ void tdpsfh::processMono (const float* in, float* out, int n) noexcept
 void tdpsfh::updateVoices (int samplesElapsed) noexcept
 {
     tune->updatePitch (samplesElapsed);
-    if (! tune->voiced)
+    if (!tune->voiced)
         return;
 
     for (auto& voice : voices)
     {
         float goal = voice.fixed != 0 ? voice.key : static_cast<float> (tune->targetNote + voice.interval);
-        for (int step = 0; step < 12 && ! noteAllowed (tune->noteMask, static_cast<int> (std::floor (goal))); ++step)
+        for (int step = 0; step < 12 && !noteAllowed (tune->noteMask, static_cast<int> (std::floor (goal))); ++step)
             goal -= 1.0f;
 
         voice.pitch += (goal + tune->referenceOffset - voice.pitch) * voice.glideCoefficient;
@@ -573,7 +573,7 @@ void tdpsfh::processPiece (const float* const* in, float* const* out, int channe
 
     const auto pieceLength = static_cast<float> (n);
 
-    if (! solo)
+    if (!solo)
     {
         for (auto& g : grains)
             if (g.active != 0)
@@ -587,7 +587,7 @@ void tdpsfh::processPiece (const float* const* in, float* const* out, int channe
             const float fraction = nextGrainAt - std::floor (nextGrainAt);
             nextGrainAt += safePeriod (tune->outPeriod);
 
-            grain& g = grains[(size_t) nextSlot];
+            grain& g = grains[(size_t)nextSlot];
             nextSlot = (nextSlot + 1) % grainSlots;
             startPsolaGrain (g, lastGrainStart, offset, fraction, tune->inPeriod, 1.0f, 1.0f, true);
             renderGrain (g, out, channels, offset, n);
@@ -601,7 +601,7 @@ void tdpsfh::processPiece (const float* const* in, float* const* out, int channe
     const int count = std::clamp (voiceCount, 0, maxVoices);
     for (int v = 0; v < count; ++v)
     {
-        auto& voice = voices[(size_t) v];
+        auto& voice = voices[(size_t)v];
 
         for (auto& g : voice.grains)
             if (g.active != 0)
@@ -617,10 +617,11 @@ void tdpsfh::processPiece (const float* const* in, float* const* out, int channe
                 const float fraction = voice.nextGrainAt - std::floor (voice.nextGrainAt);
                 voice.nextGrainAt += safePeriod (voice.outPeriod);
 
-                grain& g = voice.grains[(size_t) voice.nextSlot];
+                grain& g = voice.grains[(size_t)voice.nextSlot];
                 voice.nextSlot = (voice.nextSlot + 1) % grainSlots;
                 ++voice.grainCount;
-                startPsolaGrain (g, voice.lastGrainStart, offset, fraction, tune->inPeriod, voice.formant, voice.gain, true);
+                startPsolaGrain (g, voice.lastGrainStart, offset, fraction, tune->inPeriod, voice.formant, voice.gain,
+                                 true);
                 renderGrain (g, out, channels, offset, n);
                 updateVoices (0);
             }

@@ -20,10 +20,10 @@ public:
     virtual bool updatePitch (int samplesElapsed) noexcept;
 
     float ratio = 1.0f;                          ///< playback ratio now, vibrato included
-    std::atomic<float> ratioNoVibrato { 0.0f };  ///< the ratio without vibrato (for other threads)
+    std::atomic<float> ratioNoVibrato{0.0f};     ///< the ratio without vibrato (for other threads)
     float inPeriod = 100.0f;                     ///< detected period, samples at the full rate
     float outPeriod = 100.0f;                    ///< corrected period, inPeriod / ratio
-    std::atomic<float> frequencyPublished { 0.0f }; ///< detected frequency in Hz, -1 while unvoiced
+    std::atomic<float> frequencyPublished{0.0f}; ///< detected frequency in Hz, -1 while unvoiced
     float referenceOffset = 0.0f;                ///< 12 * log2 (A4 / 440), semitones
     int targetNote = 60;                         ///< chosen note in the reference frame (69 = A4)
     int noteMask = 4095;                         ///< bit k allows pitch class k (0 = C)
@@ -40,7 +40,7 @@ struct sinctable
 {
     static constexpr int rows = 256;
     static constexpr int taps = 16;
-    std::array<float, rows * taps> values {};
+    std::array<float, rows * taps> values{};
 
     static const sinctable& get();
     const float* row (int r) const noexcept { return values.data() + r * taps; }
@@ -77,8 +77,8 @@ struct grain
     void setReadRatio (double newRatio) noexcept;
 
     int active = 0;
-    int position = 0;     ///< ring index of the next input sample to consume
-    int length = 0;       ///< output samples to produce
+    int position = 0; ///< ring index of the next input sample to consume
+    int length = 0;   ///< output samples to produce
     int done = 0;
     double readRatio = 1.0;
     std::uint32_t phaseStep = 1u << 25;
@@ -132,8 +132,8 @@ protected:
         from four periods after the previous start until it is no longer ahead of the newest
         readable input. The window phase is the output fraction, or the kernel fraction when
         `windowPhaseFromKernel` is set. */
-    void startPsolaGrain (grain& g, double& lastStart, int offset, float outputFraction, float inPeriod,
-                          float formant, float peak, bool windowPhaseFromKernel) noexcept;
+    void startPsolaGrain (grain& g, double& lastStart, int offset, float outputFraction, float inPeriod, float formant,
+                          float peak, bool windowPhaseFromKernel) noexcept;
 
     tuneinfo defaultInfo;
     tuneinfo* tune = &defaultInfo;
@@ -143,7 +143,7 @@ protected:
     int readLimit = 0;
     int grainSize = 1024;
     int hop = 256;
-    std::array<grain, grainSlots> grains {};
+    std::array<grain, grainSlots> grains{};
     int nextSlot = 0;
     const sinctable& kernel;
 };
@@ -202,7 +202,7 @@ struct harmvoice
     int grainCount = 0;
     double lastGrainStart = 0.0;
     float nextGrainAt = 0.0f;
-    std::array<grain, pitchcommon::grainSlots> grains {};
+    std::array<grain, pitchcommon::grainSlots> grains{};
 };
 
 /** Harmony shifter: the corrected lead voice (PSOLA without formant shift) plus up to four
@@ -216,7 +216,7 @@ public:
     void processMono (const float* in, float* out, int n) noexcept override;
     void setSampleRate (float newSampleRate) noexcept override;
 
-    std::array<harmvoice, maxVoices> voices {};
+    std::array<harmvoice, maxVoices> voices{};
     int voiceCount = 1;
     bool solo = false;
 

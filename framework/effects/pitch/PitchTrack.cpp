@@ -41,12 +41,12 @@ void pitchtrack::reset (float newSampleRate) noexcept
 
     lagCoeff[0] = 1.0f;
     for (int lag = 1; lag < lagCount; ++lag)
-        lagCoeff[(size_t) lag] = static_cast<float> (1.0 - std::pow (0.25, 8.0 / lag));
+        lagCoeff[(size_t)lag] = static_cast<float> (1.0 - std::pow (0.25, 8.0 / lag));
     uniformCoeff = static_cast<float> (1.0 - std::pow (0.1, 800.0 / sampleRate));
 
     updateLagRange();
 
-    records.fill (pitchcandidate {});
+    records.fill (pitchcandidate{});
     chosen = 2;
     valid = false;
     period = 128.0f;
@@ -83,7 +83,7 @@ void pitchtrack::analysePitchBlock (const float* samples, int n) noexcept
         for (int i = 0; i < count; ++i)
         {
             float x = samples[i];
-            if (! std::isfinite (x))
+            if (!std::isfinite (x))
                 x = 0.0f;
 
             inputPeak = std::max (inputPeak, std::abs (x));
@@ -93,7 +93,7 @@ void pitchtrack::analysePitchBlock (const float* samples, int n) noexcept
 
             if (decimationCounter == 0)
             {
-                pending[(size_t) pendingCount++] = gain * lowpassState;
+                pending[(size_t)pendingCount++] = gain * lowpassState;
                 gain += gainStep;
 
                 if (pendingCount == 8)
@@ -120,9 +120,9 @@ void pitchtrack::pushGroup() noexcept
     for (int k = 0; k < 8; ++k)
     {
         historyHead = (historyHead + historySize - 1) % historySize;
-        const float value = pending[(size_t) k];
-        historyRing[(size_t) historyHead] = value;
-        historyRing[(size_t) (historyHead + historySize)] = value;
+        const float value = pending[(size_t)k];
+        historyRing[(size_t)historyHead] = value;
+        historyRing[(size_t)(historyHead + historySize)] = value;
         groupPeak = std::max (groupPeak, std::abs (value));
     }
 
@@ -162,7 +162,7 @@ pitchcandidate pitchtrack::searchMinimum (const float* diff, float confidenceOff
         const float before = diff[i - 1];
         const float after = diff[i + 1];
 
-        if (! (here < before && here <= after))
+        if (!(here < before && here <= after))
             continue;
 
         float score = here - 0.06f * std::abs (before - after);
@@ -225,11 +225,11 @@ void pitchtrack::decide() noexcept
     const int best = records[1].confidence > records[0].confidence ? 1 : 0;
     const float threshold = valid ? std::max (acceptThreshold, 0.7f * records[2].confidence) : acceptThreshold;
 
-    if (records[(size_t) best].confidence > threshold && records[(size_t) best].refinedLag > 0.0f)
+    if (records[(size_t)best].confidence > threshold && records[(size_t)best].refinedLag > 0.0f)
     {
-        records[2] = records[(size_t) best];
+        records[2] = records[(size_t)best];
         chosen = best;
-        period = records[(size_t) best].refinedLag;
+        period = records[(size_t)best].refinedLag;
         frequency = decimatedRate / period;
         note = 12.0f * std::log2 (frequency / 440.0f) + 69.0f;
         valid = true;

@@ -48,24 +48,24 @@ public:
     pitchcandidate searchMinimum (const float* diff, float confidenceOffset) const noexcept;
 
     //==============================================================================
-    int decimation = 2;          ///< d
+    int decimation = 2;             ///< d
     float decimatedRate = 22050.0f; ///< fsd in Hz
     float sampleRate = 44100.0f;
     float fmin = 50.0f, fmax = 600.0f;
     int minLag = 1, maxLag = 503;
 
-    std::array<pitchcandidate, 3> records {};
+    std::array<pitchcandidate, 3> records{};
     int chosen = 2;
     bool valid = false;
-    float period = 128.0f;     ///< accepted refined lag, decimated samples
-    float frequency = 440.0f;  ///< Hz
-    float note = 69.0f;        ///< MIDI note
+    float period = 128.0f;    ///< accepted refined lag, decimated samples
+    float frequency = 440.0f; ///< Hz
+    float note = 69.0f;       ///< MIDI note
     int rejectCount = 0;
 
     float peak = 0.0f;
-    std::array<float, lagCount> diffPerLag {};
-    std::array<float, lagCount> diffUniform {};
-    std::array<float, lagCount> lagCoeff {};
+    std::array<float, lagCount> diffPerLag{};
+    std::array<float, lagCount> diffUniform{};
+    std::array<float, lagCount> lagCoeff{};
     float uniformCoeff = 0.0f;
 
 private:
@@ -78,9 +78,9 @@ private:
     float gain = 1.0f, gainTarget = 1.0f;
 
     // history, newest first: h[j] = historyRing[historyHead + j]; stored twice so reads never wrap
-    std::array<float, 2 * historySize> historyRing {};
+    std::array<float, 2 * historySize> historyRing{};
     int historyHead = 0;
-    std::array<float, 8> pending {};
+    std::array<float, 8> pending{};
     int pendingCount = 0;
 };
 } // namespace orvane::gilmot

@@ -59,35 +59,35 @@ void RerazDelay::prepare (const juce::dsp::ProcessSpec& spec, float pitchSemiton
     dcCoefficient = 1.0 - 31.5 / static_cast<double> (std::max (1, wholeRate));
 
     const double fs = sampleRate;
-    for (auto* s : { &timeSmoother, &modAmountSmoother, &pingpongSmoother, &chewSmoother, &lowpassSmoother })
+    for (auto* s : {&timeSmoother, &modAmountSmoother, &pingpongSmoother, &chewSmoother, &lowpassSmoother})
         s->reset (fs, 0.001);
-    for (auto* s : { &reverseSmoother, &feedbackSmoother, &wetSmoother })
+    for (auto* s : {&reverseSmoother, &feedbackSmoother, &wetSmoother})
         s->reset (fs, 0.002);
     reverseSmoother.setCurrentAndTargetValue (0.5f);
     lowpassSmoother.setCurrentAndTargetValue (0.5f);
     wetSmoother.setCurrentAndTargetValue (0.5f);
 
-    latencyTime = { 0.01, fs };
-    depthTime = { 0.5, fs };
-    delayTime = { 1.0, fs };
-    limiterAttack = { 0.01, fs };
-    limiterRelease = { 0.1, fs };
-    postPingPongTime = { 0.3, fs };
+    latencyTime = {0.01, fs};
+    depthTime = {0.5, fs};
+    delayTime = {1.0, fs};
+    limiterAttack = {0.01, fs};
+    limiterRelease = {0.1, fs};
+    postPingPongTime = {0.3, fs};
     for (auto& s : latencySmoother)
-        s = DampedSmoother { 0.0, 0.0 };
-    depthSmoother = DampedSmoother { 0.0, 0.0 };
+        s = DampedSmoother{0.0, 0.0};
+    depthSmoother = DampedSmoother{0.0, 0.0};
 
-    const auto channels = (size_t) numChannels;
-    delaySmoother.assign (channels, DampedSmoother { 0.0, 0.0 });
-    limiterSmoother.assign (channels, DampedSmoother { 1.0, 0.0 });
-    postPingPongSmoother.assign (channels, DampedSmoother { 0.0, 0.0 });
+    const auto channels = (size_t)numChannels;
+    delaySmoother.assign (channels, DampedSmoother{0.0, 0.0});
+    limiterSmoother.assign (channels, DampedSmoother{1.0, 0.0});
+    postPingPongSmoother.assign (channels, DampedSmoother{0.0, 0.0});
 
-    delayLine.assign (channels, std::vector<float> ((size_t) lineLength, 0.0f));
-    loopBuffer.assign (channels, std::vector<float> ((size_t) chunkSize, 0.0f));
-    delayFractions.assign (channels, std::vector<float> ((size_t) chunkSize, 0.0f));
-    dryBuffer.assign (channels, std::vector<float> ((size_t) maxBlock, 0.0f));
-    interleaved.assign ((size_t) (channelsPerShifter * chunkSize), 0.0f);
-    pingpongValues.assign ((size_t) chunkSize, 0.0f);
+    delayLine.assign (channels, std::vector<float> ((size_t)lineLength, 0.0f));
+    loopBuffer.assign (channels, std::vector<float> ((size_t)chunkSize, 0.0f));
+    delayFractions.assign (channels, std::vector<float> ((size_t)chunkSize, 0.0f));
+    dryBuffer.assign (channels, std::vector<float> ((size_t)maxBlock, 0.0f));
+    interleaved.assign ((size_t)(channelsPerShifter * chunkSize), 0.0f);
+    pingpongValues.assign ((size_t)chunkSize, 0.0f);
     dcInput.assign (channels, 0.0);
     dcOutput.assign (channels, 0.0);
     lowpassState.assign (channels, 0.0);
@@ -111,7 +111,8 @@ void RerazDelay::configureShifters (double initialPitch)
     groupFirstChannel.clear();
     groupChannelCount.clear();
 
-    const auto shifterRate = static_cast<unsigned> (sampleRate > 96000.0f ? std::min (sampleRate, 192000.0f) : sampleRate);
+    const auto shifterRate =
+        static_cast<unsigned> (sampleRate > 96000.0f ? std::min (sampleRate, 192000.0f) : sampleRate);
     const int warmFrames = std::max (16384, static_cast<int> (sampleRate / 4.0f));
     std::vector<float> warm;
 
@@ -123,8 +124,8 @@ void RerazDelay::configureShifters (double initialPitch)
         shifter->setChannels (static_cast<unsigned> (count));
 
         // Grow every internal buffer once, in both stage orders, beyond anything a chunk needs.
-        warm.assign ((size_t) (warmFrames * count), 0.0f);
-        for (const double extreme : { -static_cast<double> (maxPitchSemitones), static_cast<double> (maxPitchSemitones) })
+        warm.assign ((size_t)(warmFrames * count), 0.0f);
+        for (const double extreme : {-static_cast<double> (maxPitchSemitones), static_cast<double> (maxPitchSemitones)})
         {
             shifter->setPitchSemiTones (extreme);
             shifter->putSamples (warm.data(), static_cast<unsigned> (warmFrames));
@@ -151,21 +152,21 @@ void RerazDelay::configureShifters (double initialPitch)
 
 void RerazDelay::applyPendingPitch()
 {
-    if (! pitchRequested.exchange (false))
+    if (!pitchRequested.exchange (false))
         return;
 
     const float newPitch = requestedPitch.load();
     const juce::SpinLock::ScopedLockType lock (shifterLock);
     for (auto& shifter : shifters)
         shifter->setPitchSemiTones (static_cast<double> (newPitch));
-    if (! shifters.empty())
+    if (!shifters.empty())
         shifterLatency.store (shifters.front()->getSetting (SETTING_INITIAL_LATENCY));
     appliedPitch.store (newPitch);
 }
 
 int RerazDelay::getPitchLatencySamples() const noexcept
 {
-    const bool active = ! (std::abs (pitch) <= 0.005f && std::abs (appliedPitch.load()) <= 0.005f);
+    const bool active = !(std::abs (pitch) <= 0.005f && std::abs (appliedPitch.load()) <= 0.005f);
     return active ? shifterLatency.load() : 0;
 }
 
@@ -202,15 +203,15 @@ float RerazDelay::readLine (int channel, double position) const noexcept
         position += length;
     if (position >= length)
         position -= length;
-    if (! (position >= 0.0 && position < length)) // far out of range or not finite
+    if (!(position >= 0.0 && position < length)) // far out of range or not finite
         position = std::isfinite (position) ? std::fmod (std::fmod (position, length) + length, length) : 0.0;
     auto index = static_cast<int> (position);
     if (index >= lineLength)
         index = 0;
     const auto fraction = static_cast<float> (position - index);
-    const auto& line = delayLine[(size_t) channel];
-    const float a = line[(size_t) index];
-    const float b = line[(size_t) (index + 1 < lineLength ? index + 1 : 0)];
+    const auto& line = delayLine[(size_t)channel];
+    const float a = line[(size_t)index];
+    const float b = line[(size_t)(index + 1 < lineLength ? index + 1 : 0)];
     return a + fraction * (b - a);
 }
 
@@ -225,15 +226,16 @@ void RerazDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
         processSegment (block, start, std::min (maxBlock, total - start), channels);
 }
 
-void RerazDelay::processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length, int channels) noexcept
+void RerazDelay::processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length,
+                                 int channels) noexcept
 {
     for (int c = 0; c < channels; ++c)
     {
-        const float* src = block.getChannelPointer ((size_t) c) + start;
-        std::copy (src, src + length, dryBuffer[(size_t) c].begin());
+        const float* src = block.getChannelPointer ((size_t)c) + start;
+        std::copy (src, src + length, dryBuffer[(size_t)c].begin());
     }
 
-    const bool active = ! (std::abs (pitch) <= 0.005f && std::abs (appliedPitch.load()) <= 0.005f);
+    const bool active = !(std::abs (pitch) <= 0.005f && std::abs (appliedPitch.load()) <= 0.005f);
     blockLatency = static_cast<float> (active ? shifterLatency.load() : 0);
     if (active != shiftingWasActive || firstChunk)
     {
@@ -251,8 +253,8 @@ void RerazDelay::processSegment (const juce::dsp::AudioBlock<float>& block, int 
 
     for (int c = 0; c < channels; ++c)
     {
-        float* dst = block.getChannelPointer ((size_t) c) + start;
-        const auto& out = dryBuffer[(size_t) c];
+        float* dst = block.getChannelPointer ((size_t)c) + start;
+        const auto& out = dryBuffer[(size_t)c];
         std::copy (out.begin(), out.begin() + length, dst);
     }
 }
@@ -260,7 +262,7 @@ void RerazDelay::processSegment (const juce::dsp::AudioBlock<float>& block, int 
 void RerazDelay::shiftLoop (int n, int channels) noexcept
 {
     const juce::SpinLock::ScopedTryLockType lock (shifterLock);
-    if (! lock.isLocked())
+    if (!lock.isLocked())
         return; // the pitch is being changed right now: this chunk stays unshifted
 
     for (size_t g = 0; g < shifters.size(); ++g)
@@ -273,24 +275,26 @@ void RerazDelay::shiftLoop (int n, int channels) noexcept
 
         for (int c = 0; c < stride; ++c)
         {
-            const float* src = c < count ? loopBuffer[(size_t) (first + c)].data() : nullptr;
+            const float* src = c < count ? loopBuffer[(size_t)(first + c)].data() : nullptr;
             for (int j = 0; j < n; ++j)
-                interleaved[(size_t) (j * stride + c)] = src != nullptr ? src[j] : 0.0f;
+                interleaved[(size_t)(j * stride + c)] = src != nullptr ? src[j] : 0.0f;
         }
 
         shifters[g]->putSamples (interleaved.data(), static_cast<unsigned> (n));
-        const auto received = static_cast<int> (shifters[g]->receiveSamples (interleaved.data(), static_cast<unsigned> (n)));
+        const auto received =
+            static_cast<int> (shifters[g]->receiveSamples (interleaved.data(), static_cast<unsigned> (n)));
 
         for (int c = 0; c < count; ++c)
         {
-            float* dst = loopBuffer[(size_t) (first + c)].data();
+            float* dst = loopBuffer[(size_t)(first + c)].data();
             for (int j = 0; j < received; ++j)
-                dst[j] = interleaved[(size_t) (j * stride + c)];
+                dst[j] = interleaved[(size_t)(j * stride + c)];
         }
     }
 }
 
-void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n, int channels) noexcept
+void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n,
+                               int channels) noexcept
 {
     const float fs = sampleRate;
     const bool active = shiftingWasActive;
@@ -318,7 +322,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         const float d = timeSmoother.getNextValue();
         const float amount = clampUnit (modAmountSmoother.getNextValue());
         const float offset = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
-        pingpongValues[(size_t) j] = offset;
+        pingpongValues[(size_t)j] = offset;
 
         float spanFraction = syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d;
         spanFraction = clampUnit (spanFraction);
@@ -339,11 +343,11 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         {
             const float factor = pingPost ? 1.0f : pingPongFactor (k, channels, offset);
             const float fraction = std::round (factor * spanFraction * spanSamples) / spanSamples;
-            auto& smoother = delaySmoother[(size_t) k];
+            auto& smoother = delaySmoother[(size_t)k];
             if (firstChunk && j == 0)
                 smoother.jump (fraction);
             const float smoothed = smoother.next (fraction, delayTime);
-            delayFractions[(size_t) k][(size_t) j] = smoothed * (1.0f - q) + modulation;
+            delayFractions[(size_t)k][(size_t)j] = smoothed * (1.0f - q) + modulation;
         }
     }
 
@@ -355,11 +359,12 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
 
         for (int k = 0; k < channels; ++k)
         {
-            const float fraction = delayFractions[(size_t) k][(size_t) j];
-            const float distance = std::max ((fraction * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
+            const float fraction = delayFractions[(size_t)k][(size_t)j];
+            const float distance =
+                std::max ((fraction * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
             const float read = readLine (k, static_cast<double> (writePosition + j) - distance);
-            const float input = block.getChannelPointer ((size_t) k)[blockStart + j];
-            loopBuffer[(size_t) k][(size_t) j] = (std::isfinite (input) ? input : 0.0f) + g * read;
+            const float input = block.getChannelPointer ((size_t)k)[blockStart + j];
+            loopBuffer[(size_t)k][(size_t)j] = (std::isfinite (input) ? input : 0.0f) + g * read;
         }
     }
 
@@ -377,15 +382,16 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
 
         for (int k = 0; k < channels; ++k)
         {
-            const auto x = static_cast<double> (loopBuffer[(size_t) k][(size_t) j]);
-            const double blocked = x - dcInput[(size_t) k] + dcCoefficient * dcOutput[(size_t) k];
-            dcInput[(size_t) k] = x;
-            dcOutput[(size_t) k] = std::isfinite (blocked) ? blocked : 0.0;
-            auto y = static_cast<float> (dcOutput[(size_t) k]);
+            const auto x = static_cast<double> (loopBuffer[(size_t)k][(size_t)j]);
+            const double blocked = x - dcInput[(size_t)k] + dcCoefficient * dcOutput[(size_t)k];
+            dcInput[(size_t)k] = x;
+            dcOutput[(size_t)k] = std::isfinite (blocked) ? blocked : 0.0;
+            auto y = static_cast<float> (dcOutput[(size_t)k]);
 
             const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
-            auto& limiter = limiterSmoother[(size_t) k];
-            const float gain = limiter.next (target, limiter.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
+            auto& limiter = limiterSmoother[(size_t)k];
+            const float gain =
+                limiter.next (target, limiter.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
             y = std::clamp (gain * y, -1.0f, 1.0f);
 
             if (chew > 0.0f && y != 0.0f)
@@ -405,7 +411,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
                 }
             }
 
-            loopBuffer[(size_t) k][(size_t) j] = y;
+            loopBuffer[(size_t)k][(size_t)j] = y;
         }
     }
 
@@ -430,9 +436,9 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
 
         for (int k = 0; k < channels; ++k)
         {
-            auto& state = lowpassState[(size_t) k];
-            state = (1.0 - lowpassPole) * loopBuffer[(size_t) k][(size_t) j] + lowpassPole * state;
-            loopBuffer[(size_t) k][(size_t) j] = static_cast<float> (state);
+            auto& state = lowpassState[(size_t)k];
+            state = (1.0 - lowpassPole) * loopBuffer[(size_t)k][(size_t)j] + lowpassPole * state;
+            loopBuffer[(size_t)k][(size_t)j] = static_cast<float> (state);
         }
     }
 
@@ -456,14 +462,14 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             wetCos = std::cos (w * halfPi);
         }
 
-        const float offset = pingpongValues[(size_t) j];
+        const float offset = pingpongValues[(size_t)j];
         const auto now = static_cast<double> (writePosition);
 
         for (int k = 0; k < channels; ++k)
         {
-            const float fraction = delayFractions[(size_t) k][(size_t) j];
+            const float fraction = delayFractions[(size_t)k][(size_t)j];
             const float postTarget = pingPost ? pingPongFactor (k, channels, offset) : 1.0f;
-            auto& postSmoother = postPingPongSmoother[(size_t) k];
+            auto& postSmoother = postPingPongSmoother[(size_t)k];
             if (firstChunk && j == 0)
                 postSmoother.jump (postTarget);
             const float post = postSmoother.next (postTarget, postPingPongTime);
@@ -472,7 +478,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             if (r > 0.0f)
             {
                 const double window = (static_cast<double> (fraction) * 5.98 + 0.02) * fs;
-                int& counter = reverseCounter[(size_t) k];
+                int& counter = reverseCounter[(size_t)k];
                 counter += 2;
                 if (static_cast<double> (counter) >= window)
                     counter = 0;
@@ -494,13 +500,14 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             float forwards = 0.0f;
             if (r < 1.0f)
             {
-                const float distance = std::max ((fraction * post * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
+                const float distance =
+                    std::max ((fraction * post * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
                 forwards = readLine (k, now - distance);
             }
 
-            float& out = dryBuffer[(size_t) k][(size_t) (dryStart + j)];
+            float& out = dryBuffer[(size_t)k][(size_t)(dryStart + j)];
             out = (reverseCos * forwards + reverseSin * backwards) * wetSin + wetCos * out;
-            delayLine[(size_t) k][(size_t) writePosition] = loopBuffer[(size_t) k][(size_t) j];
+            delayLine[(size_t)k][(size_t)writePosition] = loopBuffer[(size_t)k][(size_t)j];
         }
 
         writePosition = writePosition + 1 < lineLength ? writePosition + 1 : 0;

@@ -41,7 +41,7 @@ struct DampedSmoother
         velocity = (velocity - c.omega * temp) * c.decay;
         double value = target + (change + temp) * c.decay;
 
-        if ((target > current && value > target) || (target < current && value < target) || ! std::isfinite (value))
+        if ((target > current && value > target) || (target < current && value < target) || !std::isfinite (value))
         {
             value = target;
             velocity = 0.0;
@@ -91,7 +91,7 @@ public:
     RerazDelay();
     ~RerazDelay() override;
 
-    /** Sizes every buffer for the spec (channels beyond 16 are left untouched by process),
+    /** Sizes every buffer for the process set-up (channels beyond 16 are left untouched by process),
         configures SoundTouch at the given pitch in whole semitones and warms it. */
     void prepare (const juce::dsp::ProcessSpec& spec, float pitchSemitones);
 
@@ -122,7 +122,8 @@ public:
 private:
     void timerCallback() override { applyPendingPitch(); }
     void processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length, int channels) noexcept;
-    void processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n, int channels) noexcept;
+    void processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n,
+                       int channels) noexcept;
     float readLine (int channel, double position) const noexcept;
     float pingPongFactor (int channel, int channels, float offset) const noexcept;
     void configureShifters (double pitch);
@@ -170,8 +171,8 @@ private:
     std::vector<std::unique_ptr<soundtouch::SoundTouch>> shifters;
     std::vector<int> groupFirstChannel, groupChannelCount;
     juce::SpinLock shifterLock;
-    std::atomic<float> requestedPitch { 0.0f }, appliedPitch { 0.0f };
-    std::atomic<bool> pitchRequested { false };
-    std::atomic<int> shifterLatency { 0 };
+    std::atomic<float> requestedPitch{0.0f}, appliedPitch{0.0f};
+    std::atomic<bool> pitchRequested{false};
+    std::atomic<int> shifterLatency{0};
 };
 } // namespace orvane

@@ -11,33 +11,22 @@ using Info = tuner::ParameterInfo;
 
 // label, minimum, maximum, integer-valued, default
 constexpr Info voiceRows[6] = {
-    { "fixed", 0.0f, 1.0f, true, 0.0f },
-    { "gain", -24.0f, 6.0f, false, 0.0f },
-    { "glide", 0.0f, 1.0f, false, 0.0f },
-    { "step", -24.0f, 12.0f, true, -8.0f },
-    { "key", 24.0f, 108.0f, true, 60.0f },
-    { "fmnt", -12.0f, 12.0f, false, 0.0f },
+    {"fixed", 0.0f, 1.0f, true, 0.0f},    {"gain", -24.0f, 6.0f, false, 0.0f}, {"glide", 0.0f, 1.0f, false, 0.0f},
+    {"step", -24.0f, 12.0f, true, -8.0f}, {"key", 24.0f, 108.0f, true, 60.0f}, {"fmnt", -12.0f, 12.0f, false, 0.0f},
 };
 
 constexpr Info mainRows[14] = {
-    { "speed", 0.0f, 1.0f, false, 1.0f },
-    { "scale", 0.0f, 13.0f, true, 0.0f },
-    { "map", 0.0f, 4095.0f, true, 4095.0f },
-    { "clamp", 0.0f, 0.5f, false, 0.3f },
-    { "fmin", 40.0f, 200.0f, false, 40.0f },
-    { "fmax", 500.0f, 3000.0f, false, 1000.0f },
-    { "tune", 410.0f, 470.0f, false, 440.0f },
-    { "fmnt", -12.0f, 12.0f, false, 0.0f },
-    { "vib", 0.0f, 1.0f, false, 1.0f },
-    { "rate", 0.1f, 20.0f, false, 5.0f },
-    { "mode", 0.0f, 2.0f, true, 1.0f },
-    { "voices", 1.0f, 4.0f, true, 1.0f },
-    { "harmony solo", 0.0f, 1.0f, true, 0.0f },
-    { "MIDI", 0.0f, 2.0f, true, 0.0f },
+    {"speed", 0.0f, 1.0f, false, 1.0f},       {"scale", 0.0f, 13.0f, true, 0.0f},
+    {"map", 0.0f, 4095.0f, true, 4095.0f},    {"clamp", 0.0f, 0.5f, false, 0.3f},
+    {"fmin", 40.0f, 200.0f, false, 40.0f},    {"fmax", 500.0f, 3000.0f, false, 1000.0f},
+    {"tune", 410.0f, 470.0f, false, 440.0f},  {"fmnt", -12.0f, 12.0f, false, 0.0f},
+    {"vib", 0.0f, 1.0f, false, 1.0f},         {"rate", 0.1f, 20.0f, false, 5.0f},
+    {"mode", 0.0f, 2.0f, true, 1.0f},         {"voices", 1.0f, 4.0f, true, 1.0f},
+    {"harmony solo", 0.0f, 1.0f, true, 0.0f}, {"MIDI", 0.0f, 2.0f, true, 0.0f},
 };
 
-constexpr Info lastFormantRow { "formant", -12.0f, 12.0f, false, 0.0f };
-constexpr Info noRow { "", 0.0f, 0.0f, false, 0.0f };
+constexpr Info lastFormantRow{"formant", -12.0f, 12.0f, false, 0.0f};
+constexpr Info noRow{"", 0.0f, 0.0f, false, 0.0f};
 
 bool heldWhileMidi (int index) noexcept
 {
@@ -59,7 +48,7 @@ const tuner::ParameterInfo& tuner::getParameterInfo (int index) noexcept
 tuner::tuner()
 {
     for (int i = 0; i < parameterCount; ++i)
-        params[(size_t) i] = getParameterInfo (i).minimum;
+        params[(size_t)i] = getParameterInfo (i).minimum;
     for (int i = 0; i < parameterCount; ++i)
         setParameter (i, getParameterInfo (i).defaultValue);
 
@@ -88,13 +77,13 @@ float tuner::setParameter (int index, float value) noexcept
         return 0.0f;
 
     const auto& info = getParameterInfo (index);
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         value = info.defaultValue;
     value = std::clamp (value, info.minimum, info.maximum);
-    params[(size_t) index] = value;
+    params[(size_t)index] = value;
 
     const bool midiHolds = static_cast<int> (params[Param::midi]) == 2;
-    if (! (midiHolds && heldWhileMidi (index)))
+    if (!(midiHolds && heldWhileMidi (index)))
         applyParameter (index);
 
     return value;
@@ -110,94 +99,107 @@ void tuner::updateNoteMask() noexcept
 
 void tuner::applyParameter (int index) noexcept
 {
-    const float value = params[(size_t) index];
+    const float value = params[(size_t)index];
 
     if (index >= Param::voiceBase)
     {
-        auto& voice = harmonyShifter.voices[(size_t) ((index - Param::voiceBase) / Param::voiceStride)];
+        auto& voice = harmonyShifter.voices[(size_t)((index - Param::voiceBase) / Param::voiceStride)];
         switch ((index - Param::voiceBase) % Param::voiceStride)
         {
-            case Param::voiceFixed:   voice.fixed = static_cast<int> (value); break;
-            case Param::voiceGain:    voice.gain = std::pow (10.0f, value / 20.0f); break;
-            case Param::voiceGlide:   voice.glideCoefficient = (1.0f - value) * (1.0f - value); break;
-            case Param::voiceStep:    voice.interval = static_cast<int> (value); break;
-            case Param::voiceKey:     voice.key = value; break;
-            case Param::voiceFormant: voice.formant = std::exp2 (value / 12.0f); break;
-            default: break;
+        case Param::voiceFixed:
+            voice.fixed = static_cast<int> (value);
+            break;
+        case Param::voiceGain:
+            voice.gain = std::pow (10.0f, value / 20.0f);
+            break;
+        case Param::voiceGlide:
+            voice.glideCoefficient = (1.0f - value) * (1.0f - value);
+            break;
+        case Param::voiceStep:
+            voice.interval = static_cast<int> (value);
+            break;
+        case Param::voiceKey:
+            voice.key = value;
+            break;
+        case Param::voiceFormant:
+            voice.formant = std::exp2 (value / 12.0f);
+            break;
+        default:
+            break;
         }
         return;
     }
 
     switch (index)
     {
-        case Param::speed:
+    case Param::speed:
+    {
+        const double e = std::pow ((1.0 - value) * 0.9, 44100.0 / sampleRate);
+        speedCoefficient = static_cast<float> ((1.0 - e) * (1.0 - e));
+        break;
+    }
+    case Param::scale:
+        scaleIndex = static_cast<int> (value);
+        updateNoteMask();
+        break;
+    case Param::map:
+        mapValue = static_cast<int> (value);
+        if (mapValue == 0)
+            mapValue = 4095;
+        updateNoteMask();
+        break;
+    case Param::clamp:
+        hysteresis = value;
+        noteCoefficient = 0.5f - 0.9f * value;
+        break;
+    case Param::fmin:
+    case Param::fmax:
+        tracker.setFrequencyRange (params[Param::fmin], params[Param::fmax]);
+        break;
+    case Param::tune:
+        referenceOffset = 12.0f * std::log2 (value / 440.0f);
+        break;
+    case Param::fmnt:
+        formantShifter.setFormantFactor (std::exp2 (value / 12.0f));
+        break;
+    case Param::vib:
+        vibratoDepth = value * value;
+        break;
+    case Param::rate:
+        vibratoIncrement = static_cast<std::uint32_t> (static_cast<double> (value) * 4294967296.0 / sampleRate);
+        break;
+    case Param::mode:
+        mode = static_cast<int> (value);
+        break;
+    case Param::voices:
+        harmonyShifter.voiceCount = static_cast<int> (value);
+        break;
+    case Param::harmonySolo:
+        harmonyShifter.solo = value > 0.5f;
+        break;
+    case Param::midi:
+        if (static_cast<int> (value) == 2)
         {
-            const double e = std::pow ((1.0 - value) * 0.9, 44100.0 / sampleRate);
-            speedCoefficient = static_cast<float> ((1.0 - e) * (1.0 - e));
-            break;
+            auto& first = harmonyShifter.voices[0];
+            for (auto& voice : harmonyShifter.voices)
+            {
+                voice.gain = 0.0f;
+                voice.key = 60.0f;
+                voice.fixed = 1;
+                voice.glideCoefficient = first.glideCoefficient;
+                voice.formant = first.formant;
+            }
+            harmonyShifter.voiceCount = tdpsfh::maxVoices;
         }
-        case Param::scale:
-            scaleIndex = static_cast<int> (value);
-            updateNoteMask();
-            break;
-        case Param::map:
-            mapValue = static_cast<int> (value);
-            if (mapValue == 0)
-                mapValue = 4095;
-            updateNoteMask();
-            break;
-        case Param::clamp:
-            hysteresis = value;
-            noteCoefficient = 0.5f - 0.9f * value;
-            break;
-        case Param::fmin:
-        case Param::fmax:
-            tracker.setFrequencyRange (params[Param::fmin], params[Param::fmax]);
-            break;
-        case Param::tune:
-            referenceOffset = 12.0f * std::log2 (value / 440.0f);
-            break;
-        case Param::fmnt:
-            formantShifter.setFormantFactor (std::exp2 (value / 12.0f));
-            break;
-        case Param::vib:
-            vibratoDepth = value * value;
-            break;
-        case Param::rate:
-            vibratoIncrement = static_cast<std::uint32_t> (static_cast<double> (value) * 4294967296.0 / sampleRate);
-            break;
-        case Param::mode:
-            mode = static_cast<int> (value);
-            break;
-        case Param::voices:
-            harmonyShifter.voiceCount = static_cast<int> (value);
-            break;
-        case Param::harmonySolo:
-            harmonyShifter.solo = value > 0.5f;
-            break;
-        case Param::midi:
-            if (static_cast<int> (value) == 2)
-            {
-                auto& first = harmonyShifter.voices[0];
-                for (auto& voice : harmonyShifter.voices)
-                {
-                    voice.gain = 0.0f;
-                    voice.key = 60.0f;
-                    voice.fixed = 1;
-                    voice.glideCoefficient = first.glideCoefficient;
-                    voice.formant = first.formant;
-                }
-                harmonyShifter.voiceCount = tdpsfh::maxVoices;
-            }
-            else
-            {
-                for (int i = 0; i < parameterCount; ++i)
-                    if (i != Param::midi)
-                        applyParameter (i);
-            }
-            break;
-        default:
-            break;
+        else
+        {
+            for (int i = 0; i < parameterCount; ++i)
+                if (i != Param::midi)
+                    applyParameter (i);
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -205,9 +207,12 @@ pitchcommon& tuner::currentShifter() noexcept
 {
     switch (std::clamp (mode, 0, 2))
     {
-        case 0:  return plainShifter;
-        case 2:  return harmonyShifter;
-        default: return formantShifter;
+    case 0:
+        return plainShifter;
+    case 2:
+        return harmonyShifter;
+    default:
+        return formantShifter;
     }
 }
 
@@ -218,10 +223,10 @@ int tuner::nearestAllowedNote (float note) const noexcept
         return rounded;
 
     int above = rounded + 1;
-    while (! noteAllowed (noteMask, above) && above < rounded + 12)
+    while (!noteAllowed (noteMask, above) && above < rounded + 12)
         ++above;
     int below = rounded - 1;
-    while (! noteAllowed (noteMask, below) && below > rounded - 12)
+    while (!noteAllowed (noteMask, below) && below > rounded - 12)
         --below;
 
     return static_cast<float> (above) - note < note - static_cast<float> (below) ? above : below;
@@ -229,7 +234,7 @@ int tuner::nearestAllowedNote (float note) const noexcept
 
 bool tuner::updatePitch (int samplesElapsed) noexcept
 {
-    if (! analysisFresh)
+    if (!analysisFresh)
         return false;
     analysisFresh = false;
 
@@ -262,11 +267,11 @@ bool tuner::updatePitch (int samplesElapsed) noexcept
     }
     lastTrackedNote = b;
 
-    if (! tracker.valid)
+    if (!tracker.valid)
     {
         voiced = false;
         ratio = 1.0f;
-        if (! (inPeriod >= 128.0f && inPeriod <= 600.0f))
+        if (!(inPeriod >= 128.0f && inPeriod <= 600.0f))
             inPeriod = 256.0f;
         outPeriod = inPeriod;
         correction = 0.0f;
@@ -326,7 +331,7 @@ void processGilmotStereo (tuner& engine, const float* inL, const float* inR, flo
     {
         const int count = std::min (tuner::chunkSize, n - done);
         for (int i = 0; i < count; ++i)
-            engine.scratch[(size_t) i] = inL[done + i] + inR[done + i];
+            engine.scratch[(size_t)i] = inL[done + i] + inR[done + i];
         engine.tracker.analysePitchBlock (engine.scratch.data(), count);
         engine.analysisFresh = true;
         engine.currentShifter().processStereo (inL + done, inR + done, outL + done, outR + done, count);

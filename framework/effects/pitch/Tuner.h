@@ -22,10 +22,29 @@ public:
     {
         enum : int
         {
-            speed = 0, scale, map, clamp, fmin, fmax, tune, fmnt, vib, rate, mode, voices, harmonySolo, midi,
-            voiceBase = 14, voiceStride = 6,
+            speed = 0,
+            scale,
+            map,
+            clamp,
+            fmin,
+            fmax,
+            tune,
+            fmnt,
+            vib,
+            rate,
+            mode,
+            voices,
+            harmonySolo,
+            midi,
+            voiceBase = 14,
+            voiceStride = 6,
             // offsets within a voice's six entries
-            voiceFixed = 0, voiceGain, voiceGlide, voiceStep, voiceKey, voiceFormant
+            voiceFixed = 0,
+            voiceGain,
+            voiceGlide,
+            voiceStep,
+            voiceKey,
+            voiceFormant
         };
     };
 
@@ -61,7 +80,7 @@ public:
     tdps plainShifter;
     tdpsfh harmonyShifter;
 
-    std::array<float, parameterCount> params {};
+    std::array<float, parameterCount> params{};
 
     int scaleIndex = 0;
     int mapValue = 4095;
@@ -80,7 +99,7 @@ public:
     float lastTrackedNote = 0.0f;
     int octaveJumpCount = 0;
     bool analysisFresh = false;
-    std::array<float, chunkSize> scratch {};
+    std::array<float, chunkSize> scratch{};
 
 private:
     void applyParameter (int index) noexcept;

@@ -31,7 +31,7 @@ void run (AutoPitch& autoPitch, juce::AudioBuffer<float>& buffer, const AutoPitc
     for (int start = 0; start < buffer.getNumSamples(); start += 512)
     {
         const int n = std::min (512, buffer.getNumSamples() - start);
-        float* channels[16] {};
+        float* channels[16]{};
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             channels[c] = buffer.getWritePointer (c, start);
         autoPitch.process (channels, buffer.getNumChannels(), n, settings);
@@ -51,7 +51,7 @@ double magnitudeDb (const std::array<float, AutoPitch::lowpassLength>& taps, dou
 {
     std::complex<double> sum;
     for (int k = 0; k < AutoPitch::lowpassLength; ++k)
-        sum += static_cast<double> (taps[(size_t) k]) * std::polar (1.0, -2.0 * 3.14159265358979323846 * frequency * k);
+        sum += static_cast<double> (taps[(size_t)k]) * std::polar (1.0, -2.0 * 3.14159265358979323846 * frequency * k);
     return 20.0 * std::log10 (std::abs (sum));
 }
 } // namespace
@@ -74,7 +74,7 @@ TEST (AutoPitch, LowpassMeetsItsResponse)
     const auto& taps = AutoPitch::lowpassTaps();
 
     for (int k = 0; k < AutoPitch::lowpassLength; ++k)
-        EXPECT_EQ (taps[(size_t) k], taps[(size_t) (AutoPitch::lowpassLength - 1 - k)]) << "linear phase: tap " << k;
+        EXPECT_EQ (taps[(size_t)k], taps[(size_t)(AutoPitch::lowpassLength - 1 - k)]) << "linear phase: tap " << k;
     EXPECT_EQ (taps[0], 6.218110803830304e-06f);
     EXPECT_EQ (taps[1], 2.3380793546134297e-05f);
     EXPECT_EQ (taps[2], 5.82799784683224e-05f);
@@ -111,9 +111,14 @@ TEST (AutoPitch, LocksOntoSyntheticTonesAtTheirPeriod)
     // A tone locks after lockCount + 2 agreeing coarse detections; the fine stage then refines the
     // period at the full rate. Sines and harmonic tones at whole-number multiples of the coarse step
     // lock on one period: 0.05 % (under a cent) of the true period.
-    struct Case { float rate; double frequency; bool harmonic; };
-    for (const auto c : { Case { 44100.0f, 98.0, false }, Case { 44100.0f, 196.0, true }, Case { 44100.0f, 261.6, true },
-                          Case { 48000.0f, 110.0, true }, Case { 48000.0f, 146.8, true }, Case { 48000.0f, 261.6, false } })
+    struct Case
+    {
+        float rate;
+        double frequency;
+        bool harmonic;
+    };
+    for (const auto c : {Case{44100.0f, 98.0, false}, Case{44100.0f, 196.0, true}, Case{44100.0f, 261.6, true},
+                         Case{48000.0f, 110.0, true}, Case{48000.0f, 146.8, true}, Case{48000.0f, 261.6, false}})
     {
         AutoPitch autoPitch;
         autoPitch.prepare (c.rate, 1);
@@ -122,16 +127,22 @@ TEST (AutoPitch, LocksOntoSyntheticTonesAtTheirPeriod)
         run (autoPitch, buffer, correcting());
 
         EXPECT_FALSE (autoPitch.unlocked) << c.frequency << " Hz at " << c.rate;
-        EXPECT_NEAR (autoPitch.period, c.rate / c.frequency, 0.0005 * c.rate / c.frequency) << c.frequency << " Hz at " << c.rate;
+        EXPECT_NEAR (autoPitch.period, c.rate / c.frequency, 0.0005 * c.rate / c.frequency)
+            << c.frequency << " Hz at " << c.rate;
         EXPECT_NEAR (autoPitch.published[0].load(), c.frequency, 0.0005 * c.frequency);
     }
 }
 
 TEST (AutoPitch, CorrectsAToneBetweenTwoSemitonesOntoTheNearerOne)
 {
-    struct Case { double inputNote; double expectedNote; float tune; };
-    for (const auto c : { Case { 45.4, 45.0, 440.0f }, Case { 45.6, 46.0, 440.0f }, Case { 55.3, 55.0, 440.0f },
-                          Case { 57.0, 57.0 + 12.0 * std::log2 (446.0 / 440.0), 446.0f } })
+    struct Case
+    {
+        double inputNote;
+        double expectedNote;
+        float tune;
+    };
+    for (const auto c : {Case{45.4, 45.0, 440.0f}, Case{45.6, 46.0, 440.0f}, Case{55.3, 55.0, 440.0f},
+                         Case{57.0, 57.0 + 12.0 * std::log2 (446.0 / 440.0), 446.0f}})
     {
         const double rate = 48000.0;
         AutoPitch autoPitch;
@@ -142,7 +153,8 @@ TEST (AutoPitch, CorrectsAToneBetweenTwoSemitonesOntoTheNearerOne)
         for (int channel = 0; channel < 2; ++channel)
         {
             const double measured = estimateFrequency (buffer.getReadPointer (channel, 24000), 12000, rate);
-            EXPECT_NEAR (cents (measured, noteFrequency (c.expectedNote)), 0.0, 3.0) << "note " << c.inputNote << ", channel " << channel;
+            EXPECT_NEAR (cents (measured, noteFrequency (c.expectedNote)), 0.0, 3.0)
+                << "note " << c.inputNote << ", channel " << channel;
         }
     }
 }
@@ -151,7 +163,7 @@ TEST (AutoPitch, OutputTrailsTheInputByItsDelayWhileTheRatioIsOne)
 {
     // Noise never locks, and a tone corrected by amount 0 without vibrato keeps the ratio at one:
     // either way the output is the input 43 + 2 ms samples later, exactly.
-    for (const float rate : { 44100.0f, 48000.0f })
+    for (const float rate : {44100.0f, 48000.0f})
     {
         AutoPitch autoPitch;
         autoPitch.prepare (rate, 2);
@@ -193,7 +205,8 @@ TEST (AutoPitch, ShiftsChannelZeroAloneUnlessTheBlockIsStereo)
     auto output = input;
     run (wide, output, correcting());
 
-    juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), 1, 4096), firstIn (input.getArrayOfWritePointers(), 1, 4096);
+    juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), 1, 4096),
+        firstIn (input.getArrayOfWritePointers(), 1, 4096);
     EXPECT_TRUE (compareDelayed (firstIn, first, 131).within (1.0e-6f));
     for (int c = 1; c < 3; ++c)
         for (int i = 0; i < 4096; ++i)
@@ -202,7 +215,7 @@ TEST (AutoPitch, ShiftsChannelZeroAloneUnlessTheBlockIsStereo)
 
 TEST (AutoPitch, AMissingReferenceIs440Hz)
 {
-    for (const float tune : { 0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN() })
+    for (const float tune : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()})
     {
         AutoPitch autoPitch;
         autoPitch.prepare (48000.0f, 1);

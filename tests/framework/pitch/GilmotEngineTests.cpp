@@ -101,10 +101,15 @@ TEST (GilmotEngine, DetectsSineAndHarmonicTonesWithinThreeCents)
 {
     // The refined lag is a parabola through three points of the smoothed difference function;
     // a steady tone lands well within 3 cents at any of these rates.
-    struct Case { float rate; double frequency; bool harmonic; };
-    for (const auto c : { Case { 44100.0f, 82.0, false }, Case { 44100.0f, 220.0, false }, Case { 44100.0f, 880.0, false },
-                          Case { 48000.0f, 110.0, true }, Case { 48000.0f, 440.0, false }, Case { 48000.0f, 700.0, true },
-                          Case { 96000.0f, 146.8, true }, Case { 96000.0f, 523.25, false } })
+    struct Case
+    {
+        float rate;
+        double frequency;
+        bool harmonic;
+    };
+    for (const auto c : {Case{44100.0f, 82.0, false}, Case{44100.0f, 220.0, false}, Case{44100.0f, 880.0, false},
+                         Case{48000.0f, 110.0, true}, Case{48000.0f, 440.0, false}, Case{48000.0f, 700.0, true},
+                         Case{96000.0f, 146.8, true}, Case{96000.0f, 523.25, false}})
     {
         auto engine = makeEngine (c.rate, 1);
         const auto tone = c.harmonic ? harmonicTone (c.frequency, c.rate, static_cast<int> (c.rate))
@@ -112,7 +117,8 @@ TEST (GilmotEngine, DetectsSineAndHarmonicTonesWithinThreeCents)
         runMono (*engine, tone);
 
         EXPECT_TRUE (engine->voiced) << c.frequency << " Hz at " << c.rate;
-        EXPECT_NEAR (cents (engine->frequencyPublished.load(), c.frequency), 0.0, 3.0) << c.frequency << " Hz at " << c.rate;
+        EXPECT_NEAR (cents (engine->frequencyPublished.load(), c.frequency), 0.0, 3.0)
+            << c.frequency << " Hz at " << c.rate;
         EXPECT_NEAR (engine->inPeriod, c.rate / c.frequency, 0.01 * c.rate / c.frequency);
     }
 }
@@ -135,14 +141,21 @@ TEST (GilmotEngine, SilenceAndNoiseAreUnvoiced)
 
 TEST (GilmotEngine, CorrectsAToneBetweenTwoNotesOntoTheNearestAllowedNote)
 {
-    struct Case { int scale; int map; double inputNote; double expectedNote; const char* what; };
-    for (const auto c : { Case { 1, 4095, 69.4, 69.0, "C major: A4 + 40 cents goes down to A4" },
-                          Case { 1, 4095, 71.6, 72.0, "C major: B4 + 60 cents goes up to C5" },
-                          Case { 0, 4095, 69.3, 70.0, "default mask: A is not allowed, A sharp is nearer than G sharp" },
-                          Case { 13, 0x010, 57.45, 52.0, "map with E only: A3 - 55 cents lands on E3" },
-                          Case { 13, 4095, 64.45, 64.0, "chromatic: E4 + 45 cents goes to E4" } })
+    struct Case
     {
-        for (const int mode : { 0, 1 })
+        int scale;
+        int map;
+        double inputNote;
+        double expectedNote;
+        const char* what;
+    };
+    for (const auto c : {Case{1, 4095, 69.4, 69.0, "C major: A4 + 40 cents goes down to A4"},
+                         Case{1, 4095, 71.6, 72.0, "C major: B4 + 60 cents goes up to C5"},
+                         Case{0, 4095, 69.3, 70.0, "default mask: A is not allowed, A sharp is nearer than G sharp"},
+                         Case{13, 0x010, 57.45, 52.0, "map with E only: A3 - 55 cents lands on E3"},
+                         Case{13, 4095, 64.45, 64.0, "chromatic: E4 + 45 cents goes to E4"}})
+    {
+        for (const int mode : {0, 1})
         {
             auto engine = makeEngine (44100.0f, mode);
             scaleMask (*engine, c.scale, c.map);
@@ -190,20 +203,24 @@ TEST (GilmotEngine, UnvoicedInputPassesThePlainAndFormantShiftersAsAFixedDelay)
     // grains start at the end of every other 128-sample chunk and read from 16 samples before that
     // chunk's first input; the formant shifter's grains are placed one 256-sample period apart.
     // Either way the kernel adds 8 samples.
-    struct Case { int mode; int delay; };
-    for (const auto c : { Case { 0, 128 + 16 + 8 }, Case { 1, 256 + 8 } })
+    struct Case
     {
-        for (const float rate : { 44100.0f, 96000.0f })
+        int mode;
+        int delay;
+    };
+    for (const auto c : {Case{0, 128 + 16 + 8}, Case{1, 256 + 8}})
+    {
+        for (const float rate : {44100.0f, 96000.0f})
         {
             auto engine = makeEngine (rate, c.mode);
             std::vector<float> input (40000, 0.0f);
             for (int k = 0; k < 15; ++k)
-                input[(size_t) (5000 + k * 2311)] = 0.8f;
+                input[(size_t)(5000 + k * 2311)] = 0.8f;
             const auto output = runMono (*engine, input);
 
             for (int k = 0; k < 15; ++k)
             {
-                const auto at = (size_t) (5000 + k * 2311 + c.delay);
+                const auto at = (size_t)(5000 + k * 2311 + c.delay);
                 EXPECT_NEAR (output[at], 0.8f, 1.0e-4f) << "mode " << c.mode << ", impulse " << k << " at " << rate;
                 EXPECT_LT (std::abs (output[at - 1]), 0.8f * 0.2f);
                 EXPECT_LT (std::abs (output[at + 1]), 0.8f * 0.2f);
@@ -215,9 +232,14 @@ TEST (GilmotEngine, UnvoicedInputPassesThePlainAndFormantShiftersAsAFixedDelay)
 
 TEST (GilmotEngine, HarmonyVoicePlaysItsKeyOrItsIntervalBelowTheCorrectedNote)
 {
-    struct Case { bool fixed; double expectedNote; const char* what; };
-    for (const auto c : { Case { true, 64.0, "fixed key E4" },
-                          Case { false, 48.0, "A3 - 8 = C sharp 3, lowered to C3 in C major" } })
+    struct Case
+    {
+        bool fixed;
+        double expectedNote;
+        const char* what;
+    };
+    for (const auto c :
+         {Case{true, 64.0, "fixed key E4"}, Case{false, 48.0, "A3 - 8 = C sharp 3, lowered to C3 in C major"}})
     {
         auto engine = makeEngine (48000.0f, 2);
         scaleMask (*engine, 1);

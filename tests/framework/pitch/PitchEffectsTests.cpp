@@ -24,7 +24,8 @@ class PitchEffectsTest : public ::testing::Test
 {
 protected:
     template <typename EffectClass>
-    std::unique_ptr<EffectClass> make (const juce::Identifier& type, Values values, int channels = 2, double rate = 48000.0)
+    std::unique_ptr<EffectClass> make (const juce::Identifier& type, Values values, int channels = 2,
+                                       double rate = 48000.0)
     {
         element = juce::ValueTree (ids::Effect);
         element.setProperty (ids::Type, type.toString(), nullptr);
@@ -35,13 +36,13 @@ protected:
         const auto* row = findEffectRegistration (type);
         if (row == nullptr)
             return nullptr;
-        EffectBuildContext context { parameters.essentials, element, earlier };
+        EffectBuildContext context{parameters.essentials, element, earlier};
         auto effect = row->create (context);
         auto* typed = dynamic_cast<EffectClass*> (effect.get());
         if (typed == nullptr)
             return nullptr;
         effect.release();
-        typed->prepare ({ rate, 512, static_cast<juce::uint32> (channels) });
+        typed->prepare ({rate, 512, static_cast<juce::uint32> (channels)});
         return std::unique_ptr<EffectClass> (typed);
     }
 
@@ -52,7 +53,8 @@ protected:
         for (int start = 0; start < buffer.getNumSamples(); start += 512)
         {
             const auto n = std::min (512, buffer.getNumSamples() - start);
-            juce::dsp::AudioBlock<float> sub (buffer.getArrayOfWritePointers(), (size_t) buffer.getNumChannels(), (size_t) start, (size_t) n);
+            juce::dsp::AudioBlock<float> sub (buffer.getArrayOfWritePointers(), (size_t)buffer.getNumChannels(),
+                                              (size_t)start, (size_t)n);
             effect.process (juce::dsp::ProcessContextReplacing<float> (sub));
         }
         EXPECT_EQ (guard.allocations(), 0u);
@@ -73,8 +75,8 @@ protected:
 };
 
 /** The elements' values for a steady correction: fastest speed, no vibrato, formant mode. */
-const Values gilmotBasics { { ids::GILMOT_SPEED, 1.0f }, { ids::GILMOT_VIBRATO, 0.0f }, { ids::GILMOT_MINFRQ, 40.0f },
-                            { ids::GILMOT_MAXFRQ, 1000.0f }, { ids::GILMOT_VIBRATE, 5.0f }, { ids::GILMOT_MODE, 2 } };
+const Values gilmotBasics{{ids::GILMOT_SPEED, 1.0f},     {ids::GILMOT_VIBRATO, 0.0f}, {ids::GILMOT_MINFRQ, 40.0f},
+                          {ids::GILMOT_MAXFRQ, 1000.0f}, {ids::GILMOT_VIBRATE, 5.0f}, {ids::GILMOT_MODE, 2}};
 } // namespace
 
 TEST_F (PitchEffectsTest, FactoryBuildsEachPitchEffectUnderItsKey)
@@ -83,7 +85,7 @@ TEST_F (PitchEffectsTest, FactoryBuildsEachPitchEffectUnderItsKey)
     EXPECT_NE (make<MorphGilmotHarmony> (ids::GilmotHarmony, {}), nullptr);
     EXPECT_NE (make<MorphPellomTune> (ids::PellomTune, {}), nullptr);
     EXPECT_NE (make<MorphRERAZ> (ids::RERAZ, {}), nullptr);
-    for (const auto* type : { &ids::Gilmot, &ids::GilmotHarmony, &ids::PellomTune, &ids::RERAZ })
+    for (const auto* type : {&ids::Gilmot, &ids::GilmotHarmony, &ids::PellomTune, &ids::RERAZ})
     {
         EXPECT_FALSE (findEffectRegistration (*type)->traits.passThrough) << type->toString();
         EXPECT_FALSE (findEffectRegistration (*type)->traits.reportsLatency) << type->toString();
@@ -92,10 +94,14 @@ TEST_F (PitchEffectsTest, FactoryBuildsEachPitchEffectUnderItsKey)
 
 TEST_F (PitchEffectsTest, GilmotReadsItsValuesClampedAndInItsOwnUnits)
 {
-    struct Case { juce::var mode; int expectedMode; };
-    for (const auto& c : { Case { 1, 0 }, Case { 2, 1 }, Case { 3, 2 }, Case { 0, 0 }, Case { 7, 2 }, Case { juce::var(), 0 } })
+    struct Case
     {
-        auto effect = make<MorphGilmot> (ids::Gilmot, { { ids::GILMOT_MODE, c.mode } });
+        juce::var mode;
+        int expectedMode;
+    };
+    for (const auto& c : {Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{0, 0}, Case{7, 2}, Case{juce::var(), 0}})
+    {
+        auto effect = make<MorphGilmot> (ids::Gilmot, {{ids::GILMOT_MODE, c.mode}});
         if (c.mode.isVoid())
             element.removeProperty (ids::GILMOT_MODE, nullptr);
         auto buffer = signals::make (2, 512);
@@ -103,7 +109,8 @@ TEST_F (PitchEffectsTest, GilmotReadsItsValuesClampedAndInItsOwnUnits)
         EXPECT_EQ (effect->engine.mode, c.expectedMode) << c.mode.toString();
     }
 
-    auto effect = make<MorphGilmot> (ids::Gilmot, { { ids::GILMOT_ATUNE, 440.9 }, { ids::GILMOT_MINFRQ, 180.0 }, { ids::GILMOT_SPEED, 3.0 } });
+    auto effect = make<MorphGilmot> (
+        ids::Gilmot, {{ids::GILMOT_ATUNE, 440.9}, {ids::GILMOT_MINFRQ, 180.0}, {ids::GILMOT_SPEED, 3.0}});
     auto buffer = signals::make (2, 512);
     run (*effect, buffer);
     EXPECT_FLOAT_EQ (effect->engine.params[tuner::Param::tune], 440.0f) << "Gilmot reads the reference in whole hertz";
@@ -112,7 +119,7 @@ TEST_F (PitchEffectsTest, GilmotReadsItsValuesClampedAndInItsOwnUnits)
     EXPECT_FLOAT_EQ (effect->engine.params[tuner::Param::speed], 1.0f);
     EXPECT_FLOAT_EQ (effect->engine.params[tuner::Param::fmax], 500.0f) << "missing, read as 0, clamped";
 
-    auto harmony = make<MorphGilmotHarmony> (ids::GilmotHarmony, { { ids::GILMOT_ATUNE, 440.9 } });
+    auto harmony = make<MorphGilmotHarmony> (ids::GilmotHarmony, {{ids::GILMOT_ATUNE, 440.9}});
     run (*harmony, buffer);
     EXPECT_FLOAT_EQ (harmony->engine.params[tuner::Param::tune], 440.9f) << "GilmotHarmony keeps the fraction";
 }
@@ -123,13 +130,14 @@ TEST_F (PitchEffectsTest, AMissingTuningReferenceIs440Hz)
     // A sharp 2 comes out on A sharp 2 (allowed by the Gilmot effects' fixed note mask as well).
     auto gilmot = make<MorphGilmot> (ids::Gilmot, gilmotBasics);
     auto harmony = make<MorphGilmotHarmony> (ids::GilmotHarmony, gilmotBasics);
-    auto pellom = make<MorphPellomTune> (ids::PellomTune, { { ids::speed, 1.0f }, { ids::amount, 1.0f }, { ids::rate, 0.0f } });
+    auto pellom = make<MorphPellomTune> (ids::PellomTune, {{ids::speed, 1.0f}, {ids::amount, 1.0f}, {ids::rate, 0.0f}});
 
-    for (auto* effect : std::initializer_list<MorphableEffect*> { gilmot.get(), harmony.get(), pellom.get() })
+    for (auto* effect : std::initializer_list<MorphableEffect*>{gilmot.get(), harmony.get(), pellom.get()})
     {
         auto buffer = tone (2, noteFrequency (46.4), 48000);
         run (*effect, buffer);
-        EXPECT_NEAR (cents (estimateFrequency (buffer.getReadPointer (0, 24000), 12000, 48000.0), noteFrequency (46.0)), 0.0, 5.0)
+        EXPECT_NEAR (cents (estimateFrequency (buffer.getReadPointer (0, 24000), 12000, 48000.0), noteFrequency (46.0)),
+                     0.0, 5.0)
             << effect->effectType;
     }
     EXPECT_FLOAT_EQ (gilmot->engine.params[tuner::Param::tune], 440.0f);
@@ -142,7 +150,8 @@ TEST_F (PitchEffectsTest, GilmotTakesMonoAndStereoBlocks)
     auto mono = make<MorphGilmot> (ids::Gilmot, gilmotBasics, 1);
     auto monoBuffer = tone (1, noteFrequency (46.4), 48000);
     run (*mono, monoBuffer);
-    EXPECT_NEAR (cents (estimateFrequency (monoBuffer.getReadPointer (0, 24000), 12000, 48000.0), noteFrequency (46.0)), 0.0, 5.0);
+    EXPECT_NEAR (cents (estimateFrequency (monoBuffer.getReadPointer (0, 24000), 12000, 48000.0), noteFrequency (46.0)),
+                 0.0, 5.0);
 
     auto stereo = make<MorphGilmot> (ids::Gilmot, gilmotBasics, 3);
     auto buffer = tone (3, noteFrequency (46.4), 48000);
@@ -158,9 +167,11 @@ TEST_F (PitchEffectsTest, GilmotTakesMonoAndStereoBlocks)
 TEST_F (PitchEffectsTest, HarmonyKeySwitchesChooseBetweenKeyAndInterval)
 {
     auto& keySwitch = *parameters.switches[2];
-    auto effect = make<MorphGilmotHarmony> (ids::GilmotHarmony,
-                                            { { ids::GilmotKeyMacro2, 3 }, { ids::GILMOT_VOICES, 4 }, { ids::GILMOT_THKEY2, 64 },
-                                              { ids::GILMOT_THINTV2, -5 }, { ids::GILMOT_THGAIN2, -6.0 } });
+    auto effect = make<MorphGilmotHarmony> (ids::GilmotHarmony, {{ids::GilmotKeyMacro2, 3},
+                                                                 {ids::GILMOT_VOICES, 4},
+                                                                 {ids::GILMOT_THKEY2, 64},
+                                                                 {ids::GILMOT_THINTV2, -5},
+                                                                 {ids::GILMOT_THGAIN2, -6.0}});
     auto buffer = signals::make (2, 512);
 
     ChainParameters::set (&keySwitch, 1.0f);
@@ -185,7 +196,7 @@ TEST_F (PitchEffectsTest, HarmonyKeySwitchesChooseBetweenKeyAndInterval)
 
 TEST_F (PitchEffectsTest, PellomTuneOutputTrailsItsInputBy131SamplesAt44100Hz)
 {
-    auto effect = make<MorphPellomTune> (ids::PellomTune, { { ids::tune, 440 } }, 2, 44100.0);
+    auto effect = make<MorphPellomTune> (ids::PellomTune, {{ids::tune, 440}}, 2, 44100.0);
     auto input = signals::make (2, 44100);
     signals::noise (input, 8, 0.5f);
     auto output = input;
@@ -198,7 +209,8 @@ TEST_F (PitchEffectsTest, RerazFollowsItsOwnSwitchRule)
 {
     // Bound to an ordinary switch: on while it is on, InverseOn ignored; off freezes the block.
     auto& onSwitch = *parameters.switches[1];
-    auto effect = make<MorphRERAZ> (ids::RERAZ, { { ids::OnMacro, 2 }, { ids::InverseOn, 1 }, { ids::wet, 1.0f }, { ids::time, 0.0f } });
+    auto effect =
+        make<MorphRERAZ> (ids::RERAZ, {{ids::OnMacro, 2}, {ids::InverseOn, 1}, {ids::wet, 1.0f}, {ids::time, 0.0f}});
     auto buffer = signals::make (2, 2048);
     signals::noise (buffer, 1, 0.5f);
     auto input = buffer;

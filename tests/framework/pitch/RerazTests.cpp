@@ -25,23 +25,31 @@ constexpr int pingPostSwitch = 3; // "Switch1"
 class RerazTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<MorphRERAZ> make (std::initializer_list<std::pair<juce::Identifier, juce::var>> values = {}, int channels = 2)
+    std::unique_ptr<MorphRERAZ> make (std::initializer_list<std::pair<juce::Identifier, juce::var>> values = {},
+                                      int channels = 2)
     {
         element = juce::ValueTree (ids::Effect);
         element.setProperty (ids::Type, "RERAZ", nullptr);
         element.setProperty (ids::OnMacro, 1, nullptr);
         element.setProperty (ids::SyncOnMacro, syncSwitch, nullptr);
         element.setProperty (ids::pingPost, pingPostSwitch, nullptr);
-        for (const auto& [id, v] : std::initializer_list<std::pair<juce::Identifier, juce::var>> {
-                 { ids::time, 0.0f }, { ids::syncTime, 2.0f }, { ids::feedback, 0.0f }, { ids::wet, 1.0f }, { ids::reverse, 0.0f },
-                 { ids::lowpass, 0.0f }, { ids::chew, 0.0f }, { ids::modAmount, 0.0f }, { ids::modFreq, 0.0f },
-                 { ids::pingpong, 0.0f }, { ids::pitch, 0.0f } })
+        for (const auto& [id, v] : std::initializer_list<std::pair<juce::Identifier, juce::var>>{{ids::time, 0.0f},
+                                                                                                 {ids::syncTime, 2.0f},
+                                                                                                 {ids::feedback, 0.0f},
+                                                                                                 {ids::wet, 1.0f},
+                                                                                                 {ids::reverse, 0.0f},
+                                                                                                 {ids::lowpass, 0.0f},
+                                                                                                 {ids::chew, 0.0f},
+                                                                                                 {ids::modAmount, 0.0f},
+                                                                                                 {ids::modFreq, 0.0f},
+                                                                                                 {ids::pingpong, 0.0f},
+                                                                                                 {ids::pitch, 0.0f}})
             element.setProperty (id, v, nullptr);
         for (const auto& [id, v] : values)
             element.setProperty (id, v, nullptr);
 
         auto effect = std::make_unique<MorphRERAZ> (parameters.essentials, element);
-        effect->prepare ({ rate, static_cast<juce::uint32> (block), static_cast<juce::uint32> (channels) });
+        effect->prepare ({rate, static_cast<juce::uint32> (block), static_cast<juce::uint32> (channels)});
         return effect;
     }
 
@@ -54,7 +62,8 @@ protected:
         for (int start = 0; start < buffer.getNumSamples(); start += block)
         {
             const auto n = std::min (block, buffer.getNumSamples() - start);
-            juce::dsp::AudioBlock<float> sub (buffer.getArrayOfWritePointers(), (size_t) buffer.getNumChannels(), (size_t) start, (size_t) n);
+            juce::dsp::AudioBlock<float> sub (buffer.getArrayOfWritePointers(), (size_t)buffer.getNumChannels(),
+                                              (size_t)start, (size_t)n);
             effect.process (juce::dsp::ProcessContextReplacing<float> (sub));
         }
         EXPECT_EQ (guard.allocations(), 0u);
@@ -84,7 +93,8 @@ protected:
         buffer.clear();
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < length && at + i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, at + i, amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * i / (float) rate));
+                buffer.setSample (
+                    c, at + i, amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * i / (float)rate));
     }
 
     ChainParameters parameters;
@@ -94,14 +104,23 @@ protected:
 
 TEST_F (RerazTest, EchoArrivesOneDelayTimeLater)
 {
-    struct Case { bool sync; float time; float syncTime; int expected; int settle; const char* what; };
-    for (const auto c : { Case { false, 0.0f, 0.0f, 960, 4800, "time 0: 20 ms" },
-                          Case { true, 0.0f, 2.0f, 24000, 4800, "sync 2 at 120 BPM: 0.5 s" },
-                          Case { true, 0.0f, 1.0f, 12000, 4800, "sync 1: a quarter of a second" },
-                          Case { false, 1.0f, 0.0f, 288000, 10 * 48000, "time 1: 6 s, once the delay time has glided there" } })
+    struct Case
+    {
+        bool sync;
+        float time;
+        float syncTime;
+        int expected;
+        int settle;
+        const char* what;
+    };
+    for (const auto c :
+         {Case{false, 0.0f, 0.0f, 960, 4800, "time 0: 20 ms"},
+          Case{true, 0.0f, 2.0f, 24000, 4800, "sync 2 at 120 BPM: 0.5 s"},
+          Case{true, 0.0f, 1.0f, 12000, 4800, "sync 1: a quarter of a second"},
+          Case{false, 1.0f, 0.0f, 288000, 10 * 48000, "time 1: 6 s, once the delay time has glided there"}})
     {
         setSync (c.sync);
-        auto effect = make ({ { ids::time, c.time }, { ids::syncTime, c.syncTime } });
+        auto effect = make ({{ids::time, c.time}, {ids::syncTime, c.syncTime}});
         auto buffer = signals::make (2, c.settle + c.expected + 4800);
         signals::impulse (buffer, c.settle, 0.5f);
         run (*effect, buffer);
@@ -120,9 +139,9 @@ TEST_F (RerazTest, EchoArrivesOneDelayTimeLater)
 TEST_F (RerazTest, FeedbackDecidesHowManyEchoesFollow)
 {
     setSync (true);
-    for (const float feedback : { 0.0f, 0.5f })
+    for (const float feedback : {0.0f, 0.5f})
     {
-        auto effect = make ({ { ids::feedback, feedback } });
+        auto effect = make ({{ids::feedback, feedback}});
         auto buffer = signals::make (1, 4800 + 3 * 24000 + 4800);
         signals::impulse (buffer, 4800, 0.5f);
         juce::AudioBuffer<float> mono (buffer.getArrayOfWritePointers(), 1, buffer.getNumSamples());
@@ -143,14 +162,15 @@ TEST_F (RerazTest, PingPongSpreadsTheDelayAcrossChannelsButNotAMonoBlock)
     // first sample's value), so the impulse comes once they have settled.
     setSync (true);
     constexpr int settle = 10 * 48000;
-    auto effect = make ({ { ids::pingpong, 1.0f } });
+    auto effect = make ({{ids::pingpong, 1.0f}});
     auto buffer = signals::make (2, settle + 24000 + 4800);
     signals::impulse (buffer, settle, 0.5f);
     run (*effect, buffer);
     EXPECT_NEAR (loudestFrom (buffer, 0, settle + 1) - settle, 24000, 1) << "the first channel keeps the whole delay";
-    EXPECT_NEAR (loudestFrom (buffer, 1, settle + 1) - settle, 960, 1) << "an offset of 1 shortens the last channel to 20 ms";
+    EXPECT_NEAR (loudestFrom (buffer, 1, settle + 1) - settle, 960, 1)
+        << "an offset of 1 shortens the last channel to 20 ms";
 
-    auto monoEffect = make ({ { ids::pingpong, 1.0f } }, 1);
+    auto monoEffect = make ({{ids::pingpong, 1.0f}}, 1);
     auto mono = signals::make (1, 4800 + 24000 + 4800);
     signals::impulse (mono, 4800, 0.5f);
     run (*monoEffect, mono);
@@ -162,7 +182,7 @@ TEST_F (RerazTest, PitchShiftingShortensTheReadsByTheShiftersLatency)
     // The echo of a shifted loop arrives one delay time less the latency SoundTouch reports, plus
     // whatever SoundTouch itself delays the burst by; a lone SoundTouch fed the same chunks tells.
     setSync (true);
-    for (const int semitones : { 12, -7 })
+    for (const int semitones : {12, -7})
     {
         soundtouch::SoundTouch lone;
         lone.setSampleRate (48000);
@@ -178,17 +198,17 @@ TEST_F (RerazTest, PitchShiftingShortensTheReadsByTheShiftersLatency)
         {
             for (int i = 0; i < block; ++i)
                 for (int c = 0; c < 2; ++c)
-                    frames[(size_t) (2 * i + c)] = reference.getSample (c, start + i);
+                    frames[(size_t)(2 * i + c)] = reference.getSample (c, start + i);
             lone.putSamples (frames.data(), block);
             const auto got = static_cast<int> (lone.receiveSamples (frames.data(), block));
             for (int i = 0; i < block; ++i)
-                reference.setSample (0, start + i, i < got ? frames[(size_t) (2 * i)] : 0.0f);
+                reference.setSample (0, start + i, i < got ? frames[(size_t)(2 * i)] : 0.0f);
         }
         const int shifterDelay = onsetFrom (reference, 0, burstAt) - burstAt;
 
-        for (const auto& [syncTime, delay] : { std::pair { 2.0f, 24000 }, std::pair { 0.1f, 0 } })
+        for (const auto& [syncTime, delay] : {std::pair{2.0f, 24000}, std::pair{0.1f, 0}})
         {
-            auto effect = make ({ { ids::pitch, semitones }, { ids::syncTime, syncTime } });
+            auto effect = make ({{ids::pitch, semitones}, {ids::syncTime, syncTime}});
             EXPECT_EQ (effect->delay.getPitchLatencySamples(), reported);
 
             auto buffer = signals::make (2, 48000 * 2);
@@ -208,7 +228,7 @@ TEST_F (RerazTest, PitchChangesReachSoundTouchOffTheAudioThread)
     auto buffer = signals::make (2, 48000);
     EXPECT_EQ (effect->delay.getPitchLatencySamples(), 0) << "pitch 0 leaves the shifter idle";
 
-    for (const float semitones : { 7.0f, -12.5f, 24.0f, 0.0f })
+    for (const float semitones : {7.0f, -12.5f, 24.0f, 0.0f})
     {
         element.setProperty (ids::pitch, semitones, nullptr);
         MorphableEffect::raiseFlag (effect->parametersPending);
@@ -227,9 +247,9 @@ TEST_F (RerazTest, ChewSilencesWhatStaysBelowItsThreshold)
 {
     // Chew 1 keeps only the part of a loop sample beyond 0.75^10 (about 0.0563).
     setSync (true);
-    for (const auto& [amplitude, audible] : { std::pair { 0.05f, false }, std::pair { 0.3f, true } })
+    for (const auto& [amplitude, audible] : {std::pair{0.05f, false}, std::pair{0.3f, true}})
     {
-        auto effect = make ({ { ids::chew, 1.0f } });
+        auto effect = make ({{ids::chew, 1.0f}});
         auto buffer = signals::make (1, 4800 + 24000 + 4800);
         toneBurst (buffer, 4800, 2400, amplitude);
         run (*effect, buffer);
@@ -247,7 +267,7 @@ TEST_F (RerazTest, ReverseOnePlaysTheLineBackwards)
     // sample per output sample while the write runs forward). A ramp written at 30000 is played
     // back, reversed, from the window that starts at 36000: its last sample at 42000 - 99.
     setSync (true);
-    auto effect = make ({ { ids::reverse, 1.0f } }, 1);
+    auto effect = make ({{ids::reverse, 1.0f}}, 1);
     auto buffer = signals::make (1, 48000);
     for (int k = 0; k < 100; ++k)
         buffer.setSample (0, 30000 + k, 0.005f * k);
