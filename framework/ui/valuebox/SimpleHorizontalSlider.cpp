@@ -1,0 +1,61 @@
+#include "framework/ui/valuebox/SimpleHorizontalSlider.h"
+
+#include "framework/core/ResourceIndex.h"
+#include "framework/ui/filmstrip/PopupBubble.h"
+
+#include <cmath>
+
+namespace orvane
+{
+SimpleHorizontalSlider::SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree,
+                                                const juce::String& parameterId, const juce::String& thumbImageName)
+{
+    lookAndFeel.thumbImage = getImageNamed (thumbImageName);
+    setSliderStyle (juce::Slider::LinearHorizontal);
+    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    setLookAndFeel (&lookAndFeel);
+
+    bound = tree.getParameter (parameterId) != nullptr;
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, *this);
+
+    setPopupDisplayEnabled (true, true, nullptr, popupHoverTimeoutMs);
+}
+
+SimpleHorizontalSlider::~SimpleHorizontalSlider()
+{
+    setLookAndFeel (nullptr);
+}
+
+juce::Rectangle<int> SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::thumbBoundsFor (float sliderPos,
+                                                                                                int x) const
+{
+    if (! thumbImage.isValid())
+        return {};
+
+    const auto width = static_cast<int> (static_cast<float> (thumbImage.getWidth()) * thumbScale);
+    const auto height = static_cast<int> (static_cast<float> (thumbImage.getHeight()) * thumbScale);
+    const auto left = std::isfinite (sliderPos) ? static_cast<int> (sliderPos - static_cast<float> (x)) : 0;
+    return { left, 1, width, height };
+}
+
+void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int,
+                                                                                  int, int, float sliderPos, float,
+                                                                                  float, juce::Slider::SliderStyle,
+                                                                                  juce::Slider&)
+{
+    const auto thumb = thumbBoundsFor (sliderPos, x);
+    if (thumb.isEmpty())
+        return;
+
+    g.drawImage (thumbImage, thumb.getX(), thumb.getY(), thumb.getWidth(), thumb.getHeight(), 0, 0,
+                 thumbImage.getWidth(), thumbImage.getHeight());
+}
+
+void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawBubble (juce::Graphics& g,
+                                                                            juce::BubbleComponent& bubble,
+                                                                            const juce::Point<float>&,
+                                                                            const juce::Rectangle<float>& body)
+{
+    PopupBubble::draw (g, bubble, body);
+}
+} // namespace orvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace orvane
+{
+/** The horizontal fader: a linear slider bound to one parameter that draws only a small thumb
+    picture at 48 % of its size (the track belongs to the panel's background) and shows its value
+    in the kit's popup bubble. Without a picture it draws nothing but still drags. An id the tree
+    does not know gives a slider that changes no parameter. Message thread. */
+class SimpleHorizontalSlider : public juce::Slider
+{
+public:
+    static constexpr float thumbScale = 0.48f;
+    static constexpr int popupHoverTimeoutMs = 2000;
+    static constexpr const char* defaultThumbName = "slider_head";
+
+    /** thumbImageName: the thumb picture's resource name without ".png". */
+    SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                            const juce::String& thumbImageName = defaultThumbName);
+    /** Removes the look-and-feel first, then releases it (and the picture) and the attachment. */
+    ~SimpleHorizontalSlider() override;
+
+    bool isBound() const noexcept { return bound; }
+
+    class SimpleHorizontalSliderLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                               juce::Slider&) override;
+        void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
+                         const juce::Rectangle<float>& body) override;
+
+        /** Where the thumb is drawn: left edge trunc(sliderPos - x), top 1, size trunc(w x 0.48)
+            by trunc(h x 0.48) of the picture. Empty without a picture. */
+        juce::Rectangle<int> thumbBoundsFor (float sliderPos, int x) const;
+
+        juce::Image thumbImage;
+    };
+
+    SimpleHorizontalSliderLookAndFeel& getSliderLookAndFeel() noexcept { return lookAndFeel; }
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    SimpleHorizontalSliderLookAndFeel lookAndFeel;
+    bool bound = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleHorizontalSlider)
+};
+} // namespace orvane
