@@ -1,0 +1,164 @@
+#include "KitTestSupport.h"
+
+#include "framework/core/ResourceIndex.h"
+
+#include <list>
+
+namespace orvane::test
+{
+namespace
+{
+juce::AudioProcessorValueTreeState::ParameterLayout makeKitLayout()
+{
+    using Float = juce::AudioParameterFloat;
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<Float> (juce::ParameterID { "Gain", 1 }, "Gain", juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f));
+    layout.add (std::make_unique<Float> (juce::ParameterID { "Freq", 1 }, "Freq", juce::NormalisableRange<float> (20.0f, 20000.0f), 1000.0f));
+    layout.add (std::make_unique<Float> (juce::ParameterID { "Time", 1 }, "Time", juce::NormalisableRange<float> (0.0f, 1000.0f), 250.0f));
+    layout.add (std::make_unique<Float> (juce::ParameterID { "Mix", 1 }, "Mix", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+    layout.add (std::make_unique<Float> (juce::ParameterID { "Drive", 1 }, "Drive", juce::NormalisableRange<float> (0.0f, 10.0f), 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Switch", 1 }, "Switch", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Bypass", 1 }, "Bypass", false));
+    return layout;
+}
+
+std::list<juce::MemoryBlock>& storage()
+{
+    static std::list<juce::MemoryBlock> blocks;
+    return blocks;
+}
+
+void addBytes (const juce::String& fileName, juce::MemoryBlock bytes)
+{
+    auto& block = storage().emplace_back (std::move (bytes));
+    auto resourceName = fileName.replaceCharacters (" .", "__");
+    BinaryDataWrapper::getInstance()->addEntry (
+        { resourceName, fileName, static_cast<const char*> (block.getData()), static_cast<int> (block.getSize()) });
+}
+
+void addImage (const juce::String& fileName, const juce::Image& image)
+{
+    juce::MemoryBlock bytes;
+    {
+        juce::MemoryOutputStream out (bytes, false);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    addBytes (fileName, std::move (bytes));
+}
+
+juce::Image strip (int width, int frames, int frameRows, int spareRows)
+{
+    juce::Image image (juce::Image::ARGB, width, frames * frameRows + spareRows, true);
+    juce::Graphics g (image);
+    for (int i = 0; i < frames; ++i)
+    {
+        g.setColour (frameColour (i));
+        g.fillRect (0, i * frameRows, width, frameRows);
+    }
+    return image;
+}
+
+juce::Image plain (int width, int height, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), colour);
+    return image;
+}
+} // namespace
+
+KitProcessor::KitProcessor() : state (*this, nullptr, "Properties", makeKitLayout()) {}
+
+void KitProcessor::setPlain (const juce::String& id, float value)
+{
+    auto* parameter = state.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+float KitProcessor::getPlain (const juce::String& id)
+{
+    auto* parameter = state.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+juce::Colour frameColour (int frame)
+{
+    return juce::Colour (static_cast<juce::uint8> (frame), static_cast<juce::uint8> (255 - frame), 40);
+}
+
+int frameOfColour (juce::Colour c)
+{
+    auto best = 0;
+    auto bestDistance = 1 << 30;
+    for (int i = 0; i < 256; ++i)
+    {
+        const auto f = frameColour (i);
+        const auto distance = std::abs (f.getRed() - c.getRed()) + std::abs (f.getGreen() - c.getGreen());
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void registerKitResources()
+{
+    static const bool registered = []
+    {
+        addImage ("Knob.png", strip (40, 101, 40, 7));
+        addImage ("knob.png", strip (20, 11, 20, 0));
+        addImage ("Strip121.png", strip (30, 121, 30, 0));
+        addImage ("Off.png", plain (24, 24, juce::Colour (0xFF303030)));
+        addImage ("On.png", plain (24, 24, juce::Colour (0xFF00C000)));
+        addImage ("save.png", plain (12, 12, juce::Colour (0xFF2040FF)));
+        addImage ("delete.png", plain (12, 12, juce::Colour (0xFFFF2020)));
+        addImage ("prev.png", plain (12, 12, juce::Colour (0xFFFFFF00)));
+        addImage ("next.png", plain (12, 12, juce::Colour (0xFF00FFFF)));
+        addImage ("slider_head.png", plain (50, 20, juce::Colour (0xFFFFFFFF)));
+        addImage ("PRESETS.png", plain (335, 25, juce::Colour (0xFF402060)));
+
+        auto lamps = plain (20, 50, juce::Colour (0xFF0000FF));
+        lamps.clear ({ 0, 0, 20, 25 }, juce::Colour (0xFFFF0000));
+        addImage ("Lamps.png", lamps);
+
+        const juce::File font ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        juce::MemoryBlock fontBytes;
+        if (font.loadFileAsData (fontBytes))
+            addBytes ("Baumans-Regular.ttf", std::move (fontBytes));
+        return true;
+    }();
+    juce::ignoreUnused (registered);
+}
+
+juce::Image snapshotOf (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), false);
+}
+
+juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile ("uikit2_snapshots");
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    return file;
+}
+
+juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
+                                int clicks, juce::Point<float> downPosition)
+{
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const auto down = downPosition.x < 0.0f ? position : downPosition;
+    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
+                             &component, now, down, now, clicks, false);
+}
+} // namespace orvane::test
