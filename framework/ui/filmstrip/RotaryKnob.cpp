@@ -1,7 +1,5 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 
-#include "framework/ui/filmstrip/PopupBubble.h"
-
 namespace orvane
 {
 RotaryKnob::Style RotaryKnob::styleForMode (int mode)
@@ -137,11 +135,5 @@ void RotaryKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
             g.fillPath (arcPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));
             break;
     }
-}
-
-void RotaryKnob::RotaryKnobLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble,
-                                                    const juce::Point<float>&, const juce::Rectangle<float>& body)
-{
-    PopupBubble::draw (g, bubble, body);
 }
 } // namespace orvane

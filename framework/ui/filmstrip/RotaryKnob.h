@@ -2,6 +2,7 @@
 
 #include "framework/ui/filmstrip/FilmStrip.h"
 #include "framework/ui/filmstrip/HitArea.h"
+#include "framework/ui/kit/KnobLookAndFeels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -83,8 +84,9 @@ public:
     /** The area that takes the mouse, as computed at the last resize. */
     juce::Rectangle<int> getHitArea() const noexcept { return hitRectangle; }
 
-    /** The knob's look-and-feel: LookAndFeel_V4 with its own rotary drawing and bubble. */
-    class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
+    /** The knob's look-and-feel: its own rotary drawing, and the kit's value bubble (a black
+        rounded body with a white outline, no arrow). */
+    class RotaryKnobLookAndFeel : public PlainKnobLookAndFeel
     {
     public:
         RotaryKnobLookAndFeel (FilmStrip strip, Drawing drawing);
@@ -92,8 +94,6 @@ public:
 
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
-        void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
-                         const juce::Rectangle<float>& body) override;
 
         /** The arc of the vector drawing: radius min(width, height) / 2 - 2, centred in the bounds,
             from the start angle to start + p (end - start). Empty when the radius is not positive. */

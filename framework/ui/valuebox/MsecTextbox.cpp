@@ -1,6 +1,6 @@
 #include "framework/ui/valuebox/MsecTextbox.h"
 
-#include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/EmbeddedTypeface.h"
 
 #include <cmath>
 
@@ -8,19 +8,10 @@ namespace orvane
 {
 namespace
 {
-constexpr const char* fontFileName = "Baumans-Regular.ttf";
 constexpr int bottomGap = 7;
-
-juce::Typeface::Ptr embeddedTypeface()
-{
-    const auto font = BinaryDataWrapper::getInstance()->find (fontFileName);
-    if (! font.isValid() || font.size <= 0)
-        return nullptr;
-    return juce::Typeface::createSystemTypefaceFor (font.data, static_cast<size_t> (font.size));
-}
 } // namespace
 
-MsecTextboxLookAndFeel::MsecTextboxLookAndFeel() : typeface (embeddedTypeface())
+MsecTextboxLookAndFeel::MsecTextboxLookAndFeel() : typeface (loadEmbeddedTypeface())
 {
     if (typeface != nullptr)
         setDefaultSansSerifTypeface (typeface);

@@ -1,7 +1,5 @@
 #include "framework/ui/valuebox/PlainKnob.h"
 
-#include "framework/ui/filmstrip/PopupBubble.h"
-
 namespace orvane
 {
 PlainKnob::PlainKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
@@ -52,11 +50,5 @@ void PlainKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int 
 {
     g.setGradientFill (gradientFor (x, y, width, height));
     g.fillPath (ringPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));
-}
-
-void PlainKnob::RotaryKnobLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble,
-                                                   const juce::Point<float>&, const juce::Rectangle<float>& body)
-{
-    PopupBubble::draw (g, bubble, body);
 }
 } // namespace orvane

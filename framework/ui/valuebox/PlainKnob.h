@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/kit/KnobLookAndFeels.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,13 +28,12 @@ public:
 
     bool isBound() const noexcept { return bound; }
 
-    class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
+    /** The gradient ring, and the kit's value bubble. */
+    class RotaryKnobLookAndFeel : public PlainKnobLookAndFeel
     {
     public:
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
-        void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
-                         const juce::Rectangle<float>& body) override;
 
         /** From (x + width / 4, y + 0.8 height) in 0xFFFADCB4 to (width / 2, height / 2) in
             0xFFD0D20E; the divisions are integer ones and the end point is not offset by x, y. */

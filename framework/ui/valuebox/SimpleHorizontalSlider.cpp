@@ -1,7 +1,6 @@
 #include "framework/ui/valuebox/SimpleHorizontalSlider.h"
 
 #include "framework/core/ResourceIndex.h"
-#include "framework/ui/filmstrip/PopupBubble.h"
 
 #include <cmath>
 
@@ -49,13 +48,5 @@ void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawLinearSlider
 
     g.drawImage (thumbImage, thumb.getX(), thumb.getY(), thumb.getWidth(), thumb.getHeight(), 0, 0,
                  thumbImage.getWidth(), thumbImage.getHeight());
-}
-
-void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawBubble (juce::Graphics& g,
-                                                                            juce::BubbleComponent& bubble,
-                                                                            const juce::Point<float>&,
-                                                                            const juce::Rectangle<float>& body)
-{
-    PopupBubble::draw (g, bubble, body);
 }
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/kit/KnobLookAndFeels.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,14 +28,13 @@ public:
 
     bool isBound() const noexcept { return bound; }
 
-    class SimpleHorizontalSliderLookAndFeel : public juce::LookAndFeel_V4
+    /** Only the thumb picture, and the kit's value bubble. */
+    class SimpleHorizontalSliderLookAndFeel : public PlainKnobLookAndFeel
     {
     public:
         void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
                                juce::Slider&) override;
-        void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
-                         const juce::Rectangle<float>& body) override;
 
         /** Where the thumb is drawn: left edge trunc(sliderPos - x), top 1, size trunc(w x 0.48)
             by trunc(h x 0.48) of the picture. Empty without a picture. */

@@ -246,3 +246,24 @@ TEST_F (FilmStripWidgets, TriggerButtonsShowTheirPictureAndFireOnMouseDown)
     static_cast<juce::Component&> (unknown).mouseDown (mouseEventFor (unknown, { 5.0f, 5.0f }));
     EXPECT_EQ (clicks, 1);
 }
+
+TEST_F (FilmStripWidgets, ValueBubbleIsABlackRoundedBodyWithAWhiteOutline)
+{
+    struct Bubble final : juce::BubbleComponent
+    {
+        void getContentSize (int& w, int& h) override { w = h = 10; }
+        void paintContent (juce::Graphics&, int, int) override {}
+    } bubble;
+    bubble.setOpaque (true);
+
+    RotaryKnob knob (processor.state, "Mix", 0);
+    juce::Image image (juce::Image::ARGB, 60, 30, true);
+    {
+        juce::Graphics g (image);
+        knob.getKnobLookAndFeel().drawBubble (g, bubble, { 0.0f, 0.0f }, { 5.0f, 5.0f, 50.0f, 20.0f });
+    }
+    EXPECT_FALSE (bubble.isOpaque());
+    EXPECT_EQ (image.getPixelAt (30, 15), juce::Colour (0xFF000000));
+    EXPECT_GT (image.getPixelAt (30, 5).getBrightness(), 0.5f); // the white outline along the top edge
+    EXPECT_EQ (image.getPixelAt (5, 5).getAlpha(), 0);          // rounded corner
+}

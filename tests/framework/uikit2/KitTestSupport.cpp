@@ -2,6 +2,7 @@
 
 #include "framework/core/ResourceIndex.h"
 
+#include <cstring>
 #include <list>
 
 namespace orvane::test
@@ -104,6 +105,11 @@ int frameOfColour (juce::Colour c)
 
 void registerKitResources()
 {
+    static const char* defaultPreset = "<Parameters Name=\"Default\"><PARAM id=\"Gain\" value=\"0.0\"/>"
+                                       "<PARAM id=\"Mix\" value=\"0.5\"/></Parameters>";
+    static const char* warmPreset = "<Parameters Name=\"Warm\"><PARAM id=\"Gain\" value=\"-6.0\"/>"
+                                    "<PARAM id=\"Mix\" value=\"0.8\"/></Parameters>";
+
     static const bool registered = []
     {
         addImage ("Knob.png", strip (40, 101, 40, 7));
@@ -121,6 +127,9 @@ void registerKitResources()
         auto lamps = plain (20, 50, juce::Colour (0xFF0000FF));
         lamps.clear ({ 0, 0, 20, 25 }, juce::Colour (0xFFFF0000));
         addImage ("Lamps.png", lamps);
+
+        addBytes ("Default.preset", juce::MemoryBlock (defaultPreset, std::strlen (defaultPreset)));
+        addBytes ("Warm.preset", juce::MemoryBlock (warmPreset, std::strlen (warmPreset)));
 
         const juce::File font ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         juce::MemoryBlock fontBytes;

@@ -45,7 +45,8 @@ public:
     "Strip121.png" (30 × 3630, 121 frames of 30 rows), "Off.png" (24 × 24 dark grey) and
     "On.png" (24 × 24 green), "save.png", "delete.png", "prev.png", "next.png" (12 × 12, one colour
     each), "slider_head.png" (50 × 20 white), "PRESETS.png" (335 × 25), "Lamps.png" (20 × 50,
-    red top half, blue bottom half), and "Baumans-Regular.ttf" from a system font when one exists.
+    red top half, blue bottom half), "Default.preset" (Gain 0, Mix 0.5) and "Warm.preset" (Gain -6,
+    Mix 0.8) named by "Name", and "Baumans-Regular.ttf" from a system font when one exists.
     Frame i of every strip is filled with the colour frameColour (i). */
 void registerKitResources();
 
