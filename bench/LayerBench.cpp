@@ -23,7 +23,7 @@ void runDistortionLayer (benchmark::State& state, int oversamplerIndex, bool sil
 
     DisotrtionEffect layer (nullptr, &settings, nullptr, nullptr);
     layer.getEngine().setOversamplerIndex (oversamplerIndex);
-    layer.prepare ({ bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2 });
+    layer.prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
 
     juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate));
     juce::Random random (1);
@@ -48,12 +48,22 @@ void runDistortionLayer (benchmark::State& state, int oversamplerIndex, bool sil
 
     const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core%"] =
+        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void DistortionLayer_HostRate (benchmark::State& state) { runDistortionLayer (state, 0, false); }
-void DistortionLayer_Oversampled8x (benchmark::State& state) { runDistortionLayer (state, 3, false); }
-void DistortionLayer_HostRateSilence (benchmark::State& state) { runDistortionLayer (state, 0, true); }
+void DistortionLayer_HostRate (benchmark::State& state)
+{
+    runDistortionLayer (state, 0, false);
+}
+void DistortionLayer_Oversampled8x (benchmark::State& state)
+{
+    runDistortionLayer (state, 3, false);
+}
+void DistortionLayer_HostRateSilence (benchmark::State& state)
+{
+    runDistortionLayer (state, 0, true);
+}
 } // namespace
 
 BENCHMARK (DistortionLayer_HostRate);

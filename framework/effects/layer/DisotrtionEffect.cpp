@@ -6,8 +6,7 @@ namespace orvane
 {
 DisotrtionEffect::DisotrtionEffect (LayerEffectOwner* ownerToUse, DistortionLayerParameters* parameters, void* slot,
                                     const std::atomic<bool>* bypass)
-    : VantrelEffectBase (ownerToUse, slot, bypass),
-      engineParameters (parameters),
+    : VantrelEffectBase (ownerToUse, slot, bypass), engineParameters (parameters),
       engine (std::make_unique<WaveshaperFx> (parameters))
 {
     bindDriftValues (LayerEffectOwner::LayerKind::distortion);
@@ -55,7 +54,7 @@ void DisotrtionEffect::handleAsyncUpdate()
 
     const auto up = juce::Random().nextBool();
     const auto userMix = engineParameters->distortionMix.load();
-    if (! std::isfinite (userMix))
+    if (!std::isfinite (userMix))
         return;
 
     const auto moved = static_cast<float> (static_cast<double> (getDriftedMix()) + (up ? driftStep : -driftStep));

@@ -63,7 +63,7 @@ void VantrelEffectBase::bindDriftValues (LayerEffectOwner::LayerKind kind)
 void VantrelEffectBase::valueChanged (juce::Value& changed)
 {
     const auto number = static_cast<double> (changed.getValue());
-    if (! std::isfinite (number))
+    if (!std::isfinite (number))
         return;
 
     if (changed.refersToSameSourceAs (driftIntervalValue))

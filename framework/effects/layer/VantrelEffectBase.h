@@ -91,10 +91,10 @@ private:
     void timerCallback() override;
 
     void* processorSlot;
-    std::atomic<bool> driftRequested { false };
-    std::atomic<int> driftInterval { defaultDriftInterval };
-    std::atomic<float> driftMin { defaultDriftMinimum };
-    std::atomic<float> driftMax { defaultDriftMaximum };
+    std::atomic<bool> driftRequested{false};
+    std::atomic<int> driftInterval{defaultDriftInterval};
+    std::atomic<float> driftMin{defaultDriftMinimum};
+    std::atomic<float> driftMax{defaultDriftMaximum};
     juce::Value driftIntervalValue;
     juce::Value driftMinValue;
     juce::Value driftMaxValue;

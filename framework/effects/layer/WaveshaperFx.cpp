@@ -13,7 +13,10 @@ constexpr float silentDecibels = -100.0f;
 /** Highest output gain accepted, dB: keeps a wild setting finite. */
 constexpr float loudestDecibels = 100.0f;
 
-float finiteOr (float value, float fallback) noexcept { return std::isfinite (value) ? value : fallback; }
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
 
 /** A stored index truncated toward zero; -1 (no curve) for anything that is not a small number. */
 int truncatedIndex (float value) noexcept
@@ -94,13 +97,13 @@ int WaveshaperFx::getDryDelaySamples() const noexcept
 
 void WaveshaperFx::readSettings() noexcept
 {
-    if (parameters == nullptr || ! prepared)
+    if (parameters == nullptr || !prepared)
         return;
 
     const auto& p = *parameters;
     // Half the sample rate less 1 Hz; below 100 Hz (no real rate) a cutoff that keeps tan finite.
-    const auto highest = static_cast<float> (spec.sampleRate >= 100.0 ? spec.sampleRate * 0.5 - 1.0
-                                                                       : spec.sampleRate * 0.45);
+    const auto highest =
+        static_cast<float> (spec.sampleRate >= 100.0 ? spec.sampleRate * 0.5 - 1.0 : spec.sampleRate * 0.45);
     const auto lowest = juce::jmin (1.0f, highest);
 
     const auto low = juce::jlimit (lowest, highest, finiteOr (p.distortionLow.load(), highest));
@@ -135,7 +138,7 @@ void WaveshaperFx::readSettings() noexcept
 
 void WaveshaperFx::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    if (parameters == nullptr || ! prepared || context.isBypassed)
+    if (parameters == nullptr || !prepared || context.isBypassed)
         return;
 
     auto& output = context.getOutputBlock();
@@ -164,8 +167,8 @@ void WaveshaperFx::processChunk (const juce::dsp::AudioBlock<float>& block) noex
     if (activeOversampler == 0)
     {
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            waveshapers::shapeBlock (block.getChannelPointer (ch), static_cast<int> (block.getNumSamples()), shaperIndex,
-                                     clipperIndex, drive, negativeSide);
+            waveshapers::shapeBlock (block.getChannelPointer (ch), static_cast<int> (block.getNumSamples()),
+                                     shaperIndex, clipperIndex, drive, negativeSide);
     }
     else
     {

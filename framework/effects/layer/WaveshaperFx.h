@@ -15,14 +15,14 @@ namespace orvane
     floats and truncated. */
 struct DistortionLayerParameters
 {
-    std::atomic<float> distortionLow { 20000.0f }; ///< low-pass cutoff, Hz
-    std::atomic<float> distortionHigh { 20.0f };   ///< high-pass cutoff, Hz
-    std::atomic<float> distortionGain { 1.0f };    ///< clipper steepness k
-    std::atomic<float> distortionClip { 1.0f };    ///< clipper negative-side level c
-    std::atomic<float> distortionMix { 1.0f };     ///< wet share, 0..1
-    std::atomic<float> distortionOut { 0.0f };     ///< output gain, dB (silent at or below -100)
-    std::atomic<float> waveShapers { 0.0f };       ///< shaper index 0..8 (FEXP2 ... ASQRT), else none
-    std::atomic<float> clippers { 0.0f };          ///< clipper index 0..3 (TANH, ATAN, SIG, FEXP), else none
+    std::atomic<float> distortionLow{20000.0f}; ///< low-pass cutoff, Hz
+    std::atomic<float> distortionHigh{20.0f};   ///< high-pass cutoff, Hz
+    std::atomic<float> distortionGain{1.0f};    ///< clipper steepness k
+    std::atomic<float> distortionClip{1.0f};    ///< clipper negative-side level c
+    std::atomic<float> distortionMix{1.0f};     ///< wet share, 0..1
+    std::atomic<float> distortionOut{0.0f};     ///< output gain, dB (silent at or below -100)
+    std::atomic<float> waveShapers{0.0f};       ///< shaper index 0..8 (FEXP2 ... ASQRT), else none
+    std::atomic<float> clippers{0.0f};          ///< clipper index 0..3 (TANH, ATAN, SIG, FEXP), else none
 };
 
 /** The distortion engine of the layer effects: high-pass, optional up-sampling, one of the nine
@@ -81,15 +81,15 @@ private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     const DistortionLayerParameters* parameters;
-    waveshapers::FirstOrderTpt lowpass { waveshapers::FirstOrderTpt::Type::lowpass };
-    waveshapers::FirstOrderTpt highpass { waveshapers::FirstOrderTpt::Type::highpass };
+    waveshapers::FirstOrderTpt lowpass{waveshapers::FirstOrderTpt::Type::lowpass};
+    waveshapers::FirstOrderTpt highpass{waveshapers::FirstOrderTpt::Type::highpass};
     waveshapers::DelayedDryWet mixer;
     juce::dsp::Gain<float> outputGain;
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplers> oversamplers;
-    std::array<int, numOversamplers> dryDelays {};
-    std::atomic<int> oversamplerIndex { 0 };
-    std::atomic<float> mixOffset { 0.0f };
-    juce::dsp::ProcessSpec spec {};
+    std::array<int, numOversamplers> dryDelays{};
+    std::atomic<int> oversamplerIndex{0};
+    std::atomic<float> mixOffset{0.0f};
+    juce::dsp::ProcessSpec spec{};
     float lowpassHz = -1.0f, highpassHz = -1.0f;
     float drive = 1.0f, negativeSide = 1.0f;
     float appliedMix = 1.0f;

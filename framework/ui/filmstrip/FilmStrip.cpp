@@ -19,7 +19,7 @@ int FilmStrip::frameCountFromTable (const juce::String& resourceName)
 
 int FilmStrip::getNumFrames() const noexcept
 {
-    if (! isDrawable())
+    if (!isDrawable())
         return 0;
     if (frameCount > 0)
         return frameCount;
@@ -28,7 +28,7 @@ int FilmStrip::getNumFrames() const noexcept
 
 int FilmStrip::getFrameStep() const noexcept
 {
-    if (! isDrawable())
+    if (!isDrawable())
         return 0;
     return frameCount > 0 ? image.getHeight() / frameCount : image.getWidth();
 }
@@ -49,13 +49,13 @@ juce::Rectangle<int> FilmStrip::sourceFor (double position) const noexcept
 {
     const auto step = getFrameStep();
     const auto width = image.getWidth();
-    return { 0, frameIndexFor (position) * step, width, squareSource ? width : step };
+    return {0, frameIndexFor (position) * step, width, squareSource ? width : step};
 }
 
 void FilmStrip::draw (juce::Graphics& g, juce::Rectangle<int> destination, double position) const
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    if (! isDrawable() || getFrameStep() <= 0)
+    if (!isDrawable() || getFrameStep() <= 0)
         return;
 
     const auto source = sourceFor (position);

@@ -18,7 +18,8 @@ struct FilmStrip
 {
     FilmStrip() = default;
     explicit FilmStrip (juce::Image picture, int fixedFrameCount = 0, int lowestFrame = 0, bool squareFrames = true)
-        : image (std::move (picture)), frameCount (fixedFrameCount), firstFrame (lowestFrame), squareSource (squareFrames)
+        : image (std::move (picture)), frameCount (fixedFrameCount), firstFrame (lowestFrame),
+          squareSource (squareFrames)
     {
     }
 

@@ -7,18 +7,18 @@ namespace orvane
 PresetBox::Layout GlobalPresetBox::boxLayout()
 {
     Layout boxLayout;
-    boxLayout.comboBox = { 0, 0, 227, 0 };
-    boxLayout.previous = { 229, 1, 22, 22 };
-    boxLayout.next = { 257, 1, 22, 22 };
-    boxLayout.save = { 284, 0, 25, 25 };
-    boxLayout.remove = { 312, 0, 23, 23 };
+    boxLayout.comboBox = {0, 0, 227, 0};
+    boxLayout.previous = {229, 1, 22, 22};
+    boxLayout.next = {257, 1, 22, 22};
+    boxLayout.save = {284, 0, 25, 25};
+    boxLayout.remove = {312, 0, 23, 23};
     return boxLayout;
 }
 
 PresetBox::Options GlobalPresetBox::boxOptions()
 {
     Options boxOptions;
-    boxOptions.unwatchedParameterIds = { "Bypass" };
+    boxOptions.unwatchedParameterIds = {"Bypass"};
     boxOptions.textWhenNothingSelected = "Default";
     boxOptions.backgroundPlacement = BackgroundPlacement::stretch;
     return boxOptions;
@@ -26,7 +26,7 @@ PresetBox::Options GlobalPresetBox::boxOptions()
 
 GlobalPresetBox::GlobalPresetBox (juce::AudioProcessorValueTreeState& parameterTree, PresetManager& manager,
                                   juce::StringArray presetParameterIds)
-    : GlobalPresetBox (parameterTree, manager, std::move (presetParameterIds), Look {})
+    : GlobalPresetBox (parameterTree, manager, std::move (presetParameterIds), Look{})
 {
 }
 
@@ -41,7 +41,7 @@ GlobalPresetBox::GlobalPresetBox (juce::AudioProcessorValueTreeState& parameterT
 
     presetComboBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xFFFFFFFF));
     presetComboBox.setTextWhenNoChoicesAvailable ("(no choices)");
-    for (auto* button : { nextButton.get(), previousButton.get() })
+    for (auto* button : {nextButton.get(), previousButton.get()})
     {
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         button->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
@@ -61,11 +61,16 @@ TriggerButton* GlobalPresetBox::getTriggerButton (int type) const
 {
     switch (type)
     {
-        case TriggerButton::save: return dynamic_cast<TriggerButton*> (saveButton.get());
-        case TriggerButton::remove: return dynamic_cast<TriggerButton*> (deleteButton.get());
-        case TriggerButton::previous: return dynamic_cast<TriggerButton*> (previousButton.get());
-        case TriggerButton::next: return dynamic_cast<TriggerButton*> (nextButton.get());
-        default: return nullptr;
+    case TriggerButton::save:
+        return dynamic_cast<TriggerButton*> (saveButton.get());
+    case TriggerButton::remove:
+        return dynamic_cast<TriggerButton*> (deleteButton.get());
+    case TriggerButton::previous:
+        return dynamic_cast<TriggerButton*> (previousButton.get());
+    case TriggerButton::next:
+        return dynamic_cast<TriggerButton*> (nextButton.get());
+    default:
+        return nullptr;
     }
 }
 } // namespace orvane

@@ -22,7 +22,7 @@ public:
     struct Look
     {
         /** Resource name of the background picture without ".png". */
-        juce::String backgroundImageName { "PRESETS" };
+        juce::String backgroundImageName{"PRESETS"};
         juce::DrawableButton::ButtonStyle buttonStyle = juce::DrawableButton::ImageOnButtonBackground;
     };
 

@@ -17,9 +17,9 @@ struct HitArea
     };
 
     static HitArea whole() { return {}; }
-    static HitArea fixedArea (juce::Rectangle<int> area) { return { Kind::fixed, area, 0 }; }
-    static HitArea insetBy (int pixels) { return { Kind::inset, {}, pixels }; }
-    static HitArea lampArea() { return { Kind::lamp, {}, 0 }; }
+    static HitArea fixedArea (juce::Rectangle<int> area) { return {Kind::fixed, area, 0}; }
+    static HitArea insetBy (int pixels) { return {Kind::inset, {}, pixels}; }
+    static HitArea lampArea() { return {Kind::lamp, {}, 0}; }
 
     /** The area for a control of that size; its width and height are never below 0. Integer
         divisions truncate toward zero. */
@@ -27,17 +27,19 @@ struct HitArea
     {
         switch (kind)
         {
-            case Kind::fixed: return area;
-            case Kind::inset:
-                return { inset, inset, juce::jmax (0, width - 2 * inset), juce::jmax (0, height - 2 * inset) };
-            case Kind::lamp:
-            {
-                const auto quarter = width / 4;
-                return { quarter, quarter + height / -6, juce::jmax (0, width - 2 * quarter),
-                         juce::jmax (0, height - 2 * quarter) };
-            }
-            case Kind::wholeBounds:
-            default: return { 0, 0, juce::jmax (0, width), juce::jmax (0, height) };
+        case Kind::fixed:
+            return area;
+        case Kind::inset:
+            return {inset, inset, juce::jmax (0, width - 2 * inset), juce::jmax (0, height - 2 * inset)};
+        case Kind::lamp:
+        {
+            const auto quarter = width / 4;
+            return {quarter, quarter + height / -6, juce::jmax (0, width - 2 * quarter),
+                    juce::jmax (0, height - 2 * quarter)};
+        }
+        case Kind::wholeBounds:
+        default:
+            return {0, 0, juce::jmax (0, width), juce::jmax (0, height)};
         }
     }
 

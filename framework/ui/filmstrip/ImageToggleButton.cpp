@@ -7,7 +7,7 @@ namespace orvane
 juce::Image ImageToggleButton::cutImage (const juce::String& name, juce::Rectangle<int> area)
 {
     auto image = getImageNamed (name);
-    if (! image.isValid() || area.isEmpty())
+    if (!image.isValid() || area.isEmpty())
         return image;
 
     const auto clipped = area.getIntersection (image.getBounds());
@@ -15,7 +15,7 @@ juce::Image ImageToggleButton::cutImage (const juce::String& name, juce::Rectang
 }
 
 ImageToggleButton::ImageToggleButton (juce::AudioProcessorValueTreeState& treeToUse, const juce::String& parameterId)
-    : ImageToggleButton (treeToUse, parameterId, Look {})
+    : ImageToggleButton (treeToUse, parameterId, Look{})
 {
 }
 

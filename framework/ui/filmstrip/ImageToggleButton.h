@@ -23,8 +23,8 @@ public:
     {
         /** Resource names of the pictures without ".png"; the same name twice with two areas cuts
             both states from one picture. */
-        juce::String offImageName { "Off" };
-        juce::String onImageName { "On" };
+        juce::String offImageName{"Off"};
+        juce::String onImageName{"On"};
         /** The parts of the pictures shown (clipped to the picture); empty = the whole picture. */
         juce::Rectangle<int> offArea, onArea;
         juce::DrawableButton::ButtonStyle style = juce::DrawableButton::ImageOnButtonBackground;

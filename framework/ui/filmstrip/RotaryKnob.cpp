@@ -36,8 +36,8 @@ RotaryKnob::RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::St
     : lookAndFeel ({}, knobStyle.drawing), style (std::move (knobStyle))
 {
     if (style.imageName.isNotEmpty())
-        lookAndFeel.knobImage = FilmStrip::fromResource (style.imageName, style.frameCount, style.firstFrame,
-                                                         style.squareSource);
+        lookAndFeel.knobImage =
+            FilmStrip::fromResource (style.imageName, style.frameCount, style.firstFrame, style.squareSource);
 
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -87,7 +87,7 @@ RotaryKnob::RotaryKnobLookAndFeel::RotaryKnobLookAndFeel (FilmStrip strip, Drawi
 RotaryKnob::RotaryKnobLookAndFeel::~RotaryKnobLookAndFeel() = default;
 
 juce::Path RotaryKnob::RotaryKnobLookAndFeel::arcPath (int x, int y, int width, int height, float sliderPos,
-                                                        float rotaryStartAngle, float rotaryEndAngle)
+                                                       float rotaryStartAngle, float rotaryEndAngle)
 {
     juce::Path path;
     const auto radius = juce::jmin (static_cast<float> (width) * 0.5f, static_cast<float> (height) * 0.5f) - 2.0f;
@@ -105,35 +105,35 @@ juce::Path RotaryKnob::RotaryKnobLookAndFeel::arcPath (int x, int y, int width, 
 }
 
 void RotaryKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                          float sliderPos, float rotaryStartAngle,
-                                                          float rotaryEndAngle, juce::Slider& slider)
+                                                          float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+                                                          juce::Slider& slider)
 {
     switch (drawing)
     {
-        case Drawing::filmStrip:
-            knobImage.draw (g, { x, y, width, height }, static_cast<double> (sliderPos));
-            break;
+    case Drawing::filmStrip:
+        knobImage.draw (g, {x, y, width, height}, static_cast<double> (sliderPos));
+        break;
 
-        case Drawing::rotatedImage:
-        {
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            const auto& image = knobImage.image;
-            if (! image.isValid() || width <= 0 || height <= 0)
-                break;
-            const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
-            const auto bounds = juce::Rectangle<int> (x, y, width, height).toFloat();
-            g.drawImageTransformed (image, juce::AffineTransform::scale (bounds.getWidth() / (float) image.getWidth(),
-                                                                         bounds.getHeight() / (float) image.getHeight())
-                                               .translated (bounds.getX(), bounds.getY())
-                                               .rotated (angle, bounds.getCentreX(), bounds.getCentreY()));
+    case Drawing::rotatedImage:
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        const auto& image = knobImage.image;
+        if (!image.isValid() || width <= 0 || height <= 0)
             break;
-        }
+        const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+        const auto bounds = juce::Rectangle<int> (x, y, width, height).toFloat();
+        g.drawImageTransformed (image, juce::AffineTransform::scale (bounds.getWidth() / (float)image.getWidth(),
+                                                                     bounds.getHeight() / (float)image.getHeight())
+                                           .translated (bounds.getX(), bounds.getY())
+                                           .rotated (angle, bounds.getCentreX(), bounds.getCentreY()));
+        break;
+    }
 
-        case Drawing::vectorArc:
-        default:
-            g.setColour (slider.findColour (juce::Slider::thumbColourId));
-            g.fillPath (arcPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));
-            break;
+    case Drawing::vectorArc:
+    default:
+        g.setColour (slider.findColour (juce::Slider::thumbColourId));
+        g.fillPath (arcPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));
+        break;
     }
 }
 } // namespace orvane

@@ -10,11 +10,16 @@ juce::String TriggerButton::imageNameFor (int buttonType)
 {
     switch (buttonType)
     {
-        case save: return "save";
-        case remove: return "delete";
-        case previous: return "prev";
-        case next: return "next";
-        default: return {};
+    case save:
+        return "save";
+    case remove:
+        return "delete";
+    case previous:
+        return "prev";
+    case next:
+        return "next";
+    default:
+        return {};
     }
 }
 

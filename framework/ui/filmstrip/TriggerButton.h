@@ -19,7 +19,8 @@ public:
 
     /** The picture by type: 0 "save", 1 "delete", 2 "prev", 3 "next" (resource name + ".png");
         any other type shows no picture but still clicks. */
-    explicit TriggerButton (int type, juce::DrawableButton::ButtonStyle buttonStyle = juce::DrawableButton::ImageOnButtonBackground);
+    explicit TriggerButton (
+        int type, juce::DrawableButton::ButtonStyle buttonStyle = juce::DrawableButton::ImageOnButtonBackground);
     ~TriggerButton() override;
 
     /** The picture name of a type, or an empty string for an unknown type. */

@@ -27,7 +27,7 @@ MsecTextboxLookAndFeel::~MsecTextboxLookAndFeel() = default;
 juce::Rectangle<int> MsecTextboxLookAndFeel::fieldFor (int width, int height) noexcept
 {
     const auto fieldHeight = juce::jmax (height - 4, 0);
-    return { 2, 2, juce::jmax (width - 4, 0), fieldHeight - juce::jmin (fieldHeight, bottomGap) };
+    return {2, 2, juce::jmax (width - 4, 0), fieldHeight - juce::jmin (fieldHeight, bottomGap)};
 }
 
 void MsecTextboxLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
@@ -45,17 +45,13 @@ void MsecTextboxLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width
 //==============================================================================
 MsecTextbox::MsecTextbox (juce::AudioProcessorValueTreeState& treeToUse, const juce::Identifier& parameterId,
                           float minimum, float maximum, const juce::String& unitSuffix)
-    : MsecTextbox (treeToUse, parameterId, minimum, maximum, unitSuffix, Options {})
+    : MsecTextbox (treeToUse, parameterId, minimum, maximum, unitSuffix, Options{})
 {
 }
 
 MsecTextbox::MsecTextbox (juce::AudioProcessorValueTreeState& treeToUse, const juce::Identifier& parameterId,
                           float minimum, float maximum, const juce::String& unitSuffix, Options boxOptions)
-    : tree (treeToUse),
-      minValue (minimum),
-      maxValue (maximum),
-      suffix (unitSuffix),
-      options (std::move (boxOptions)),
+    : tree (treeToUse), minValue (minimum), maxValue (maximum), suffix (unitSuffix), options (std::move (boxOptions)),
       parameterIdText (parameterId.toString())
 {
     addAndMakeVisible (editor);
@@ -68,7 +64,8 @@ MsecTextbox::MsecTextbox (juce::AudioProcessorValueTreeState& treeToUse, const j
     editor.onReturnKey = [this] { commitText(); };
     if (options.textColour.has_value())
         editor.setColour (juce::TextEditor::textColourId, *options.textColour);
-    editor.setFont (lookAndFeel.fontWithHeight (unit().fontHeight.value_or (MsecTextboxLookAndFeel::defaultFontHeight)));
+    editor.setFont (
+        lookAndFeel.fontWithHeight (unit().fontHeight.value_or (MsecTextboxLookAndFeel::defaultFontHeight)));
 
     formatValueText();
     setLookAndFeel (&lookAndFeel);
@@ -109,23 +106,23 @@ void MsecTextbox::formatValueText()
 
 std::optional<float> MsecTextbox::normalisedValueForTyped (double typed) const
 {
-    if (parameter == nullptr || ! std::isfinite (typed))
+    if (parameter == nullptr || !std::isfinite (typed))
         return std::nullopt;
 
     const auto& selected = unit();
     const auto value = selected.fromTyped ? selected.fromTyped (typed, minValue, maxValue) : typed;
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return std::nullopt;
 
     if (sourceFor (selected) == MsecValueSource::parameterValue)
     {
         const auto& range = parameter->getNormalisableRange();
-        return parameter->convertTo0to1 (juce::jlimit (range.start, range.end, static_cast<float> (
-                                                           juce::jlimit (-1.0e30, 1.0e30, value))));
+        return parameter->convertTo0to1 (
+            juce::jlimit (range.start, range.end, static_cast<float> (juce::jlimit (-1.0e30, 1.0e30, value))));
     }
 
     const auto span = static_cast<double> (maxValue) - static_cast<double> (minValue);
-    if (span == 0.0 || ! std::isfinite (span))
+    if (span == 0.0 || !std::isfinite (span))
         return 0.0f;
     return static_cast<float> (juce::jlimit (0.0, 1.0, (value - minValue) / span));
 }

@@ -10,7 +10,7 @@ namespace MsecUnits
 {
 int roundAccurate (double x) noexcept
 {
-    if (! std::isfinite (x))
+    if (!std::isfinite (x))
         return 0;
     constexpr auto lowest = static_cast<double> (std::numeric_limits<int>::min() / 2);
     constexpr auto highest = static_cast<double> (std::numeric_limits<int>::max() / 2);
@@ -107,8 +107,8 @@ MsecUnit reversedMilliseconds (float total)
     unit.toText = [total] (float v, float, float)
     {
         const auto reversed = static_cast<double> (total - v);
-        return juce::String (std::isfinite (reversed) ? static_cast<int> (juce::jlimit (-1.0e9, 1.0e9, reversed)) : 0)
-               + " ms";
+        return juce::String (std::isfinite (reversed) ? static_cast<int> (juce::jlimit (-1.0e9, 1.0e9, reversed)) : 0) +
+               " ms";
     };
     unit.fromTyped = [total] (double typed, float, float) { return static_cast<double> (total) - typed; };
     return unit;
@@ -147,12 +147,12 @@ const MsecUnit& MsecUnitTable::find (const juce::String& suffix) const
     { return ignoreCase ? a.equalsIgnoreCase (b) : a == b; };
 
     for (const auto& unit : units)
-        if (! unit.matchesPrefix && same (unit.suffix, suffix))
+        if (!unit.matchesPrefix && same (unit.suffix, suffix))
             return unit;
 
     for (const auto& unit : units)
-        if (unit.matchesPrefix
-            && (ignoreCase ? suffix.startsWithIgnoreCase (unit.suffix) : suffix.startsWith (unit.suffix)))
+        if (unit.matchesPrefix &&
+            (ignoreCase ? suffix.startsWithIgnoreCase (unit.suffix) : suffix.startsWith (unit.suffix)))
             return unit;
 
     return fallback;
@@ -161,8 +161,8 @@ const MsecUnit& MsecUnitTable::find (const juce::String& suffix) const
 MsecUnitTable MsecUnitTable::standard()
 {
     MsecUnitTable table;
-    table.units = { MsecUnits::decibels(), MsecUnits::hertz(), MsecUnits::milliseconds(), MsecUnits::percentOfRange(),
-                    MsecUnits::repeatsPercent() };
+    table.units = {MsecUnits::decibels(), MsecUnits::hertz(), MsecUnits::milliseconds(), MsecUnits::percentOfRange(),
+                   MsecUnits::repeatsPercent()};
     table.fallback = MsecUnits::oneDecimal();
     return table;
 }
@@ -171,12 +171,9 @@ MsecUnitTable MsecUnitTable::delay()
 {
     MsecUnitTable table;
     table.ignoreCase = true;
-    table.units = { MsecUnits::decibels(),
-                    MsecUnits::hertz(),
-                    MsecUnits::milliseconds(),
-                    MsecUnits::reversedMilliseconds (2100.0f),
-                    MsecUnits::percentOfRange(),
-                    MsecUnits::skewedPercent (48.0f, 10.740053) };
+    table.units = {MsecUnits::decibels(),       MsecUnits::hertz(),
+                   MsecUnits::milliseconds(),   MsecUnits::reversedMilliseconds (2100.0f),
+                   MsecUnits::percentOfRange(), MsecUnits::skewedPercent (48.0f, 10.740053)};
     table.fallback = MsecUnits::oneDecimal();
     return table;
 }
@@ -218,7 +215,7 @@ MsecUnitTable MsecUnitTable::filterSection()
         return juce::String (hundredths / 100) + "%";
     };
 
-    table.units = { decibels, filter ("LP"), filter ("HP"), normalisedMilliseconds, anyMilliseconds, percent };
+    table.units = {decibels, filter ("LP"), filter ("HP"), normalisedMilliseconds, anyMilliseconds, percent};
     table.fallback = MsecUnits::oneDecimal();
     return table;
 }

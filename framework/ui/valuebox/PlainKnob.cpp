@@ -24,9 +24,8 @@ PlainKnob::~PlainKnob()
 juce::ColourGradient PlainKnob::RotaryKnobLookAndFeel::gradientFor (int x, int y, int width, int height)
 {
     return juce::ColourGradient (juce::Colour (0xFFFADCB4), static_cast<float> (x + width / 4),
-                                 static_cast<float> (y) + 0.8f * static_cast<float> (height),
-                                 juce::Colour (0xFFD0D20E), static_cast<float> (width / 2),
-                                 static_cast<float> (height / 2), false);
+                                 static_cast<float> (y) + 0.8f * static_cast<float> (height), juce::Colour (0xFFD0D20E),
+                                 static_cast<float> (width / 2), static_cast<float> (height / 2), false);
 }
 
 juce::Path PlainKnob::RotaryKnobLookAndFeel::ringPath (int x, int y, int width, int height, float sliderPos,
@@ -45,8 +44,8 @@ juce::Path PlainKnob::RotaryKnobLookAndFeel::ringPath (int x, int y, int width, 
 }
 
 void PlainKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                         float sliderPos, float rotaryStartAngle,
-                                                         float rotaryEndAngle, juce::Slider&)
+                                                         float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+                                                         juce::Slider&)
 {
     g.setGradientFill (gradientFor (x, y, width, height));
     g.fillPath (ringPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));

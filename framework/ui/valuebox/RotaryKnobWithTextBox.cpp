@@ -33,7 +33,7 @@ void RotaryKnobWithTextBox::RotaryKnobForText::mouseDrag (const juce::MouseEvent
 
 void RotaryKnobWithTextBox::RotaryKnobForText::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (! event.mods.isShiftDown() && ! event.mods.isCtrlDown() && ! event.mods.isAltDown())
+    if (!event.mods.isShiftDown() && !event.mods.isCtrlDown() && !event.mods.isAltDown())
     {
         if (auto* parent = getParentComponent())
             parent->mouseDoubleClick (event);
@@ -43,17 +43,15 @@ void RotaryKnobWithTextBox::RotaryKnobForText::mouseDoubleClick (const juce::Mou
 }
 
 //==============================================================================
-RotaryKnobWithTextBox::RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState& tree,
-                                              const juce::String& parameterId, const juce::String& suffix)
-    : RotaryKnobWithTextBox (tree, parameterId, suffix, Options {})
+RotaryKnobWithTextBox::RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                              const juce::String& suffix)
+    : RotaryKnobWithTextBox (tree, parameterId, suffix, Options{})
 {
 }
 
-RotaryKnobWithTextBox::RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState& tree,
-                                              const juce::String& parameterId, const juce::String& suffix,
-                                              Options widgetOptions)
-    : options (std::move (widgetOptions)),
-      knob (tree, parameterId, options.knobStyle),
+RotaryKnobWithTextBox::RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                              const juce::String& suffix, Options widgetOptions)
+    : options (std::move (widgetOptions)), knob (tree, parameterId, options.knobStyle),
       textBox (tree, parameterId.isNotEmpty() ? juce::Identifier (parameterId) : juce::Identifier(), options.minValue,
                options.maxValue, suffix, options.box)
 {
@@ -81,7 +79,7 @@ void RotaryKnobWithTextBox::mouseDrag (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this || options.showAfterDragPixels <= 0)
         return;
-    if (event.getDistanceFromDragStart() >= options.showAfterDragPixels && ! textBox.isVisible())
+    if (event.getDistanceFromDragStart() >= options.showAfterDragPixels && !textBox.isVisible())
     {
         textBox.setEnabled (false);
         textBox.setVisible (true);

@@ -45,7 +45,7 @@ public:
     /** Its own or the knob's: hides the box and the caret. */
     void mouseExit (const juce::MouseEvent& event) override;
 
-    juce::Rectangle<int> textBoxBounds { 48, 0, 52, 31 };
+    juce::Rectangle<int> textBoxBounds{48, 0, 52, 31};
     int knobX = 0;
     int knobY = 0;
     int knobSize = 153;

@@ -28,18 +28,18 @@ SimpleHorizontalSlider::~SimpleHorizontalSlider()
 juce::Rectangle<int> SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::thumbBoundsFor (float sliderPos,
                                                                                                 int x) const
 {
-    if (! thumbImage.isValid())
+    if (!thumbImage.isValid())
         return {};
 
     const auto width = static_cast<int> (static_cast<float> (thumbImage.getWidth()) * thumbScale);
     const auto height = static_cast<int> (static_cast<float> (thumbImage.getHeight()) * thumbScale);
     const auto left = std::isfinite (sliderPos) ? static_cast<int> (sliderPos - static_cast<float> (x)) : 0;
-    return { left, 1, width, height };
+    return {left, 1, width, height};
 }
 
-void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int,
-                                                                                  int, int, float sliderPos, float,
-                                                                                  float, juce::Slider::SliderStyle,
+void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int, int,
+                                                                                  int, float sliderPos, float, float,
+                                                                                  juce::Slider::SliderStyle,
                                                                                   juce::Slider&)
 {
     const auto thumb = thumbBoundsFor (sliderPos, x);

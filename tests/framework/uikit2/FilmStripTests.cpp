@@ -52,17 +52,17 @@ TEST_F (FilmStripWidgets, FramesForAPositionFollowEachWayOfCuttingAStrip)
     const auto fromFirst = FilmStrip::fromResource ("Strip121", 121, 1);
     const auto tall = FilmStrip::fromResource ("Strip121", 121, 0, false);
     const Case cases[] = {
-        { "square, start", knob, 0.0, 0, { 0, 0, 40, 40 } },
-        { "square, end", knob, 1.0, 100, { 0, 4000, 40, 40 } },
-        { "square, middle", knob, 0.5, 50, { 0, 2000, 40, 40 } },
-        { "square, truncated in double", knob, (double) 0.57f, 56, { 0, 2240, 40, 40 } },
-        { "square, past the end", knob, 1.7, 100, { 0, 4000, 40, 40 } },
-        { "square, NaN", knob, std::numeric_limits<double>::quiet_NaN(), 0, { 0, 0, 40, 40 } },
-        { "121 fixed, end", fixed, 1.0, 120, { 0, 3600, 30, 30 } },
-        { "121 from frame 1, start", fromFirst, 0.0, 1, { 0, 30, 30, 30 } },
-        { "121 from frame 1, end", fromFirst, 1.0, 120, { 0, 3600, 30, 30 } },
-        { "121 from frame 1, middle", fromFirst, 0.5, 61, { 0, 1830, 30, 30 } },
-        { "frame-height source", tall, 0.25, 30, { 0, 900, 30, 30 } },
+        {"square, start", knob, 0.0, 0, {0, 0, 40, 40}},
+        {"square, end", knob, 1.0, 100, {0, 4000, 40, 40}},
+        {"square, middle", knob, 0.5, 50, {0, 2000, 40, 40}},
+        {"square, truncated in double", knob, (double)0.57f, 56, {0, 2240, 40, 40}},
+        {"square, past the end", knob, 1.7, 100, {0, 4000, 40, 40}},
+        {"square, NaN", knob, std::numeric_limits<double>::quiet_NaN(), 0, {0, 0, 40, 40}},
+        {"121 fixed, end", fixed, 1.0, 120, {0, 3600, 30, 30}},
+        {"121 from frame 1, start", fromFirst, 0.0, 1, {0, 30, 30, 30}},
+        {"121 from frame 1, end", fromFirst, 1.0, 120, {0, 3600, 30, 30}},
+        {"121 from frame 1, middle", fromFirst, 0.5, 61, {0, 1830, 30, 30}},
+        {"frame-height source", tall, 0.25, 30, {0, 900, 30, 30}},
     };
 
     for (const auto& c : cases)
@@ -86,11 +86,11 @@ TEST_F (FilmStripWidgets, FilmStripKnobDrawsTheFrameOfItsParameter)
     EXPECT_TRUE (knob.isBound());
     EXPECT_EQ (knob.getStyle().imageName, "Knob");
 
-    const std::pair<float, int> positions[] = { { 0.0f, 0 }, { 0.5f, 50 }, { 1.0f, 100 }, { 0.25f, 25 } };
+    const std::pair<float, int> positions[] = {{0.0f, 0}, {0.5f, 50}, {1.0f, 100}, {0.25f, 25}};
     for (const auto& [mix, frame] : positions)
     {
         processor.setPlain ("Mix", mix);
-        EXPECT_FLOAT_EQ ((float) knob.getValue(), mix);
+        EXPECT_FLOAT_EQ ((float)knob.getValue(), mix);
         EXPECT_EQ (frameOfColour (centreColour (knob)), frame) << mix;
     }
     saveSnapshot (snapshotOf (knob), "RotaryKnob_filmStrip");
@@ -108,14 +108,14 @@ TEST_F (FilmStripWidgets, VectorKnobDrawsAnArcFromTheStartAngleOnly)
     processor.setPlain ("Mix", 1.0f);
     const auto full = snapshotOf (knob);
     EXPECT_TRUE (anyPainted (full));
-    EXPECT_EQ (full.getPixelAt (30, 30).getAlpha(), 0); // nothing in the middle
+    EXPECT_EQ (full.getPixelAt (30, 30).getAlpha(), 0);  // nothing in the middle
     EXPECT_EQ (full.getPixelAt (3, 30).getAlpha(), 255); // on the ring, left: radius 28
     EXPECT_EQ (full.getPixelAt (30, 3).getAlpha(), 255); // top
     saveSnapshot (full, "RotaryKnob_vectorArc");
 
     const auto params = knob.getRotaryParameters();
     const auto path = RotaryKnob::RotaryKnobLookAndFeel::arcPath (0, 0, 60, 60, 1.0f, params.startAngleRadians,
-                                                                   params.endAngleRadians);
+                                                                  params.endAngleRadians);
     EXPECT_NEAR (path.getBounds().getX(), 2.0f, 0.01f);
     EXPECT_TRUE (RotaryKnob::RotaryKnobLookAndFeel::arcPath (0, 0, 60, 60, 0.0f, 1.0f, 5.0f).isEmpty());
     EXPECT_TRUE (RotaryKnob::RotaryKnobLookAndFeel::arcPath (0, 0, 3, 3, 1.0f, 1.0f, 5.0f).isEmpty());
@@ -131,19 +131,19 @@ TEST_F (FilmStripWidgets, HitAreasFollowTheirRules)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { "whole", HitArea::whole(), 50, 40, { 0, 0, 50, 40 } },
-        { "lamp 48 x 48", HitArea::lampArea(), 48, 48, { 12, 4, 24, 24 } },
-        { "lamp 40 x 30", HitArea::lampArea(), 40, 30, { 10, 5, 20, 10 } },
-        { "lamp too small", HitArea::lampArea(), 3, 0, { 0, 0, 3, 0 } },
-        { "inset 20", HitArea::insetBy (20), 100, 80, { 20, 20, 60, 40 } },
-        { "inset wider than the knob", HitArea::insetBy (20), 30, 30, { 20, 20, 0, 0 } },
-        { "fixed", HitArea::fixedArea ({ 24, 23, 94, 104 }), 144, 144, { 24, 23, 94, 104 } },
+        {"whole", HitArea::whole(), 50, 40, {0, 0, 50, 40}},
+        {"lamp 48 x 48", HitArea::lampArea(), 48, 48, {12, 4, 24, 24}},
+        {"lamp 40 x 30", HitArea::lampArea(), 40, 30, {10, 5, 20, 10}},
+        {"lamp too small", HitArea::lampArea(), 3, 0, {0, 0, 3, 0}},
+        {"inset 20", HitArea::insetBy (20), 100, 80, {20, 20, 60, 40}},
+        {"inset wider than the knob", HitArea::insetBy (20), 30, 30, {20, 20, 0, 0}},
+        {"fixed", HitArea::fixedArea ({24, 23, 94, 104}), 144, 144, {24, 23, 94, 104}},
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.area.resolve (c.width, c.height), c.expected) << c.what;
 
     auto style = RotaryKnob::styleForMode (1);
-    style.hitArea = HitArea::fixedArea ({ 24, 23, 94, 104 });
+    style.hitArea = HitArea::fixedArea ({24, 23, 94, 104});
     RotaryKnob knob (processor.state, "Mix", style);
     knob.setSize (144, 144);
     EXPECT_TRUE (knob.hitTest (24, 23));
@@ -167,7 +167,7 @@ TEST_F (FilmStripWidgets, AKnobWithoutItsParameterDrawsAndDragsButChangesNothing
     knob.setSize (40, 40);
     EXPECT_FALSE (knob.isBound());
     const auto before = processor.state.getParameter ("Mix")->getValue();
-    knob.setValue (9.0, juce::sendNotificationSync); // an unbound slider keeps its own range, 0 to 10
+    knob.setValue (9.0, juce::sendNotificationSync);     // an unbound slider keeps its own range, 0 to 10
     EXPECT_EQ (frameOfColour (centreColour (knob)), 89); // 100 x 0.9f truncates to 89
     EXPECT_EQ (processor.state.getParameter ("Mix")->getValue(), before);
 
@@ -208,8 +208,8 @@ TEST_F (FilmStripWidgets, LampTogglesItsParameterOrItselfAndShowsItsPictures)
     // Both states cut from one picture: on = top half (red), off = bottom half (blue).
     ImageToggleButton::Look oneStrip;
     oneStrip.offImageName = oneStrip.onImageName = "Lamps";
-    oneStrip.offArea = { 0, 25, 20, 25 };
-    oneStrip.onArea = { 0, 0, 20, 25 };
+    oneStrip.offArea = {0, 25, 20, 25};
+    oneStrip.onArea = {0, 0, 20, 25};
     oneStrip.style = juce::DrawableButton::ImageFitted;
     ImageToggleButton cut (processor.state, "Bypass", oneStrip);
     cut.setSize (26, 31);
@@ -217,16 +217,17 @@ TEST_F (FilmStripWidgets, LampTogglesItsParameterOrItselfAndShowsItsPictures)
     cut.setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (centreColour (cut), juce::Colour (0xFFFF0000));
 
-    EXPECT_TRUE (ImageToggleButton::cutImage ("Lamps", { 100, 100, 5, 5 }).isNull());
-    EXPECT_EQ (ImageToggleButton::cutImage ("Lamps", { 10, 40, 50, 50 }).getBounds(), juce::Rectangle<int> (0, 0, 10, 10));
+    EXPECT_TRUE (ImageToggleButton::cutImage ("Lamps", {100, 100, 5, 5}).isNull());
+    EXPECT_EQ (ImageToggleButton::cutImage ("Lamps", {10, 40, 50, 50}).getBounds(),
+               juce::Rectangle<int> (0, 0, 10, 10));
 }
 
 TEST_F (FilmStripWidgets, TriggerButtonsShowTheirPictureAndFireOnMouseDown)
 {
-    const std::pair<int, juce::Colour> types[] = { { 0, juce::Colour (0xFF2040FF) },
-                                                   { 1, juce::Colour (0xFFFF2020) },
-                                                   { 2, juce::Colour (0xFFFFFF00) },
-                                                   { 3, juce::Colour (0xFF00FFFF) } };
+    const std::pair<int, juce::Colour> types[] = {{0, juce::Colour (0xFF2040FF)},
+                                                  {1, juce::Colour (0xFFFF2020)},
+                                                  {2, juce::Colour (0xFFFFFF00)},
+                                                  {3, juce::Colour (0xFF00FFFF)}};
     for (const auto& [type, colour] : types)
     {
         TriggerButton button (type);
@@ -243,7 +244,7 @@ TEST_F (FilmStripWidgets, TriggerButtonsShowTheirPictureAndFireOnMouseDown)
     int clicks = 0;
     unknown.onClick = [&] { ++clicks; };
     unknown.setVisible (true);
-    static_cast<juce::Component&> (unknown).mouseDown (mouseEventFor (unknown, { 5.0f, 5.0f }));
+    static_cast<juce::Component&> (unknown).mouseDown (mouseEventFor (unknown, {5.0f, 5.0f}));
     EXPECT_EQ (clicks, 1);
 }
 
@@ -260,7 +261,7 @@ TEST_F (FilmStripWidgets, ValueBubbleIsABlackRoundedBodyWithAWhiteOutline)
     juce::Image image (juce::Image::ARGB, 60, 30, true);
     {
         juce::Graphics g (image);
-        knob.getKnobLookAndFeel().drawBubble (g, bubble, { 0.0f, 0.0f }, { 5.0f, 5.0f, 50.0f, 20.0f });
+        knob.getKnobLookAndFeel().drawBubble (g, bubble, {0.0f, 0.0f}, {5.0f, 5.0f, 50.0f, 20.0f});
     }
     EXPECT_FALSE (bubble.isOpaque());
     EXPECT_EQ (image.getPixelAt (30, 15), juce::Colour (0xFF000000));

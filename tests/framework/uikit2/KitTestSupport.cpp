@@ -13,13 +13,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeKitLayout()
 {
     using Float = juce::AudioParameterFloat;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<Float> (juce::ParameterID { "Gain", 1 }, "Gain", juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f));
-    layout.add (std::make_unique<Float> (juce::ParameterID { "Freq", 1 }, "Freq", juce::NormalisableRange<float> (20.0f, 20000.0f), 1000.0f));
-    layout.add (std::make_unique<Float> (juce::ParameterID { "Time", 1 }, "Time", juce::NormalisableRange<float> (0.0f, 1000.0f), 250.0f));
-    layout.add (std::make_unique<Float> (juce::ParameterID { "Mix", 1 }, "Mix", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
-    layout.add (std::make_unique<Float> (juce::ParameterID { "Drive", 1 }, "Drive", juce::NormalisableRange<float> (0.0f, 10.0f), 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Switch", 1 }, "Switch", false));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Bypass", 1 }, "Bypass", false));
+    layout.add (std::make_unique<Float> (juce::ParameterID{"Gain", 1}, "Gain",
+                                         juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f));
+    layout.add (std::make_unique<Float> (juce::ParameterID{"Freq", 1}, "Freq",
+                                         juce::NormalisableRange<float> (20.0f, 20000.0f), 1000.0f));
+    layout.add (std::make_unique<Float> (juce::ParameterID{"Time", 1}, "Time",
+                                         juce::NormalisableRange<float> (0.0f, 1000.0f), 250.0f));
+    layout.add (std::make_unique<Float> (juce::ParameterID{"Mix", 1}, "Mix",
+                                         juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+    layout.add (std::make_unique<Float> (juce::ParameterID{"Drive", 1}, "Drive",
+                                         juce::NormalisableRange<float> (0.0f, 10.0f), 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"Switch", 1}, "Switch", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"Bypass", 1}, "Bypass", false));
     return layout;
 }
 
@@ -34,7 +39,7 @@ void addBytes (const juce::String& fileName, juce::MemoryBlock bytes)
     auto& block = storage().emplace_back (std::move (bytes));
     auto resourceName = fileName.replaceCharacters (" .", "__");
     BinaryDataWrapper::getInstance()->addEntry (
-        { resourceName, fileName, static_cast<const char*> (block.getData()), static_cast<int> (block.getSize()) });
+        {resourceName, fileName, static_cast<const char*> (block.getData()), static_cast<int> (block.getSize())});
 }
 
 void addImage (const juce::String& fileName, const juce::Image& image)
@@ -125,7 +130,7 @@ void registerKitResources()
         addImage ("PRESETS.png", plain (335, 25, juce::Colour (0xFF402060)));
 
         auto lamps = plain (20, 50, juce::Colour (0xFF0000FF));
-        lamps.clear ({ 0, 0, 20, 25 }, juce::Colour (0xFFFF0000));
+        lamps.clear ({0, 0, 20, 25}, juce::Colour (0xFFFF0000));
         addImage ("Lamps.png", lamps);
 
         addBytes ("Default.preset", juce::MemoryBlock (defaultPreset, std::strlen (defaultPreset)));

@@ -63,5 +63,5 @@ juce::File saveSnapshot (const juce::Image& image, const juce::String& name);
 /** A mouse event as if from the given component, with the modifiers given. */
 juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position,
                                 juce::ModifierKeys modifiers = {}, int clicks = 1,
-                                juce::Point<float> downPosition = { -1.0f, -1.0f });
+                                juce::Point<float> downPosition = {-1.0f, -1.0f});
 } // namespace orvane::test

@@ -17,7 +17,10 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-juce::dsp::ProcessSpec stereoSpec (int maximumBlock = blockSize) { return { sampleRate, (juce::uint32) maximumBlock, 2 }; }
+juce::dsp::ProcessSpec stereoSpec (int maximumBlock = blockSize)
+{
+    return {sampleRate, (juce::uint32)maximumBlock, 2};
+}
 
 void process (WaveshaperFx& engine, juce::AudioBuffer<float>& buffer)
 {
@@ -73,7 +76,7 @@ struct ReferenceDistortion
         auto wet = x - y;
 
         wet = waveshapers::clipCurve (clipper, waveshapers::shape (shaper, wet), k, c);
-        if (! std::isfinite (wet))
+        if (!std::isfinite (wet))
             wet = 0.0f;
 
         auto& ls = lowState[ch];
@@ -85,7 +88,7 @@ struct ReferenceDistortion
 
     float highG, lowG, k, c, mix, gain;
     int shaper, clipper;
-    float highState[2] {}, lowState[2] {};
+    float highState[2]{}, lowState[2]{};
 };
 
 void configure (DistortionLayerParameters& p, int shaper, int clipper, float mix)
@@ -155,8 +158,8 @@ TEST (WaveshaperFx, MatchesItsCurvesBetweenTheFiltersWithGainAndMix)
         float mix;
     };
     // Index 9 or -1: no curve of that kind.
-    const Case cases[] = { { 0, 0, 1.0f }, { 3, 1, 1.0f }, { 8, 2, 1.0f }, { 4, 3, 1.0f },
-                           { -1, 0, 1.0f }, { 2, 9, 1.0f }, { 1, 0, 0.5f }, { 5, 1, 0.25f } };
+    const Case cases[] = {{0, 0, 1.0f},  {3, 1, 1.0f}, {8, 2, 1.0f}, {4, 3, 1.0f},
+                          {-1, 0, 1.0f}, {2, 9, 1.0f}, {1, 0, 0.5f}, {5, 1, 0.25f}};
 
     for (const auto& c : cases)
     {
@@ -212,8 +215,8 @@ TEST (WaveshaperFx, OversampledDryPathIsTheLatencyLessThreeSamples)
 {
     for (int index = 1; index < WaveshaperFx::numOversamplers; ++index)
     {
-        juce::dsp::Oversampling<float> same (2, (size_t) index, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                            true, false);
+        juce::dsp::Oversampling<float> same (2, (size_t)index,
+                                             juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
         same.initProcessing (blockSize);
         const auto expectedDelay = static_cast<int> (same.getLatencyInSamples()) - 3;
 
@@ -316,14 +319,14 @@ TEST (DisotrtionEffect, ProcessesLikeItsEngineWithoutAllocatingEvenWhenDriftIsDu
     TestOwner owner (0, 0.0, 1.0);
     DistortionLayerParameters p;
     configure (p, 3, 1, 1.0f);
-    std::atomic<bool> bypass { false };
+    std::atomic<bool> bypass{false};
     juce::int64 slot = 0;
     DisotrtionEffect layer (&owner, &p, &slot, &bypass);
     EXPECT_EQ (layer.getProcessorSlot(), &slot);
     EXPECT_EQ (layer.getBypassFlag(), &bypass);
 
     WaveshaperFx engine (&p);
-    for (auto index : { 0, 3 })
+    for (auto index : {0, 3})
     {
         layer.getEngine().setOversamplerIndex (index);
         engine.setOversamplerIndex (index);
@@ -403,11 +406,11 @@ TEST (DisotrtionEffect, DriftStaysWithinItsBounds)
     };
     const auto any = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        { 0.0f, 0.0, 1.0, any },      // default bounds from an end
-        { 1.0f, 0.0, 1.0, any },      // and from the other
-        { 0.4f, 0.4, 0.4, 0.4f },     // equal bounds: exactly the bound
-        { 0.2f, 0.39, 0.43, 0.39f },  // below the minimum: the minimum
-        { 0.46f, 0.39, 0.43, 0.43f }, // above the maximum: the maximum
+        {0.0f, 0.0, 1.0, any},      // default bounds from an end
+        {1.0f, 0.0, 1.0, any},      // and from the other
+        {0.4f, 0.4, 0.4, 0.4f},     // equal bounds: exactly the bound
+        {0.2f, 0.39, 0.43, 0.39f},  // below the minimum: the minimum
+        {0.46f, 0.39, 0.43, 0.43f}, // above the maximum: the maximum
     };
 
     for (const auto& c : cases)
@@ -418,7 +421,7 @@ TEST (DisotrtionEffect, DriftStaysWithinItsBounds)
         DisotrtionEffect layer (&owner, &p, nullptr, nullptr);
 
         layer.handleAsyncUpdate();
-        if (! std::isnan (c.expectedAfterOneStep))
+        if (!std::isnan (c.expectedAfterOneStep))
         {
             EXPECT_EQ (layer.getDriftedMix(), c.expectedAfterOneStep) << c.mix;
         }
@@ -451,7 +454,7 @@ TEST (DisotrtionEffect, FollowsTheOwnersDriftValues)
     values.minimum = 0.39;
     values.maximum = 0.43;
     EXPECT_TRUE (pumpUntil ([&] { return second.getDriftMaximum() == 0.43f; }));
-    for (auto* layer : { &first, &second })
+    for (auto* layer : {&first, &second})
     {
         EXPECT_EQ (layer->getDriftInterval(), 134);
         EXPECT_EQ (layer->getDriftMinimum(), 0.39f);

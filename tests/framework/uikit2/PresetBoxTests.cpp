@@ -19,7 +19,10 @@ PresetManager::Options olderProductPresets()
     return options;
 }
 
-bool hasDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
 
 struct OlderPresetBox : ::testing::Test
 {
@@ -27,7 +30,7 @@ struct OlderPresetBox : ::testing::Test
     {
         registerKitResources();
         ApplicationSettings::getInstance()->initialise ("Kit Preset Tests", companyName);
-        manager.setFactoryPresetNames ({ "Default", "Warm" });
+        manager.setFactoryPresetNames ({"Default", "Warm"});
         manager.getPresetFolder().deleteRecursively();
         manager.getPresetFolder().createDirectory();
         processor.state.state.setProperty ("Name", "Default", nullptr);
@@ -50,7 +53,7 @@ struct OlderPresetBox : ::testing::Test
         ASSERT_TRUE (manager.savePreset (name, preset));
     }
 
-    const juce::StringArray ids { "Gain", "Mix", "Freq", "Bypass", "Missing" };
+    const juce::StringArray ids{"Gain", "Mix", "Freq", "Bypass", "Missing"};
     KitProcessor processor;
     PresetManager manager;
     std::unique_ptr<GlobalPresetBox> box;
@@ -59,10 +62,10 @@ struct OlderPresetBox : ::testing::Test
 
 TEST_F (OlderPresetBox, LaysOutItsFourTriggerButtonsBesideTheList)
 {
-    const std::pair<int, juce::Rectangle<int>> buttons[] = { { TriggerButton::previous, { 229, 1, 22, 22 } },
-                                                             { TriggerButton::next, { 257, 1, 22, 22 } },
-                                                             { TriggerButton::save, { 284, 0, 25, 25 } },
-                                                             { TriggerButton::remove, { 312, 0, 23, 23 } } };
+    const std::pair<int, juce::Rectangle<int>> buttons[] = {{TriggerButton::previous, {229, 1, 22, 22}},
+                                                            {TriggerButton::next, {257, 1, 22, 22}},
+                                                            {TriggerButton::save, {284, 0, 25, 25}},
+                                                            {TriggerButton::remove, {312, 0, 23, 23}}};
     for (const auto& [type, bounds] : buttons)
     {
         auto* button = box->getTriggerButton (type);
@@ -178,7 +181,7 @@ TEST_F (OlderPresetBox, ASavedPresetListsEveryPresetParameterInOrder)
 
 TEST_F (OlderPresetBox, FactoryPresetsAreNeitherDeletedNorOverwritten)
 {
-    if (! hasDisplay())
+    if (!hasDisplay())
         GTEST_SKIP() << "dialogs are top-level windows and need a display";
 
     processor.setPlain ("Gain", 2.0f);
@@ -197,8 +200,11 @@ TEST_F (OlderPresetBox, FactoryPresetsAreNeitherDeletedNorOverwritten)
     EXPECT_EQ (saveDialog->getNameEditor()->getText(), "Default"); // prefilled without the mark
     saveDialog->getNameEditor()->setText ("Warm", false);
     saveDialog->triggerButtonClick (PresetDialogTexts::saveButton);
-    ASSERT_TRUE (pumpUntil ([&] { return box->getOpenDialog() != nullptr
-                                         && box->getOpenDialog()->getName() == PresetDialogTexts::cantSaveTitle; }));
+    ASSERT_TRUE (pumpUntil (
+        [&] {
+            return box->getOpenDialog() != nullptr &&
+                   box->getOpenDialog()->getName() == PresetDialogTexts::cantSaveTitle;
+        }));
     box->getOpenDialog()->triggerButtonClick (PresetDialogTexts::okButton);
     pumpMessages (50);
     EXPECT_EQ (manager.getUserPresetNames().size(), 0);

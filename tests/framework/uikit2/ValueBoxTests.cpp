@@ -51,68 +51,56 @@ TEST (MsecUnitTable, StandardUnitsFormatAsTheBoxesShowThem)
 {
     expectTexts (MsecUnitTable::standard(),
                  {
-                     { "db", -0.06f, 0, 1, "-0.1 dB" },
-                     { "db", 0.04f, 0, 1, "0 dB" },
-                     { "db", -0.04f, 0, 1, "0 dB" },
-                     { "db", -6.04f, 0, 1, "-6 dB" },
-                     { "db", 2.25f, 0, 1, "2.3 dB" },
-                     { "db", 12.5f, 0, 1, "12.5 dB" },
-                     { "hz", 440.94f, 0, 1, "440 Hz" },
-                     { "hz", 999.4f, 0, 1, "999 Hz" },
-                     { "hz", 999.96f, 0, 1, "1000 Hz" },
-                     { "hz", -0.5f, 0, 1, "0 Hz" },
-                     { "hz", 1000.0f, 0, 1, "1.0 KHz" },
-                     { "hz", 1500.0f, 0, 1, "1.5 KHz" },
-                     { "hz", 1260.0f, 0, 1, "1.3 KHz" },
-                     { "hz", 20000.0f, 0, 1, "20.0 KHz" },
-                     { "ms", 249.6f, 0, 1, "250 ms" },
-                     { "ms", -2.6f, 0, 1, "-3 ms" },
-                     { "ms", 2.5f, 0, 1, "3 ms" },
-                     { "%", 0.25f, 0, 1, "25 %" },
-                     { "%", 5.0f, 0, 10, "50 %" },
-                     { "%", 0.3f, 0.3f, 0.3f, "0 %" }, // an empty range
-                     { "%_repeats", 0.25f, 0, 1, "25 %" },
-                     { "%_repeats", -24.0f, -48, 0, "50 %" },
-                     { "", 0.26f, 0, 1, "0.3" },
-                     { "dB", 2.26f, 0, 1, "2.3" }, // compared exactly
-                     { "", 2.25f, 0, 1, "2.2" },   // fixed notation rounds the binary value
-                     { "Hz", 440.0f, 0, 1, "440.0" },
+                     {"db", -0.06f, 0, 1, "-0.1 dB"},    {"db", 0.04f, 0, 1, "0 dB"},
+                     {"db", -0.04f, 0, 1, "0 dB"},       {"db", -6.04f, 0, 1, "-6 dB"},
+                     {"db", 2.25f, 0, 1, "2.3 dB"},      {"db", 12.5f, 0, 1, "12.5 dB"},
+                     {"hz", 440.94f, 0, 1, "440 Hz"},    {"hz", 999.4f, 0, 1, "999 Hz"},
+                     {"hz", 999.96f, 0, 1, "1000 Hz"},   {"hz", -0.5f, 0, 1, "0 Hz"},
+                     {"hz", 1000.0f, 0, 1, "1.0 KHz"},   {"hz", 1500.0f, 0, 1, "1.5 KHz"},
+                     {"hz", 1260.0f, 0, 1, "1.3 KHz"},   {"hz", 20000.0f, 0, 1, "20.0 KHz"},
+                     {"ms", 249.6f, 0, 1, "250 ms"},     {"ms", -2.6f, 0, 1, "-3 ms"},
+                     {"ms", 2.5f, 0, 1, "3 ms"},         {"%", 0.25f, 0, 1, "25 %"},
+                     {"%", 5.0f, 0, 10, "50 %"},         {"%", 0.3f, 0.3f, 0.3f, "0 %"}, // an empty range
+                     {"%_repeats", 0.25f, 0, 1, "25 %"}, {"%_repeats", -24.0f, -48, 0, "50 %"},
+                     {"", 0.26f, 0, 1, "0.3"},           {"dB", 2.26f, 0, 1, "2.3"}, // compared exactly
+                     {"", 2.25f, 0, 1, "2.2"}, // fixed notation rounds the binary value
+                     {"Hz", 440.0f, 0, 1, "440.0"},
                  });
 }
 
 TEST (MsecUnitTable, ProductTablesFormatTheirOwnUnits)
 {
     expectTexts (MsecUnitTable::delay(), {
-                                             { "Hz", 440.94f, 30, 6000, "440 Hz" }, // ignoring case
-                                             { "hz", 12000.0f, 180, 12000, "12.0 KHz" },
-                                             { "ms", 1.4f, 1, 3500, "1 ms" },
-                                             { "msr", 100.0f, 100, 2000, "2000 ms" },
-                                             { "msr", 2000.0f, 100, 2000, "100 ms" },
-                                             { "R%", -3.0f, -48, 0, "50 %" },
-                                             { "R%", 0.0f, -48, 0, "100 %" },
-                                             { "R%", -48.0f, -48, 0, "0 %" },
-                                             { "%", 0.5f, 0, 1, "50 %" },
-                                             { "x", 3.14f, 0, 1, "3.1" },
+                                             {"Hz", 440.94f, 30, 6000, "440 Hz"}, // ignoring case
+                                             {"hz", 12000.0f, 180, 12000, "12.0 KHz"},
+                                             {"ms", 1.4f, 1, 3500, "1 ms"},
+                                             {"msr", 100.0f, 100, 2000, "2000 ms"},
+                                             {"msr", 2000.0f, 100, 2000, "100 ms"},
+                                             {"R%", -3.0f, -48, 0, "50 %"},
+                                             {"R%", 0.0f, -48, 0, "100 %"},
+                                             {"R%", -48.0f, -48, 0, "0 %"},
+                                             {"%", 0.5f, 0, 1, "50 %"},
+                                             {"x", 3.14f, 0, 1, "3.1"},
                                          });
 
     const auto filters = MsecUnitTable::filterSection();
     expectTexts (filters, {
-                              { "LP", 440.94f, 0, 1, "LP: 440 Hz" },
-                              { "hp", 2500.0f, 0, 1, "HP: 2.5 KHz" },
-                              { "ms", 12.6f, 0, 1, "13 ms" },
-                              { "ms7", 12.4f, 0, 1, "12 ms" },
-                              { "%", 45.678f, 0, 1, "45%" },
-                              { "DB", -0.06f, 0, 1, "-0.1 dB" },
+                              {"LP", 440.94f, 0, 1, "LP: 440 Hz"},
+                              {"hp", 2500.0f, 0, 1, "HP: 2.5 KHz"},
+                              {"ms", 12.6f, 0, 1, "13 ms"},
+                              {"ms7", 12.4f, 0, 1, "12 ms"},
+                              {"%", 45.678f, 0, 1, "45%"},
+                              {"DB", -0.06f, 0, 1, "-0.1 dB"},
                           });
     EXPECT_EQ (filters.find ("ms2").source, MsecValueSource::rangeOfNormalised);
     EXPECT_FALSE (filters.find ("ms7").source.has_value());
     EXPECT_EQ (filters.find ("LP").fontHeight, 12.0f);
 
     expectTexts (MsecUnitTable::levelOrFrequency(), {
-                                                        { "", 3.46f, 0, 1, "3.5 dB" },
-                                                        { "", -12.0f, 0, 1, "-12.0 dB" },
-                                                        { "", 16.96f, 0, 1, "17.0 dB" },
-                                                        { "", 440.44f, 0, 1, "440 Hz" },
+                                                        {"", 3.46f, 0, 1, "3.5 dB"},
+                                                        {"", -12.0f, 0, 1, "-12.0 dB"},
+                                                        {"", 16.96f, 0, 1, "17.0 dB"},
+                                                        {"", 440.44f, 0, 1, "440 Hz"},
                                                     });
 }
 
@@ -127,18 +115,16 @@ TEST_F (ValueBoxes, TypedNumbersAreReadInTheBoxesUnit)
         float expectedPlain;
     };
     const Case cases[] = {
-        { "Gain", "db", 0, 1, "-6", -6.0f },          // dB, not a percentage
-        { "Gain", "db", 0, 1, "99", 24.0f },          // clamped to the range
-        { "Freq", "hz", 0, 1, "440", 440.0f },        // Hz
-        { "Freq", "hz", 0, 1, "5", 20.0f },           // below the range: its minimum
-        { "Time", "ms", 0, 1, "100", 100.0f },        // ms
-        { "Mix", "%", 0, 1, "50", 0.5f },             // a percentage of the box's range
-        { "Mix", "%", 0, 1, "150", 1.0f },            // beyond: the maximum
-        { "Mix", "%", 0, 1, "-", 0.0f },              // not a number reads as 0
-        { "Mix", "%", 0, 1, "", 0.0f },
-        { "Drive", "%", 0, 10, "25", 2.5f },
-        { "Mix", "%_repeats", 0, 1, "40", 0.4f },
-        { "Mix", "other", 0, 1, "0.3", 0.3f },        // the value itself
+        {"Gain", "db", 0, 1, "-6", -6.0f},   // dB, not a percentage
+        {"Gain", "db", 0, 1, "99", 24.0f},   // clamped to the range
+        {"Freq", "hz", 0, 1, "440", 440.0f}, // Hz
+        {"Freq", "hz", 0, 1, "5", 20.0f},    // below the range: its minimum
+        {"Time", "ms", 0, 1, "100", 100.0f}, // ms
+        {"Mix", "%", 0, 1, "50", 0.5f},      // a percentage of the box's range
+        {"Mix", "%", 0, 1, "150", 1.0f},     // beyond: the maximum
+        {"Mix", "%", 0, 1, "-", 0.0f},       // not a number reads as 0
+        {"Mix", "%", 0, 1, "", 0.0f},           {"Drive", "%", 0, 10, "25", 2.5f},
+        {"Mix", "%_repeats", 0, 1, "40", 0.4f}, {"Mix", "other", 0, 1, "0.3", 0.3f}, // the value itself
     };
 
     for (const auto& c : cases)
@@ -147,7 +133,8 @@ TEST_F (ValueBoxes, TypedNumbersAreReadInTheBoxesUnit)
         MsecTextbox box (processor.state, juce::Identifier (c.id), c.minValue, c.maxValue, c.suffix);
         box.getEditor().setText (c.typed, false);
         box.commitText();
-        EXPECT_NEAR (processor.getPlain (c.id), c.expectedPlain, 1.0e-3f) << c.id << " \"" << c.suffix << "\" " << c.typed;
+        EXPECT_NEAR (processor.getPlain (c.id), c.expectedPlain, 1.0e-3f)
+            << c.id << " \"" << c.suffix << "\" " << c.typed;
     }
 }
 
@@ -192,7 +179,7 @@ TEST_F (ValueBoxes, TheBoxFollowsItsParameterAsynchronouslyAndRefusesOtherCharac
     EXPECT_TRUE (pumpUntil ([&] { return editor.getText() == "3 dB"; }));
 
     box.setVisible (true);
-    box.mouseExit (mouseEventFor (box, { 1.0f, 1.0f }));
+    box.mouseExit (mouseEventFor (box, {1.0f, 1.0f}));
     EXPECT_FALSE (box.isVisible());
     EXPECT_FALSE (editor.isCaretVisible());
 
@@ -226,40 +213,40 @@ TEST_F (ValueBoxes, KnobWithValueBoxShowsOpensAndHidesTheBox)
     EXPECT_TRUE (knob.isVisible());
     EXPECT_EQ (widget.getIndexOfChildComponent (&knob), 1); // above the box
 
-    widget.textBoxBounds = { 50, 166, 52, 31 };
+    widget.textBoxBounds = {50, 166, 52, 31};
     widget.resized();
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (50, 166, 52, 31));
 
     // A press on the knob shows the value, read-only.
-    knob.mouseDown (mouseEventFor (knob, { 70.0f, 70.0f }));
+    knob.mouseDown (mouseEventFor (knob, {70.0f, 70.0f}));
     EXPECT_TRUE (box.isVisible());
     EXPECT_FALSE (box.isEnabled());
-    knob.mouseUp (mouseEventFor (knob, { 70.0f, 70.0f }));
+    knob.mouseUp (mouseEventFor (knob, {70.0f, 70.0f}));
 
     // Leaving the knob hides it.
-    knob.mouseExit (mouseEventFor (knob, { 200.0f, 70.0f }));
+    knob.mouseExit (mouseEventFor (knob, {200.0f, 70.0f}));
     EXPECT_FALSE (box.isVisible());
 
     // A double click with shift held keeps it closed; a plain one opens it for typing.
-    knob.mouseDoubleClick (mouseEventFor (knob, { 70.0f, 70.0f }, juce::ModifierKeys::shiftModifier, 2));
+    knob.mouseDoubleClick (mouseEventFor (knob, {70.0f, 70.0f}, juce::ModifierKeys::shiftModifier, 2));
     EXPECT_FALSE (box.isVisible());
-    knob.mouseDoubleClick (mouseEventFor (knob, { 70.0f, 70.0f }, {}, 2));
+    knob.mouseDoubleClick (mouseEventFor (knob, {70.0f, 70.0f}, {}, 2));
     EXPECT_TRUE (box.isVisible());
     EXPECT_TRUE (box.isEnabled());
     EXPECT_TRUE (box.getEditor().isCaretVisible());
 
     // Leaving in the middle of typing hides it; the typed text stays until the next refresh.
     box.getEditor().setText ("12", false);
-    knob.mouseExit (mouseEventFor (knob, { 200.0f, 70.0f }));
+    knob.mouseExit (mouseEventFor (knob, {200.0f, 70.0f}));
     EXPECT_FALSE (box.isVisible());
     EXPECT_FALSE (box.getEditor().isCaretVisible());
     EXPECT_EQ (box.getEditor().getText(), "12");
 
     // Presses on the widget itself (outside the knob) do nothing.
-    widget.mouseDown (mouseEventFor (widget, { 150.0f, 190.0f }));
+    widget.mouseDown (mouseEventFor (widget, {150.0f, 190.0f}));
     EXPECT_FALSE (box.isVisible());
 
-    widget.textBoxBounds = { 48, 0, 52, 31 };
+    widget.textBoxBounds = {48, 0, 52, 31};
     widget.resized();
     box.setVisible (true);
     saveSnapshot (snapshotOf (widget), "RotaryKnobWithTextBox");
@@ -271,17 +258,17 @@ TEST_F (ValueBoxes, KnobWithValueBoxCanWaitForADragBeforeShowingTheBox)
     options.showAfterDragPixels = 2;
     options.knobStyle = RotaryKnob::styleForMode (1);
     options.knobStyle.mouseExitToParent = false; // the widget insists
-    options.knobStyle.popupDisplay = false;       // a popup without a parent needs a display
+    options.knobStyle.popupDisplay = false;      // a popup without a parent needs a display
     RotaryKnobWithTextBox widget (processor.state, "Mix", "%", options);
     widget.setSize (160, 160);
     auto& knob = widget.getKnob();
     EXPECT_TRUE (knob.getStyle().mouseExitToParent);
 
-    knob.mouseDown (mouseEventFor (knob, { 70.0f, 70.0f }));
+    knob.mouseDown (mouseEventFor (knob, {70.0f, 70.0f}));
     EXPECT_FALSE (widget.getTextBox().isVisible());
-    knob.mouseDrag (mouseEventFor (knob, { 70.0f, 71.0f }, {}, 1, { 70.0f, 70.0f }));
+    knob.mouseDrag (mouseEventFor (knob, {70.0f, 71.0f}, {}, 1, {70.0f, 70.0f}));
     EXPECT_FALSE (widget.getTextBox().isVisible());
-    knob.mouseDrag (mouseEventFor (knob, { 70.0f, 72.0f }, {}, 1, { 70.0f, 70.0f }));
+    knob.mouseDrag (mouseEventFor (knob, {70.0f, 72.0f}, {}, 1, {70.0f, 70.0f}));
     EXPECT_TRUE (widget.getTextBox().isVisible());
     EXPECT_FALSE (widget.getTextBox().isEnabled());
 }
@@ -297,7 +284,8 @@ TEST_F (ValueBoxes, PlainKnobSweepsItsRingFromOneAndAQuarterPi)
     EXPECT_NEAR (params.endAngleRadians - params.startAngleRadians, 1.52 * juce::MathConstants<double>::pi, 1.0e-5);
 
     using LookAndFeel = PlainKnob::RotaryKnobLookAndFeel;
-    EXPECT_TRUE (LookAndFeel::ringPath (0, 0, 40, 30, 0.0f, params.startAngleRadians, params.endAngleRadians).isEmpty());
+    EXPECT_TRUE (
+        LookAndFeel::ringPath (0, 0, 40, 30, 0.0f, params.startAngleRadians, params.endAngleRadians).isEmpty());
 
     // 40 x 30: outer radius 13 about (20, 15), inner radius 0.88 of it.
     const auto ring = LookAndFeel::ringPath (0, 0, 40, 30, 1.0f, params.startAngleRadians, params.endAngleRadians);
