@@ -111,11 +111,14 @@ TEST (AnalogDrift, PacedChainsStepOnlyWhenTheSourceClockWraps)
     auto buffer = constantBuffer (2, 32, 0.1f);
     juce::dsp::AudioBlock<float> block (buffer);
     auto steps = 0;
+    auto& stepDone = harness.chain.effects[0]->analogerHelpers[0]->stepDone;
     for (int i = 0; i < 20; ++i)
     {
         harness.chain.process (juce::dsp::ProcessContextReplacing<float> (block));
-        pumpMessages (2);
-        if (MorphableEffect::takeFlag (harness.chain.effects[0]->analogerHelpers[0]->stepDone))
+        // The step runs on the message thread's drift timer: wait for it however loaded the machine
+        // is (a block without a wrap simply waits out the time).
+        pumpUntil ([&] { return stepDone.load(); }, 150);
+        if (MorphableEffect::takeFlag (stepDone))
             ++steps;
     }
     EXPECT_GE (steps, 3);
