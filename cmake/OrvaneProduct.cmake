@@ -3,6 +3,9 @@
 #     PLUGIN_CODE <four characters>
 #     NAMESPACE <C++ namespace of the embedded data>
 #     ENTRY <source holding only createPluginFilter>
+#     [MANUFACTURER_CODE <four characters, default Orvt>]
+#     [VST3_CATEGORIES <categories, default Fx>...]
+#     [VERSION <version string, default the project's>]
 #     [SOURCES <product sources>...]
 #     [MANIFEST <resource manifest: every embedded resource in index order, see tools/assetgen>]
 #     [RESOURCES <further files embedded as binary data, after the manifest's>...]
@@ -13,13 +16,23 @@
 set(ORVANE_BUNDLES "" CACHE INTERNAL "Every VST3 bundle the build makes")
 
 function(orvane_add_product target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;NAMESPACE;ENTRY;MANIFEST" "SOURCES;RESOURCES;TEST_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;NAMESPACE;ENTRY;MANIFEST;MANUFACTURER_CODE;VERSION"
+                          "SOURCES;RESOURCES;TEST_SOURCES;VST3_CATEGORIES" ${ARGN})
 
     if(NOT ARG_PRODUCT_NAME)
         set(ARG_PRODUCT_NAME "${target}")
     endif()
     if(NOT ARG_NAMESPACE)
         set(ARG_NAMESPACE "${target}BinaryData")
+    endif()
+    if(NOT ARG_MANUFACTURER_CODE)
+        set(ARG_MANUFACTURER_CODE Orvt)
+    endif()
+    if(NOT ARG_VST3_CATEGORIES)
+        set(ARG_VST3_CATEGORIES Fx)
+    endif()
+    if(NOT ARG_VERSION)
+        set(ARG_VERSION "${PROJECT_VERSION}")
     endif()
 
     add_library(${target}_core STATIC ${ARG_SOURCES})
@@ -37,6 +50,15 @@ function(orvane_add_product target)
             NAMESPACE "${ARG_NAMESPACE}"
             SOURCES ${ARG_RESOURCES})
         set_target_properties(${target}_data PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        # JUCE regenerates the embedded data only when its file list changes: a changed resource
+        # (or a new run of the asset generator) must regenerate it too.
+        set(resource_dependencies ${ARG_RESOURCES})
+        if(TARGET ${target}_assets)
+            add_dependencies(${target}_data ${target}_assets)
+            list(APPEND resource_dependencies "${CMAKE_CURRENT_BINARY_DIR}/${target}_assets/.generated")
+        endif()
+        add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}_data/JuceLibraryCode/BinaryData1.cpp"
+            APPEND DEPENDS ${resource_dependencies})
         target_link_libraries(${target}_core PUBLIC ${target}_data)
     endif()
 
@@ -45,10 +67,11 @@ function(orvane_add_product target)
         COMPANY_NAME "Orvane Tulpex"
         COMPANY_WEBSITE ""
         BUNDLE_ID "com.orvanetulpex.${target}"
-        PLUGIN_MANUFACTURER_CODE Orvt
+        PLUGIN_MANUFACTURER_CODE ${ARG_MANUFACTURER_CODE}
         PLUGIN_CODE ${ARG_PLUGIN_CODE}
+        VERSION "${ARG_VERSION}"
         FORMATS VST3
-        VST3_CATEGORIES Fx
+        VST3_CATEGORIES ${ARG_VST3_CATEGORIES}
         IS_SYNTH FALSE
         NEEDS_MIDI_INPUT FALSE
         NEEDS_MIDI_OUTPUT FALSE
@@ -120,11 +143,23 @@ function(orvane_manifest_resources target manifest out_var)
     endforeach()
 
     if(generated)
-        add_custom_command(OUTPUT ${generated}
+        # juce_add_binary_data wants every file to exist when CMake configures: an empty stand-in
+        # is made for each missing asset. The generator runs whenever its stamp is missing or older
+        # than the manifest or the generator, and rewrites every asset.
+        foreach(file IN LISTS generated)
+            if(NOT EXISTS "${file}")
+                file(WRITE "${file}" "")
+            endif()
+        endforeach()
+        set(stamp "${asset_dir}/.generated")
+        add_custom_command(OUTPUT "${stamp}"
+            BYPRODUCTS ${generated}
             COMMAND orvane_assetgen "${manifest}" "${asset_dir}"
+            COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
             DEPENDS orvane_assetgen "${manifest}"
             COMMENT "Generating the assets of ${target}"
             VERBATIM)
+        add_custom_target(${target}_assets DEPENDS "${stamp}")
     endif()
     set(${out_var} ${files} PARENT_SCOPE)
 endfunction()

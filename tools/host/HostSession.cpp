@@ -89,6 +89,11 @@ juce::StringArray HostSession::describeParameters() const
 
 bool HostSession::selectProgram (const juce::String& name)
 {
+    // A plug-in with a single program shows no program list; a new instance of the family is in
+    // its "Default" preset, which is what that name asks for.
+    if (instance->getNumPrograms() == 0 && name == "Default")
+        return true;
+
     for (int i = 0; i < instance->getNumPrograms(); ++i)
     {
         if (instance->getProgramName (i) == name)

@@ -28,7 +28,8 @@ public:
     /** "index id name = text" lines, one per parameter. */
     juce::StringArray describeParameters() const;
 
-    /** Selects the program of that name; false when the plug-in has none of that name. */
+    /** Selects the program of that name; false when the plug-in has none of that name. "Default"
+        is accepted as it stands for a plug-in without a program list (a new instance is in it). */
     bool selectProgram (const juce::String& name);
 
     /** Sets a parameter, given by its id or name, to a normalised value (0..1); false when unknown. */

@@ -5,7 +5,7 @@
 //     --output <file.wav>    write the rendered audio (24-bit WAV)
 //     --rate <Hz>            sample rate (default 48000; a WAV input keeps its own rate unless given)
 //     --block <samples>      block size (default 512)
-//     --preset <name>        select the program of that name first
+//     --preset <name>        select the program of that name first ("Default" needs no program list)
 //     --set <id>=<value>     set a parameter (id or name) to a normalised value 0..1; repeatable
 //     --list                 print every parameter with its text
 //     --check-state          save, restore into a second instance and compare

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace mirret
+{
+} // namespace mirret

@@ -1,0 +1,526 @@
+#include "MirretTestSupport.h"
+
+#include "MirretParameters.h"
+#include "framework/core/Parameters.h"
+#include "framework/effects/saturation/MorphDistortionWithOS.h"
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/NullTest.h"
+#include "tests/support/StateBlob.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::test;
+using mirret::test::Instance;
+using mirret::test::block;
+using mirret::test::rate;
+
+namespace
+{
+/** A play head whose transport state the test sets. */
+struct TestPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        return info;
+    }
+    bool playing = false;
+};
+
+juce::String textOf (Instance& instance, const char* id, float normalised)
+{
+    return instance.parameter (id).getText (normalised, 1024);
+}
+
+/** The chain effect's current value of one of its parameters (its element's attribute). */
+float effectValue (Instance& instance, int effectIndex, const char* attribute)
+{
+    return static_cast<float> (instance.plugin().chain->getEffect (effectIndex)->effectTree.getProperty (attribute));
+}
+} // namespace
+
+TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndFlags)
+{
+    Instance mirret;
+    struct Row { const char* id; const char* name; bool automatable, meta; float defaultValue; };
+    // clang-format off
+    const Row rows[] = {
+        { "Bypass", "Bypass", true, false, 0.0f },          { "AutoGain", "AutoGain", true, false, 0.0f },
+        { "Home", "Home", false, true, 1.0f },              { "Studio", "Studio", false, true, 0.0f },
+        { "DriveOn", "Drive On", true, false, 1.0f },       { "CompressorOn", "Compress On", true, false, 1.0f },
+        { "WobbleOn", "Wobble On", true, false, 1.0f },     { "Oversampling", "Oversampling", true, false, 0.0f },
+        { "MirretType", "Style", true, false, 0.0f },       { "Blend", "Blend", true, true, 1.0f },
+        { "Input", "Input", true, true, 0.5f },             { "Output", "Output", true, true, 0.5f },
+        { "Wobble", "Wobble", true, true, 0.0f },           { "Compress", "Compress", true, true, 0.45f },
+        { "Drive", "Drive", true, true, 0.175f },
+    };
+    // clang-format on
+
+    const auto& parameters = mirret.processor.getParameters();
+    ASSERT_EQ (parameters.size(), 15);
+    for (int i = 0; i < 15; ++i)
+    {
+        const auto& row = rows[i];
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        ASSERT_NE (parameter, nullptr) << i;
+        EXPECT_EQ (parameter->paramID, row.id) << i;
+        EXPECT_EQ (parameter->getName (64), row.name) << row.id;
+        EXPECT_EQ (parameter->isAutomatable(), row.automatable) << row.id;
+        EXPECT_EQ (parameter->isMetaParameter(), row.meta) << row.id;
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), row.defaultValue) << row.id;
+        EXPECT_EQ (parameter->getVersionHint(), 0) << row.id;
+        EXPECT_EQ (parameter->getLabel(), "") << row.id;
+    }
+
+    for (const auto* id : { "Home", "Studio" })
+        EXPECT_NE (dynamic_cast<orvane::Parameters::MetaAudioParameterBool*> (&mirret.parameter (id)), nullptr) << id;
+    for (const auto* id : { "Blend", "Input", "Output", "Wobble", "Compress", "Drive" })
+        EXPECT_NE (dynamic_cast<orvane::Parameters::MetaAudioParameterFloat*> (&mirret.parameter (id)), nullptr) << id;
+
+    for (const auto& [id, step] : { std::pair { "Drive", 0.001f }, { "Input", 0.001f }, { "Output", 0.001f },
+                                    { "Blend", 0.01f }, { "Wobble", 0.01f }, { "Compress", 0.01f } })
+    {
+        const auto& range = mirret.parameter (id).getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.interval, step) << id;
+        EXPECT_FLOAT_EQ (range.skew, 1.0f) << id;
+        EXPECT_EQ (range.start, 0.0f);
+        EXPECT_EQ (range.end, 1.0f);
+    }
+
+    auto* style = dynamic_cast<juce::AudioParameterChoice*> (&mirret.parameter ("MirretType"));
+    ASSERT_NE (style, nullptr);
+    EXPECT_EQ (style->choices, (juce::StringArray { "Home", "Studio" }));
+    EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (style)->getNumSteps(), 2);
+    EXPECT_EQ (mirret.processor.getBypassParameter(), &mirret.parameter ("Bypass"));
+}
+
+TEST (MirretParameters, ValueTextsAndTextToValue)
+{
+    Instance mirret;
+    struct Case { const char* id; float value; const char* text; };
+    // clang-format off
+    for (const auto& c : { Case { "Drive", 0.175f, "17%" },   Case { "Blend", 1.0f, "100%" },  Case { "Compress", 0.45f, "45%" },
+                           Case { "Wobble", 0.0f, "0%" },     Case { "Input", 0.5f, "0.0 dB" }, Case { "Input", 0.0f, "-12.0 dB" },
+                           Case { "Output", 1.0f, "12.0 dB" }, Case { "Output", 0.25f, "-6.0 dB" },
+                           Case { "MirretType", 0.0f, "Home" }, Case { "MirretType", 1.0f, "Studio" } })
+        // clang-format on
+        EXPECT_EQ (textOf (mirret, c.id, c.value), c.text) << c.id << " at " << c.value;
+
+    EXPECT_NEAR (mirret.parameter ("Drive").getValueForText ("0.25"), 0.25f, 1.0e-6f) << "the number is the plain value";
+    EXPECT_FLOAT_EQ (mirret.parameter ("Blend").getValueForText ("7"), 1.0f) << "limited to the range";
+    EXPECT_FLOAT_EQ (mirret.parameter ("MirretType").getValueForText ("Studio"), 1.0f);
+    EXPECT_FLOAT_EQ (mirret.parameter ("DriveOn").getValueForText ("Off"), 0.0f);
+}
+
+TEST (MirretPlugin, NewInstanceIsTheDefaultPresetOnTheWholeChain)
+{
+    Instance mirret;
+    auto& p = mirret.plugin();
+    ASSERT_NE (p.chain, nullptr);
+    EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
+    EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
+
+    const juce::StringArray types { "Gain", "TPT LP", "Distortion", "Distortion", "Compressor", "WowFlutter",
+                                    "Chew", "Eq", "Bitcrusher", "Eq", "Gain" };
+    const int onMacros[] = { 1, 1, 1, 4, 5, 6, 6, 2, 2, 3, 1 };
+    ASSERT_EQ (p.chain->getNumEffects(), mirret::OrvanePlugin::numEffects);
+    for (int i = 0; i < types.size(); ++i)
+    {
+        EXPECT_EQ (p.chain->getEffect (i)->effectTree.getProperty ("Type").toString(), types[i]) << i;
+        EXPECT_EQ (p.chain->getEffect (i)->getOnMacroIndex(), onMacros[i]) << i;
+    }
+    EXPECT_NE (dynamic_cast<orvane::MorphDistortionWithOS*> (p.chain->getEffect (2)), nullptr);
+    EXPECT_NE (dynamic_cast<orvane::MorphDistortionWithOS*> (p.chain->getEffect (3)), nullptr);
+    EXPECT_EQ (p.chain->effectSwitches.size(), 4);
+    EXPECT_EQ (p.chain->analogers.size(), 1);
+    EXPECT_EQ (p.processSteps.size(), 4u);
+
+    const juce::StringArray switches { "Bypass", "Home", "Studio", "DriveOn", "CompressorOn", "WobbleOn" };
+    const juce::StringArray macros { "Blend", "Input", "Output", "Drive", "Wobble", "Compress" };
+    ASSERT_EQ (p.switchParameters.size(), 6);
+    ASSERT_EQ (p.macroParameters.size(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (p.switchParameters[i]->paramID, switches[i]);
+        EXPECT_EQ (p.macroParameters[i]->paramID, macros[i]);
+    }
+
+    // "Default" differs from the layout defaults in Drive and Compress.
+    EXPECT_NEAR (mirret.value ("Drive"), 0.182f, 1.0e-6f);
+    EXPECT_NEAR (mirret.value ("Compress"), 0.47f, 1.0e-6f);
+    for (const auto* id : { "Home", "DriveOn", "CompressorOn", "WobbleOn" })
+        EXPECT_TRUE (mirret.isOn (id)) << id;
+    for (const auto* id : { "Studio", "Bypass", "Oversampling", "AutoGain" })
+        EXPECT_FALSE (mirret.isOn (id)) << id;
+    EXPECT_EQ (mirret.value ("MirretType"), 0.0f);
+    EXPECT_EQ (p.presetManager->currentPresetName.toString(), "Default");
+    EXPECT_EQ (p.state->state.getProperty ("Preset").toString(), "Default");
+    EXPECT_TRUE (p.presetManager->defaultPreset.isValid());
+    EXPECT_FALSE (p.presetManager->dirty.load());
+    EXPECT_EQ (p.settings->getPresetFolder().getFileName(), "Mirret");
+    EXPECT_EQ (p.settings->getPresetFolder().getParentDirectory().getFileName(), "Orvane Tulpex");
+
+    EXPECT_EQ (mirret.processor.getLatencySamples(), 0);
+    EXPECT_EQ (mirret.processor.getName(), "Mirret");
+    EXPECT_EQ (mirret.processor.getNumPrograms(), 1);
+    EXPECT_EQ (mirret.processor.getProgramName (0), "Default") << "a host never sees an empty program name";
+    EXPECT_EQ (mirret.processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (mirret.processor.acceptsMidi());
+    EXPECT_EQ (mirret.processor.getEditorSize(), (orvane::EditorSize { 500, 650 }));
+}
+
+TEST (MirretPlugin, MacrosMoveTheirChainValuesAndTheDocumentsFixedValuesHold)
+{
+    Instance mirret;
+    EXPECT_NEAR (effectValue (mirret, 0, "gain"), 0.0f, 1.0e-4f) << "Input 0.5 is 0 dB";
+    EXPECT_NEAR (effectValue (mirret, 10, "gain"), 0.0f, 1.0e-4f) << "Output 0.5 is 0 dB";
+
+    mirret.set ("Input", 1.0f);
+    mirret.set ("Output", 0.0f);
+    EXPECT_NEAR (effectValue (mirret, 0, "gain"), 12.0f, 1.0e-4f);
+    EXPECT_NEAR (effectValue (mirret, 10, "gain"), -12.0f, 1.0e-4f);
+
+    mirret.set ("Drive", 0.0f);
+    EXPECT_EQ (effectValue (mirret, 3, "mix"), 0.0f) << "no drive: the drive stage adds nothing";
+    mirret.set ("Drive", 1.0f);
+    EXPECT_NEAR (effectValue (mirret, 3, "mix"), 0.61f, 1.0e-6f);
+    EXPECT_NEAR (effectValue (mirret, 3, "lowpass"), 14534.0f, 1.0e-2f);
+
+    mirret.set ("Compress", 1.0f);
+    EXPECT_NEAR (effectValue (mirret, 4, "thresh"), -33.0f, 1.0e-4f);
+    EXPECT_NEAR (effectValue (mirret, 4, "gain"), 7.44f, 1.0e-4f);
+
+    const auto frequency = effectValue (mirret, 1, "frequency");
+    const auto resonance = effectValue (mirret, 1, "resonance");
+    mirret.set ("Blend", 0.3f);
+    EXPECT_EQ (effectValue (mirret, 1, "frequency"), frequency) << "drifting values do not follow their macro";
+    EXPECT_EQ (effectValue (mirret, 1, "resonance"), resonance);
+    EXPECT_GE (frequency, 10967.0f);
+    EXPECT_LE (frequency, 11488.0f);
+
+    EXPECT_EQ (effectValue (mirret, 9, "type1"), 2.0f) << "the Studio equaliser's band 1 stays a peak";
+    EXPECT_EQ (effectValue (mirret, 9, "type6"), 4.0f) << "and its band 6 a high shelf";
+    EXPECT_EQ (effectValue (mirret, 7, "type1"), 0.0f);
+    EXPECT_EQ (effectValue (mirret, 8, "bit"), 11.0f);
+}
+
+TEST (MirretPlugin, LatencyFollowsOversamplingAndTheDriveStage)
+{
+    struct Case { bool oversampling, driveOn; int latency; };
+    for (const auto c : { Case { false, true, 0 }, Case { false, false, 0 }, Case { true, false, 3 }, Case { true, true, 6 } })
+    {
+        Instance mirret;
+        mirret.set ("Oversampling", c.oversampling ? 1.0f : 0.0f);
+        mirret.set ("DriveOn", c.driveOn ? 1.0f : 0.0f);
+        mirret.prepare();
+        mirret.runSilence (0.05);
+        EXPECT_EQ (mirret.plugin().oversamplingLatency, 3);
+        EXPECT_EQ (mirret.processor.getLatencySamples(), c.latency) << "oversampling " << c.oversampling << " drive " << c.driveOn;
+        EXPECT_EQ (mirret.plugin().distortionIndices, (std::vector<int> { 2, 3 }));
+    }
+
+    // Changes while running reach the host at the next block.
+    Instance mirret;
+    mirret.prepare();
+    mirret.runSilence (0.02);
+    mirret.set ("Oversampling", 1.0f);
+    mirret.runSilence (0.011);
+    EXPECT_EQ (mirret.processor.getLatencySamples(), 6);
+    mirret.set ("DriveOn", 0.0f);
+    mirret.runSilence (0.011);
+    EXPECT_EQ (mirret.processor.getLatencySamples(), 3);
+    mirret.set ("Oversampling", 0.0f);
+    mirret.runSilence (0.011);
+    EXPECT_EQ (mirret.processor.getLatencySamples(), 0);
+}
+
+TEST (MirretPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
+{
+    struct Case { float oversampling, driveOn, bypass, blend; bool hostBypass; };
+    for (const auto c : { Case { 0, 1, 1, 1, false }, Case { 1, 1, 1, 1, false }, Case { 1, 0, 1, 0.4f, false },
+                          Case { 1, 1, 0, 0, false }, Case { 0, 0, 0, 0, false }, Case { 1, 1, 1, 1, true } })
+    {
+        Instance mirret;
+        for (const auto& [id, v] : { std::pair { "Oversampling", c.oversampling }, { "DriveOn", c.driveOn },
+                                     { "Blend", c.blend }, { "Drive", 0.9f }, { "Wobble", 0.7f }, { "Input", 0.8f } })
+            mirret.set (id, v);
+        if (c.hostBypass)
+            mirret.processor.getBypassParameter()->setValueNotifyingHost (c.bypass);
+        else
+            mirret.set ("Bypass", c.bypass);
+        mirret.prepare();
+
+        auto input = signals::make (2, 24 * block);
+        signals::noise (input, 21, 0.5f);
+        auto output = input;
+        mirret.run (output);
+
+        const auto latency = mirret.processor.getLatencySamples();
+        EXPECT_EQ (latency, static_cast<int> (c.oversampling) * (c.driveOn > 0 ? 6 : 3));
+        const auto result = compareDelayed (input, output, latency);
+        EXPECT_TRUE (result.within (1.0e-6f)) << "oversampling " << c.oversampling << " drive " << c.driveOn << " bypass "
+                                              << c.bypass << " blend " << c.blend << ": error " << result.maxError;
+        if (latency > 0)
+        {
+            EXPECT_FALSE (compareDelayed (input, output, latency - 1).within (1.0e-3f));
+        }
+
+        // The chain still runs: the input meter shows the level after the +7.2 dB input gain.
+        EXPECT_GT (mirret.plugin().inputMeter.left.load(), 0.5f * 1.8f);
+    }
+}
+
+TEST (MirretPlugin, BlendMixesTheDelayedDryAndTheProcessedSignal)
+{
+    // WobbleOn off keeps both instances free of random modulation, so they process alike.
+    const auto render = [] (float blend, const juce::AudioBuffer<float>& input)
+    {
+        Instance mirret;
+        for (const auto& [id, v] : { std::pair { "Blend", blend }, { "Drive", 1.0f }, { "Input", 0.9f }, { "WobbleOn", 0.0f } })
+            mirret.set (id, v);
+        mirret.prepare();
+        auto output = input;
+        mirret.run (output);
+        return output;
+    };
+
+    auto input = signals::make (2, 16 * block);
+    signals::sine (input, 220.0, rate, 0.5f);
+    const auto processed = render (1.0f, input);
+    const auto mixed = render (0.5f, input);
+
+    float worst = 0.0f, difference = 0.0f;
+    for (int i = 4 * block; i < input.getNumSamples(); ++i)
+    {
+        worst = std::max (worst, std::abs (mixed.getSample (0, i) - 0.5f * (input.getSample (0, i) + processed.getSample (0, i))));
+        difference = std::max (difference, std::abs (processed.getSample (0, i) - input.getSample (0, i)));
+    }
+    EXPECT_LT (worst, 1.0e-5f);
+    EXPECT_GT (difference, 0.1f) << "Blend 1 is the processed signal alone";
+}
+
+TEST (MirretPlugin, StyleSwitchesMirrorTheChoice)
+{
+    Instance mirret;
+    mirret.prepare();
+    mirret.runSilence (0.05);
+    ASSERT_TRUE (mirret.isOn ("Home"));
+    ASSERT_FALSE (mirret.isOn ("Studio"));
+
+    mirret.set ("MirretType", 1.0f);
+    EXPECT_TRUE (mirret.isOn ("Studio")) << "choosing a branch turns its switch on at once";
+    EXPECT_TRUE (mirret.isOn ("Home")) << "the branch that was left sounds on during the fade";
+    mirret.runSilence (0.05);
+    EXPECT_TRUE (mirret.isOn ("Home"));
+    mirret.runSilence (0.1);
+    EXPECT_FALSE (mirret.isOn ("Home")) << "faded out, so switched off";
+    EXPECT_TRUE (mirret.isOn ("Studio"));
+
+    mirret.set ("MirretType", 0.0f);
+    mirret.runSilence (0.15);
+    EXPECT_TRUE (mirret.isOn ("Home"));
+    EXPECT_FALSE (mirret.isOn ("Studio"));
+
+    // A preset storing both on ends with only the stored choice's switch on.
+    ASSERT_TRUE (mirret.plugin().presetManager->loadPreset ("Studio Bus"));
+    EXPECT_TRUE (mirret.isOn ("Home"));
+    EXPECT_TRUE (mirret.isOn ("Studio"));
+    mirret.runSilence (0.15);
+    EXPECT_FALSE (mirret.isOn ("Home"));
+    EXPECT_TRUE (mirret.isOn ("Studio"));
+    EXPECT_FALSE (mirret.plugin().presetManager->dirty.load()) << "the switch's own change does not mark the preset";
+}
+
+TEST (MirretPlugin, SectionSwitchesTurnTheirEffectsOff)
+{
+    Instance mirret;
+    mirret.set ("Wobble", 0.8f);
+    mirret.prepare();
+    mirret.runSilence (0.02);
+    auto& chain = *mirret.plugin().chain;
+    for (const int i : { 3, 4, 5, 6 })
+        EXPECT_TRUE (chain.getEffect (i)->isOn) << i;
+
+    mirret.set ("WobbleOn", 0.0f);
+    mirret.set ("CompressorOn", 0.0f);
+    mirret.set ("DriveOn", 0.0f);
+    mirret.runSilence (0.011);
+    for (const int i : { 3, 4, 5, 6 })
+        EXPECT_FALSE (chain.getEffect (i)->isOn) << "effect " << i << " follows its section switch";
+    EXPECT_TRUE (chain.getEffect (2)->isOn) << "the base saturation always runs";
+
+    mirret.set ("WobbleOn", 1.0f);
+    mirret.runSilence (0.011);
+    EXPECT_TRUE (chain.getEffect (5)->isOn);
+    EXPECT_TRUE (chain.getEffect (6)->isOn);
+}
+
+TEST (MirretPlugin, TransportFlagFollowsTheHost)
+{
+    Instance mirret;
+    TestPlayHead playHead;
+    mirret.processor.setPlayHead (&playHead);
+    mirret.prepare();
+
+    mirret.runSilence (0.011);
+    EXPECT_FALSE (mirret.plugin().transportPlaying.load());
+    playHead.playing = true;
+    mirret.runSilence (0.011);
+    EXPECT_TRUE (mirret.plugin().transportPlaying.load());
+    playHead.playing = false;
+    mirret.runSilence (0.011);
+    EXPECT_FALSE (mirret.plugin().transportPlaying.load());
+
+    mirret.processor.setPlayHead (nullptr);
+    mirret.runSilence (0.011);
+    EXPECT_FALSE (mirret.plugin().transportPlaying.load()) << "no play head: not playing";
+}
+
+TEST (MirretProcessor, AcceptsMonoToMonoAndStereoToStereoOnly)
+{
+    Instance mirret;
+    const auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (mirret.processor.checkBusesLayoutSupported (layout (mono, mono)));
+    EXPECT_TRUE (mirret.processor.checkBusesLayoutSupported (layout (stereo, stereo)));
+    EXPECT_FALSE (mirret.processor.checkBusesLayoutSupported (layout (mono, stereo)));
+    EXPECT_FALSE (mirret.processor.checkBusesLayoutSupported (layout (stereo, mono)));
+    EXPECT_EQ (mirret.processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (mirret.processor.getBus (false, 0)->getName(), "Output");
+
+    // A mono instance processes without touching a second channel.
+    ASSERT_TRUE (mirret.processor.setBusesLayout (layout (mono, mono)));
+    mirret.prepare();
+    auto buffer = signals::make (1, 8 * block);
+    signals::noise (buffer, 3, 0.5f);
+    mirret.run (buffer);
+    EXPECT_TRUE (signals::allFinite (buffer));
+    EXPECT_GT (signals::peak (buffer), 0.0f);
+}
+
+TEST (MirretState, RoundTripsEveryParameterTheDirtyMarkAndTheEditorSize)
+{
+    Instance source;
+    // clang-format off
+    const std::pair<const char*, float> values[] = {
+        { "Bypass", 1.0f }, { "AutoGain", 1.0f }, { "Home", 0.0f }, { "Studio", 1.0f }, { "DriveOn", 0.0f },
+        { "CompressorOn", 0.0f }, { "WobbleOn", 0.0f }, { "Oversampling", 1.0f }, { "MirretType", 1.0f },
+        { "Blend", 0.33f }, { "Input", 0.62f }, { "Output", 0.17f }, { "Wobble", 0.44f }, { "Compress", 0.91f },
+        { "Drive", 0.052f },
+    };
+    // clang-format on
+    for (const auto& [id, v] : values)
+        source.set (id, v);
+    source.plugin().presetManager->dirty = true;
+    source.processor.setEditorSize (750, 975);
+
+    juce::MemoryBlock blob;
+    source.processor.getStateInformation (blob);
+    const auto xml = StateBlob::read (blob);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Properties"));
+    EXPECT_TRUE (xml->getBoolAttribute ("Dirty"));
+    EXPECT_EQ (xml->getIntAttribute ("Width"), 750);
+
+    Instance restored;
+    restored.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    for (const auto& [id, v] : values)
+        EXPECT_NEAR (restored.value (id), source.value (id), 1.0e-6f) << id;
+    EXPECT_NEAR (restored.value ("Output"), 0.17f, 1.0e-6f) << "the automatic gain stays out of a restore";
+    EXPECT_TRUE (restored.plugin().presetManager->dirty.load());
+    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize { 750, 975 }));
+}
+
+TEST (MirretState, BadBlobsChangeNothing)
+{
+    Instance mirret;
+    mirret.set ("Drive", 0.66f);
+    mirret.processor.setEditorSize (600, 780);
+    juce::MemoryBlock good;
+    mirret.processor.getStateInformation (good);
+    const auto goodText = StateBlob::read (good)->toString();
+
+    std::vector<juce::MemoryBlock> blobs;
+    blobs.emplace_back();                                                          // empty
+    blobs.emplace_back ("VC2!", 4);                                                // header only
+    blobs.emplace_back (good.getData(), good.getSize() / 2);                       // truncated
+    blobs.push_back (StateBlob::writeRaw (0x12345678, 20, "<Properties/>       ")); // wrong magic
+    {
+        juce::MemoryOutputStream zeroLength; // a zero length field
+        zeroLength.writeInt (static_cast<int> (StateBlob::magic));
+        zeroLength.writeInt (0);
+        zeroLength.write ("<Properties/>", 14);
+        blobs.push_back (zeroLength.getMemoryBlock());
+    }
+    blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 5000, "<Properties/>")); // length past the end
+    blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 12, "not xml text"));
+    blobs.push_back (StateBlob::write (juce::XmlElement ("SomethingElse")));
+
+    Instance target;
+    target.set ("Drive", 0.25f);
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        target.processor.setStateInformation (blobs[i].getData(), static_cast<int> (blobs[i].getSize()));
+        EXPECT_NEAR (target.value ("Drive"), 0.25f, 1.0e-6f) << "blob " << i;
+        EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize { 500, 650 })) << "blob " << i;
+    }
+    target.processor.setStateInformation (nullptr, 100);
+
+    // A state without "Width" keeps the editor size; a damaged size is kept usable.
+    auto noSize = StateBlob::read (good);
+    noSize->removeAttribute ("Width");
+    noSize->removeAttribute ("Height");
+    const auto noSizeBlob = StateBlob::write (*noSize);
+    target.processor.setEditorSize (640, 832);
+    target.processor.setStateInformation (noSizeBlob.getData(), static_cast<int> (noSizeBlob.getSize()));
+    EXPECT_NEAR (target.value ("Drive"), 0.66f, 1.0e-6f);
+    EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize { 640, 832 }));
+
+    auto tiny = StateBlob::read (good);
+    tiny->setAttribute ("Width", 0);
+    tiny->removeAttribute ("Height");
+    const auto tinyBlob = StateBlob::write (*tiny);
+    target.processor.setStateInformation (tinyBlob.getData(), static_cast<int> (tinyBlob.getSize()));
+    EXPECT_GE (target.processor.getEditorSize().width, 125);
+    EXPECT_GE (target.processor.getEditorSize().height, 162);
+}
+
+TEST (MirretPlugin, NoAllocationOnTheAudioThreadWhileEveryParameterMoves)
+{
+    Instance mirret;
+    mirret.prepare();
+    auto buffer = signals::make (2, block);
+    juce::MidiBuffer midi;
+    signals::noise (buffer, 4, 0.5f);
+    mirret.processor.processBlock (buffer, midi); // settles the first latency report
+
+    const auto& parameters = mirret.processor.getParameters();
+    size_t allocations = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            signals::noise (buffer, 100 + round * 20 + i, 0.5f);
+            auto* parameter = parameters[i];
+            const auto target = (round + i) % 2 == 0 ? 0.83f : 0.12f;
+
+            AllocationGuard guard;
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (target);
+            parameter->endChangeGesture();
+            for (int b = 0; b < 3; ++b)
+                mirret.processor.processBlock (buffer, midi);
+            allocations += guard.allocations();
+            EXPECT_EQ (guard.allocations(), 0u) << "moving " << parameter->getName (64) << " in round " << round;
+        }
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (signals::allFinite (buffer));
+}
