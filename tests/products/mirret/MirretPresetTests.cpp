@@ -15,6 +15,14 @@ namespace
 {
 juce::String embeddedText (const juce::String& fileName)
 {
+    // Registering twice is harmless: a lookup finds the first entry of a name.
+    static const bool registered = []
+    {
+        orvane::CommonOrvanePlugin::registerResources (MirretBinaryData::namedResourceList, MirretBinaryData::originalFilenames,
+                                                       MirretBinaryData::namedResourceListSize, &MirretBinaryData::getNamedResource);
+        return true;
+    }();
+    juce::ignoreUnused (registered);
     return orvane::BinaryDataWrapper::getInstance()->find (fileName).asText();
 }
 
