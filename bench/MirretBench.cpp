@@ -6,7 +6,9 @@
 static void mirretProcessBlock (benchmark::State& state)
 {
     mirret::AudioPluginAudioProcessor processor;
-    processor.getPlugin().state->getParameter ("Oversampling")->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
+    processor.getPlugin()
+        .state->getParameter ("Oversampling")
+        ->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     orvane::bench::runProcessBlock (state, processor);
 }
 BENCHMARK (mirretProcessBlock)->ArgName ("oversampling")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -14,8 +14,7 @@ constexpr int readoutFontHeight = 15;
 } // namespace
 
 MainPanel::MainPanel (OrvanePlugin& plugin)
-    : OrvaneMainPanel (plugin),
-      presetBox (*plugin.state, *plugin.presetManager, presetParameterIds()),
+    : OrvaneMainPanel (plugin), presetBox (*plugin.state, *plugin.presetManager, presetParameterIds()),
       transportPlaying (plugin.transportPlaying)
 {
     auto& parameters = *plugin.state;
@@ -25,7 +24,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
     blackReelStrip = orvane::getImageNamed ("black_animation");
     whiteReelStrip = orvane::getImageNamed ("white_animation");
 
-    for (auto* meter : { &inputMeter, &outputMeter })
+    for (auto* meter : {&inputMeter, &outputMeter})
     {
         meter->cornerSize = 0.0f;
         meter->secondBarFactor = 0.73f;
@@ -38,7 +37,8 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
 
     bypassButton = std::make_unique<orvane::modern::OnOffButton> (parameters, ids.bypass.toString());
     oversamplingButton = std::make_unique<orvane::modern::OversamplingButton> (parameters, ids.oversampling.toString());
-    for (auto* button : std::initializer_list<orvane::BuilderPluginCommonButton*> { bypassButton.get(), oversamplingButton.get() })
+    for (auto* button :
+         std::initializer_list<orvane::BuilderPluginCommonButton*>{bypassButton.get(), oversamplingButton.get()})
     {
         addAndMakeVisible (*button);
         button->setupButtonImages();
@@ -49,7 +49,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
     compressorLed = std::make_unique<MirretLed> (parameters, ids.compressorOn.toString());
     wobbleLed = std::make_unique<MirretLed> (parameters, ids.wobbleOn.toString());
     autoGainLed = std::make_unique<MirretLed> (parameters, ids.autoGain.toString());
-    for (auto* led : { driveLed.get(), compressorLed.get(), wobbleLed.get(), autoGainLed.get() })
+    for (auto* led : {driveLed.get(), compressorLed.get(), wobbleLed.get(), autoGainLed.get()})
         addAndMakeVisible (*led);
 
     inputSlider = std::make_unique<MirretVerticalSlider> (parameters, ids.input.toString(), -12.0f, 12.0f);
@@ -60,7 +60,8 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
     driveKnob = std::make_unique<MirretBigKnob> (parameters, ids.drive.toString(), 0.0f, 100.0f);
     compressKnob = std::make_unique<MirretSmallKnob> (parameters, ids.compress.toString(), 0.0f, 100.0f);
     wobbleKnob = std::make_unique<MirretSmallKnob> (parameters, ids.wobble.toString(), 0.0f, 100.0f);
-    for (auto* knob : std::initializer_list<orvane::OrvaneRotaryKnobWithTextBox*> { driveKnob.get(), compressKnob.get(), wobbleKnob.get() })
+    for (auto* knob : std::initializer_list<orvane::OrvaneRotaryKnobWithTextBox*>{driveKnob.get(), compressKnob.get(),
+                                                                                  wobbleKnob.get()})
     {
         addAndMakeVisible (*knob);
         knob->setKnobImage ("vombel_knob");
@@ -68,7 +69,8 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
         knob->textBox.refreshText();
     }
 
-    blendKnob = std::make_unique<orvane::classics::Plain::PercentageOnBottom> (parameters, ids.blend.toString(), 0.0f, 100.0f);
+    blendKnob =
+        std::make_unique<orvane::classics::Plain::PercentageOnBottom> (parameters, ids.blend.toString(), 0.0f, 100.0f);
     addAndMakeVisible (*blendKnob);
     if (auto* knob = blendKnob->getKnob())
     {
@@ -84,10 +86,10 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
     addAndMakeVisible (*styleSelector);
 
     presetBox.setWantsKeyboardFocus (false);
-    for (juce::Component* control : std::initializer_list<juce::Component*> {
+    for (juce::Component* control : std::initializer_list<juce::Component*>{
              bypassButton.get(), oversamplingButton.get(), driveLed.get(), compressorLed.get(), wobbleLed.get(),
              autoGainLed.get(), inputSlider.get(), outputSlider.get(), driveKnob.get(), compressKnob.get(),
-             wobbleKnob.get(), blendKnob.get(), styleSelector.get() })
+             wobbleKnob.get(), blendKnob.get(), styleSelector.get()})
         control->setWantsKeyboardFocus (false);
 
     styleSelector->triggerAsyncUpdate();
@@ -106,9 +108,9 @@ juce::URL MainPanel::manualAddress()
 
 void MainPanel::resized()
 {
-    reelWindowArea = { 158, 174, 172, 79 };
-    whiteReelArea = { 261, 158, 93, 93 };
-    blackReelArea = { 120, 120, 170, 170 };
+    reelWindowArea = {158, 174, 172, 79};
+    whiteReelArea = {261, 158, 93, 93};
+    blackReelArea = {120, 120, 170, 170};
 
     bypassButton->setBounds (24, 25, 70, 34);
     oversamplingButton->setBounds (363, 25, 86, 34);
@@ -125,22 +127,23 @@ void MainPanel::resized()
     driveKnob->setBounds (199, 379, 124, 124);
     inputMeter.setBounds (25, 169, 16, 427);
     outputMeter.setBounds (462, 169, 16, 427);
-    inputReadoutArea = { 3, 597, 62, 50 };
-    outputReadoutArea = { 438, 597, 62, 80 };
+    inputReadoutArea = {3, 597, 62, 50};
+    outputReadoutArea = {438, 597, 62, 80};
     styleSelector->setBounds (151, 170, 199, 196);
 
     blackFrameHeight = blackReelStrip.getHeight() / reelFrameCount;
     whiteFrameHeight = whiteReelStrip.getHeight() / reelFrameCount;
 
     styleSelector->layoutRegions();
-    styleSelector->clickRegions[0] = { 34, 87, 66, 21 };
-    styleSelector->clickRegions[1] = { 101, 87, 66, 21 };
-    styleSelector->hitArea = { 34, 87, 134, 21 };
+    styleSelector->clickRegions[0] = {34, 87, 66, 21};
+    styleSelector->clickRegions[1] = {101, 87, 66, 21};
+    styleSelector->hitArea = {34, 87, 134, 21};
 }
 
-void MainPanel::drawReelFrame (juce::Graphics& g, const juce::Image& strip, int frameHeight, juce::Rectangle<int> area) const
+void MainPanel::drawReelFrame (juce::Graphics& g, const juce::Image& strip, int frameHeight,
+                               juce::Rectangle<int> area) const
 {
-    if (! strip.isValid() || frameHeight <= 0)
+    if (!strip.isValid() || frameHeight <= 0)
         return;
 
     const auto frame = juce::jlimit (0, reelFrameCount - 1, static_cast<int> (reelFrame));
@@ -187,7 +190,8 @@ void MainPanel::mouseDown (const juce::MouseEvent& event)
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : AudioProcessorEditor (owner), processor (owner), parameters (*owner.getPlugin().state), mainPanel (owner.getPlugin())
+    : AudioProcessorEditor (owner), processor (owner), parameters (*owner.getPlugin().state),
+      mainPanel (owner.getPlugin())
 {
     lookAndFeel.accentColour = juce::Colour (accentColour);
     addAndMakeVisible (mainPanel);
@@ -198,7 +202,8 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     const auto minHeight = juce::jmax (0, static_cast<int> (size.height * 0.5));
     constrainer.setSizeLimits (minWidth, minHeight, juce::jmax (minWidth, static_cast<int> (size.width * 2.0)),
                                juce::jmax (minHeight, static_cast<int> (size.height * 2.0)));
-    constrainer.setFixedAspectRatio (static_cast<double> (size.width) / static_cast<double> (juce::jmax (1, size.height)));
+    constrainer.setFixedAspectRatio (static_cast<double> (size.width) /
+                                     static_cast<double> (juce::jmax (1, size.height)));
     setConstrainer (&constrainer);
 
     setSize (size.width, size.height);

@@ -14,10 +14,11 @@ using MetaBool = orvane::Parameters::MetaAudioParameterBool;
 /** Every parameter carries version hint 0. */
 juce::ParameterID idOf (const juce::Identifier& id)
 {
-    return { id.toString(), 0 };
+    return {id.toString(), 0};
 }
 
-std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name, bool defaultOn)
+std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
+                                                       bool defaultOn)
 {
     return std::make_unique<juce::AudioParameterBool> (idOf (id), name, defaultOn);
 }
@@ -26,25 +27,16 @@ std::unique_ptr<MetaFloat> macro (const juce::Identifier& id, float step, float 
                                   juce::String (*text) (float, int))
 {
     return std::make_unique<MetaFloat> (idOf (id), id.toString(), juce::NormalisableRange<float> (0.0f, 1.0f, step),
-                                        defaultValue, juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
+                                        defaultValue,
+                                        juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
 }
 } // namespace
 
 ParameterIds::ParameterIds()
-    : bypass (ChainIds::Bypass),
-      autoGain (orvane::StateIds::autoGainId),
-      oversampling (orvane::StateIds::oversamplingId),
-      blend (ChainIds::Blend),
-      input (orvane::StateIds::inputId),
-      output (orvane::StateIds::outputId),
-      drive ("Drive"),
-      wobble ("Wobble"),
-      compress ("Compress"),
-      mirretType ("MirretType"),
-      home ("Home"),
-      studio ("Studio"),
-      driveOn ("DriveOn"),
-      compressorOn ("CompressorOn"),
+    : bypass (ChainIds::Bypass), autoGain (orvane::StateIds::autoGainId),
+      oversampling (orvane::StateIds::oversamplingId), blend (ChainIds::Blend), input (orvane::StateIds::inputId),
+      output (orvane::StateIds::outputId), drive ("Drive"), wobble ("Wobble"), compress ("Compress"),
+      mirretType ("MirretType"), home ("Home"), studio ("Studio"), driveOn ("DriveOn"), compressorOn ("CompressorOn"),
       wobbleOn ("WobbleOn")
 {
 }
@@ -84,8 +76,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
 
 const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray ids { "Oversampling", "Blend", "Drive", "AutoGain", "Input", "Output", "Wobble",
-                                         "Compress", "Home", "Studio", "MirretType", "DriveOn", "CompressorOn", "WobbleOn" };
+    static const juce::StringArray ids{"Oversampling", "Blend",   "Drive",        "AutoGain", "Input",
+                                       "Output",       "Wobble",  "Compress",     "Home",     "Studio",
+                                       "MirretType",   "DriveOn", "CompressorOn", "WobbleOn"};
     return ids;
 }
 

@@ -11,8 +11,8 @@ struct ParameterIds
     ParameterIds();
     ~ParameterIds();
 
-    const juce::Identifier bypass, autoGain, oversampling, blend, input, output, drive, wobble, compress,
-        mirretType, home, studio, driveOn, compressorOn, wobbleOn;
+    const juce::Identifier bypass, autoGain, oversampling, blend, input, output, drive, wobble, compress, mirretType,
+        home, studio, driveOn, compressorOn, wobbleOn;
 };
 
 /** One shared copy, built when first used. */

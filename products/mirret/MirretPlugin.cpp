@@ -48,9 +48,9 @@ OrvanePlugin::~OrvanePlugin() = default;
 void OrvanePlugin::bindParameters()
 {
     const auto& ids = parameterIds();
-    for (const auto* id : { &ids.bypass, &ids.home, &ids.studio, &ids.driveOn, &ids.compressorOn, &ids.wobbleOn })
+    for (const auto* id : {&ids.bypass, &ids.home, &ids.studio, &ids.driveOn, &ids.compressorOn, &ids.wobbleOn})
         switchParameters.add (dynamic_cast<juce::AudioParameterBool*> (state->getParameter (id->toString())));
-    for (const auto* id : { &ids.blend, &ids.input, &ids.output, &ids.drive, &ids.wobble, &ids.compress })
+    for (const auto* id : {&ids.blend, &ids.input, &ids.output, &ids.drive, &ids.wobble, &ids.compress})
         macroParameters.add (dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (id->toString())));
 }
 
@@ -65,12 +65,12 @@ void OrvanePlugin::connectParameters()
     wobbleOnParameter = boolParameter (ids.wobbleOn);
     styleParameter = dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (ids.mirretType.toString()));
 
-    addEffectSwitch ({ ids.driveOn.toString(), { { 3 } } });
-    addEffectSwitch ({ ids.compressorOn.toString(), { { 4 } } });
-    addEffectSwitch ({ ids.wobbleOn.toString(), { { 5 } } });
-    addEffectSwitch ({ ids.mirretType.toString(), { { 7, 8 }, { 9 } } });
+    addEffectSwitch ({ids.driveOn.toString(), {{3}}});
+    addEffectSwitch ({ids.compressorOn.toString(), {{4}}});
+    addEffectSwitch ({ids.wobbleOn.toString(), {{5}}});
+    addEffectSwitch ({ids.mirretType.toString(), {{7, 8}, {9}}});
 
-    for (auto* section : { driveOnParameter, compressorOnParameter, wobbleOnParameter })
+    for (auto* section : {driveOnParameter, compressorOnParameter, wobbleOnParameter})
         if (section != nullptr)
             parameterChanged (section->paramID, section->get() ? 1.0f : 0.0f);
     if (styleParameter != nullptr)
@@ -122,7 +122,7 @@ void OrvanePlugin::applySectionSwitch (int switchIndex, float newValue, bool& gu
 
 int OrvanePlugin::computeLatencySamples()
 {
-    if (oversamplingParameter == nullptr || ! oversamplingParameter->get())
+    if (oversamplingParameter == nullptr || !oversamplingParameter->get())
         return 0;
     const bool driveOn = driveOnParameter != nullptr && driveOnParameter->get();
     return driveOn ? 2 * oversamplingLatency : oversamplingLatency;

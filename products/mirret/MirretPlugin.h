@@ -37,7 +37,7 @@ public:
     void connectParameters() override;
 
     /** True while the host transport plays; written every block, read by the editor's reels. */
-    std::atomic<bool> transportPlaying { false };
+    std::atomic<bool> transportPlaying{false};
 
     juce::AudioParameterBool* driveOnParameter = nullptr;
     juce::AudioParameterBool* compressorOnParameter = nullptr;

@@ -51,8 +51,9 @@ MirretVerticalSlider::MirretSliderLookAndFeel::MirretSliderLookAndFeel()
 
 MirretVerticalSlider::MirretSliderLookAndFeel::~MirretSliderLookAndFeel() = default;
 
-void MirretVerticalSlider::MirretSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int, int, int, int, float sliderPos,
-                                                                      float, float, juce::Slider::SliderStyle, juce::Slider&)
+void MirretVerticalSlider::MirretSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int, int, int, int,
+                                                                      float sliderPos, float, float,
+                                                                      juce::Slider::SliderStyle, juce::Slider&)
 {
     if (headImage.isValid())
         g.drawImage (headImage, juce::Rectangle<float> (0.0f, sliderPos - 20.0f, 44.5f, 42.5f),
@@ -66,7 +67,7 @@ juce::Slider::SliderLayout MirretVerticalSlider::MirretSliderLookAndFeel::getSli
     const auto top = juce::jmin (r, 8);
 
     juce::Slider::SliderLayout layout;
-    layout.sliderBounds = { 0, top, w, r - top };
+    layout.sliderBounds = {0, top, w, r - top};
     layout.textBoxBounds = {};
     return layout;
 }

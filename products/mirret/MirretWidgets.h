@@ -21,9 +21,9 @@ class MirretLed final : public orvane::OrvaneImageToggleButton
 public:
     MirretLed (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
 
-    static juce::Rectangle<int> offImageArea() { return { 31, 96, 334, 203 }; }
-    static juce::Rectangle<int> onImageArea() { return { 31, 501, 334, 192 }; }
-    static juce::Rectangle<int> clickArea() { return { 72, 72, 21, 21 }; }
+    static juce::Rectangle<int> offImageArea() { return {31, 96, 334, 203}; }
+    static juce::Rectangle<int> onImageArea() { return {31, 501, 334, 192}; }
+    static juce::Rectangle<int> clickArea() { return {72, 72, 21, 21}; }
 };
 
 /** The large film-strip knob: knob (11, 0, 80, 80), value box (22, 85, 60, 30). */
@@ -54,8 +54,9 @@ public:
         MirretSliderLookAndFeel();
         ~MirretSliderLookAndFeel() override;
 
-        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                               float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                               juce::Slider&) override;
         /** The slider track: the height less at most 40 pixels at the foot and 8 at the top; no text box. */
         juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 

@@ -12,8 +12,8 @@ TEST (MirretBundle, LoadsRendersAndRestoresItsStateInTheHost)
 
     const auto out = juce::File::createTempFile (".wav");
     juce::String output;
-    const auto code = runHost ({ bundle.getFullPathName(), "--preset", "Default", "--list", "--check-state",
-                                 "--set", "Drive=0.5", "--output", out.getFullPathName() },
+    const auto code = runHost ({bundle.getFullPathName(), "--preset", "Default", "--list", "--check-state", "--set",
+                                "Drive=0.5", "--output", out.getFullPathName()},
                                output);
     EXPECT_EQ (code, 0) << output;
     EXPECT_TRUE (output.contains ("plugin: Mirret")) << output;
@@ -29,5 +29,5 @@ TEST (MirretBundle, LoadsRendersAndRestoresItsStateInTheHost)
     out.deleteFile();
 
     juce::String oversampled;
-    EXPECT_EQ (runHost ({ bundle.getFullPathName(), "--set", "Oversampling=1", "--row" }, oversampled), 0) << oversampled;
+    EXPECT_EQ (runHost ({bundle.getFullPathName(), "--set", "Oversampling=1", "--row"}, oversampled), 0) << oversampled;
 }

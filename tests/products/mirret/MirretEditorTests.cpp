@@ -19,8 +19,21 @@ std::unique_ptr<mirret::AudioPluginAudioProcessorEditor> openEditor (Instance& i
 juce::MouseEvent pressAt (juce::Component& component, juce::Point<float> position)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &component, &component, now, position, now, 1, false };
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            juce::ModifierKeys(),
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            &component,
+            &component,
+            now,
+            position,
+            now,
+            1,
+            false};
 }
 } // namespace
 
@@ -42,7 +55,8 @@ TEST (MirretEditor, OpensAtTheStoredSizeWithItsLimitsAndRecordsIt)
     EXPECT_EQ (editor->getConstrainer(), &limits);
 
     auto& state = mirret.plugin().state->state;
-    EXPECT_EQ (static_cast<int> (state.getProperty ("Width")), 500) << "the size is in the state once the editor opened";
+    EXPECT_EQ (static_cast<int> (state.getProperty ("Width")), 500)
+        << "the size is in the state once the editor opened";
     EXPECT_EQ (static_cast<int> (state.getProperty ("Height")), 650);
     EXPECT_FALSE (mirret.plugin().presetManager->dirty.load()) << "the size is not a preset change";
 
@@ -51,13 +65,13 @@ TEST (MirretEditor, OpensAtTheStoredSizeWithItsLimitsAndRecordsIt)
     const auto limited = [&editor] (juce::Rectangle<int> wanted)
     {
         auto* constrainer = editor->getConstrainer();
-        constrainer->checkBounds (wanted, { 0, 0, 500, 650 }, { 0, 0, 10000, 10000 }, false, false, true, true);
+        constrainer->checkBounds (wanted, {0, 0, 500, 650}, {0, 0, 10000, 10000}, false, false, true, true);
         return wanted;
     };
     bounds = limited (bounds);
     EXPECT_LE (bounds.getWidth(), 1000);
     EXPECT_NEAR (static_cast<double> (bounds.getWidth()) / bounds.getHeight(), 500.0 / 650.0, 0.01);
-    bounds = limited ({ 0, 0, 100, 130 });
+    bounds = limited ({0, 0, 100, 130});
     EXPECT_EQ (bounds.getWidth(), 250);
 }
 
@@ -72,7 +86,7 @@ TEST (MirretEditor, ResizingScalesThePanelAndWritesTheSizeThatAReopenedEditorUse
         EXPECT_EQ (panel.getTransform(), juce::AffineTransform::scale (1.5f, 1.5f));
         EXPECT_EQ (static_cast<int> (mirret.plugin().state->state.getProperty ("Width")), 750);
         EXPECT_EQ (static_cast<int> (mirret.plugin().state->state.getProperty ("Height")), 975);
-        EXPECT_EQ (mirret.processor.getEditorSize(), (orvane::EditorSize { 750, 975 }));
+        EXPECT_EQ (mirret.processor.getEditorSize(), (orvane::EditorSize{750, 975}));
     }
 
     // The saved project reopens at that size, with limits taken from it.
@@ -92,7 +106,12 @@ TEST (MirretEditor, PanelPlacesEveryControlOnItsParameter)
     auto editor = openEditor (mirret);
     auto& panel = editor->getMainPanel();
 
-    struct Placement { juce::Component* component; juce::Rectangle<int> bounds; const char* id; };
+    struct Placement
+    {
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+        const char* id;
+    };
     // clang-format off
     const Placement placements[] = {
         { panel.bypassButton.get(), { 24, 25, 70, 34 }, nullptr },       { panel.oversamplingButton.get(), { 363, 25, 86, 34 }, nullptr },
@@ -116,7 +135,8 @@ TEST (MirretEditor, PanelPlacesEveryControlOnItsParameter)
         if (p.id != nullptr)
         {
             EXPECT_EQ (p.component->getComponentID(), p.id);
-            EXPECT_EQ (editor->getControlParameterIndex (*p.component), mirret.parameter (p.id).getParameterIndex()) << p.id;
+            EXPECT_EQ (editor->getControlParameterIndex (*p.component), mirret.parameter (p.id).getParameterIndex())
+                << p.id;
         }
     }
     EXPECT_EQ (editor->getControlParameterIndex (*panel.blendKnob), 9);
@@ -138,7 +158,7 @@ TEST (MirretEditor, PanelPlacesEveryControlOnItsParameter)
     EXPECT_EQ (style.clickRegions[1], juce::Rectangle<int> (101, 87, 66, 21));
     EXPECT_EQ (style.hitArea, juce::Rectangle<int> (34, 87, 134, 21));
     EXPECT_FALSE (style.hitTest (20, 20));
-    style.selectPosition (style.regionAt ({ 120, 95 }));
+    style.selectPosition (style.regionAt ({120, 95}));
     EXPECT_EQ (mirret.value ("MirretType"), 1.0f);
     EXPECT_TRUE (mirret.isOn ("Studio"));
 
@@ -218,10 +238,10 @@ TEST (MirretEditor, ReelsTurnWhileTheTransportPlaysAndTheCornerOpensTheManual)
 
     juce::StringArray opened;
     panel.openManual = [&opened] (const juce::URL& url) { opened.add (url.toString (false)); };
-    panel.mouseDown (pressAt (panel, { 150.0f, 10.0f }));
-    panel.mouseDown (pressAt (panel, { 10.0f, 50.0f }));
+    panel.mouseDown (pressAt (panel, {150.0f, 10.0f}));
+    panel.mouseDown (pressAt (panel, {10.0f, 50.0f}));
     EXPECT_TRUE (opened.isEmpty());
-    panel.mouseDown (pressAt (panel, { 149.0f, 49.0f }));
+    panel.mouseDown (pressAt (panel, {149.0f, 49.0f}));
     ASSERT_EQ (opened.size(), 1);
     EXPECT_TRUE (opened[0].startsWith ("https://"));
 }
@@ -241,7 +261,8 @@ TEST (MirretEditor, SnapshotShowsThePanel)
     ASSERT_EQ (snapshot.getWidth(), 500);
     ASSERT_EQ (snapshot.getHeight(), 650);
 
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("MirretEditor.png");
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("MirretEditor.png");
     file.deleteFile();
     {
         juce::FileOutputStream out (file);

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvane::test;
-using mirret::test::Instance;
 using mirret::test::block;
+using mirret::test::Instance;
 using mirret::test::rate;
 
 namespace
@@ -18,8 +18,9 @@ juce::String embeddedText (const juce::String& fileName)
     // Registering twice is harmless: a lookup finds the first entry of a name.
     static const bool registered = []
     {
-        orvane::CommonOrvanePlugin::registerResources (MirretBinaryData::namedResourceList, MirretBinaryData::originalFilenames,
-                                                       MirretBinaryData::namedResourceListSize, &MirretBinaryData::getNamedResource);
+        orvane::CommonOrvanePlugin::registerResources (
+            MirretBinaryData::namedResourceList, MirretBinaryData::originalFilenames,
+            MirretBinaryData::namedResourceListSize, &MirretBinaryData::getNamedResource);
         return true;
     }();
     juce::ignoreUnused (registered);
@@ -57,20 +58,21 @@ TEST (MirretResources, IndexHoldsEveryResourceInItsOrderUnderItsName)
     for (const auto& p : presets)
         EXPECT_TRUE (p.endsWith (".preset")) << p;
 
-    const juce::StringArray rest { "Inter_18pt-Medium.ttf", "Inter_18pt-SemiBold.ttf", "MainOnOff.png", "Oversampling.png",
-                                   "Poppins-Medium.ttf", "Poppins-SemiBold.ttf", "background.png", "black_animation.png",
-                                   "tobrin-logo.png", "tobrin_knob.png", "mirret_led.png", "mirret_mode.png",
-                                   "mirret_slider_head.png", "mirret_screw.png", "mirret_label.png", "dirt.png",
-                                   "led_button.png", "manualBtn.png", "pdf.png", "vombel_knob.png",
-                                   "orvane_audio_logo.png", "white_animation.png" };
+    const juce::StringArray rest{
+        "Inter_18pt-Medium.ttf",  "Inter_18pt-SemiBold.ttf", "MainOnOff.png",    "Oversampling.png",
+        "Poppins-Medium.ttf",     "Poppins-SemiBold.ttf",    "background.png",   "black_animation.png",
+        "tobrin-logo.png",        "tobrin_knob.png",         "mirret_led.png",   "mirret_mode.png",
+        "mirret_slider_head.png", "mirret_screw.png",        "mirret_label.png", "dirt.png",
+        "led_button.png",         "manualBtn.png",           "pdf.png",          "vombel_knob.png",
+        "orvane_audio_logo.png",  "white_animation.png"};
     for (int i = 0; i < rest.size(); ++i)
         EXPECT_EQ (files[79 + i], rest[i]) << 79 + i;
 
     // Resource names: spaces and dots to "_", other separators dropped.
-    for (const auto& [resource, file] : { std::pair { "Mirret__130325_mmp", "Mirret - 130325.mmp" },
-                                          { "BaumansRegular_ttf", "Baumans-Regular.ttf" },
-                                          { "Inter_18ptMedium_ttf", "Inter_18pt-Medium.ttf" },
-                                          { "LoFi_Hats_preset", "Lo-Fi Hats.preset" } })
+    for (const auto& [resource, file] : {std::pair{"Mirret__130325_mmp", "Mirret - 130325.mmp"},
+                                         {"BaumansRegular_ttf", "Baumans-Regular.ttf"},
+                                         {"Inter_18ptMedium_ttf", "Inter_18pt-Medium.ttf"},
+                                         {"LoFi_Hats_preset", "Lo-Fi Hats.preset"}})
     {
         int size = 0;
         const auto* data = MirretBinaryData::getNamedResource (resource, size);
@@ -89,11 +91,15 @@ TEST (MirretResources, IndexHoldsEveryResourceInItsOrderUnderItsName)
 TEST (MirretResources, PicturesHaveTheSizesTheEditorCutsThemAt)
 {
     Instance mirret;
-    struct Picture { const char* name; int width, height; };
-    for (const auto& p : { Picture { "background", 500, 650 }, Picture { "black_animation", 170, 170 * 128 },
-                           Picture { "white_animation", 93, 93 * 128 }, Picture { "vombel_knob", 100, 12100 },
-                           Picture { "MainOnOff", 170, 228 }, Picture { "Oversampling", 328, 230 },
-                           Picture { "mirret_mode", 199, 392 }, Picture { "mirret_slider_head", 45, 43 } })
+    struct Picture
+    {
+        const char* name;
+        int width, height;
+    };
+    for (const auto& p :
+         {Picture{"background", 500, 650}, Picture{"black_animation", 170, 170 * 128},
+          Picture{"white_animation", 93, 93 * 128}, Picture{"vombel_knob", 100, 12100}, Picture{"MainOnOff", 170, 228},
+          Picture{"Oversampling", 328, 230}, Picture{"mirret_mode", 199, 392}, Picture{"mirret_slider_head", 45, 43}})
     {
         const auto image = orvane::getImageNamed (p.name);
         ASSERT_TRUE (image.isValid()) << p.name;
@@ -121,7 +127,7 @@ TEST (MirretPresets, FactoryListIsDefaultThenTheRestAlphabetically)
     sorted.sort (true);
     EXPECT_EQ (rest, sorted);
 
-    for (const auto& given : { "LoFi Keys", "LoFi Master Magic", "LoFi Vocals", "Parallel Drums", "Smooth Vocals" })
+    for (const auto& given : {"LoFi Keys", "LoFi Master Magic", "LoFi Vocals", "Parallel Drums", "Smooth Vocals"})
         EXPECT_TRUE (names.contains (given)) << given;
     for (const auto& name : names)
         EXPECT_TRUE (orvane::BinaryDataWrapper::getInstance()->find (name + ".preset").isValid()) << name;
@@ -131,13 +137,13 @@ TEST (MirretPresets, GivenPresetsHoldTheirValues)
 {
     // Oversampling, Blend, Drive, AutoGain, Input, Output, Wobble, Compress, Home, Studio, MirretType,
     // DriveOn, CompressorOn, WobbleOn.
-    const std::map<juce::String, std::array<float, 14>> given {
-        { "Default", { 0, 1, 0.182f, 0, 0.5f, 0.5f, 0, 0.47f, 1, 0, 0, 1, 1, 1 } },
-        { "LoFi Keys", { 0, 1, 0.079f, 0, 0.715f, 0.321f, 0.17f, 0.58f, 1, 0, 0, 1, 0, 1 } },
-        { "LoFi Master Magic", { 1, 0.2f, 0.079f, 0, 0.565f, 0.531f, 0.17f, 0.12f, 0, 1, 1, 1, 1, 0 } },
-        { "LoFi Vocals", { 1, 0.77f, 0.326f, 0, 0.535f, 0.446f, 0, 0.65f, 1, 0, 0, 1, 1, 0 } },
-        { "Parallel Drums", { 0, 0.64f, 0, 0, 0.592f, 0.513f, 0, 0.94f, 0, 1, 1, 0, 1, 0 } },
-        { "Smooth Vocals", { 0, 0.11f, 0.089f, 0, 0.592f, 0.513f, 0, 0.05f, 1, 0, 0, 1, 1, 0 } },
+    const std::map<juce::String, std::array<float, 14>> given{
+        {"Default", {0, 1, 0.182f, 0, 0.5f, 0.5f, 0, 0.47f, 1, 0, 0, 1, 1, 1}},
+        {"LoFi Keys", {0, 1, 0.079f, 0, 0.715f, 0.321f, 0.17f, 0.58f, 1, 0, 0, 1, 0, 1}},
+        {"LoFi Master Magic", {1, 0.2f, 0.079f, 0, 0.565f, 0.531f, 0.17f, 0.12f, 0, 1, 1, 1, 1, 0}},
+        {"LoFi Vocals", {1, 0.77f, 0.326f, 0, 0.535f, 0.446f, 0, 0.65f, 1, 0, 0, 1, 1, 0}},
+        {"Parallel Drums", {0, 0.64f, 0, 0, 0.592f, 0.513f, 0, 0.94f, 0, 1, 1, 0, 1, 0}},
+        {"Smooth Vocals", {0, 0.11f, 0.089f, 0, 0.592f, 0.513f, 0, 0.05f, 1, 0, 0, 1, 1, 0}},
     };
 
     for (const auto& [title, values] : given)
@@ -147,7 +153,7 @@ TEST (MirretPresets, GivenPresetsHoldTheirValues)
         ASSERT_TRUE (mirret.plugin().presetManager->loadPreset (title)) << title;
         const auto& ids = mirret::presetParameterIds();
         for (int i = 0; i < ids.size(); ++i)
-            EXPECT_NEAR (mirret.parameter (ids[i]).convertFrom0to1 (mirret.value (ids[i])), values[(size_t) i], 5.0e-4f)
+            EXPECT_NEAR (mirret.parameter (ids[i]).convertFrom0to1 (mirret.value (ids[i])), values[(size_t)i], 5.0e-4f)
                 << title << " " << ids[i];
         EXPECT_TRUE (mirret.isOn ("Bypass")) << "a preset never names Bypass";
         EXPECT_EQ (mirret.plugin().presetManager->currentPresetName.toString(), title);
@@ -223,7 +229,7 @@ TEST (MirretPresets, UserPresetIsWrittenExactlyAndListsBack)
     EXPECT_EQ (bytes.toString(), expected);
     EXPECT_TRUE (bytes.toString().contains ("\r\n"));
 
-    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray { "My Sound" });
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray{"My Sound"});
     EXPECT_EQ (presets.getAllPresetNames().size(), 78);
     EXPECT_EQ (presets.getAllPresetNames()[77], "My Sound");
     EXPECT_EQ (presets.currentPresetName.toString(), "My Sound");

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvane::test;
-using mirret::test::Instance;
 using mirret::test::block;
+using mirret::test::Instance;
 using mirret::test::rate;
 
 namespace
@@ -43,7 +43,13 @@ float effectValue (Instance& instance, int effectIndex, const char* attribute)
 TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndFlags)
 {
     Instance mirret;
-    struct Row { const char* id; const char* name; bool automatable, meta; float defaultValue; };
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        bool automatable, meta;
+        float defaultValue;
+    };
     // clang-format off
     const Row rows[] = {
         { "Bypass", "Bypass", true, false, 0.0f },          { "AutoGain", "AutoGain", true, false, 0.0f },
@@ -73,13 +79,17 @@ TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndF
         EXPECT_EQ (parameter->getLabel(), "") << row.id;
     }
 
-    for (const auto* id : { "Home", "Studio" })
+    for (const auto* id : {"Home", "Studio"})
         EXPECT_NE (dynamic_cast<orvane::Parameters::MetaAudioParameterBool*> (&mirret.parameter (id)), nullptr) << id;
-    for (const auto* id : { "Blend", "Input", "Output", "Wobble", "Compress", "Drive" })
+    for (const auto* id : {"Blend", "Input", "Output", "Wobble", "Compress", "Drive"})
         EXPECT_NE (dynamic_cast<orvane::Parameters::MetaAudioParameterFloat*> (&mirret.parameter (id)), nullptr) << id;
 
-    for (const auto& [id, step] : { std::pair { "Drive", 0.001f }, { "Input", 0.001f }, { "Output", 0.001f },
-                                    { "Blend", 0.01f }, { "Wobble", 0.01f }, { "Compress", 0.01f } })
+    for (const auto& [id, step] : {std::pair{"Drive", 0.001f},
+                                   {"Input", 0.001f},
+                                   {"Output", 0.001f},
+                                   {"Blend", 0.01f},
+                                   {"Wobble", 0.01f},
+                                   {"Compress", 0.01f}})
     {
         const auto& range = mirret.parameter (id).getNormalisableRange();
         EXPECT_FLOAT_EQ (range.interval, step) << id;
@@ -90,7 +100,7 @@ TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndF
 
     auto* style = dynamic_cast<juce::AudioParameterChoice*> (&mirret.parameter ("MirretType"));
     ASSERT_NE (style, nullptr);
-    EXPECT_EQ (style->choices, (juce::StringArray { "Home", "Studio" }));
+    EXPECT_EQ (style->choices, (juce::StringArray{"Home", "Studio"}));
     EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (style)->getNumSteps(), 2);
     EXPECT_EQ (mirret.processor.getBypassParameter(), &mirret.parameter ("Bypass"));
 }
@@ -98,7 +108,12 @@ TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndF
 TEST (MirretParameters, ValueTextsAndTextToValue)
 {
     Instance mirret;
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     // clang-format off
     for (const auto& c : { Case { "Drive", 0.175f, "17%" },   Case { "Blend", 1.0f, "100%" },  Case { "Compress", 0.45f, "45%" },
                            Case { "Wobble", 0.0f, "0%" },     Case { "Input", 0.5f, "0.0 dB" }, Case { "Input", 0.0f, "-12.0 dB" },
@@ -107,7 +122,8 @@ TEST (MirretParameters, ValueTextsAndTextToValue)
         // clang-format on
         EXPECT_EQ (textOf (mirret, c.id, c.value), c.text) << c.id << " at " << c.value;
 
-    EXPECT_NEAR (mirret.parameter ("Drive").getValueForText ("0.25"), 0.25f, 1.0e-6f) << "the number is the plain value";
+    EXPECT_NEAR (mirret.parameter ("Drive").getValueForText ("0.25"), 0.25f, 1.0e-6f)
+        << "the number is the plain value";
     EXPECT_FLOAT_EQ (mirret.parameter ("Blend").getValueForText ("7"), 1.0f) << "limited to the range";
     EXPECT_FLOAT_EQ (mirret.parameter ("MirretType").getValueForText ("Studio"), 1.0f);
     EXPECT_FLOAT_EQ (mirret.parameter ("DriveOn").getValueForText ("Off"), 0.0f);
@@ -121,9 +137,9 @@ TEST (MirretPlugin, NewInstanceIsTheDefaultPresetOnTheWholeChain)
     EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
     EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
 
-    const juce::StringArray types { "Gain", "TPT LP", "Distortion", "Distortion", "Compressor", "WowFlutter",
-                                    "Chew", "Eq", "Bitcrusher", "Eq", "Gain" };
-    const int onMacros[] = { 1, 1, 1, 4, 5, 6, 6, 2, 2, 3, 1 };
+    const juce::StringArray types{"Gain", "TPT LP", "Distortion", "Distortion", "Compressor", "WowFlutter",
+                                  "Chew", "Eq",     "Bitcrusher", "Eq",         "Gain"};
+    const int onMacros[] = {1, 1, 1, 4, 5, 6, 6, 2, 2, 3, 1};
     ASSERT_EQ (p.chain->getNumEffects(), mirret::OrvanePlugin::numEffects);
     for (int i = 0; i < types.size(); ++i)
     {
@@ -136,8 +152,8 @@ TEST (MirretPlugin, NewInstanceIsTheDefaultPresetOnTheWholeChain)
     EXPECT_EQ (p.chain->analogers.size(), 1);
     EXPECT_EQ (p.processSteps.size(), 4u);
 
-    const juce::StringArray switches { "Bypass", "Home", "Studio", "DriveOn", "CompressorOn", "WobbleOn" };
-    const juce::StringArray macros { "Blend", "Input", "Output", "Drive", "Wobble", "Compress" };
+    const juce::StringArray switches{"Bypass", "Home", "Studio", "DriveOn", "CompressorOn", "WobbleOn"};
+    const juce::StringArray macros{"Blend", "Input", "Output", "Drive", "Wobble", "Compress"};
     ASSERT_EQ (p.switchParameters.size(), 6);
     ASSERT_EQ (p.macroParameters.size(), 6);
     for (int i = 0; i < 6; ++i)
@@ -149,9 +165,9 @@ TEST (MirretPlugin, NewInstanceIsTheDefaultPresetOnTheWholeChain)
     // "Default" differs from the layout defaults in Drive and Compress.
     EXPECT_NEAR (mirret.value ("Drive"), 0.182f, 1.0e-6f);
     EXPECT_NEAR (mirret.value ("Compress"), 0.47f, 1.0e-6f);
-    for (const auto* id : { "Home", "DriveOn", "CompressorOn", "WobbleOn" })
+    for (const auto* id : {"Home", "DriveOn", "CompressorOn", "WobbleOn"})
         EXPECT_TRUE (mirret.isOn (id)) << id;
-    for (const auto* id : { "Studio", "Bypass", "Oversampling", "AutoGain" })
+    for (const auto* id : {"Studio", "Bypass", "Oversampling", "AutoGain"})
         EXPECT_FALSE (mirret.isOn (id)) << id;
     EXPECT_EQ (mirret.value ("MirretType"), 0.0f);
     EXPECT_EQ (p.presetManager->currentPresetName.toString(), "Default");
@@ -167,7 +183,7 @@ TEST (MirretPlugin, NewInstanceIsTheDefaultPresetOnTheWholeChain)
     EXPECT_EQ (mirret.processor.getProgramName (0), "Default") << "a host never sees an empty program name";
     EXPECT_EQ (mirret.processor.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (mirret.processor.acceptsMidi());
-    EXPECT_EQ (mirret.processor.getEditorSize(), (orvane::EditorSize { 500, 650 }));
+    EXPECT_EQ (mirret.processor.getEditorSize(), (orvane::EditorSize{500, 650}));
 }
 
 TEST (MirretPlugin, MacrosMoveTheirChainValuesAndTheDocumentsFixedValuesHold)
@@ -207,8 +223,12 @@ TEST (MirretPlugin, MacrosMoveTheirChainValuesAndTheDocumentsFixedValuesHold)
 
 TEST (MirretPlugin, LatencyFollowsOversamplingAndTheDriveStage)
 {
-    struct Case { bool oversampling, driveOn; int latency; };
-    for (const auto c : { Case { false, true, 0 }, Case { false, false, 0 }, Case { true, false, 3 }, Case { true, true, 6 } })
+    struct Case
+    {
+        bool oversampling, driveOn;
+        int latency;
+    };
+    for (const auto c : {Case{false, true, 0}, Case{false, false, 0}, Case{true, false, 3}, Case{true, true, 6}})
     {
         Instance mirret;
         mirret.set ("Oversampling", c.oversampling ? 1.0f : 0.0f);
@@ -216,8 +236,9 @@ TEST (MirretPlugin, LatencyFollowsOversamplingAndTheDriveStage)
         mirret.prepare();
         mirret.runSilence (0.05);
         EXPECT_EQ (mirret.plugin().oversamplingLatency, 3);
-        EXPECT_EQ (mirret.processor.getLatencySamples(), c.latency) << "oversampling " << c.oversampling << " drive " << c.driveOn;
-        EXPECT_EQ (mirret.plugin().distortionIndices, (std::vector<int> { 2, 3 }));
+        EXPECT_EQ (mirret.processor.getLatencySamples(), c.latency)
+            << "oversampling " << c.oversampling << " drive " << c.driveOn;
+        EXPECT_EQ (mirret.plugin().distortionIndices, (std::vector<int>{2, 3}));
     }
 
     // Changes while running reach the host at the next block.
@@ -237,13 +258,21 @@ TEST (MirretPlugin, LatencyFollowsOversamplingAndTheDriveStage)
 
 TEST (MirretPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
 {
-    struct Case { float oversampling, driveOn, bypass, blend; bool hostBypass; };
-    for (const auto c : { Case { 0, 1, 1, 1, false }, Case { 1, 1, 1, 1, false }, Case { 1, 0, 1, 0.4f, false },
-                          Case { 1, 1, 0, 0, false }, Case { 0, 0, 0, 0, false }, Case { 1, 1, 1, 1, true } })
+    struct Case
+    {
+        float oversampling, driveOn, bypass, blend;
+        bool hostBypass;
+    };
+    for (const auto c : {Case{0, 1, 1, 1, false}, Case{1, 1, 1, 1, false}, Case{1, 0, 1, 0.4f, false},
+                         Case{1, 1, 0, 0, false}, Case{0, 0, 0, 0, false}, Case{1, 1, 1, 1, true}})
     {
         Instance mirret;
-        for (const auto& [id, v] : { std::pair { "Oversampling", c.oversampling }, { "DriveOn", c.driveOn },
-                                     { "Blend", c.blend }, { "Drive", 0.9f }, { "Wobble", 0.7f }, { "Input", 0.8f } })
+        for (const auto& [id, v] : {std::pair{"Oversampling", c.oversampling},
+                                    {"DriveOn", c.driveOn},
+                                    {"Blend", c.blend},
+                                    {"Drive", 0.9f},
+                                    {"Wobble", 0.7f},
+                                    {"Input", 0.8f}})
             mirret.set (id, v);
         if (c.hostBypass)
             mirret.processor.getBypassParameter()->setValueNotifyingHost (c.bypass);
@@ -259,8 +288,9 @@ TEST (MirretPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
         const auto latency = mirret.processor.getLatencySamples();
         EXPECT_EQ (latency, static_cast<int> (c.oversampling) * (c.driveOn > 0 ? 6 : 3));
         const auto result = compareDelayed (input, output, latency);
-        EXPECT_TRUE (result.within (1.0e-6f)) << "oversampling " << c.oversampling << " drive " << c.driveOn << " bypass "
-                                              << c.bypass << " blend " << c.blend << ": error " << result.maxError;
+        EXPECT_TRUE (result.within (1.0e-6f))
+            << "oversampling " << c.oversampling << " drive " << c.driveOn << " bypass " << c.bypass << " blend "
+            << c.blend << ": error " << result.maxError;
         if (latency > 0)
         {
             EXPECT_FALSE (compareDelayed (input, output, latency - 1).within (1.0e-3f));
@@ -277,7 +307,7 @@ TEST (MirretPlugin, BlendMixesTheDelayedDryAndTheProcessedSignal)
     const auto render = [] (float blend, const juce::AudioBuffer<float>& input)
     {
         Instance mirret;
-        for (const auto& [id, v] : { std::pair { "Blend", blend }, { "Drive", 1.0f }, { "Input", 0.9f }, { "WobbleOn", 0.0f } })
+        for (const auto& [id, v] : {std::pair{"Blend", blend}, {"Drive", 1.0f}, {"Input", 0.9f}, {"WobbleOn", 0.0f}})
             mirret.set (id, v);
         mirret.prepare();
         auto output = input;
@@ -293,7 +323,8 @@ TEST (MirretPlugin, BlendMixesTheDelayedDryAndTheProcessedSignal)
     float worst = 0.0f, difference = 0.0f;
     for (int i = 4 * block; i < input.getNumSamples(); ++i)
     {
-        worst = std::max (worst, std::abs (mixed.getSample (0, i) - 0.5f * (input.getSample (0, i) + processed.getSample (0, i))));
+        worst = std::max (
+            worst, std::abs (mixed.getSample (0, i) - 0.5f * (input.getSample (0, i) + processed.getSample (0, i))));
         difference = std::max (difference, std::abs (processed.getSample (0, i) - input.getSample (0, i)));
     }
     EXPECT_LT (worst, 1.0e-5f);
@@ -339,14 +370,14 @@ TEST (MirretPlugin, SectionSwitchesTurnTheirEffectsOff)
     mirret.prepare();
     mirret.runSilence (0.02);
     auto& chain = *mirret.plugin().chain;
-    for (const int i : { 3, 4, 5, 6 })
+    for (const int i : {3, 4, 5, 6})
         EXPECT_TRUE (chain.getEffect (i)->isOn) << i;
 
     mirret.set ("WobbleOn", 0.0f);
     mirret.set ("CompressorOn", 0.0f);
     mirret.set ("DriveOn", 0.0f);
     mirret.runSilence (0.011);
-    for (const int i : { 3, 4, 5, 6 })
+    for (const int i : {3, 4, 5, 6})
         EXPECT_FALSE (chain.getEffect (i)->isOn) << "effect " << i << " follows its section switch";
     EXPECT_TRUE (chain.getEffect (2)->isOn) << "the base saturation always runs";
 
@@ -435,7 +466,7 @@ TEST (MirretState, RoundTripsEveryParameterTheDirtyMarkAndTheEditorSize)
         EXPECT_NEAR (restored.value (id), source.value (id), 1.0e-6f) << id;
     EXPECT_NEAR (restored.value ("Output"), 0.17f, 1.0e-6f) << "the automatic gain stays out of a restore";
     EXPECT_TRUE (restored.plugin().presetManager->dirty.load());
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize { 750, 975 }));
+    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{750, 975}));
 }
 
 TEST (MirretState, BadBlobsChangeNothing)
@@ -448,9 +479,9 @@ TEST (MirretState, BadBlobsChangeNothing)
     const auto goodText = StateBlob::read (good)->toString();
 
     std::vector<juce::MemoryBlock> blobs;
-    blobs.emplace_back();                                                          // empty
-    blobs.emplace_back ("VC2!", 4);                                                // header only
-    blobs.emplace_back (good.getData(), good.getSize() / 2);                       // truncated
+    blobs.emplace_back();                                                           // empty
+    blobs.emplace_back ("VC2!", 4);                                                 // header only
+    blobs.emplace_back (good.getData(), good.getSize() / 2);                        // truncated
     blobs.push_back (StateBlob::writeRaw (0x12345678, 20, "<Properties/>       ")); // wrong magic
     {
         juce::MemoryOutputStream zeroLength; // a zero length field
@@ -469,7 +500,7 @@ TEST (MirretState, BadBlobsChangeNothing)
     {
         target.processor.setStateInformation (blobs[i].getData(), static_cast<int> (blobs[i].getSize()));
         EXPECT_NEAR (target.value ("Drive"), 0.25f, 1.0e-6f) << "blob " << i;
-        EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize { 500, 650 })) << "blob " << i;
+        EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize{500, 650})) << "blob " << i;
     }
     target.processor.setStateInformation (nullptr, 100);
 
@@ -481,7 +512,7 @@ TEST (MirretState, BadBlobsChangeNothing)
     target.processor.setEditorSize (640, 832);
     target.processor.setStateInformation (noSizeBlob.getData(), static_cast<int> (noSizeBlob.getSize()));
     EXPECT_NEAR (target.value ("Drive"), 0.66f, 1.0e-6f);
-    EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize { 640, 832 }));
+    EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize{640, 832}));
 
     auto tiny = StateBlob::read (good);
     tiny->setAttribute ("Width", 0);
