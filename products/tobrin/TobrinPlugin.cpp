@@ -1,0 +1,139 @@
+#include "TobrinPlugin.h"
+
+#include "TobrinBinaryData.h"
+#include "TobrinParameters.h"
+
+namespace tobrin
+{
+namespace
+{
+enum SwitchIndex
+{
+    punchSwitch = 0,
+    driveSwitch = 1
+};
+
+enum EffectIndex
+{
+    inputGain = 0,
+    ladderFilter = 4,
+    makeUpGain = 5,
+    outputGain = 7
+};
+} // namespace
+
+OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
+{
+    registerResources (TobrinBinaryData::namedResourceList, TobrinBinaryData::originalFilenames,
+                       TobrinBinaryData::namedResourceListSize, &TobrinBinaryData::getNamedResource);
+    setupStateAndChain (Parameters::createCustomParameterLayout, chainName);
+    bindStandardParameters();
+    setupAutoGain();
+    addMeter (&inputMeter.left, &inputMeter.right, &inputMeter.level);
+    addMeter (&outputMeter.left, &outputMeter.right, &outputMeter.level);
+    metersEnabled = true;
+    connectParameters();
+    finalizeSetup();
+    setInitialLatency();
+    loadInitialPresets (factoryPresetNames());
+}
+
+OrvanePlugin::~OrvanePlugin() = default;
+
+void OrvanePlugin::bindParameters()
+{
+    const auto& ids = parameterIds();
+    for (const auto* id : { &ids.bypass, &ids.driveOn, &ids.oversampling, &ids.punch })
+        switchParameters.add (dynamic_cast<juce::AudioParameterBool*> (state->getParameter (id->toString())));
+    for (const auto* id : { &ids.blend, &ids.frequency, &ids.drive, &ids.input, &ids.output, &ids.resonance })
+        macroParameters.add (dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (id->toString())));
+}
+
+void OrvanePlugin::connectParameters()
+{
+    const auto& ids = parameterIds();
+    punchParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.punch.toString()));
+    driveOnParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.driveOn.toString()));
+
+    addEffectSwitch ({ ids.punch.toString(), { { 1, 2, 3 } } });
+    addEffectSwitch ({ ids.driveOn.toString(), { { 6 } } });
+
+    for (auto* section : { punchParameter, driveOnParameter })
+        if (section != nullptr)
+            parameterChanged (section->paramID, section->get() ? 1.0f : 0.0f);
+}
+
+void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto& ids = parameterIds();
+    const auto on = static_cast<int> (newValue) != 0;
+
+    if (parameterID == ids.oversampling.toString())
+    {
+        setOversamplingRequested (newValue != 0.0f);
+    }
+    else if (parameterID == ids.punch.toString())
+    {
+        if (punchGuard)
+            return;
+        const juce::ScopedValueSetter<bool> scope (punchGuard, true);
+
+        // While "Punch" is off the switch finds no branch switched on and passes the block as it
+        // is, so turning it off acts at once; turning it on fades the section in.
+        if (auto* punch = getEffectSwitch (punchSwitch))
+        {
+            if (on)
+                punch->select (0);
+            else
+                punch->selectNone();
+        }
+    }
+    else if (parameterID == ids.driveOn.toString())
+    {
+        if (driveOnGuard)
+            return;
+        const juce::ScopedValueSetter<bool> scope (driveOnGuard, true);
+
+        if (auto* drive = getEffectSwitch (driveSwitch))
+        {
+            if (on)
+                drive->select (0);
+            else
+                drive->selectNone();
+        }
+    }
+}
+
+int OrvanePlugin::computeLatencySamples()
+{
+    if (oversamplingParameter == nullptr || ! oversamplingParameter->get())
+        return 0;
+
+    const auto punchOn = punchParameter != nullptr && punchParameter->get();
+    const auto driveOn = driveOnParameter != nullptr && driveOnParameter->get();
+    return (punchOn ? oversamplingLatency : 0) + (driveOn ? oversamplingLatency : 0);
+}
+
+void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    pushDry (buffer);
+    processEffect (inputGain, buffer);
+    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+
+    auto block = getPreparedBlock (buffer);
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+
+    if (auto* punch = getEffectSwitch (punchSwitch))
+        punch->processBranches (context);
+
+    processEffect (ladderFilter, buffer);
+    processEffect (makeUpGain, buffer);
+
+    if (auto* drive = getEffectSwitch (driveSwitch))
+        drive->processSingle (context);
+
+    processEffect (outputGain, buffer);
+    mixWet (buffer);
+    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+}
+} // namespace tobrin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tests/support/Signals.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+
+namespace orvane::test
+{
+/** One processor of a chain product (any class with getPlugin() returning its plug-in object),
+    set to 48 kHz and 512-sample blocks, with its parameters reachable by id. */
+template <typename Processor>
+struct ProductInstance
+{
+    static constexpr double rate = 48000.0;
+    static constexpr int block = 512;
+
+    ProductInstance() { processor.setRateAndBufferSizeDetails (rate, block); }
+
+    auto& plugin() { return processor.getPlugin(); }
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *plugin().state->getParameter (id); }
+    /** Sets a parameter's normalised value with host notification, as automation does. */
+    void set (const juce::String& id, float normalised) { parameter (id).setValueNotifyingHost (normalised); }
+    float value (const juce::String& id) { return parameter (id).getValue(); }
+    bool isOn (const juce::String& id) { return value (id) >= 0.5f; }
+
+    void prepare (int maximumBlock = block) { processor.prepareToPlay (rate, maximumBlock); }
+
+    /** Runs the buffer through the processor in blocks of the given size. */
+    void run (juce::AudioBuffer<float>& buffer, int blockSize = block)
+    {
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        {
+            const auto n = std::min (blockSize, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, n);
+            processor.processBlock (piece, midi);
+        }
+    }
+
+    /** Runs silence for about the given time (lets the switches' 0.1 s fades finish). */
+    void runSilence (double seconds)
+    {
+        auto buffer = signals::make (2, static_cast<int> (seconds * rate));
+        run (buffer);
+    }
+
+    /** The current value of one parameter of a chain effect (its element's attribute). */
+    float effectValue (int effectIndex, const char* attribute)
+    {
+        auto* effect = plugin().chain->getEffect (effectIndex);
+        return effect != nullptr ? static_cast<float> (effect->effectTree.getProperty (attribute)) : 0.0f;
+    }
+
+    Processor processor;
+};
+} // namespace orvane::test
