@@ -1,0 +1,6 @@
+#include "KalvoProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new kalvo::AudioPluginAudioProcessor();
+}
