@@ -3,10 +3,7 @@
 #include "KalvoBinaryData.h"
 #include "KalvoParameters.h"
 
-#if __has_include("framework/effects/stereo/MidSideEncoderBase.h")
-  #include "framework/effects/stereo/MidSideEncoderBase.h"
-  #define KALVO_HAS_MID_SIDE_ENCODER 1
-#endif
+#include "framework/effects/stereo/MidSideEncoderBase.h"
 
 namespace kalvo
 {
@@ -133,11 +130,9 @@ int OrvanePlugin::computeLatencySamples()
         latency = mojoOn ? 2 * oversamplingLatency : oversamplingLatency;
     }
 
-#if KALVO_HAS_MID_SIDE_ENCODER
     if (chain != nullptr)
         if (auto* encoder = dynamic_cast<orvane::MidSideEncoderBase*> (chain->getEffect (midSideEncoder)))
             encoder->compensationLatency.store (latency);
-#endif
     return latency;
 }
 

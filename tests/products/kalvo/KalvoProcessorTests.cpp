@@ -387,15 +387,15 @@ TEST (KalvoPlugin, MidSideSendsOnlyOnePartThroughTheStages)
         GTEST_SKIP() << "the mid/side effects are not part of this build";
 
     // A pure side signal with "MidSide" at 0 (or a pure mid one at 1) skips every stage: it comes
-    // back only through the output gain (+14.34 dB at Output 1) and the trim (-0.01 dB), delayed by
-    // the reported latency, also with oversampling.
+    // back only through the input gain (0 dB at Input 0.5), the output gain (+14.34 dB at Output 1)
+    // and the trim (-0.01 dB), delayed by the reported latency, also with oversampling.
     for (const auto oversampling : { 0.0f, 1.0f })
     {
         for (const auto midSide : { 0.0f, 1.0f })
         {
             Instance kalvo;
             for (const auto& [id, v] : { std::pair { "MidSide", midSide }, { "Oversampling", oversampling }, { "MojoOn", 1.0f },
-                                         { "SubOn", 1.0f }, { "Input", 1.0f } })
+                                         { "SubOn", 1.0f }, { "Input", 0.5f } })
                 kalvo.set (id, v);
             kalvo.prepare();
 

@@ -280,24 +280,28 @@ TEST (TobrinPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
     }
 }
 
-TEST (TobrinPlugin, FullBlendIsTheProcessedSignalAndHalfBlendTheMeanOfBoth)
+TEST (TobrinPlugin, HalfBlendIsTheMeanOfTheDryAndTheProcessedSignal)
 {
     auto input = signals::make (2, 16 * block);
     signals::sine (input, 60.0, rate, 0.5f);
 
-    const auto render = [&input] (float blend)
+    // "Blend" also moves the ladder's own mix, so the processed signal is taken at the same
+    // setting, with the plug-in's wet/dry rule told of no blend (fully wet).
+    const auto render = [&input] (bool mixed)
     {
         Instance tobrin;
-        tobrin.set ("Blend", blend);
+        tobrin.set ("Blend", 0.5f);
         tobrin.set ("Drive", 0.8f);
+        if (! mixed)
+            tobrin.plugin().blendParameter = nullptr;
         tobrin.prepare();
         auto output = input;
         tobrin.run (output);
         return output;
     };
 
-    const auto wet = render (1.0f);
-    const auto half = render (0.5f);
+    const auto wet = render (false);
+    const auto half = render (true);
     float worst = 0.0f, difference = 0.0f;
     for (int i = 8 * block; i < input.getNumSamples(); ++i)
     {
