@@ -1,0 +1,81 @@
+#include "bench/BenchSupport.h"
+
+#include "KalvoBinaryData.h"
+#include "KalvoProcessor.h"
+#include "TobrinBinaryData.h"
+#include "TobrinProcessor.h"
+
+namespace
+{
+/** Sets the parameters a product's own embedded "Default.preset" names. Every product registers
+    its files in one process-wide index, where the first "Default.preset" registered is the one a
+    lookup by name finds; in this executable that may be another product's. */
+void applyOwnDefault (juce::AudioProcessorValueTreeState& state, const char* data, int size)
+{
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
+    if (xml == nullptr)
+        return;
+    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        if (auto* parameter = state.getParameter (child->getStringAttribute ("id")))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (child->getDoubleAttribute ("value"))));
+}
+
+template <typename Processor>
+void setParameter (Processor& processor, const char* id, float normalised)
+{
+    processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
+}
+} // namespace
+
+// Tobrin on its "Default" preset, with the distortions' oversampling off and on.
+static void tobrinProcessBlock (benchmark::State& state)
+{
+    tobrin::AudioPluginAudioProcessor processor;
+    applyOwnDefault (*processor.getPlugin().state, TobrinBinaryData::Default_preset, TobrinBinaryData::Default_presetSize);
+    setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
+    orvane::bench::runProcessBlock (state, processor);
+}
+BENCHMARK (tobrinProcessBlock)->ArgName ("oversampling")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// Kalvo on its "Default" preset (Analog voicing), and with the mojo and sub stages on; oversampling
+// off and on.
+static void kalvoProcessBlock (benchmark::State& state)
+{
+    kalvo::AudioPluginAudioProcessor processor;
+    applyOwnDefault (*processor.getPlugin().state, KalvoBinaryData::Default_preset, KalvoBinaryData::Default_presetSize);
+    setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
+    if (state.range (1) != 0)
+    {
+        setParameter (processor, "MojoOn", 1.0f);
+        setParameter (processor, "SubOn", 1.0f);
+    }
+    orvane::bench::runProcessBlock (state, processor);
+}
+BENCHMARK (kalvoProcessBlock)
+    ->ArgNames ({ "oversampling", "stages" })
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 1 })
+    ->Unit (benchmark::kMicrosecond);
+
+// Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
+static void tobrinCreate (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        tobrin::AudioPluginAudioProcessor processor;
+        benchmark::DoNotOptimize (&processor);
+    }
+}
+BENCHMARK (tobrinCreate)->Unit (benchmark::kMillisecond);
+
+static void kalvoCreate (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        kalvo::AudioPluginAudioProcessor processor;
+        benchmark::DoNotOptimize (&processor);
+    }
+}
+BENCHMARK (kalvoCreate)->Unit (benchmark::kMillisecond);
