@@ -155,7 +155,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     pushDry (buffer);
     processEffect (inputGain, buffer);
     tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
-    inputLoudness().process (buffer);
+    inputNeedleDb.store (inputLoudness().process (buffer));
 
     processEffect (midSideEncoder, buffer);
     processSwitch (mojoSwitch, buffer);
@@ -166,7 +166,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     processEffect (hardClipper, buffer);
     processEffect (outputTrim, buffer);
 
-    outputLoudness().process (buffer);
+    outputNeedleDb.store (outputLoudness().process (buffer));
     mixWet (buffer);
     tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
 }

@@ -2,6 +2,8 @@
 
 #include "framework/core/CommonOrvanePlugin.h"
 
+#include <atomic>
+
 namespace kalvo
 {
 /** The clipper with mid/side processing on the chain engine.
@@ -40,9 +42,13 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     void connectParameters() override;
 
-    /** The needle meter's sources: the level after the input gain and the level before the mix (dB). */
+    /** The needle meter's measurements: the level after the input gain and the level before the
+        mix. Audio thread only; the editor reads inputNeedleDb and outputNeedleDb. */
     orvane::LoudnessMeterChannel& inputLoudness() noexcept { return loudnessMeter.channels[0]; }
     orvane::LoudnessMeterChannel& outputLoudness() noexcept { return loudnessMeter.channels[1]; }
+
+    /** Their levels in dB, published after every block for the editor's needle. */
+    std::atomic<float> inputNeedleDb { -100.0f }, outputNeedleDb { -100.0f };
 
     juce::AudioParameterBool* mojoOnParameter = nullptr;
     juce::AudioParameterBool* subOnParameter = nullptr;

@@ -3,6 +3,7 @@
 #include "TobrinParameters.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/EditorScaling.h"
 
 namespace tobrin
 {
@@ -117,14 +118,9 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     customLookAndFeel.accentColour = juce::Colour (accentColour);
 
     const auto size = processorRef.getEditorSize();
-    const auto width = size.width, height = size.height;
-    const auto minWidth = juce::jmax (0, static_cast<int> (0.5 * width));
-    const auto minHeight = juce::jmax (0, static_cast<int> (0.5 * height));
-    boundsConstrainer.setSizeLimits (minWidth, minHeight, juce::jmax (minWidth, static_cast<int> (2.0 * width)),
-                                     juce::jmax (minHeight, static_cast<int> (2.0 * height)));
-    boundsConstrainer.setFixedAspectRatio (height > 0 ? juce::jmax (0.0, static_cast<double> (width) / height) : 0.0);
+    orvane::setHalfToTwiceLimits (boundsConstrainer, size.width, size.height);
     setConstrainer (&boundsConstrainer);
-    setSize (width, height);
+    setSize (size.width, size.height);
     setResizable (true, true);
 }
 
@@ -136,8 +132,7 @@ AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 void AudioPluginAudioProcessorEditor::resized()
 {
     processorRef.setEditorSize (getWidth(), getHeight());
-    mainPanel.setBounds (0, 0, designWidth, designHeight);
-    mainPanel.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth)));
+    orvane::scalePanelToWidth (mainPanel, designWidth, designHeight, getWidth());
 }
 
 int AudioPluginAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
