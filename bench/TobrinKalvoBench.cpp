@@ -17,11 +17,11 @@ void applyOwnDefault (juce::AudioProcessorValueTreeState& state, const char* dat
         return;
     for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
         if (auto* parameter = state.getParameter (child->getStringAttribute ("id")))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (child->getDoubleAttribute ("value"))));
+            parameter->setValueNotifyingHost (
+                parameter->convertTo0to1 (static_cast<float> (child->getDoubleAttribute ("value"))));
 }
 
-template <typename Processor>
-void setParameter (Processor& processor, const char* id, float normalised)
+template <typename Processor> void setParameter (Processor& processor, const char* id, float normalised)
 {
     processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
 }
@@ -31,7 +31,8 @@ void setParameter (Processor& processor, const char* id, float normalised)
 static void tobrinProcessBlock (benchmark::State& state)
 {
     tobrin::AudioPluginAudioProcessor processor;
-    applyOwnDefault (*processor.getPlugin().state, TobrinBinaryData::Default_preset, TobrinBinaryData::Default_presetSize);
+    applyOwnDefault (*processor.getPlugin().state, TobrinBinaryData::Default_preset,
+                     TobrinBinaryData::Default_presetSize);
     setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
     orvane::bench::runProcessBlock (state, processor);
 }
@@ -42,7 +43,8 @@ BENCHMARK (tobrinProcessBlock)->ArgName ("oversampling")->Arg (0)->Arg (1)->Unit
 static void kalvoProcessBlock (benchmark::State& state)
 {
     kalvo::AudioPluginAudioProcessor processor;
-    applyOwnDefault (*processor.getPlugin().state, KalvoBinaryData::Default_preset, KalvoBinaryData::Default_presetSize);
+    applyOwnDefault (*processor.getPlugin().state, KalvoBinaryData::Default_preset,
+                     KalvoBinaryData::Default_presetSize);
     setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
     if (state.range (1) != 0)
     {
@@ -52,11 +54,11 @@ static void kalvoProcessBlock (benchmark::State& state)
     orvane::bench::runProcessBlock (state, processor);
 }
 BENCHMARK (kalvoProcessBlock)
-    ->ArgNames ({ "oversampling", "stages" })
-    ->Args ({ 0, 0 })
-    ->Args ({ 1, 0 })
-    ->Args ({ 0, 1 })
-    ->Args ({ 1, 1 })
+    ->ArgNames ({"oversampling", "stages"})
+    ->Args ({0, 0})
+    ->Args ({1, 0})
+    ->Args ({0, 1})
+    ->Args ({1, 1})
     ->Unit (benchmark::kMicrosecond);
 
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.

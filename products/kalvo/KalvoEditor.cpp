@@ -16,7 +16,7 @@ constexpr int designHeight = AudioPluginAudioProcessor::defaultHeight;
 void repaintClipped (juce::Component& panel, juce::Rectangle<int> area)
 {
     const auto clipped = area.getIntersection (panel.getLocalBounds());
-    if (! clipped.isEmpty())
+    if (!clipped.isEmpty())
         panel.repaint (clipped);
 }
 
@@ -36,7 +36,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     presetBox = std::make_unique<PngPresetBox> (state, *plugin.presetManager, presetParameterIds());
     background = orvane::getImageNamed ("background");
 
-    for (auto* meter : { &inputMeter, &outputMeter })
+    for (auto* meter : {&inputMeter, &outputMeter})
     {
         addAndMakeVisible (*meter);
         meter->bottomColour = juce::Colour::fromString ("FF006D76");
@@ -44,8 +44,9 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     }
     addAndMakeVisible (*presetBox);
 
-    needleMeter = std::make_unique<KalvoNeedleComponent2> (plugin.inputNeedleDb, plugin.outputNeedleDb,
-                                                           dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.vuType.toString())));
+    needleMeter = std::make_unique<KalvoNeedleComponent2> (
+        plugin.inputNeedleDb, plugin.outputNeedleDb,
+        dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.vuType.toString())));
     addAndMakeVisible (*needleMeter);
 
     const auto add = [this] (auto& control, auto created)
@@ -59,7 +60,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     add (autoGainLed, std::make_unique<orvane::classics::RedLed> (state, ids.autoGain.toString(), false));
     add (mojoOnLed, std::make_unique<orvane::classics::RedLed> (state, ids.mojoOn.toString(), false));
     add (subOnLed, std::make_unique<orvane::classics::RedLed> (state, ids.subOn.toString(), false));
-    for (auto* led : { bypassLed.get(), oversamplingLed.get(), autoGainLed.get(), mojoOnLed.get(), subOnLed.get() })
+    for (auto* led : {bypassLed.get(), oversamplingLed.get(), autoGainLed.get(), mojoOnLed.get(), subOnLed.get()})
         led->setWantsKeyboardFocus (false);
     setWantsKeyboardFocus (false);
 
@@ -103,8 +104,8 @@ void MainPanel::resized()
     presetBox->setBounds (115, 49, 276, 23);
     inputMeter.setBounds (14, 204, 36, 272);
     outputMeter.setBounds (449, 203, 36, 273);
-    inputReadoutArea = { 3, 480, 62, 50 };
-    outputReadoutArea = { 433, 480, 62, 80 };
+    inputReadoutArea = {3, 480, 62, 50};
+    outputReadoutArea = {433, 480, 62, 80};
     needleMeter->setBounds (194, 272, 110, 58);
 }
 
@@ -126,9 +127,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : AudioProcessorEditor (owner),
-      processorRef (owner),
-      valueTreeState (*owner.getPlugin().state),
+    : AudioProcessorEditor (owner), processorRef (owner), valueTreeState (*owner.getPlugin().state),
       mainPanel (owner.getPlugin())
 {
     addAndMakeVisible (mainPanel);

@@ -16,10 +16,11 @@ using MetaBool = orvane::Parameters::MetaAudioParameterBool;
 /** Every parameter carries version hint 1. */
 juce::ParameterID idOf (const juce::Identifier& id)
 {
-    return { id.toString(), 1 };
+    return {id.toString(), 1};
 }
 
-std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name, bool defaultOn)
+std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
+                                                       bool defaultOn)
 {
     return std::make_unique<juce::AudioParameterBool> (idOf (id), name, defaultOn);
 }
@@ -29,27 +30,15 @@ juce::AudioParameterFloatAttributes textAttributes (juce::String (*text) (float,
     return juce::AudioParameterFloatAttributes().withStringFromValueFunction (text);
 }
 
-const juce::NormalisableRange<float> percentRange { 0.0f, 1.0f, 0.01f };
-const juce::NormalisableRange<float> fineRange { 0.0f, 1.0f, 0.001f };
+const juce::NormalisableRange<float> percentRange{0.0f, 1.0f, 0.01f};
+const juce::NormalisableRange<float> fineRange{0.0f, 1.0f, 0.001f};
 } // namespace
 
 ParameterIds::ParameterIds()
-    : bypass (ChainIds::Bypass),
-      analog ("Analog"),
-      modern ("Modern"),
-      round ("Round"),
-      subOn ("SubOn"),
-      mojoOn ("MojoOn"),
-      clipType ("ClipType"),
-      blend (ChainIds::Blend),
-      autoGain (orvane::StateIds::autoGainId),
-      input (orvane::StateIds::inputId),
-      output (orvane::StateIds::outputId),
-      mojo ("Mojo"),
-      sub ("Sub"),
-      midSide ("MidSide"),
-      oversampling (orvane::StateIds::oversamplingId),
-      vuType ("VUType")
+    : bypass (ChainIds::Bypass), analog ("Analog"), modern ("Modern"), round ("Round"), subOn ("SubOn"),
+      mojoOn ("MojoOn"), clipType ("ClipType"), blend (ChainIds::Blend), autoGain (orvane::StateIds::autoGainId),
+      input (orvane::StateIds::inputId), output (orvane::StateIds::outputId), mojo ("Mojo"), sub ("Sub"),
+      midSide ("MidSide"), oversampling (orvane::StateIds::oversamplingId), vuType ("VUType")
 {
 }
 
@@ -63,13 +52,13 @@ const ParameterIds& parameterIds()
 
 const juce::StringArray& styleChoices()
 {
-    static const juce::StringArray choices { "Analog", "Modern", "Round" };
+    static const juce::StringArray choices{"Analog", "Modern", "Round"};
     return choices;
 }
 
 const juce::StringArray& meterChoices()
 {
-    static const juce::StringArray choices { "In", "Out" };
+    static const juce::StringArray choices{"In", "Out"};
     return choices;
 }
 
@@ -97,20 +86,25 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     layout.add (plainSwitch (ids.mojoOn, "Mojo On", false));
     layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids.clipType), "Style", styleChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids.vuType), "VU Type", meterChoices(), 0));
-    layout.add (std::make_unique<MetaFloat> (idOf (ids.blend), "Blend", percentRange, 1.0f, textAttributes (percentText)));
+    layout.add (
+        std::make_unique<MetaFloat> (idOf (ids.blend), "Blend", percentRange, 1.0f, textAttributes (percentText)));
     layout.add (std::make_unique<MetaFloat> (idOf (ids.input), "Input", fineRange, 0.0f, textAttributes (levelText)));
-    layout.add (std::make_unique<MetaFloat> (idOf (ids.output), "Output", fineRange, 1.0f, textAttributes (outputLevelText)));
-    layout.add (std::make_unique<MetaFloat> (idOf (ids.mojo), "Mojo Amount", percentRange, 0.5f, textAttributes (percentText)));
-    layout.add (std::make_unique<MetaFloat> (idOf (ids.sub), "SubBoost Amount", percentRange, 0.5f, textAttributes (percentText)));
-    layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterFloat> (idOf (ids.midSide), "MidSide", fineRange,
-                                                                                      0.5f, textAttributes (percentText)));
+    layout.add (
+        std::make_unique<MetaFloat> (idOf (ids.output), "Output", fineRange, 1.0f, textAttributes (outputLevelText)));
+    layout.add (
+        std::make_unique<MetaFloat> (idOf (ids.mojo), "Mojo Amount", percentRange, 0.5f, textAttributes (percentText)));
+    layout.add (std::make_unique<MetaFloat> (idOf (ids.sub), "SubBoost Amount", percentRange, 0.5f,
+                                             textAttributes (percentText)));
+    layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterFloat> (
+        idOf (ids.midSide), "MidSide", fineRange, 0.5f, textAttributes (percentText)));
     return layout;
 }
 
 const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray ids { "Analog", "Modern", "Round", "SubOn", "MojoOn", "ClipType", "Blend", "AutoGain",
-                                         "Input", "Output", "Mojo", "Sub", "MidSide", "Oversampling", "VUType" };
+    static const juce::StringArray ids{"Analog",   "Modern", "Round",    "SubOn",        "MojoOn",
+                                       "ClipType", "Blend",  "AutoGain", "Input",        "Output",
+                                       "Mojo",     "Sub",    "MidSide",  "Oversampling", "VUType"};
     return ids;
 }
 

@@ -52,9 +52,10 @@ OrvanePlugin::~OrvanePlugin() = default;
 void OrvanePlugin::bindParameters()
 {
     const auto& ids = parameterIds();
-    for (const auto* id : { &ids.bypass, &ids.analog, &ids.modern, &ids.round, &ids.subOn, &ids.mojoOn, &ids.oversampling })
+    for (const auto* id :
+         {&ids.bypass, &ids.analog, &ids.modern, &ids.round, &ids.subOn, &ids.mojoOn, &ids.oversampling})
         switchParameters.add (dynamic_cast<juce::AudioParameterBool*> (state->getParameter (id->toString())));
-    for (const auto* id : { &ids.blend, &ids.input, &ids.output, &ids.mojo, &ids.sub, &ids.midSide })
+    for (const auto* id : {&ids.blend, &ids.input, &ids.output, &ids.mojo, &ids.sub, &ids.midSide})
         macroParameters.add (dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (id->toString())));
 }
 
@@ -65,9 +66,9 @@ void OrvanePlugin::connectParameters()
     subOnParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.subOn.toString()));
     styleParameter = dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (ids.clipType.toString()));
 
-    addEffectSwitch ({ ids.mojoOn.toString(), { { 2, 3 } } });
-    addEffectSwitch ({ ids.clipType.toString(), { { 4, 5 }, { 6, 7 }, { 8 } } });
-    addEffectSwitch ({ ids.subOn.toString(), { { 9 } } });
+    addEffectSwitch ({ids.mojoOn.toString(), {{2, 3}}});
+    addEffectSwitch ({ids.clipType.toString(), {{4, 5}, {6, 7}, {8}}});
+    addEffectSwitch ({ids.subOn.toString(), {{9}}});
 
     for (auto* effectSwitch : chain->effectSwitches)
         effectSwitch->resetRamps();
@@ -101,7 +102,8 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
         // Choosing a voicing also turns its switch on; the previous voicing fades out over 0.1 s
         // and the style switch then turns that voicing's switch off.
         const auto index = static_cast<int> (newValue);
-        if (auto* style = getEffectSwitch (styleSwitch); style != nullptr && index >= 0 && index < style->getNumBranches())
+        if (auto* style = getEffectSwitch (styleSwitch);
+            style != nullptr && index >= 0 && index < style->getNumBranches())
             style->select (index);
     }
 }

@@ -48,7 +48,7 @@ public:
     orvane::LoudnessMeterChannel& outputLoudness() noexcept { return loudnessMeter.channels[1]; }
 
     /** Their levels in dB, published after every block for the editor's needle. */
-    std::atomic<float> inputNeedleDb { -100.0f }, outputNeedleDb { -100.0f };
+    std::atomic<float> inputNeedleDb{-100.0f}, outputNeedleDb{-100.0f};
 
     juce::AudioParameterBool* mojoOnParameter = nullptr;
     juce::AudioParameterBool* subOnParameter = nullptr;

@@ -19,7 +19,7 @@ PngPresetBox::PngPresetBox (juce::AudioProcessorValueTreeState& parameterTree, o
     deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
 
     presetComboBox.setWantsKeyboardFocus (false);
-    for (auto* button : { nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get() })
+    for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})
         button->setWantsKeyboardFocus (false);
 
     setUpButtons();
@@ -35,7 +35,7 @@ ModeSelector::ModeSelector (juce::AudioProcessorValueTreeState& parameterTree, c
 //==============================================================================
 float needlePositionFor (float v) noexcept
 {
-    if (! (v >= -20.0f)) // below the scale, or not a number
+    if (!(v >= -20.0f)) // below the scale, or not a number
         return 0.0f;
     if (v >= 3.0f)
         return 119.0f;
@@ -60,7 +60,8 @@ float needlePositionFor (float v) noexcept
     return (v + 20.0f) * 19.0f / 10.0f;
 }
 
-KalvoNeedleComponent2::KalvoNeedleComponent2 (const std::atomic<float>& inputLevelDb, const std::atomic<float>& outputLevelDb,
+KalvoNeedleComponent2::KalvoNeedleComponent2 (const std::atomic<float>& inputLevelDb,
+                                              const std::atomic<float>& outputLevelDb,
                                               juce::AudioParameterChoice* vuType)
     : inputLevel (inputLevelDb), outputLevel (outputLevelDb), vuTypeParameter (vuType)
 {
@@ -81,17 +82,19 @@ int KalvoNeedleComponent2::currentFrame() const noexcept
 
 void KalvoNeedleComponent2::paint (juce::Graphics& g)
 {
-    if (! meterStrip.isValid())
+    if (!meterStrip.isValid())
         return;
     const auto frame = currentFrame();
-    g.drawImage (meterStrip, 0, 0, getWidth(), getHeight(), 0, static_cast<int> (static_cast<float> (frame) * frameHeight),
-                 static_cast<int> (stripWidth), static_cast<int> (frameHeight));
+    g.drawImage (meterStrip, 0, 0, getWidth(), getHeight(), 0,
+                 static_cast<int> (static_cast<float> (frame) * frameHeight), static_cast<int> (stripWidth),
+                 static_cast<int> (frameHeight));
 }
 
 //==============================================================================
 namespace classics::YUVIK
 {
-BigDB::BigDB (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId, float minimum, float maximum)
+BigDB::BigDB (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId, float minimum,
+              float maximum)
     : OrvaneRotaryKnobWithTextBox (parameterTree, parameterId, minimum, maximum)
 {
     setKnobImage ("yuvik_knob");
@@ -103,7 +106,7 @@ void BigDB::resized()
 {
     knob->setBounds (-3, 20, 122, 122);
     textBox.setBounds (34, 5, 61, 30);
-    hitArea = { 20, 11, 88, 88 };
+    hitArea = {20, 11, 88, 88};
 }
 
 SmallPercentage::SmallPercentage (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
@@ -118,13 +121,14 @@ void SmallPercentage::resized()
 {
     knob->setBounds (2, 0, 76, 76);
     textBox.setBounds (20, 62, 46, 30);
-    hitArea = { 11, 6, 58, 55 };
+    hitArea = {11, 6, 58, 55};
 }
 } // namespace classics::YUVIK
 
 namespace classics::Plain
 {
-PercentageOnRight::PercentageOnRight (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
+PercentageOnRight::PercentageOnRight (juce::AudioProcessorValueTreeState& parameterTree,
+                                      const juce::String& parameterId)
     : OrvaneRotaryKnobWithTextBox (parameterTree, parameterId, 0.0f, 100.0f)
 {
     knob->plainLookAndFeel.arcColour = juce::Colour (0xFF1C7882);

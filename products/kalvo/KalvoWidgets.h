@@ -17,7 +17,8 @@ namespace kalvo
 class PngPresetBox final : public orvane::PresetBox
 {
 public:
-    PngPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager, juce::StringArray presetParameterIds);
+    PngPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager,
+                  juce::StringArray presetParameterIds);
 };
 
 /** The picture switch of a choice parameter in any number of positions, split into as many click
@@ -25,10 +26,11 @@ public:
 class ModeSelector final : public orvane::ModeSelector
 {
 public:
-    ModeSelector (juce::AudioProcessorValueTreeState& tree, const juce::String& imageName, const juce::String& parameterId);
+    ModeSelector (juce::AudioProcessorValueTreeState& tree, const juce::String& imageName,
+                  const juce::String& parameterId);
 
     /** The selector's choices made in the kit's switch. */
-    static Options kalvoOptions() noexcept { return { false, false, false }; }
+    static Options kalvoOptions() noexcept { return {false, false, false}; }
 };
 
 /** The needle's frame position (0 to 119) for a level in dB: 0 at -20 dB and below (and for a

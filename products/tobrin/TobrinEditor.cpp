@@ -16,7 +16,7 @@ constexpr int designHeight = AudioPluginAudioProcessor::defaultHeight;
 void repaintClipped (juce::Component& panel, juce::Rectangle<int> area)
 {
     const auto clipped = area.getIntersection (panel.getLocalBounds());
-    if (! clipped.isEmpty())
+    if (!clipped.isEmpty())
         panel.repaint (clipped);
 }
 } // namespace
@@ -29,7 +29,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     presetBox = std::make_unique<orvane::ModernPresetBox> (state, *plugin.presetManager, presetParameterIds());
     background = orvane::getImageNamed ("background");
 
-    for (auto* meter : { &inputMeter, &outputMeter })
+    for (auto* meter : {&inputMeter, &outputMeter})
     {
         addAndMakeVisible (*meter);
         meter->bottomColour = juce::Colour::fromString ("FF1B1B1B");
@@ -55,9 +55,10 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     add (blendKnob, std::make_unique<classics::TOBRIN::PlainPercentageOnRight> (state, ids.blend.toString()));
 
     setWantsKeyboardFocus (false);
-    for (juce::Component* button : { static_cast<juce::Component*> (bypassLed.get()), static_cast<juce::Component*> (oversamplingButton.get()),
-                                     static_cast<juce::Component*> (autoGainLed.get()), static_cast<juce::Component*> (driveOnLed.get()),
-                                     static_cast<juce::Component*> (punchSwitch.get()) })
+    for (juce::Component* button :
+         {static_cast<juce::Component*> (bypassLed.get()), static_cast<juce::Component*> (oversamplingButton.get()),
+          static_cast<juce::Component*> (autoGainLed.get()), static_cast<juce::Component*> (driveOnLed.get()),
+          static_cast<juce::Component*> (punchSwitch.get())})
         button->setWantsKeyboardFocus (false);
 
     startTimer (50);
@@ -87,8 +88,8 @@ void MainPanel::resized()
     presetBox->setBounds (92, 46, 316, 23);
     inputMeter.setBounds (18, 180, 35, 273);
     outputMeter.setBounds (448, 180, 35, 273);
-    inputReadoutArea = { 3, 480, 62, 50 };
-    outputReadoutArea = { 438, 480, 62, 80 };
+    inputReadoutArea = {3, 480, 62, 50};
+    outputReadoutArea = {438, 480, 62, 80};
 }
 
 void MainPanel::paint (juce::Graphics& g)
@@ -108,9 +109,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : AudioProcessorEditor (owner),
-      processorRef (owner),
-      valueTreeState (*owner.getPlugin().state),
+    : AudioProcessorEditor (owner), processorRef (owner), valueTreeState (*owner.getPlugin().state),
       mainPanel (owner.getPlugin())
 {
     addAndMakeVisible (mainPanel);

@@ -13,10 +13,11 @@ using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
 /** Every parameter carries version hint 0. */
 juce::ParameterID idOf (const juce::Identifier& id)
 {
-    return { id.toString(), 0 };
+    return {id.toString(), 0};
 }
 
-std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name, bool defaultOn)
+std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
+                                                       bool defaultOn)
 {
     return std::make_unique<juce::AudioParameterBool> (idOf (id), name, defaultOn);
 }
@@ -25,22 +26,15 @@ std::unique_ptr<MetaFloat> macro (const juce::Identifier& id, float step, float 
                                   juce::String (*text) (float, int))
 {
     return std::make_unique<MetaFloat> (idOf (id), id.toString(), juce::NormalisableRange<float> (0.0f, 1.0f, step),
-                                        defaultValue, juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
+                                        defaultValue,
+                                        juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
 }
 } // namespace
 
 ParameterIds::ParameterIds()
-    : bypass (ChainIds::Bypass),
-      blend (ChainIds::Blend),
-      frequency ("Frequency"),
-      drive ("Drive"),
-      autoGain (orvane::StateIds::autoGainId),
-      input (orvane::StateIds::inputId),
-      output (orvane::StateIds::outputId),
-      resonance ("Resonance"),
-      punch ("Punch"),
-      driveOn ("DriveOn"),
-      oversampling (orvane::StateIds::oversamplingId)
+    : bypass (ChainIds::Bypass), blend (ChainIds::Blend), frequency ("Frequency"), drive ("Drive"),
+      autoGain (orvane::StateIds::autoGainId), input (orvane::StateIds::inputId), output (orvane::StateIds::outputId),
+      resonance ("Resonance"), punch ("Punch"), driveOn ("DriveOn"), oversampling (orvane::StateIds::oversamplingId)
 {
 }
 
@@ -76,8 +70,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
 
 const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray ids { "Blend", "Frequency", "Drive", "AutoGain", "Input",
-                                         "Output", "Resonance", "DriveOn", "Oversampling", "Punch" };
+    static const juce::StringArray ids{"Blend",  "Frequency", "Drive",   "AutoGain",     "Input",
+                                       "Output", "Resonance", "DriveOn", "Oversampling", "Punch"};
     return ids;
 }
 

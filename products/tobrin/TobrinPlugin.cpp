@@ -43,9 +43,9 @@ OrvanePlugin::~OrvanePlugin() = default;
 void OrvanePlugin::bindParameters()
 {
     const auto& ids = parameterIds();
-    for (const auto* id : { &ids.bypass, &ids.driveOn, &ids.oversampling, &ids.punch })
+    for (const auto* id : {&ids.bypass, &ids.driveOn, &ids.oversampling, &ids.punch})
         switchParameters.add (dynamic_cast<juce::AudioParameterBool*> (state->getParameter (id->toString())));
-    for (const auto* id : { &ids.blend, &ids.frequency, &ids.drive, &ids.input, &ids.output, &ids.resonance })
+    for (const auto* id : {&ids.blend, &ids.frequency, &ids.drive, &ids.input, &ids.output, &ids.resonance})
         macroParameters.add (dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (id->toString())));
 }
 
@@ -55,10 +55,10 @@ void OrvanePlugin::connectParameters()
     punchParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.punch.toString()));
     driveOnParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.driveOn.toString()));
 
-    addEffectSwitch ({ ids.punch.toString(), { { 1, 2, 3 } } });
-    addEffectSwitch ({ ids.driveOn.toString(), { { 6 } } });
+    addEffectSwitch ({ids.punch.toString(), {{1, 2, 3}}});
+    addEffectSwitch ({ids.driveOn.toString(), {{6}}});
 
-    for (auto* section : { punchParameter, driveOnParameter })
+    for (auto* section : {punchParameter, driveOnParameter})
         if (section != nullptr)
             parameterChanged (section->paramID, section->get() ? 1.0f : 0.0f);
 }
@@ -106,7 +106,7 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
 
 int OrvanePlugin::computeLatencySamples()
 {
-    if (oversamplingParameter == nullptr || ! oversamplingParameter->get())
+    if (oversamplingParameter == nullptr || !oversamplingParameter->get())
         return 0;
 
     const auto punchOn = punchParameter != nullptr && punchParameter->get();

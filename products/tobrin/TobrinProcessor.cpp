@@ -14,7 +14,7 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
 
     // A restored size is kept within a quarter and eight times the design size, so a damaged
     // state can never open a window too small to use or too large to allocate.
-    plugin->editorSizeLimits = { defaultWidth / 4, defaultHeight / 4, defaultWidth * 8, defaultHeight * 8 };
+    plugin->editorSizeLimits = {defaultWidth / 4, defaultHeight / 4, defaultWidth * 8, defaultHeight * 8};
     plugin->editorWidth = defaultWidth;
     plugin->editorHeight = defaultHeight;
 }
@@ -33,8 +33,8 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 {
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
-    return (out == juce::AudioChannelSet::mono() && in == juce::AudioChannelSet::mono())
-           || (out == juce::AudioChannelSet::stereo() && in == juce::AudioChannelSet::stereo());
+    return (out == juce::AudioChannelSet::mono() && in == juce::AudioChannelSet::mono()) ||
+           (out == juce::AudioChannelSet::stereo() && in == juce::AudioChannelSet::stereo());
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

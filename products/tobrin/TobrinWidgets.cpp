@@ -8,8 +8,8 @@ namespace tobrin
 namespace
 {
 /** Cuts a button's two images from one picture and installs them (off while false, on while true). */
-void installCutOuts (orvane::OrvaneImageToggleButton& button, const juce::String& pictureName, juce::Rectangle<int> offArea,
-                     juce::Rectangle<int> onArea)
+void installCutOuts (orvane::OrvaneImageToggleButton& button, const juce::String& pictureName,
+                     juce::Rectangle<int> offArea, juce::Rectangle<int> onArea)
 {
     const auto picture = orvane::getImageNamed (pictureName);
     button.normalImage = picture.isValid() ? picture.getClippedImage (offArea) : juce::Image();
@@ -76,7 +76,7 @@ void BigPercentage::resized()
 {
     knob->setBounds (1, 30, 110, 110);
     textBox.setBounds (57, 10, 46, 30);
-    hitArea = { 16, 26, 100, 100 };
+    hitArea = {16, 26, 100, 100};
 }
 
 BigHz::BigHz (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
@@ -91,10 +91,11 @@ void BigHz::resized()
 {
     knob->setBounds (3, 32, 90, 90);
     textBox.setBounds (46, 8, 54, 30);
-    hitArea = { 29, 37, 86, 86 };
+    hitArea = {29, 37, 86, 86};
 }
 
-PlainPercentageOnRight::PlainPercentageOnRight (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
+PlainPercentageOnRight::PlainPercentageOnRight (juce::AudioProcessorValueTreeState& tree,
+                                                const juce::String& parameterId)
     : OrvaneRotaryKnobWithTextBox (tree, parameterId, 0.0f, 100.0f)
 {
     knob->plainLookAndFeel.arcColour = juce::Colour::fromString ("AAC95F45");
@@ -122,16 +123,17 @@ TobrinVerticalSlider::TobrinSliderLookAndFeel::~TobrinSliderLookAndFeel() = defa
 juce::Rectangle<int> TobrinVerticalSlider::TobrinSliderLookAndFeel::lineFor (float sliderPos, float maxSliderPos)
 {
     const auto top = static_cast<int> (sliderPos);
-    return { 21, top + 4, 2, static_cast<int> (maxSliderPos) - top };
+    return {21, top + 4, 2, static_cast<int> (maxSliderPos) - top};
 }
 
 void TobrinVerticalSlider::TobrinSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int, int, int, int height,
-                                                                       float sliderPos, float, float maxSliderPos,
-                                                                       juce::Slider::SliderStyle, juce::Slider&)
+                                                                      float sliderPos, float, float maxSliderPos,
+                                                                      juce::Slider::SliderStyle, juce::Slider&)
 {
-    g.drawImage (trackImage, { 13.0f, 10.0f, 17.0f, 172.0f });
-    const auto position = height > 0 ? sliderPos / static_cast<float> (height) * static_cast<float> (height) : sliderPos;
-    g.drawImage (headImage, { 0.0f, position - 15.0f, 45.0f, 25.0f });
+    g.drawImage (trackImage, {13.0f, 10.0f, 17.0f, 172.0f});
+    const auto position =
+        height > 0 ? sliderPos / static_cast<float> (height) * static_cast<float> (height) : sliderPos;
+    g.drawImage (headImage, {0.0f, position - 15.0f, 45.0f, 25.0f});
     g.setColour (juce::Colour (0xFFFFFFFF));
     g.fillRect (lineFor (sliderPos, maxSliderPos));
 }
@@ -142,7 +144,7 @@ juce::Slider::SliderLayout TobrinVerticalSlider::TobrinSliderLookAndFeel::getSli
     const auto bottom = juce::jmin (height, 20);
     const auto top = juce::jmin (height - bottom, 30);
     juce::Slider::SliderLayout layout;
-    layout.sliderBounds = { 0, top, width, height - bottom - top };
+    layout.sliderBounds = {0, top, width, height - bottom - top};
     return layout;
 }
 
@@ -164,7 +166,8 @@ void TobrinVerticalSlider::resized()
 {
     knob->setBounds (10, 33, 50, 190);
     textBox.setTransform (juce::AffineTransform::rotation (textBoxAngleFor (orientation)));
-    textBox.setBounds (orientation == 1 ? juce::Rectangle<int> (37, 36, 64, 30) : juce::Rectangle<int> (60, 14, 64, 30));
+    textBox.setBounds (orientation == 1 ? juce::Rectangle<int> (37, 36, 64, 30)
+                                        : juce::Rectangle<int> (60, 14, 64, 30));
     hitArea = getLocalBounds();
 }
 } // namespace classics::TOBRIN

@@ -18,8 +18,8 @@ public:
     Enabled (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
     void resized() override;
 
-    static juce::Rectangle<int> offImageArea() { return { 0, 79, 180, 77 }; }
-    static juce::Rectangle<int> onImageArea() { return { 0, 0, 180, 77 }; }
+    static juce::Rectangle<int> offImageArea() { return {0, 79, 180, 77}; }
+    static juce::Rectangle<int> onImageArea() { return {0, 0, 180, 77}; }
 };
 
 /** The punch switch, cut from "SwitchTobrin"; only its central block (30, 30, 42, 38) takes the mouse. */
@@ -28,9 +28,9 @@ class AdvancedSwitch final : public orvane::OrvaneImageToggleButton
 public:
     AdvancedSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
 
-    static juce::Rectangle<int> offImageArea() { return { 656, 0, 656, 660 }; }
-    static juce::Rectangle<int> onImageArea() { return { 0, 0, 656, 660 }; }
-    static juce::Rectangle<int> clickArea() { return { 30, 30, 42, 38 }; }
+    static juce::Rectangle<int> offImageArea() { return {656, 0, 656, 660}; }
+    static juce::Rectangle<int> onImageArea() { return {0, 0, 656, 660}; }
+    static juce::Rectangle<int> clickArea() { return {30, 30, 42, 38}; }
 };
 
 namespace classics::TOBRIN
@@ -76,8 +76,9 @@ public:
         TobrinSliderLookAndFeel();
         ~TobrinSliderLookAndFeel() override;
 
-        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                               float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                               juce::Slider&) override;
         /** The travel: the slider's height less at most 30 pixels at the top and 20 at the foot; no text box. */
         juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 

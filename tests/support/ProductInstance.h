@@ -10,8 +10,7 @@ namespace orvane::test
 {
 /** One processor of a chain product (any class with getPlugin() returning its plug-in object),
     set to 48 kHz and 512-sample blocks, with its parameters reachable by id. */
-template <typename Processor>
-struct ProductInstance
+template <typename Processor> struct ProductInstance
 {
     static constexpr double rate = 48000.0;
     static constexpr int block = 512;

@@ -21,7 +21,7 @@ juce::Rectangle<int> RedLed::clickAreaFor (int width)
 {
     const auto a = juce::roundToInt (0.2 * width);
     const auto b = juce::roundToInt (0.66 * width);
-    return { a, a, b, b };
+    return {a, a, b, b};
 }
 
 void RedLed::resized()

@@ -17,8 +17,8 @@ public:
 
     void resized() override;
 
-    static juce::Rectangle<int> offImageArea() { return { 0, 285, 256, 236 }; }
-    static juce::Rectangle<int> onImageArea() { return { 0, 0, 256, 236 }; }
+    static juce::Rectangle<int> offImageArea() { return {0, 285, 256, 236}; }
+    static juce::Rectangle<int> onImageArea() { return {0, 0, 256, 236}; }
     /** The square that takes the mouse in an LED of that width. */
     static juce::Rectangle<int> clickAreaFor (int width);
 };

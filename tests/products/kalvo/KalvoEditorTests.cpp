@@ -31,9 +31,10 @@ void press (juce::Component& component, juce::Point<int> position, bool ctrl = f
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto time = juce::Time::getCurrentTime();
-    const auto modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | (ctrl ? juce::ModifierKeys::ctrlModifier : 0));
-    const juce::MouseEvent down (source, position.toFloat(), modifiers, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, time,
-                                 position.toFloat(), time, 1, false);
+    const auto modifiers =
+        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | (ctrl ? juce::ModifierKeys::ctrlModifier : 0));
+    const juce::MouseEvent down (source, position.toFloat(), modifiers, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                                 &component, time, position.toFloat(), time, 1, false);
     component.mouseDown (down);
 }
 } // namespace
@@ -56,12 +57,12 @@ TEST (KalvoEditor, OpensAtItsStoredSizeScalesByWidthAndNamesNoParameterToTheHost
     editor->setSize (1000, 1250);
     EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
     EXPECT_EQ (static_cast<int> (kalvo.plugin().state->state.getProperty ("Width")), 1000);
-    EXPECT_EQ (kalvo.processor.getEditorSize(), (orvane::EditorSize { 1000, 1250 }));
+    EXPECT_EQ (kalvo.processor.getEditorSize(), (orvane::EditorSize{1000, 1250}));
 
     auto& panel = editor->mainPanel;
-    for (juce::Component* control : std::initializer_list<juce::Component*> { panel.inputKnob.get(), panel.inputKnob->getKnob(),
-                                                                             panel.bypassLed.get(), panel.clipTypeSelector.get(),
-                                                                             panel.presetBox.get(), &panel })
+    for (juce::Component* control : std::initializer_list<juce::Component*>{
+             panel.inputKnob.get(), panel.inputKnob->getKnob(), panel.bypassLed.get(), panel.clipTypeSelector.get(),
+             panel.presetBox.get(), &panel})
         EXPECT_EQ (editor->getControlParameterIndex (*control), -1);
     closeEditor (kalvo, editor);
 }
@@ -73,14 +74,14 @@ TEST (KalvoEditor, ThePanelPlacesItsControlsAndSelectors)
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
-        { panel.bypassLed.get(), { 83, 100, 45, 45 } },       { panel.autoGainLed.get(), { 369, 100, 45, 45 } },
-        { panel.oversamplingLed.get(), { 233, 224, 34, 34 } }, { panel.mojoOnLed.get(), { 116, 412, 34, 34 } },
-        { panel.subOnLed.get(), { 345, 412, 34, 34 } },       { panel.inputKnob.get(), { 95, 168, 140, 140 } },
-        { panel.outputKnob.get(), { 275, 168, 140, 140 } },   { panel.mojoKnob.get(), { 89, 457, 96, 96 } },
-        { panel.subKnob.get(), { 319, 457, 96, 96 } },        { panel.vuTypeSelector.get(), { 213, 332, 74, 33 } },
-        { panel.clipTypeSelector.get(), { 170, 400, 164, 41 } }, { panel.blendKnob.get(), { 267, 550, 102, 53 } },
-        { panel.presetBox.get(), { 115, 49, 276, 23 } },      { &panel.inputMeter, { 14, 204, 36, 272 } },
-        { &panel.outputMeter, { 449, 203, 36, 273 } },        { panel.needleMeter.get(), { 194, 272, 110, 58 } },
+        {panel.bypassLed.get(), {83, 100, 45, 45}},          {panel.autoGainLed.get(), {369, 100, 45, 45}},
+        {panel.oversamplingLed.get(), {233, 224, 34, 34}},   {panel.mojoOnLed.get(), {116, 412, 34, 34}},
+        {panel.subOnLed.get(), {345, 412, 34, 34}},          {panel.inputKnob.get(), {95, 168, 140, 140}},
+        {panel.outputKnob.get(), {275, 168, 140, 140}},      {panel.mojoKnob.get(), {89, 457, 96, 96}},
+        {panel.subKnob.get(), {319, 457, 96, 96}},           {panel.vuTypeSelector.get(), {213, 332, 74, 33}},
+        {panel.clipTypeSelector.get(), {170, 400, 164, 41}}, {panel.blendKnob.get(), {267, 550, 102, 53}},
+        {panel.presetBox.get(), {115, 49, 276, 23}},         {&panel.inputMeter, {14, 204, 36, 272}},
+        {&panel.outputMeter, {449, 203, 36, 273}},           {panel.needleMeter.get(), {194, 272, 110, 58}},
     };
     for (const auto& [component, bounds] : layout)
         EXPECT_EQ (component->getBounds(), bounds);
@@ -101,15 +102,16 @@ TEST (KalvoEditor, ThePanelPlacesItsControlsAndSelectors)
     EXPECT_FLOAT_EQ (style.sourceRects[1].getY(), sliceHeight + 6.0f);
     EXPECT_FLOAT_EQ (style.sourceRects[2].getY(), 2.0f * sliceHeight + 12.0f);
     EXPECT_FLOAT_EQ (style.sourceRects[1].getHeight(), sliceHeight);
-    EXPECT_FLOAT_EQ (panel.vuTypeSelector->sourceRects[1].getY(), static_cast<float> (panel.vuTypeSelector->modeImage.getHeight()) / 2.0f + 2.0f);
+    EXPECT_FLOAT_EQ (panel.vuTypeSelector->sourceRects[1].getY(),
+                     static_cast<float> (panel.vuTypeSelector->modeImage.getHeight()) / 2.0f + 2.0f);
 
     // Every press selects, Ctrl held or not, anywhere in the component.
-    press (style, { 120, 20 }, true);
+    press (style, {120, 20}, true);
     EXPECT_EQ (style.getCurrentIndex(), 2);
     EXPECT_TRUE (style.hitTest (1, 1));
-    press (*panel.vuTypeSelector, { 60, 10 });
+    press (*panel.vuTypeSelector, {60, 10});
     EXPECT_EQ (panel.vuTypeSelector->getCurrentIndex(), 1) << "the right half: Out";
-    press (*panel.vuTypeSelector, { 10, 10 });
+    press (*panel.vuTypeSelector, {10, 10});
     EXPECT_EQ (panel.vuTypeSelector->getCurrentIndex(), 0);
     EXPECT_TRUE (kalvo.isOn ("Round")) << "the style reached the chain";
 
@@ -154,7 +156,11 @@ TEST (KalvoEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
 
 TEST (KalvoWidgets, TheNeedleFollowsItsLawAndTheChosenLevel)
 {
-    struct Row { float db; int frame; };
+    struct Row
+    {
+        float db;
+        int frame;
+    };
     // clang-format off
     const Row rows[] = {
         { -40.0f, 0 }, { -20.0f, 0 }, { -10.0f, 19 }, { -7.0f, 30 }, { -5.0f, 44 }, { -4.0f, 49 }, { -3.0f, 55 },
@@ -194,7 +200,13 @@ TEST (KalvoWidgets, KnobTextsAndTypedValues)
     kalvo::classics::YUVIK::SmallPercentage mojo (state, "Mojo");
     kalvo::classics::Plain::PercentageOnRight blend (state, "Blend");
 
-    struct Case { const char* id; float value; orvane::OrvaneKnobWithTextBox* widget; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        orvane::OrvaneKnobWithTextBox* widget;
+        const char* text;
+    };
     // clang-format off
     const Case cases[] = {
         { "Input", 0.0f, &input, "-12.0 dB" }, { "Input", 0.5f, &input, "0.0 dB" }, { "Input", 1.0f, &input, "+12.0 dB" },

@@ -33,13 +33,33 @@ juce::StringArray embeddedPresetTitles()
 
 TEST (KalvoResources, TheIndexHoldsTheListedResourcesInTheirOrder)
 {
-    const juce::StringArray ordered { "Baumans-Regular.ttf", "ClipChoice.png", "Default.preset", "Drums on steroids.preset",
-                                      "Guitar Bus.preset", "Guitars rounded up.preset", "Mix Bus - Light clipping.preset",
-                                      "Mix Bus - Rock.preset", "Mix Bus - Trap.preset", "Vocal Thickness.preset",
-                                      "Warm Drum Bus.preset", "Warm Kalvo Mix.preset", "Kalvo Keys power.preset",
-                                      "Kalvo Madness.preset", "InGR.png", "PRESETS.png", "background.png", "delete.png",
-                                      "led_button.png", "meter1.png", "needle.png", "next.png", "yuvik_knob.png",
-                                      "prev.png", "save.png", "kalvo v6 301224.mmp", "kalvo_v4_211024.mmp" };
+    const juce::StringArray ordered{"Baumans-Regular.ttf",
+                                    "ClipChoice.png",
+                                    "Default.preset",
+                                    "Drums on steroids.preset",
+                                    "Guitar Bus.preset",
+                                    "Guitars rounded up.preset",
+                                    "Mix Bus - Light clipping.preset",
+                                    "Mix Bus - Rock.preset",
+                                    "Mix Bus - Trap.preset",
+                                    "Vocal Thickness.preset",
+                                    "Warm Drum Bus.preset",
+                                    "Warm Kalvo Mix.preset",
+                                    "Kalvo Keys power.preset",
+                                    "Kalvo Madness.preset",
+                                    "InGR.png",
+                                    "PRESETS.png",
+                                    "background.png",
+                                    "delete.png",
+                                    "led_button.png",
+                                    "meter1.png",
+                                    "needle.png",
+                                    "next.png",
+                                    "yuvik_knob.png",
+                                    "prev.png",
+                                    "save.png",
+                                    "kalvo v6 301224.mmp",
+                                    "kalvo_v4_211024.mmp"};
     juce::StringArray files;
     for (int i = 0; i < KalvoBinaryData::namedResourceListSize; ++i)
         files.add (KalvoBinaryData::originalFilenames[i]);
@@ -77,7 +97,8 @@ TEST (KalvoResources, TheIndexHoldsTheListedResourcesInTheirOrder)
     EXPECT_EQ (strip.getHeight() % 120, 0) << "120 needle positions";
     const auto knob = orvane::getImageNamed ("yuvik_knob");
     EXPECT_EQ (knob.getHeight(), 121 * knob.getWidth());
-    const auto earlier = juce::parseXML (orvane::BinaryDataWrapper::getInstance()->find ("kalvo_v4_211024.mmp").asText());
+    const auto earlier =
+        juce::parseXML (orvane::BinaryDataWrapper::getInstance()->find ("kalvo_v4_211024.mmp").asText());
     ASSERT_NE (earlier, nullptr);
     EXPECT_EQ (earlier->getStringAttribute ("Name"), "kalvo v4 211024");
 }
@@ -98,7 +119,8 @@ TEST (KalvoPresets, TheListIsDefaultThenTheEmbeddedOrderAndEveryDocumentIsConsis
     {
         const auto preset = presetDocument (title);
         ASSERT_TRUE (preset.hasType ("Parameters")) << title;
-        EXPECT_EQ (preset.getProperty ("Preset").toString(), title == "Default" ? juce::String ("Default 211024") : title);
+        EXPECT_EQ (preset.getProperty ("Preset").toString(),
+                   title == "Default" ? juce::String ("Default 211024") : title);
         ASSERT_EQ (preset.getNumChildren(), 15) << title;
 
         juce::StringArray ids;
@@ -118,9 +140,10 @@ TEST (KalvoPresets, TheListIsDefaultThenTheEmbeddedOrderAndEveryDocumentIsConsis
 
         const auto style = static_cast<int> (values["ClipType"]);
         EXPECT_TRUE (style >= 0 && style <= 2) << title << ": the choice index is stored";
-        const char* voicings[] = { "Analog", "Modern", "Round" };
+        const char* voicings[] = {"Analog", "Modern", "Round"};
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ (static_cast<float> (values[voicings[i]]), i == style ? 1.0f : 0.0f) << title << " " << voicings[i];
+            EXPECT_EQ (static_cast<float> (values[voicings[i]]), i == style ? 1.0f : 0.0f)
+                << title << " " << voicings[i];
         EXPECT_EQ (static_cast<float> (values["MidSide"]), 0.5f) << title;
         const auto meter = static_cast<float> (values["VUType"]);
         EXPECT_TRUE (meter == 0.0f || meter == 1.0f) << title;
@@ -131,7 +154,11 @@ TEST (KalvoPresets, TheListIsDefaultThenTheEmbeddedOrderAndEveryDocumentIsConsis
 TEST (KalvoPresets, TheGivenPresetsHoldTheirValues)
 {
     Instance kalvo;
-    struct Row { const char* title; float values[13]; };
+    struct Row
+    {
+        const char* title;
+        float values[13];
+    };
     // Analog, Modern, Round, SubOn, MojoOn, ClipType (index), Blend, AutoGain, Input, Output, Mojo, Sub, Oversampling
     // clang-format off
     const Row rows[] = {
@@ -149,8 +176,8 @@ TEST (KalvoPresets, TheGivenPresetsHoldTheirValues)
         { "Kalvo Madness",            { 0, 1, 0, 1, 1, 1, 1, 0, 0.584f, 0.671f, 0.32f, 0.71f, 1 } },
     };
     // clang-format on
-    const char* ids[] = { "Analog", "Modern", "Round", "SubOn", "MojoOn", "ClipType", "Blend", "AutoGain",
-                          "Input", "Output", "Mojo", "Sub", "Oversampling" };
+    const char* ids[] = {"Analog",   "Modern", "Round",  "SubOn", "MojoOn", "ClipType",    "Blend",
+                         "AutoGain", "Input",  "Output", "Mojo",  "Sub",    "Oversampling"};
     for (const auto& row : rows)
     {
         ASSERT_TRUE (kalvo.plugin().presetManager->loadPreset (row.title)) << row.title;

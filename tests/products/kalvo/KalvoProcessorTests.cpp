@@ -36,15 +36,21 @@ float styleValue (int index)
 
 bool midSideIsBuilt (Instance& kalvo)
 {
-    return dynamic_cast<orvane::MorphPassThrough*> (kalvo.plugin().chain->getEffect (1)) == nullptr
-           && dynamic_cast<orvane::MorphPassThrough*> (kalvo.plugin().chain->getEffect (10)) == nullptr;
+    return dynamic_cast<orvane::MorphPassThrough*> (kalvo.plugin().chain->getEffect (1)) == nullptr &&
+           dynamic_cast<orvane::MorphPassThrough*> (kalvo.plugin().chain->getEffect (10)) == nullptr;
 }
 } // namespace
 
 TEST (KalvoParameters, HostSeesSixteenParametersInLayoutOrderWithTheirNamesAndFlags)
 {
     Instance kalvo;
-    struct Row { const char* id; const char* name; bool automatable, meta; float defaultValue; };
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        bool automatable, meta;
+        float defaultValue;
+    };
     // clang-format off
     const Row rows[] = {
         { "Bypass", "Bypass", true, false, 0.0f },            { "AutoGain", "AutoGain", true, false, 0.0f },
@@ -74,11 +80,12 @@ TEST (KalvoParameters, HostSeesSixteenParametersInLayoutOrderWithTheirNamesAndFl
     }
 
     auto& style = dynamic_cast<juce::AudioParameterChoice&> (kalvo.parameter ("ClipType"));
-    EXPECT_EQ (style.choices, (juce::StringArray { "Analog", "Modern", "Round" }));
-    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (kalvo.parameter ("VUType")).choices, (juce::StringArray { "In", "Out" }));
-    for (const auto* id : { "Blend", "Mojo", "Sub" })
+    EXPECT_EQ (style.choices, (juce::StringArray{"Analog", "Modern", "Round"}));
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (kalvo.parameter ("VUType")).choices,
+               (juce::StringArray{"In", "Out"}));
+    for (const auto* id : {"Blend", "Mojo", "Sub"})
         EXPECT_FLOAT_EQ (kalvo.parameter (id).getNormalisableRange().interval, 0.01f) << id;
-    for (const auto* id : { "Input", "Output", "MidSide" })
+    for (const auto* id : {"Input", "Output", "MidSide"})
         EXPECT_FLOAT_EQ (kalvo.parameter (id).getNormalisableRange().interval, 0.001f) << id;
     EXPECT_EQ (kalvo.processor.getBypassParameter(), &kalvo.parameter ("Bypass"));
 }
@@ -86,7 +93,12 @@ TEST (KalvoParameters, HostSeesSixteenParametersInLayoutOrderWithTheirNamesAndFl
 TEST (KalvoParameters, TextsShowDecibelsAndPercentsThatNeverRoundUp)
 {
     Instance kalvo;
-    struct Row { const char* id; float value; const char* text; };
+    struct Row
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     // clang-format off
     const Row rows[] = {
         { "Input", 0.0f, "-12.0 dB" },   { "Input", 0.5f, "0.0 dB" },   { "Input", 1.0f, "12.0 dB" },
@@ -107,12 +119,13 @@ TEST (KalvoPlugin, ConstructionBuildsTheFourteenEffectChainAndEndsInTheDefaultPr
     EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
     EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
 
-    const juce::StringArray types { "Gain", "MSEncoder", "Distortion", "Eq", "Distortion", "Eq", "Distortion",
-                                    "Eq", "Distortion", "Eq", "MSDecoder", "Gain", "HardClipper", "Gain" };
+    const juce::StringArray types{"Gain",      "MSEncoder",  "Distortion",  "Eq",         "Distortion",
+                                  "Eq",        "Distortion", "Eq",          "Distortion", "Eq",
+                                  "MSDecoder", "Gain",       "HardClipper", "Gain"};
     ASSERT_EQ (p.chain->getNumEffects(), types.size());
     for (int i = 0; i < types.size(); ++i)
         EXPECT_EQ (p.chain->getEffect (i)->effectTree.getProperty ("Type").toString(), types[i]) << i;
-    for (const auto index : { 2, 4, 6, 8 })
+    for (const auto index : {2, 4, 6, 8})
         EXPECT_NE (dynamic_cast<orvane::MorphDistortionWithOS*> (p.chain->getEffect (index)), nullptr) << index;
     EXPECT_NE (dynamic_cast<orvane::MorphHardClipper*> (p.chain->getEffect (12)), nullptr);
 
@@ -123,8 +136,8 @@ TEST (KalvoPlugin, ConstructionBuildsTheFourteenEffectChainAndEndsInTheDefaultPr
     EXPECT_TRUE (p.groupSwitchParameters.isEmpty()) << "no effect has a group switch";
     EXPECT_TRUE (p.chainOrder.empty());
 
-    const juce::StringArray switches { "Bypass", "Analog", "Modern", "Round", "SubOn", "MojoOn", "Oversampling" };
-    const juce::StringArray macros { "Blend", "Input", "Output", "Mojo", "Sub", "MidSide" };
+    const juce::StringArray switches{"Bypass", "Analog", "Modern", "Round", "SubOn", "MojoOn", "Oversampling"};
+    const juce::StringArray macros{"Blend", "Input", "Output", "Mojo", "Sub", "MidSide"};
     ASSERT_EQ (p.switchParameters.size(), switches.size());
     ASSERT_EQ (p.macroParameters.size(), macros.size());
     for (int i = 0; i < switches.size(); ++i)
@@ -179,14 +192,16 @@ TEST (KalvoPlugin, MacrosMoveTheChainValuesAndLeaveBandsAndDriftAlone)
     EXPECT_NEAR (kalvo.effectValue (3, "frequency2"), 113.9f, 1.0e-3f);
     EXPECT_NEAR (kalvo.effectValue (5, "frequency3"), 275.2f, 1.0e-3f);
 
-    for (const auto index : { 3, 5, 7, 9 })
+    for (const auto index : {3, 5, 7, 9})
     {
         for (int band = 1; band <= 6; ++band)
         {
             const auto bypass = "bypass" + juce::String (band), type = "type" + juce::String (band);
-            const auto bypassed = static_cast<float> (kalvo.plugin().chain->getEffect (index)->effectTree.getProperty (bypass.toRawUTF8()));
+            const auto bypassed = static_cast<float> (
+                kalvo.plugin().chain->getEffect (index)->effectTree.getProperty (bypass.toRawUTF8()));
             EXPECT_EQ (bypassed, (band == 1 || band == 6) ? 1.0f : 0.0f) << index << " band " << band;
-            EXPECT_EQ (static_cast<int> (kalvo.effectValue (index, type.toRawUTF8())), band - 1) << index << " band " << band;
+            EXPECT_EQ (static_cast<int> (kalvo.effectValue (index, type.toRawUTF8())), band - 1)
+                << index << " band " << band;
         }
     }
 }
@@ -219,8 +234,12 @@ TEST (KalvoPlugin, TheDriftSourceMovesTheDriftingValuesWithinTheirRanges)
 
 TEST (KalvoPlugin, LatencyIsOneOversamplerDoubledByMojo)
 {
-    struct Row { bool oversampling, mojo; int expected; };
-    for (const auto& row : { Row { false, false, 0 }, Row { false, true, 0 }, Row { true, false, 5 }, Row { true, true, 10 } })
+    struct Row
+    {
+        bool oversampling, mojo;
+        int expected;
+    };
+    for (const auto& row : {Row{false, false, 0}, Row{false, true, 0}, Row{true, false, 5}, Row{true, true, 10}})
     {
         Instance kalvo;
         kalvo.set ("Oversampling", row.oversampling ? 1.0f : 0.0f);
@@ -229,10 +248,11 @@ TEST (KalvoPlugin, LatencyIsOneOversamplerDoubledByMojo)
         auto buffer = noiseBlocks (1, 3);
         kalvo.run (buffer);
         EXPECT_EQ (kalvo.plugin().oversamplingLatency, 5);
-        EXPECT_EQ (kalvo.plugin().distortionIndices, (std::vector<int> { 2, 4, 6, 8 }));
+        EXPECT_EQ (kalvo.plugin().distortionIndices, (std::vector<int>{2, 4, 6, 8}));
         EXPECT_EQ (kalvo.processor.getLatencySamples(), row.expected) << row.oversampling << " " << row.mojo;
-        for (const auto index : { 2, 4, 6, 8 })
-            EXPECT_EQ (dynamic_cast<orvane::MorphDistortionWithOS*> (kalvo.plugin().chain->getEffect (index))->oversamplingRequested.load(),
+        for (const auto index : {2, 4, 6, 8})
+            EXPECT_EQ (dynamic_cast<orvane::MorphDistortionWithOS*> (kalvo.plugin().chain->getEffect (index))
+                           ->oversamplingRequested.load(),
                        row.oversampling);
     }
 
@@ -253,7 +273,10 @@ TEST (KalvoPlugin, LatencyIsOneOversamplerDoubledByMojo)
 
 TEST (KalvoPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
 {
-    struct Case { float oversampling, mojo, bypass, blend, midSide; };
+    struct Case
+    {
+        float oversampling, mojo, bypass, blend, midSide;
+    };
     // clang-format off
     const Case cases[] = {
         { 0, 0, 1, 1, 0.5f }, { 1, 1, 1, 1, 0.2f }, { 1, 0, 1, 0.3f, 0.8f }, { 1, 1, 0, 0, 0.0f }, { 0, 1, 0, 0, 1.0f },
@@ -262,9 +285,14 @@ TEST (KalvoPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
     for (const auto& c : cases)
     {
         Instance kalvo;
-        for (const auto& [id, v] : { std::pair { "Oversampling", c.oversampling }, { "MojoOn", c.mojo }, { "SubOn", 1.0f },
-                                     { "Bypass", c.bypass }, { "Blend", c.blend }, { "MidSide", c.midSide },
-                                     { "Input", 1.0f }, { "ClipType", styleValue (1) } })
+        for (const auto& [id, v] : {std::pair{"Oversampling", c.oversampling},
+                                    {"MojoOn", c.mojo},
+                                    {"SubOn", 1.0f},
+                                    {"Bypass", c.bypass},
+                                    {"Blend", c.blend},
+                                    {"MidSide", c.midSide},
+                                    {"Input", 1.0f},
+                                    {"ClipType", styleValue (1)}})
             kalvo.set (id, v);
         kalvo.prepare();
 
@@ -286,13 +314,18 @@ TEST (KalvoPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
 
 TEST (KalvoPlugin, TheHardClipperAndTrimSetTheOutputCeiling)
 {
-    for (const auto output : { 1.0f, 0.6f, 0.0f })
+    for (const auto output : {1.0f, 0.6f, 0.0f})
     {
-        for (const auto oversampling : { 0.0f, 1.0f })
+        for (const auto oversampling : {0.0f, 1.0f})
         {
             Instance kalvo;
-            for (const auto& [id, v] : { std::pair { "Input", 1.0f }, { "Output", output }, { "Oversampling", oversampling },
-                                         { "MojoOn", 1.0f }, { "SubOn", 1.0f }, { "Sub", 1.0f }, { "ClipType", styleValue (2) } })
+            for (const auto& [id, v] : {std::pair{"Input", 1.0f},
+                                        {"Output", output},
+                                        {"Oversampling", oversampling},
+                                        {"MojoOn", 1.0f},
+                                        {"SubOn", 1.0f},
+                                        {"Sub", 1.0f},
+                                        {"ClipType", styleValue (2)}})
                 kalvo.set (id, v);
             kalvo.prepare();
             kalvo.runSilence (0.2); // the voicing fade and the gain ramps settle
@@ -301,7 +334,8 @@ TEST (KalvoPlugin, TheHardClipperAndTrimSetTheOutputCeiling)
             kalvo.run (buffer);
             const auto ceiling = juce::Decibels::decibelsToGain (-2.0f + 1.99f * output);
             EXPECT_TRUE (signals::allFinite (buffer));
-            EXPECT_LE (signals::peak (buffer), ceiling * (1.0f + 1.0e-5f)) << "Output " << output << " oversampling " << oversampling;
+            EXPECT_LE (signals::peak (buffer), ceiling * (1.0f + 1.0e-5f))
+                << "Output " << output << " oversampling " << oversampling;
             EXPECT_GT (signals::peak (buffer), ceiling * 0.9f) << "driven into the clipper";
         }
     }
@@ -352,7 +386,7 @@ TEST (KalvoPlugin, StageSwitchesPassTheBlockWhileOffAndFadeInWhenOn)
     auto* sub = p.getEffectSwitch (2);
 
     const auto test = noiseBlocks (1, 9);
-    for (auto* stage : { mojo, sub })
+    for (auto* stage : {mojo, sub})
     {
         auto copy = test;
         juce::dsp::AudioBlock<float> copyBlock (copy);
@@ -383,19 +417,22 @@ TEST (KalvoPlugin, StageSwitchesPassTheBlockWhileOffAndFadeInWhenOn)
 TEST (KalvoPlugin, MidSideSendsOnlyOnePartThroughTheStages)
 {
     Instance probe;
-    if (! midSideIsBuilt (probe))
+    if (!midSideIsBuilt (probe))
         GTEST_SKIP() << "the mid/side effects are not part of this build";
 
     // A pure side signal with "MidSide" at 0 (or a pure mid one at 1) skips every stage: it comes
     // back only through the input gain (0 dB at Input 0.5), the output gain (+14.34 dB at Output 1)
     // and the trim (-0.01 dB), delayed by the reported latency, also with oversampling.
-    for (const auto oversampling : { 0.0f, 1.0f })
+    for (const auto oversampling : {0.0f, 1.0f})
     {
-        for (const auto midSide : { 0.0f, 1.0f })
+        for (const auto midSide : {0.0f, 1.0f})
         {
             Instance kalvo;
-            for (const auto& [id, v] : { std::pair { "MidSide", midSide }, { "Oversampling", oversampling }, { "MojoOn", 1.0f },
-                                         { "SubOn", 1.0f }, { "Input", 0.5f } })
+            for (const auto& [id, v] : {std::pair{"MidSide", midSide},
+                                        {"Oversampling", oversampling},
+                                        {"MojoOn", 1.0f},
+                                        {"SubOn", 1.0f},
+                                        {"Input", 0.5f}})
                 kalvo.set (id, v);
             kalvo.prepare();
 
@@ -457,9 +494,11 @@ TEST (KalvoProcessor, StateRoundTripsAllSixteenValuesAndRejectsDamagedBlobs)
 {
     Instance kalvo;
     const std::pair<const char*, float> values[] = {
-        { "Bypass", 1.0f }, { "AutoGain", 1.0f }, { "Oversampling", 1.0f }, { "SubOn", 1.0f }, { "MojoOn", 1.0f },
-        { "ClipType", styleValue (2) }, { "VUType", 1.0f }, { "Blend", 0.42f }, { "Input", 0.3f }, { "Output", 0.7f },
-        { "Mojo", 0.61f }, { "Sub", 0.18f }, { "MidSide", 0.25f },
+        {"Bypass", 1.0f},   {"AutoGain", 1.0f}, {"Oversampling", 1.0f},
+        {"SubOn", 1.0f},    {"MojoOn", 1.0f},   {"ClipType", styleValue (2)},
+        {"VUType", 1.0f},   {"Blend", 0.42f},   {"Input", 0.3f},
+        {"Output", 0.7f},   {"Mojo", 0.61f},    {"Sub", 0.18f},
+        {"MidSide", 0.25f},
     };
     for (const auto& [id, v] : values)
         kalvo.set (id, v);
@@ -481,13 +520,15 @@ TEST (KalvoProcessor, StateRoundTripsAllSixteenValuesAndRejectsDamagedBlobs)
         EXPECT_NEAR (restored.value (id), kalvo.value (id), 1.0e-6f) << id;
     }
     EXPECT_TRUE (restored.plugin().presetManager->dirty.load());
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize { 1000, 1250 }));
+    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{1000, 1250}));
     EXPECT_TRUE (restored.plugin().getEffectSwitch (1)->isBranchOn (2)) << "the restored style";
 
     const auto before = restored.value ("Mojo");
-    for (const auto& bad : { StateBlob::writeRaw (0x12345678, 20, "<Properties/>"), StateBlob::writeRaw (StateBlob::magic, 900, "<Properties/>"),
-                             StateBlob::writeRaw (StateBlob::magic, 10, "<Properties"), juce::MemoryBlock ("VC2!\x00\x00\x00\x00<Properties/>", 21),
-                             juce::MemoryBlock ("VC2!\x05", 5) })
+    for (const auto& bad :
+         {StateBlob::writeRaw (0x12345678, 20, "<Properties/>"),
+          StateBlob::writeRaw (StateBlob::magic, 900, "<Properties/>"),
+          StateBlob::writeRaw (StateBlob::magic, 10, "<Properties"),
+          juce::MemoryBlock ("VC2!\x00\x00\x00\x00<Properties/>", 21), juce::MemoryBlock ("VC2!\x05", 5)})
     {
         restored.processor.setStateInformation (bad.getData(), static_cast<int> (bad.getSize()));
         EXPECT_EQ (restored.value ("Mojo"), before);
@@ -503,9 +544,14 @@ TEST (KalvoProcessor, ProcessingAllocatesNothingWhateverTheSwitchesAndStyles)
     juce::MidiBuffer midi;
     kalvo.processor.processBlock (buffer, midi);
 
-    const std::pair<const char*, float> changes[] = { { "MojoOn", 1.0f }, { "ClipType", styleValue (1) }, { "SubOn", 1.0f },
-                                                      { "ClipType", styleValue (2) }, { "MidSide", 0.1f }, { "MojoOn", 0.0f },
-                                                      { "ClipType", styleValue (0) }, { "Bypass", 1.0f } };
+    const std::pair<const char*, float> changes[] = {{"MojoOn", 1.0f},
+                                                     {"ClipType", styleValue (1)},
+                                                     {"SubOn", 1.0f},
+                                                     {"ClipType", styleValue (2)},
+                                                     {"MidSide", 0.1f},
+                                                     {"MojoOn", 0.0f},
+                                                     {"ClipType", styleValue (0)},
+                                                     {"Bypass", 1.0f}};
     for (const auto& [id, v] : changes)
     {
         kalvo.set (id, v);

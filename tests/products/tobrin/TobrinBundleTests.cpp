@@ -13,8 +13,8 @@ TEST (TobrinBundle, LoadsRendersAndRestoresItsStateInTheHost)
     const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("tobrin-render-" + juce::String (juce::Time::currentTimeMillis()) + ".wav");
     juce::String output;
-    const auto code = runHost ({ bundle.getFullPathName(), "--preset", "Default", "--list", "--check-state", "--set",
-                                 "Oversampling=1", "--output", out.getFullPathName() },
+    const auto code = runHost ({bundle.getFullPathName(), "--preset", "Default", "--list", "--check-state", "--set",
+                                "Oversampling=1", "--output", out.getFullPathName()},
                                output);
     EXPECT_EQ (code, 0) << output;
     EXPECT_TRUE (output.contains ("plugin: Tobrin")) << output;
@@ -26,7 +26,7 @@ TEST (TobrinBundle, LoadsRendersAndRestoresItsStateInTheHost)
     out.deleteFile();
 
     juce::String row;
-    EXPECT_EQ (runHost ({ bundle.getFullPathName(), "--preset", "Default", "--row" }, row), 0) << row;
+    EXPECT_EQ (runHost ({bundle.getFullPathName(), "--preset", "Default", "--row"}, row), 0) << row;
     juce::String missing;
-    EXPECT_EQ (runHost ({ bundle.getFullPathName(), "--preset", "No Such Preset" }, missing), 7) << missing;
+    EXPECT_EQ (runHost ({bundle.getFullPathName(), "--preset", "No Such Preset"}, missing), 7) << missing;
 }

@@ -28,15 +28,15 @@ void closeEditor (Instance& instance, std::unique_ptr<tobrin::AudioPluginAudioPr
 /** Clicks a component at a local point (press and release). */
 void click (juce::Component& component, juce::Point<int> position)
 {
-    if (! component.hitTest (position.x, position.y))
+    if (!component.hitTest (position.x, position.y))
         return;
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto time = juce::Time::getCurrentTime();
-    const juce::MouseEvent down (source, position.toFloat(), juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &component, &component, time, position.toFloat(), time, 1, false);
+    const juce::MouseEvent down (source, position.toFloat(), juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &component, &component, time, position.toFloat(), time, 1, false);
     component.mouseDown (down);
-    const juce::MouseEvent up (source, position.toFloat(), juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                               &component, time, position.toFloat(), time, 1, false);
+    const juce::MouseEvent up (source, position.toFloat(), juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                               &component, &component, time, position.toFloat(), time, 1, false);
     component.mouseUp (up);
 }
 } // namespace
@@ -58,7 +58,8 @@ TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSi
     EXPECT_TRUE (editor->isResizable());
     EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 500, 625));
     EXPECT_TRUE (editor->mainPanel.getTransform().isIdentity());
-    EXPECT_EQ (static_cast<int> (tobrin.plugin().state->state.getProperty ("Width")), 500) << "the first layout records it";
+    EXPECT_EQ (static_cast<int> (tobrin.plugin().state->state.getProperty ("Width")), 500)
+        << "the first layout records it";
     EXPECT_EQ (static_cast<int> (tobrin.plugin().state->state.getProperty ("Height")), 625);
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFF737373));
     EXPECT_EQ (&editor->getLookAndFeel(), &editor->customLookAndFeel);
@@ -91,13 +92,20 @@ TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
-        { panel.bypassLed.get(), { 86, 77, 40, 40 } },        { panel.autoGainLed.get(), { 372, 77, 40, 40 } },
-        { panel.oversamplingButton.get(), { 271, 553, 92, 44 } }, { panel.driveOnLed.get(), { 155, 488, 30, 30 } },
-        { panel.punchSwitch.get(), { 201, 391, 98, 98 } },    { panel.inputSlider.get(), { -17, 188, 113, 221 } },
-        { panel.outputSlider.get(), { 420, 59, 113, 221 } },  { panel.frequencyKnob.get(), { 195, 245, 140, 140 } },
-        { panel.driveKnob.get(), { 72, 370, 154, 154 } },     { panel.resonanceKnob.get(), { 298, 370, 154, 154 } },
-        { panel.blendKnob.get(), { 139, 536, 105, 69 } },     { panel.presetBox.get(), { 92, 46, 316, 23 } },
-        { &panel.inputMeter, { 18, 180, 35, 273 } },          { &panel.outputMeter, { 448, 180, 35, 273 } },
+        {panel.bypassLed.get(), {86, 77, 40, 40}},
+        {panel.autoGainLed.get(), {372, 77, 40, 40}},
+        {panel.oversamplingButton.get(), {271, 553, 92, 44}},
+        {panel.driveOnLed.get(), {155, 488, 30, 30}},
+        {panel.punchSwitch.get(), {201, 391, 98, 98}},
+        {panel.inputSlider.get(), {-17, 188, 113, 221}},
+        {panel.outputSlider.get(), {420, 59, 113, 221}},
+        {panel.frequencyKnob.get(), {195, 245, 140, 140}},
+        {panel.driveKnob.get(), {72, 370, 154, 154}},
+        {panel.resonanceKnob.get(), {298, 370, 154, 154}},
+        {panel.blendKnob.get(), {139, 536, 105, 69}},
+        {panel.presetBox.get(), {92, 46, 316, 23}},
+        {&panel.inputMeter, {18, 180, 35, 273}},
+        {&panel.outputMeter, {448, 180, 35, 273}},
     };
     for (const auto& [component, bounds] : layout)
         EXPECT_EQ (component->getBounds(), bounds) << component->getComponentID();
@@ -105,14 +113,24 @@ TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)
     EXPECT_EQ (panel.outputReadoutArea, juce::Rectangle<int> (438, 480, 62, 80));
     EXPECT_NEAR (panel.inputSlider->getTransform().mat01, 0.3145666f, 1.0e-6f);
     EXPECT_NEAR (panel.outputSlider->getTransform().mat01, -0.2522454f, 1.0e-6f);
-    EXPECT_NEAR (panel.inputSlider->textBox.getTransform().mat01, -0.3145666f, 1.0e-6f) << "turned back, so it reads level";
+    EXPECT_NEAR (panel.inputSlider->textBox.getTransform().mat01, -0.3145666f, 1.0e-6f)
+        << "turned back, so it reads level";
 
     // Children in z-order: the meters, the preset bar, then the controls.
-    const juce::Component* order[] = { &panel.inputMeter, &panel.outputMeter, panel.presetBox.get(), panel.bypassLed.get(),
-                                       panel.oversamplingButton.get(), panel.autoGainLed.get(), panel.driveOnLed.get(),
-                                       panel.punchSwitch.get(), panel.inputSlider.get(), panel.outputSlider.get(),
-                                       panel.driveKnob.get(), panel.resonanceKnob.get(), panel.frequencyKnob.get(),
-                                       panel.blendKnob.get() };
+    const juce::Component* order[] = {&panel.inputMeter,
+                                      &panel.outputMeter,
+                                      panel.presetBox.get(),
+                                      panel.bypassLed.get(),
+                                      panel.oversamplingButton.get(),
+                                      panel.autoGainLed.get(),
+                                      panel.driveOnLed.get(),
+                                      panel.punchSwitch.get(),
+                                      panel.inputSlider.get(),
+                                      panel.outputSlider.get(),
+                                      panel.driveKnob.get(),
+                                      panel.resonanceKnob.get(),
+                                      panel.frequencyKnob.get(),
+                                      panel.blendKnob.get()};
     ASSERT_EQ (panel.getNumChildComponents(), 14);
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ (panel.getChildComponent (i), order[i]) << i;
@@ -127,19 +145,19 @@ TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)
     EXPECT_EQ (editor->getControlParameterIndex (*panel.presetBox), -1);
     EXPECT_EQ (editor->getControlParameterIndex (panel), -1);
 
-    for (juce::Component* button : std::initializer_list<juce::Component*> { panel.bypassLed.get(), panel.oversamplingButton.get(),
-                                                                            panel.autoGainLed.get(), panel.driveOnLed.get(),
-                                                                            panel.punchSwitch.get(), &panel })
+    for (juce::Component* button : std::initializer_list<juce::Component*>{
+             panel.bypassLed.get(), panel.oversamplingButton.get(), panel.autoGainLed.get(), panel.driveOnLed.get(),
+             panel.punchSwitch.get(), &panel})
         EXPECT_FALSE (button->getWantsKeyboardFocus());
 
     // Controls follow the parameters, and clicks reach them.
-    click (*panel.punchSwitch, { 50, 50 });
+    click (*panel.punchSwitch, {50, 50});
     EXPECT_FALSE (tobrin.isOn ("Punch"));
-    click (*panel.punchSwitch, { 10, 10 });
+    click (*panel.punchSwitch, {10, 10});
     EXPECT_FALSE (tobrin.isOn ("Punch")) << "outside the switch's centre";
-    click (*panel.bypassLed, { 20, 20 });
+    click (*panel.bypassLed, {20, 20});
     EXPECT_TRUE (tobrin.isOn ("Bypass"));
-    click (*panel.bypassLed, { 5, 5 });
+    click (*panel.bypassLed, {5, 5});
     EXPECT_TRUE (tobrin.isOn ("Bypass"));
     tobrin.set ("Drive", 0.5f);
     EXPECT_NEAR (panel.driveKnob->getKnob()->getValue(), 0.5, 1.0e-6);
@@ -176,9 +194,13 @@ TEST (TobrinEditor, TheSnapshotShowsTheBackgroundAndTheKnobFrameOfTheValue)
 
 TEST (TobrinWidgets, ValueTextsShowTheDisplayValues)
 {
-    struct Row { float value; const char* text; };
-    for (const auto& row : { Row { 33.0f, "33 Hz" }, Row { 118.6f, "119 Hz" }, Row { 1500.0f, "1.5 KHz" }, Row { 999.4f, "999 Hz" },
-                             Row { 999.6f, "1.0 KHz" } })
+    struct Row
+    {
+        float value;
+        const char* text;
+    };
+    for (const auto& row : {Row{33.0f, "33 Hz"}, Row{118.6f, "119 Hz"}, Row{1500.0f, "1.5 KHz"}, Row{999.4f, "999 Hz"},
+                            Row{999.6f, "1.0 KHz"}})
         EXPECT_EQ (tobrin::hertzText (row.value), row.text) << row.value;
 
     Instance tobrin;
@@ -186,7 +208,13 @@ TEST (TobrinWidgets, ValueTextsShowTheDisplayValues)
     BigHz frequency (state, "Frequency");
     BigPercentage drive (state, "Drive");
     TobrinVerticalSlider input (state, "Input", 0);
-    struct Case { const char* id; float value; juce::Component* widget; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        juce::Component* widget;
+        const char* text;
+    };
     // clang-format off
     const Case cases[] = {
         { "Frequency", 0.0f, &frequency, "33 Hz" }, { "Frequency", 1.0f, &frequency, "119 Hz" },
@@ -253,7 +281,8 @@ TEST (TobrinWidgets, TheFaderTravelsBetweenItsMarginsAndDrawsItsLineToTheFoot)
 
     using LookAndFeel = TobrinVerticalSlider::TobrinSliderLookAndFeel;
     EXPECT_EQ (LookAndFeel::lineFor (170.0f, 170.0f).getHeight(), 0) << "at the minimum";
-    EXPECT_EQ (LookAndFeel::lineFor (30.0f, 170.0f), juce::Rectangle<int> (21, 34, 2, 140)) << "at the maximum: y 34 to 174";
+    EXPECT_EQ (LookAndFeel::lineFor (30.0f, 170.0f), juce::Rectangle<int> (21, 34, 2, 140))
+        << "at the maximum: y 34 to 174";
 
     const auto picture = knob.createComponentSnapshot (knob.getLocalBounds());
     EXPECT_TRUE (picture.isValid());

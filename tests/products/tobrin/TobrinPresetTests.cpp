@@ -56,7 +56,11 @@ TEST (TobrinPresets, TheListIsDefaultThenAlphabeticalAndEveryTitleHasItsDocument
 TEST (TobrinPresets, TheGivenPresetsHoldTheirValues)
 {
     Instance tobrin;
-    struct Row { const char* title; float values[10]; };
+    struct Row
+    {
+        const char* title;
+        float values[10];
+    };
     // Blend, Frequency, Drive, AutoGain, Input, Output, Resonance, DriveOn, Oversampling, Punch
     // clang-format off
     const Row rows[] = {
@@ -79,7 +83,8 @@ TEST (TobrinPresets, TheGivenPresetsHoldTheirValues)
         {
             const auto& id = tobrin::presetParameterIds()[i];
             EXPECT_NEAR (tobrin.value (id), row.values[i], 1.0e-6f) << row.title << " " << id;
-            EXPECT_NEAR (static_cast<float> (presetDocument (row.title).getChild (i).getProperty ("value")), row.values[i], 1.0e-7f)
+            EXPECT_NEAR (static_cast<float> (presetDocument (row.title).getChild (i).getProperty ("value")),
+                         row.values[i], 1.0e-7f)
                 << row.title << " " << id << ": written from the single-precision value";
         }
     }
@@ -124,14 +129,32 @@ TEST (TobrinResources, TheIndexFindsResourcesByNameAndHashAndNothingElse)
 
     EXPECT_EQ (TobrinBinaryData::getNamedResource ("No_such_resource", size), nullptr);
     EXPECT_EQ (size, 0);
-    EXPECT_EQ (TobrinBinaryData::getNamedResource ("Tobrin - 191224 v2.mmp", size), nullptr) << "a file name is no resource name";
+    EXPECT_EQ (TobrinBinaryData::getNamedResource ("Tobrin - 191224 v2.mmp", size), nullptr)
+        << "a file name is no resource name";
     EXPECT_STREQ (TobrinBinaryData::getNamedResourceOriginalFilename ("tobrinlogo_png"), "tobrin-logo.png");
 
-    for (const auto* file : { "Baumans-Regular.ttf", "Inter_18pt-Medium.ttf", "Inter_18pt-SemiBold.ttf", "Poppins-Medium.ttf",
-                              "Poppins-SemiBold.ttf", "Tobrin - 191224 v2.mmp", "Tobrin.mmp", "EnabledButton.png",
-                              "PRESETS.png", "SwitchTobrin.png", "VerticalSliderBackground.png", "background.png",
-                              "tobrin slider head.png", "tobrin-logo.png", "tobrin_knob.png", "delete.png", "led_button.png",
-                              "next.png", "prev.png", "orvane_audio_logo.png", "save.png", "switch.png" })
+    for (const auto* file : {"Baumans-Regular.ttf",
+                             "Inter_18pt-Medium.ttf",
+                             "Inter_18pt-SemiBold.ttf",
+                             "Poppins-Medium.ttf",
+                             "Poppins-SemiBold.ttf",
+                             "Tobrin - 191224 v2.mmp",
+                             "Tobrin.mmp",
+                             "EnabledButton.png",
+                             "PRESETS.png",
+                             "SwitchTobrin.png",
+                             "VerticalSliderBackground.png",
+                             "background.png",
+                             "tobrin slider head.png",
+                             "tobrin-logo.png",
+                             "tobrin_knob.png",
+                             "delete.png",
+                             "led_button.png",
+                             "next.png",
+                             "prev.png",
+                             "orvane_audio_logo.png",
+                             "save.png",
+                             "switch.png"})
     {
         bool found = false;
         for (int i = 0; i < TobrinBinaryData::namedResourceListSize; ++i)

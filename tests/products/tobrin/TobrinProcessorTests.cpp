@@ -46,7 +46,14 @@ juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplit
 TEST (TobrinParameters, HostSeesElevenParametersInLayoutOrderWithTheirNamesAndFlags)
 {
     Instance tobrin;
-    struct Row { const char* id; const char* name; bool meta; float defaultValue; float step; };
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        bool meta;
+        float defaultValue;
+        float step;
+    };
     // clang-format off
     const Row rows[] = {
         { "Bypass", "Bypass", false, 0.0f, 1.0f },          { "AutoGain", "AutoGain", false, 0.0f, 1.0f },
@@ -87,10 +94,11 @@ TEST (TobrinParameters, HostSeesElevenParametersInLayoutOrderWithTheirNamesAndFl
     EXPECT_FLOAT_EQ (rows[6].defaultValue + rows[7].defaultValue, 1.0f) << "the pairing automatic gain keeps";
 
     const auto& ids = tobrin::parameterIds();
-    const juce::StringArray recordOrder { "Bypass", "Blend", "Frequency", "Drive", "AutoGain", "Input",
-                                          "Output", "Resonance", "Punch", "DriveOn", "Oversampling" };
-    const juce::Identifier* record[] = { &ids.bypass, &ids.blend, &ids.frequency, &ids.drive, &ids.autoGain, &ids.input,
-                                         &ids.output, &ids.resonance, &ids.punch, &ids.driveOn, &ids.oversampling };
+    const juce::StringArray recordOrder{"Bypass", "Blend",     "Frequency", "Drive",   "AutoGain",    "Input",
+                                        "Output", "Resonance", "Punch",     "DriveOn", "Oversampling"};
+    const juce::Identifier* record[] = {&ids.bypass,   &ids.blend,   &ids.frequency,   &ids.drive,
+                                        &ids.autoGain, &ids.input,   &ids.output,      &ids.resonance,
+                                        &ids.punch,    &ids.driveOn, &ids.oversampling};
     for (int i = 0; i < recordOrder.size(); ++i)
         EXPECT_EQ (record[i]->toString(), recordOrder[i]);
 }
@@ -98,7 +106,12 @@ TEST (TobrinParameters, HostSeesElevenParametersInLayoutOrderWithTheirNamesAndFl
 TEST (TobrinParameters, KnobTextsShowTheValuesTheChainApplies)
 {
     Instance tobrin;
-    struct Row { const char* id; float value; const char* text; };
+    struct Row
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     // clang-format off
     const Row rows[] = {
         { "Frequency", 0.0f, "33 Hz" },    { "Frequency", 1.0f, "119 Hz" },  { "Frequency", 0.31f, "59 Hz" },
@@ -121,7 +134,7 @@ TEST (TobrinPlugin, ConstructionBuildsTheEightEffectChainAndEndsInTheDefaultPres
     EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
     EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
 
-    const juce::StringArray types { "Gain", "Eq", "Distortion", "Gain", "LadderFilter", "Gain", "Distortion", "Gain" };
+    const juce::StringArray types{"Gain", "Eq", "Distortion", "Gain", "LadderFilter", "Gain", "Distortion", "Gain"};
     ASSERT_EQ (p.chain->getNumEffects(), types.size());
     for (int i = 0; i < types.size(); ++i)
         EXPECT_EQ (p.chain->getEffect (i)->effectTree.getProperty ("Type").toString(), types[i]) << i;
@@ -133,8 +146,8 @@ TEST (TobrinPlugin, ConstructionBuildsTheEightEffectChainAndEndsInTheDefaultPres
     EXPECT_FALSE (p.chain->isDeferred());
     EXPECT_TRUE (p.chainOrder.empty());
 
-    const juce::StringArray switches { "Bypass", "DriveOn", "Oversampling", "Punch" };
-    const juce::StringArray macros { "Blend", "Frequency", "Drive", "Input", "Output", "Resonance" };
+    const juce::StringArray switches{"Bypass", "DriveOn", "Oversampling", "Punch"};
+    const juce::StringArray macros{"Blend", "Frequency", "Drive", "Input", "Output", "Resonance"};
     ASSERT_EQ (p.switchParameters.size(), switches.size());
     ASSERT_EQ (p.macroParameters.size(), macros.size());
     for (int i = 0; i < switches.size(); ++i)
@@ -154,7 +167,8 @@ TEST (TobrinPlugin, ConstructionBuildsTheEightEffectChainAndEndsInTheDefaultPres
     for (auto* parameter : tobrin.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue()) << ranged->paramID << ": Default is the layout defaults";
+        EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue())
+            << ranged->paramID << ": Default is the layout defaults";
     }
     EXPECT_EQ (tobrin.processor.getNumPrograms(), 1);
     EXPECT_EQ (tobrin.processor.getProgramName (0), "Default");
@@ -187,19 +201,24 @@ TEST (TobrinPlugin, MacrosMoveTheChainValuesAndLeaveTheBandSettingsAsStored)
     EXPECT_NEAR (tobrin.effectValue (6, "outGain"), -4.03f, 1.0e-3f);
 
     // Bands 1, 3 and 6 stay bypassed and every band keeps its type whatever the macros do.
-    const char* bypassStored[] = { "1", "0", "1", "0.0", "0.0", "1" };
+    const char* bypassStored[] = {"1", "0", "1", "0.0", "0.0", "1"};
     for (int band = 1; band <= 6; ++band)
     {
         const auto bypass = "bypass" + juce::String (band), type = "type" + juce::String (band);
         EXPECT_EQ (tobrin.plugin().chain->getEffect (1)->effectTree.getProperty (bypass.toRawUTF8()).toString(),
-                   bypassStored[band - 1]) << band;
+                   bypassStored[band - 1])
+            << band;
         EXPECT_EQ (static_cast<int> (tobrin.effectValue (1, type.toRawUTF8())), band - 1) << band;
     }
 }
 
 TEST (TobrinPlugin, LatencyCountsOneOversamplerPerSwitchedInDistortion)
 {
-    struct Row { bool oversampling, punch, driveOn; int expected; };
+    struct Row
+    {
+        bool oversampling, punch, driveOn;
+        int expected;
+    };
     // clang-format off
     const Row rows[] = {
         { false, true, true, 0 }, { false, false, false, 0 }, { false, true, false, 0 },
@@ -220,7 +239,7 @@ TEST (TobrinPlugin, LatencyCountsOneOversamplerPerSwitchedInDistortion)
         EXPECT_EQ (latency, 5) << "the distortions' four-times oversampler";
         EXPECT_EQ (tobrin.processor.getLatencySamples(), row.expected)
             << "oversampling " << row.oversampling << " punch " << row.punch << " drive " << row.driveOn;
-        EXPECT_EQ (tobrin.plugin().distortionIndices, (std::vector<int> { 2, 6 }));
+        EXPECT_EQ (tobrin.plugin().distortionIndices, (std::vector<int>{2, 6}));
     }
 }
 
@@ -248,7 +267,10 @@ TEST (TobrinPlugin, ALatencyChangeReachesTheHostAtTheNextBlock)
 
 TEST (TobrinPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
 {
-    struct Case { float oversampling, punch, driveOn, bypass, blend; };
+    struct Case
+    {
+        float oversampling, punch, driveOn, bypass, blend;
+    };
     // clang-format off
     const Case cases[] = {
         { 0, 1, 1, 1, 1 }, { 1, 1, 1, 1, 1 }, { 1, 0, 1, 1, 0.4f }, { 1, 1, 0, 0, 0 }, { 0, 1, 1, 0, 0 }, { 1, 1, 1, 0, 0 },
@@ -257,9 +279,14 @@ TEST (TobrinPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
     for (const auto& c : cases)
     {
         Instance tobrin;
-        for (const auto& [id, v] : { std::pair { "Oversampling", c.oversampling }, { "Punch", c.punch }, { "DriveOn", c.driveOn },
-                                     { "Bypass", c.bypass }, { "Blend", c.blend }, { "Drive", 0.9f }, { "Input", 1.0f },
-                                     { "Output", 0.0f } })
+        for (const auto& [id, v] : {std::pair{"Oversampling", c.oversampling},
+                                    {"Punch", c.punch},
+                                    {"DriveOn", c.driveOn},
+                                    {"Bypass", c.bypass},
+                                    {"Blend", c.blend},
+                                    {"Drive", 0.9f},
+                                    {"Input", 1.0f},
+                                    {"Output", 0.0f}})
             tobrin.set (id, v);
         tobrin.prepare();
 
@@ -292,7 +319,7 @@ TEST (TobrinPlugin, HalfBlendIsTheMeanOfTheDryAndTheProcessedSignal)
         Instance tobrin;
         tobrin.set ("Blend", 0.5f);
         tobrin.set ("Drive", 0.8f);
-        if (! mixed)
+        if (!mixed)
             tobrin.plugin().blendParameter = nullptr;
         tobrin.prepare();
         auto output = input;
@@ -305,7 +332,8 @@ TEST (TobrinPlugin, HalfBlendIsTheMeanOfTheDryAndTheProcessedSignal)
     float worst = 0.0f, difference = 0.0f;
     for (int i = 8 * block; i < input.getNumSamples(); ++i)
     {
-        worst = std::max (worst, std::abs (half.getSample (0, i) - 0.5f * (input.getSample (0, i) + wet.getSample (0, i))));
+        worst =
+            std::max (worst, std::abs (half.getSample (0, i) - 0.5f * (input.getSample (0, i) + wet.getSample (0, i))));
         difference = std::max (difference, std::abs (wet.getSample (0, i) - input.getSample (0, i)));
     }
     EXPECT_LT (worst, 1.0e-4f);
@@ -394,10 +422,10 @@ TEST (TobrinProcessor, MonoInAndOutIsProcessedAndMonoInStereoOutIsRefused)
 TEST (TobrinProcessor, StateRoundTripsAllElevenValuesWithDirtyAndEditorSize)
 {
     Instance tobrin;
-    const std::pair<const char*, float> values[] = { { "Bypass", 1.0f }, { "AutoGain", 1.0f }, { "DriveOn", 0.0f },
-                                                     { "Oversampling", 1.0f }, { "Punch", 0.0f }, { "Blend", 0.73f },
-                                                     { "Input", 0.25f }, { "Output", 0.75f }, { "Frequency", 0.64f },
-                                                     { "Resonance", 0.37f }, { "Drive", 0.555f } };
+    const std::pair<const char*, float> values[] = {{"Bypass", 1.0f},       {"AutoGain", 1.0f}, {"DriveOn", 0.0f},
+                                                    {"Oversampling", 1.0f}, {"Punch", 0.0f},    {"Blend", 0.73f},
+                                                    {"Input", 0.25f},       {"Output", 0.75f},  {"Frequency", 0.64f},
+                                                    {"Resonance", 0.37f},   {"Drive", 0.555f}};
     for (const auto& [id, v] : values)
         tobrin.set (id, v);
     tobrin.plugin().presetManager->dirty = true;
@@ -415,16 +443,16 @@ TEST (TobrinProcessor, StateRoundTripsAllElevenValuesWithDirtyAndEditorSize)
     for (const auto& [id, v] : values)
         EXPECT_NEAR (restored.value (id), tobrin.value (id), 1.0e-6f) << id;
     EXPECT_TRUE (restored.plugin().presetManager->dirty.load());
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize { 750, 937 }));
+    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{750, 937}));
 
     // Damaged blobs change nothing; a state without "Width" keeps the editor size.
     const auto before = restored.value ("Drive");
-    const juce::MemoryBlock blobs[] = { juce::MemoryBlock ("VC2!\x10\x00\x00\x00<Properties", 20),
-                                        StateBlob::writeRaw (0x12345678, 20, "<Properties/>"),
-                                        StateBlob::writeRaw (StateBlob::magic, 500, "<Properties/>"),
-                                        juce::MemoryBlock ("VC2!\x00\x00\x00\x00<Properties/>", 21),
-                                        StateBlob::writeRaw (StateBlob::magic, 12, "not xml at all"),
-                                        juce::MemoryBlock ("VC2!", 4) };
+    const juce::MemoryBlock blobs[] = {juce::MemoryBlock ("VC2!\x10\x00\x00\x00<Properties", 20),
+                                       StateBlob::writeRaw (0x12345678, 20, "<Properties/>"),
+                                       StateBlob::writeRaw (StateBlob::magic, 500, "<Properties/>"),
+                                       juce::MemoryBlock ("VC2!\x00\x00\x00\x00<Properties/>", 21),
+                                       StateBlob::writeRaw (StateBlob::magic, 12, "not xml at all"),
+                                       juce::MemoryBlock ("VC2!", 4)};
     for (const auto& bad : blobs)
     {
         restored.processor.setStateInformation (bad.getData(), static_cast<int> (bad.getSize()));
@@ -435,7 +463,7 @@ TEST (TobrinProcessor, StateRoundTripsAllElevenValuesWithDirtyAndEditorSize)
 
     auto plain = StateBlob::write (juce::XmlElement ("Properties"));
     restored.processor.setStateInformation (plain.getData(), static_cast<int> (plain.getSize()));
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize { 750, 937 }));
+    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{750, 937}));
     EXPECT_FALSE (restored.plugin().presetManager->dirty.load());
 }
 
@@ -448,8 +476,8 @@ TEST (TobrinProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
     juce::MidiBuffer midi;
     tobrin.processor.processBlock (buffer, midi); // settles the latency
 
-    const std::pair<const char*, float> changes[] = { { "Punch", 0.0f }, { "DriveOn", 0.0f }, { "Punch", 1.0f },
-                                                      { "Oversampling", 0.0f }, { "DriveOn", 1.0f }, { "Bypass", 1.0f } };
+    const std::pair<const char*, float> changes[] = {{"Punch", 0.0f},        {"DriveOn", 0.0f}, {"Punch", 1.0f},
+                                                     {"Oversampling", 0.0f}, {"DriveOn", 1.0f}, {"Bypass", 1.0f}};
     for (const auto& [id, v] : changes)
     {
         tobrin.set (id, v);
