@@ -14,7 +14,8 @@ namespace orvane::assets
         strip  | vombel_knob.png | 100 | 100 | 121 | vertical   a film strip: frame size, frame count, direction
         wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)
 
-    Generated film-strip frames carry their index: the top-left 4×4 pixels of frame i have red = i % 256,
+    Strips of up to four frames are switch states (a small lamp, dark in frame 0), longer ones knob
+    positions (a pointer turning with the frame). Generated film-strip frames carry their index: the top-left 4×4 pixels of frame i have red = i % 256,
     green = i / 256, blue = 255, and the index is drawn as text in the middle of the frame. */
 struct AssetEntry
 {

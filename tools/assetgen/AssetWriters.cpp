@@ -75,19 +75,35 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
         const auto area = frame.toFloat().reduced (frameWidth * 0.08f);
         const auto proportion = frames > 1 ? static_cast<float> (i) / static_cast<float> (frames - 1) : 0.0f;
 
-        // A knob-like body with a pointer that turns with the frame index.
-        g.setColour (base.darker (0.6f));
-        g.fillEllipse (area);
-        const auto angle = juce::MathConstants<float>::pi * (-0.75f + 1.5f * proportion);
-        const auto centre = area.getCentre();
-        const auto radius = area.getWidth() * 0.45f;
-        g.setColour (base);
-        g.drawLine (centre.x, centre.y, centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle),
-                    std::max (1.5f, frameWidth * 0.04f));
+        if (frames <= 4)
+        {
+            // Switch states: a small lamp, dark when off (frame 0), lit otherwise, on a clear ground.
+            const auto lampSize = std::max (4.0f, std::min (frameWidth, frameHeight) * 0.25f);
+            const auto lamp = juce::Rectangle<float> (lampSize, lampSize).withCentre (frame.toFloat().getCentre());
+            g.setColour (i == 0 ? juce::Colour (0xff3a3a3a) : base.brighter (0.4f));
+            g.fillEllipse (lamp);
+            g.setColour (juce::Colours::black.withAlpha (0.6f));
+            g.drawEllipse (lamp, std::max (1.0f, lampSize * 0.08f));
+            g.setColour (juce::Colours::white.withAlpha (0.8f));
+            g.setFont (std::max (6.0f, lampSize * 0.5f));
+            g.drawText (juce::String (i), lamp.translated (0.0f, lampSize).toNearestInt(), juce::Justification::centred);
+        }
+        else
+        {
+            // A knob-like body with a pointer that turns with the frame index.
+            g.setColour (base.darker (0.6f));
+            g.fillEllipse (area);
+            const auto angle = juce::MathConstants<float>::pi * (-0.75f + 1.5f * proportion);
+            const auto centre = area.getCentre();
+            const auto radius = area.getWidth() * 0.45f;
+            g.setColour (base);
+            g.drawLine (centre.x, centre.y, centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle),
+                        std::max (1.5f, frameWidth * 0.04f));
 
-        g.setColour (juce::Colours::white);
-        g.setFont (std::max (6.0f, frameHeight * 0.25f));
-        g.drawText (juce::String (i), frame, juce::Justification::centred);
+            g.setColour (juce::Colours::white);
+            g.setFont (std::max (6.0f, frameHeight * 0.25f));
+            g.drawText (juce::String (i), frame, juce::Justification::centred);
+        }
 
         // The frame's index in its top-left corner, readable by tests.
         const auto marker = juce::Colour (static_cast<juce::uint8> (i % 256), static_cast<juce::uint8> (i / 256), 255, static_cast<juce::uint8> (255));
