@@ -2,6 +2,8 @@
 
 #include "framework/core/MorphableEffect.h"
 
+#include <algorithm>
+
 namespace orvane
 {
 /** The frame every circuit-model effect shares: one wave-digital circuit per channel (two) inside
@@ -57,5 +59,51 @@ protected:
 private:
     juce::dsp::DryWetMixer<float> mixer{0};
     float mix = 1.0f;
+};
+
+/** A circuit-model effect with one Circuit per channel. Circuit runs one sample through
+    processSample (float); prepare (double sampleRate) and reset(), where it has them, are called on
+    every circuit by prepareCircuits and resetCircuits. */
+template <typename Circuit> struct MorphCircuitArrayEffect : public MorphCircuitEffect
+{
+    using MorphCircuitEffect::MorphCircuitEffect;
+
+    Circuit circuits[numCircuits];
+
+protected:
+    void prepareCircuits (double sampleRate) override
+    {
+        if constexpr (requires (Circuit & c, double rate) { c.prepare (rate); })
+            for (auto& circuit : circuits)
+                circuit.prepare (sampleRate);
+    }
+
+    void resetCircuits() noexcept override
+    {
+        if constexpr (requires (Circuit & c) { c.reset(); })
+            for (auto& circuit : circuits)
+                circuit.reset();
+    }
+
+    /** Runs each channel of the chunk through its circuit in place, after configure (circuit) has
+        set that circuit's components once for the chunk. Audio thread; never allocates. */
+    template <typename Configure> void runCircuits (juce::dsp::AudioBlock<float>& block, Configure&& configure) noexcept
+    {
+        const auto channels = std::min (block.getNumChannels(), static_cast<size_t> (numCircuits));
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto& circuit = circuits[ch];
+            configure (circuit);
+            auto* data = block.getChannelPointer (ch);
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                data[i] = circuit.processSample (data[i]);
+        }
+    }
+
+    /** Runs each channel of the chunk through its circuit in place, components unchanged. */
+    void runCircuits (juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        runCircuits (block, [] (Circuit&) noexcept {});
+    }
 };
 } // namespace orvane

@@ -1,50 +1,28 @@
 #pragma once
 
-#include "framework/effects/circuit/MorphVoltageDivider.h"
+#include "framework/effects/circuit/DividerCircuit.h"
 
 namespace orvane
 {
-/** Two resistors in parallel fed by an ideal current source (the sample taken as amperes); the
-    output is the current through R1: -R2 / (R1 + R2) times the input. */
-class CurrentDividerCircuit
+/** The current form of the divider: R1 and R2 in parallel fed by an ideal current source (the
+    sample taken as amperes); the output is the current through R1: -R2 / (R1 + R2) times the input. */
+struct CurrentDivision
 {
-public:
-    CurrentDividerCircuit() = default;
+    template <typename Port1, typename Port2> using Junction = wdft::WDFParallelT<float, Port1, Port2>;
+    template <typename Port> using Source = wdft::IdealCurrentSourceT<float, Port>;
 
-    /** Sets both resistances in ohms; unchanged values cost nothing. */
-    void setResistances (double r1Ohms, double r2Ohms)
+    template <typename SourceType> static void drive (SourceType& source, float x) noexcept { source.setCurrent (x); }
+    static float output (const wdft::ResistorT<float>& r1, const wdft::ResistorT<float>&) noexcept
     {
-        r1.setResistanceValue (r1Ohms);
-        r2.setResistanceValue (r2Ohms);
-    }
-
-    float processSample (float x) noexcept
-    {
-        source.setCurrent (x);
-        source.incident (inverter.reflected());
-        inverter.incident (source.reflected());
         return wdft::current (r1);
     }
-
-private:
-    wdft::ResistorT<float> r1{10000.0}, r2{10000.0};
-    wdft::WDFParallelT<float, decltype (r1), decltype (r2)> parallel{r1, r2};
-    wdft::PolarityInverterT<float, decltype (parallel)> inverter{parallel};
-    wdft::IdealCurrentSourceT<float, decltype (inverter)> source{inverter};
 };
 
+using CurrentDividerCircuit = DividerCircuit<CurrentDivision>;
+
 /** Type "CurrentDivider": "R1" and "R2" in ohms (limited to 1 milliohm .. 1 gigaohm), and "mix". */
-struct MorphCurrentDivider final : public MorphCircuitEffect
+struct MorphCurrentDivider final : public MorphDividerEffect<CurrentDividerCircuit>
 {
     MorphCurrentDivider (MacroChainEssentials& essentials, juce::ValueTree& element);
-
-    CurrentDividerCircuit circuits[numCircuits];
-    std::atomic<float> r1{10000.0f}, r2{10000.0f};
-
-private:
-    void prepareCircuits (double) override {}
-    void resetCircuits() noexcept override {}
-    void readParameters() override;
-    void processWet (juce::dsp::AudioBlock<float>& block) noexcept override;
 };
 } // namespace orvane

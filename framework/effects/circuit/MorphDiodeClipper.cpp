@@ -19,7 +19,7 @@ double DiodeClipperCircuit::resistanceForCutoff (float frequencyHz) noexcept
 }
 
 MorphDiodeClipper::MorphDiodeClipper (MacroChainEssentials& essentials, juce::ValueTree& element)
-    : MorphCircuitEffect (essentials, element)
+    : MorphCircuitArrayEffect (essentials, element)
 {
     inputGain.setGainLinear (1.0f);
     outputGain.setGainLinear (1.0f);
@@ -34,19 +34,12 @@ float MorphDiodeClipper::decibelsToGain (double gainDb) noexcept
 
 void MorphDiodeClipper::prepareCircuits (double sampleRate)
 {
-    for (auto& circuit : circuits)
-        circuit.prepare (sampleRate);
+    MorphCircuitArrayEffect::prepareCircuits (sampleRate);
     applyFrequency(); // the corner limit follows the new rate
 
     const juce::dsp::ProcessSpec gainSpec{sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2};
     inputGain.prepare (gainSpec);
     outputGain.prepare (gainSpec);
-}
-
-void MorphDiodeClipper::resetCircuits() noexcept
-{
-    for (auto& circuit : circuits)
-        circuit.reset();
 }
 
 void MorphDiodeClipper::readParameters()
@@ -69,14 +62,7 @@ void MorphDiodeClipper::processWet (juce::dsp::AudioBlock<float>& block) noexcep
     juce::dsp::ProcessContextReplacing<float> context (block);
     inputGain.process (context);
 
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto& circuit = circuits[ch];
-        auto* data = block.getChannelPointer (ch);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            data[i] = circuit.processSample (data[i]);
-    }
-
+    runCircuits (block);
     outputGain.process (context);
 }
 } // namespace orvane

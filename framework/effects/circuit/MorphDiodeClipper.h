@@ -49,20 +49,18 @@ private:
 /** Type "DiodeClipper": input gain ("inGain", dB), the diode clipper circuit with its corner at
     "frequency" (Hz), output gain ("outGain", dB), and "mix". A gain at or below -100 dB is 0; gains
     are limited to +48 dB and the corner to 1 Hz .. 0.45 of the sample rate. */
-struct MorphDiodeClipper final : public MorphCircuitEffect
+struct MorphDiodeClipper final : public MorphCircuitArrayEffect<DiodeClipperCircuit>
 {
     MorphDiodeClipper (MacroChainEssentials& essentials, juce::ValueTree& element);
 
     /** The linear gain of a value in decibels: 0 at or below -100 dB, at most +48 dB. */
     static float decibelsToGain (double gainDb) noexcept;
 
-    DiodeClipperCircuit circuits[numCircuits];
     juce::dsp::Gain<float> inputGain, outputGain;
     float frequency = 720.0f;
 
 private:
     void prepareCircuits (double sampleRate) override;
-    void resetCircuits() noexcept override;
     void readParameters() override;
     void processWet (juce::dsp::AudioBlock<float>& block) noexcept override;
     void applyFrequency();

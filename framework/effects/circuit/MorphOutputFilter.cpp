@@ -46,20 +46,8 @@ void OutputFilterCircuit::setTone (float tone)
 
 //==============================================================================
 MorphOutputFilter::MorphOutputFilter (MacroChainEssentials& essentials, juce::ValueTree& element)
-    : MorphCircuitEffect (essentials, element)
+    : MorphCircuitArrayEffect (essentials, element)
 {
-}
-
-void MorphOutputFilter::prepareCircuits (double sampleRate)
-{
-    for (auto& circuit : circuits)
-        circuit.prepare (sampleRate);
-}
-
-void MorphOutputFilter::resetCircuits() noexcept
-{
-    for (auto& circuit : circuits)
-        circuit.reset();
 }
 
 void MorphOutputFilter::readParameters()
@@ -70,14 +58,11 @@ void MorphOutputFilter::readParameters()
 
 void MorphOutputFilter::processWet (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto& circuit = circuits[ch];
-        circuit.setVolume (volume);
-        circuit.setTone (tone);
-        auto* data = block.getChannelPointer (ch);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            data[i] = circuit.processSample (data[i]);
-    }
+    runCircuits (block,
+                 [this] (OutputFilterCircuit& circuit)
+                 {
+                     circuit.setVolume (volume);
+                     circuit.setTone (tone);
+                 });
 }
 } // namespace orvane

@@ -81,16 +81,13 @@ private:
 };
 
 /** Type "OutputFilter": the output stage with "volume" (0..1), "tone" (0..1) and "mix". */
-struct MorphOutputFilter final : public MorphCircuitEffect
+struct MorphOutputFilter final : public MorphCircuitArrayEffect<OutputFilterCircuit>
 {
     MorphOutputFilter (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    OutputFilterCircuit circuits[numCircuits];
     float volume = 1.0f, tone = 0.0f;
 
 private:
-    void prepareCircuits (double sampleRate) override;
-    void resetCircuits() noexcept override;
     void readParameters() override;
     void processWet (juce::dsp::AudioBlock<float>& block) noexcept override;
 };

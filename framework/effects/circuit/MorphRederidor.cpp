@@ -42,12 +42,7 @@ void BaxandallPortNetworks::resetCapacitors() noexcept
 }
 
 //==============================================================================
-bool BaxandallWDF::ImpedanceCalc::calcImpedance (wdft::PortResistances<6>& r, wdft::ScatteringMatrix<6>& s)
-{
-    return baxandallSolver.computeScattering (r, s);
-}
-
-void BaxandallWDF::prepare (double sampleRate)
+void BaxandallToneStack::prepare (double sampleRate)
 {
     c1u.prepare (sampleRate);
     ports.c22n.prepare (sampleRate);
@@ -56,10 +51,16 @@ void BaxandallWDF::prepare (double sampleRate)
     ports.c64n.prepare (sampleRate);
 }
 
-void BaxandallWDF::reset() noexcept
+void BaxandallToneStack::reset() noexcept
 {
     c1u.reset();
     ports.resetCapacitors();
+}
+
+//==============================================================================
+bool BaxandallWDF::ImpedanceCalc::calcImpedance (wdft::PortResistances<6>& r, wdft::ScatteringMatrix<6>& s)
+{
+    return baxandallSolver.computeScattering (r, s);
 }
 
 void BaxandallWDF::setPots (float bassPosition, float treblePosition)
@@ -72,21 +73,6 @@ void BaxandallWDF::setPots (float bassPosition, float treblePosition)
 bool BaxandallWDFAdapt::ImpedanceCalc::calcImpedance (wdft::PortResistances<6>& r, wdft::ScatteringMatrix<6>& s)
 {
     return baxandallSolver.computeResistanceSeenAt (5, r, r[5]) && baxandallSolver.computeScattering (r, s);
-}
-
-void BaxandallWDFAdapt::prepare (double sampleRate)
-{
-    c1u.prepare (sampleRate);
-    ports.c22n.prepare (sampleRate);
-    ports.c220n.prepare (sampleRate);
-    ports.c6n4.prepare (sampleRate);
-    ports.c64n.prepare (sampleRate);
-}
-
-void BaxandallWDFAdapt::reset() noexcept
-{
-    c1u.reset();
-    ports.resetCapacitors();
 }
 
 void BaxandallWDFAdapt::setPots (float bassPosition, float treblePosition)

@@ -56,9 +56,26 @@ struct BaxandallPortNetworks
     wdft::WDFSeriesT<float, Resistor, decltype (bassUpper)> port4{r10kBass, bassUpper};
 };
 
+/** What both forms of the tone stack hold: the port networks and the 1 uF input coupling
+    capacitor. */
+class BaxandallToneStack
+{
+public:
+    /** Sets the sample rate of the capacitors (1 uF, 22 nF, 220 nF, 6.4 nF, 64 nF) and clears them. */
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    BaxandallPortNetworks ports;
+
+protected:
+    BaxandallToneStack() = default;
+
+    wdft::CapacitorT<float> c1u{1.0e-6};
+};
+
 /** The tone stack with its junction at the root; port 5 holds the input: a nearly ideal resistive
     source in series with the 1 uF coupling capacitor. The output is the voltage across the load. */
-class BaxandallWDF
+class BaxandallWDF : public BaxandallToneStack
 {
 public:
     /** S = 2 M^T (M G M^T)^-1 M G - I for the six ports (M: incidence of nodes A, B, D). */
@@ -69,9 +86,6 @@ public:
 
     BaxandallWDF() = default;
 
-    /** Sets the sample rate of the capacitors (1 uF, 22 nF, 220 nF, 6.4 nF, 64 nF) and clears them. */
-    void prepare (double sampleRate);
-    void reset() noexcept;
     /** Sets both pots (positions 0.01 .. 0.99) and recomputes the junction once. */
     void setPots (float bassPosition, float treblePosition);
 
@@ -82,11 +96,8 @@ public:
         return wdft::voltage (ports.load);
     }
 
-    BaxandallPortNetworks ports;
-
 private:
     wdft::ResistiveVoltageSourceT<float> vin;
-    wdft::CapacitorT<float> c1u{1.0e-6};
     wdft::WDFSeriesT<float, decltype (vin), decltype (c1u)> port5{vin, c1u};
 
 public:
@@ -97,7 +108,7 @@ public:
 
 /** The same tone stack with its junction adapted towards port 5, which leads through the 1 uF
     coupling capacitor to an ideal voltage source at the root. */
-class BaxandallWDFAdapt
+class BaxandallWDFAdapt : public BaxandallToneStack
 {
 public:
     /** Sets R5 to the resistance between B and C of ports 0..4, then the matrix as above (S55 = 0). */
@@ -108,8 +119,6 @@ public:
 
     BaxandallWDFAdapt() = default;
 
-    void prepare (double sampleRate);
-    void reset() noexcept;
     void setPots (float bassPosition, float treblePosition);
 
     float processSample (float x) noexcept
@@ -120,13 +129,11 @@ public:
         return wdft::voltage (ports.load);
     }
 
-    BaxandallPortNetworks ports;
     wdft::RtypeAdaptor<float, 5, ImpedanceCalc, decltype (ports.port0), decltype (ports.port1), decltype (ports.port2),
                        decltype (ports.port3), decltype (ports.port4)>
         junction{ports.port0, ports.port1, ports.port2, ports.port3, ports.port4};
 
 private:
-    wdft::CapacitorT<float> c1u{1.0e-6};
     wdft::WDFSeriesT<float, decltype (junction), decltype (c1u)> input{junction, c1u};
     wdft::IdealVoltageSourceT<float, decltype (input)> source{input};
 };

@@ -49,7 +49,7 @@ void SallenKeyCircuit::setCutoff (float frequencyHz)
 
 //==============================================================================
 MorphSallenKey::MorphSallenKey (MacroChainEssentials& essentials, juce::ValueTree& element)
-    : MorphCircuitEffect (essentials, element)
+    : MorphCircuitArrayEffect (essentials, element)
 {
     for (auto& smoother : frequencySmoothers)
         smoother.setCurrentAndTargetValue (1.0f);
@@ -62,14 +62,7 @@ void MorphSallenKey::prepareCircuits (double sampleRate)
         smoother.reset (sampleRate, smoothingSeconds);
         smoother.setCurrentAndTargetValue (smoother.getTargetValue());
     }
-    for (auto& circuit : circuits)
-        circuit.prepare (sampleRate);
-}
-
-void MorphSallenKey::resetCircuits() noexcept
-{
-    for (auto& circuit : circuits)
-        circuit.reset();
+    MorphCircuitArrayEffect::prepareCircuits (sampleRate);
 }
 
 void MorphSallenKey::readParameters()

@@ -66,17 +66,15 @@ struct SallenKeyCircuit
 /** Type "SallenKey": the Sallen-Key low-pass at "frequency" (Hz, limited to 1 Hz .. 0.45 of the
     sample rate), glided multiplicatively over 0.02 s per channel (from 1 Hz after construction),
     and "mix". */
-struct MorphSallenKey final : public MorphCircuitEffect
+struct MorphSallenKey final : public MorphCircuitArrayEffect<SallenKeyCircuit>
 {
     MorphSallenKey (MacroChainEssentials& essentials, juce::ValueTree& element);
 
     float frequency = 1000.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoothers[numCircuits];
-    SallenKeyCircuit circuits[numCircuits];
 
 private:
     void prepareCircuits (double sampleRate) override;
-    void resetCircuits() noexcept override;
     void readParameters() override;
     void processWet (juce::dsp::AudioBlock<float>& block) noexcept override;
 };

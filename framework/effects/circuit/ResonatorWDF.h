@@ -29,9 +29,47 @@ Components hatComponents (float frequencyHz, float resonance) noexcept;
 Components snareComponents (float frequencyHz, float resonance) noexcept;
 } // namespace resonator
 
+/** The components both forms share: the feedback resistor Rf, the bridged T (C1, C2) and the
+    damping resistor Rq, with the resonator's output read across them. */
+class ResonatorBridge
+{
+public:
+    /** Sets Rf, Rq, C1 and C2 in this order; each unchanged value costs nothing. */
+    void setComponents (const resonator::Components& c)
+    {
+        feedback.setResistanceValue (c.feedbackOhms);
+        damping.setResistanceValue (c.dampingOhms);
+        c1.setCapacitanceValue (c.capacitanceFarads);
+        c2.setCapacitanceValue (c.capacitanceFarads);
+    }
+
+protected:
+    ResonatorBridge() = default;
+
+    /** Sets the sample rate of C1 and C2 and clears them. */
+    void prepareBridge (double sampleRate)
+    {
+        c1.prepare (sampleRate);
+        c2.prepare (sampleRate);
+    }
+
+    void resetBridge() noexcept
+    {
+        c1.reset();
+        c2.reset();
+    }
+
+    /** The output: the voltage across C2 plus that across Rq. */
+    float bridgeOutput() const noexcept { return wdft::voltage (c2) + wdft::voltage (damping); }
+
+    wdft::ResistorT<float> feedback{820000.0};
+    wdft::CapacitorT<float> c1{27.0e-9}, c2{27.0e-9};
+    wdft::ResistorT<float> damping{680.0};
+};
+
 /** The hat form: the junction at the root, the input through a 22 kohm source in series with a
     1 nF coupling capacitor (port 0). */
-class HatResonatorWDF
+class HatResonatorWDF : public ResonatorBridge
 {
 public:
     struct ImpedanceCalc
@@ -48,40 +86,26 @@ public:
     void prepare (double sampleRate)
     {
         inputCapacitor.prepare (sampleRate);
-        c1.prepare (sampleRate);
-        c2.prepare (sampleRate);
+        prepareBridge (sampleRate);
     }
 
     void reset() noexcept
     {
         inputCapacitor.reset();
-        c1.reset();
-        c2.reset();
-    }
-
-    /** Sets Rf, Rq, C1 and C2 in this order; each unchanged value costs nothing. */
-    void setComponents (const resonator::Components& c)
-    {
-        feedback.setResistanceValue (c.feedbackOhms);
-        damping.setResistanceValue (c.dampingOhms);
-        c1.setCapacitanceValue (c.capacitanceFarads);
-        c2.setCapacitanceValue (c.capacitanceFarads);
+        resetBridge();
     }
 
     float processSample (float x) noexcept
     {
         vin.setVoltage (-x); // the series port presents minus its children's voltages: P follows x
         junction.compute();
-        return wdft::voltage (c2) + wdft::voltage (damping);
+        return bridgeOutput();
     }
 
 private:
     wdft::ResistiveVoltageSourceT<float> vin{22000.0};
     wdft::CapacitorT<float> inputCapacitor{1.0e-9};
     wdft::WDFSeriesT<float, decltype (vin), decltype (inputCapacitor)> input{vin, inputCapacitor};
-    wdft::ResistorT<float> feedback{820000.0};
-    wdft::CapacitorT<float> c1{27.0e-9}, c2{27.0e-9};
-    wdft::ResistorT<float> damping{680.0};
 
 public:
     wdft::RootRtypeAdaptor<float, ImpedanceCalc, decltype (input), decltype (feedback), decltype (c1), decltype (c2),
@@ -90,7 +114,7 @@ public:
 };
 
 /** The snare form: the junction adapted towards its input port, driven by an ideal voltage source. */
-class SnareResonatorWDF
+class SnareResonatorWDF : public ResonatorBridge
 {
 public:
     /** The up-port resistance is the resistance seen between P and G (S00 = 0), then the matrix. */
@@ -104,40 +128,17 @@ public:
 
     SnareResonatorWDF() = default;
 
-    void prepare (double sampleRate)
-    {
-        c1.prepare (sampleRate);
-        c2.prepare (sampleRate);
-    }
-
-    void reset() noexcept
-    {
-        c1.reset();
-        c2.reset();
-    }
-
-    void setComponents (const resonator::Components& c)
-    {
-        feedback.setResistanceValue (c.feedbackOhms);
-        damping.setResistanceValue (c.dampingOhms);
-        c1.setCapacitanceValue (c.capacitanceFarads);
-        c2.setCapacitanceValue (c.capacitanceFarads);
-    }
+    void prepare (double sampleRate) { prepareBridge (sampleRate); }
+    void reset() noexcept { resetBridge(); }
 
     float processSample (float x) noexcept
     {
         source.setVoltage (x);
         source.incident (junction.reflected());
         junction.incident (source.reflected());
-        return wdft::voltage (c2) + wdft::voltage (damping);
+        return bridgeOutput();
     }
 
-private:
-    wdft::ResistorT<float> feedback{820000.0};
-    wdft::CapacitorT<float> c1{27.0e-9}, c2{27.0e-9};
-    wdft::ResistorT<float> damping{680.0};
-
-public:
     wdft::RtypeAdaptor<float, 0, ImpedanceCalc, decltype (feedback), decltype (c1), decltype (c2), decltype (damping)>
         junction{feedback, c1, c2, damping};
 

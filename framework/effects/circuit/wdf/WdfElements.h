@@ -7,13 +7,13 @@
 
 namespace orvane::wdft
 {
-/** A resistor: reflects nothing. */
-template <typename T> class ResistorT final : public BaseWDF<T>
+namespace detail
+{
+/** What the resistor and the resistive sources share: a resistance in ohms that is the port
+    resistance, and an incident wave that only is stored. */
+template <typename T> class ResistiveOnePort : public BaseWDF<T>
 {
 public:
-    /** A resistor of the given resistance in ohms (positive). */
-    explicit ResistorT (double resistanceOhms) : resistance (resistanceOhms) { calcImpedance(); }
-
     /** Sets the resistance in ohms; an unchanged value does nothing, any other recomputes the
         impedances up to the root. */
     void setResistanceValue (double newResistance)
@@ -30,14 +30,29 @@ public:
 
     void incident (T x) noexcept { this->a = x; }
 
+protected:
+    explicit ResistiveOnePort (double resistanceOhms) : resistance (resistanceOhms)
+    {
+        this->setPortResistance (resistance);
+    }
+
+private:
+    double resistance;
+};
+} // namespace detail
+
+/** A resistor: reflects nothing. */
+template <typename T> class ResistorT final : public detail::ResistiveOnePort<T>
+{
+public:
+    /** A resistor of the given resistance in ohms (positive). */
+    explicit ResistorT (double resistanceOhms) : detail::ResistiveOnePort<T> (resistanceOhms) {}
+
     T reflected() noexcept
     {
         this->b = T{};
         return this->b;
     }
-
-private:
-    double resistance;
 };
 
 /** A capacitor discretised with the trapezoidal rule: port resistance 1 / (2 C fs), and it
@@ -100,31 +115,18 @@ private:
 };
 
 /** A voltage source in series with a resistance: reflects the source voltage. */
-template <typename T> class ResistiveVoltageSourceT final : public BaseWDF<T>
+template <typename T> class ResistiveVoltageSourceT final : public detail::ResistiveOnePort<T>
 {
 public:
     /** A source with the given series resistance in ohms (default 1 nanohm, nearly ideal). */
-    explicit ResistiveVoltageSourceT (double sourceResistanceOhms = 1.0e-9) : resistance (sourceResistanceOhms)
+    explicit ResistiveVoltageSourceT (double sourceResistanceOhms = 1.0e-9)
+        : detail::ResistiveOnePort<T> (sourceResistanceOhms)
     {
-        calcImpedance();
-    }
-
-    /** Sets the series resistance in ohms; an unchanged value does nothing. */
-    void setResistanceValue (double newResistance)
-    {
-        if (newResistance == resistance)
-            return;
-        resistance = newResistance;
-        this->propagateImpedanceChange();
     }
 
     /** Sets the source voltage in volts (audio thread, per sample). */
     void setVoltage (T newVoltage) noexcept { sourceVoltage = newVoltage; }
     T getVoltage() const noexcept { return sourceVoltage; }
-
-    void calcImpedance() override { this->setPortResistance (resistance); }
-
-    void incident (T x) noexcept { this->a = x; }
 
     T reflected() noexcept
     {
@@ -133,28 +135,19 @@ public:
     }
 
 private:
-    double resistance;
     T sourceVoltage{};
 };
 
 /** A current source in parallel with a resistance; the source drives its current out of the
     + terminal. Reflects R times the source current. */
-template <typename T> class ResistiveCurrentSourceT final : public BaseWDF<T>
+template <typename T> class ResistiveCurrentSourceT final : public detail::ResistiveOnePort<T>
 {
 public:
     /** A source with the given parallel resistance in ohms. */
-    explicit ResistiveCurrentSourceT (double sourceResistanceOhms = 1.0e9) : resistance (sourceResistanceOhms)
+    explicit ResistiveCurrentSourceT (double sourceResistanceOhms = 1.0e9)
+        : detail::ResistiveOnePort<T> (sourceResistanceOhms)
     {
         calcImpedance();
-    }
-
-    /** Sets the parallel resistance in ohms; an unchanged value does nothing. */
-    void setResistanceValue (double newResistance)
-    {
-        if (newResistance == resistance)
-            return;
-        resistance = newResistance;
-        this->propagateImpedanceChange();
     }
 
     /** Sets the source current in amperes. */
@@ -167,11 +160,9 @@ public:
 
     void calcImpedance() override
     {
-        this->setPortResistance (resistance);
+        detail::ResistiveOnePort<T>::calcImpedance();
         updateReflection();
     }
-
-    void incident (T x) noexcept { this->a = x; }
 
     T reflected() noexcept
     {
@@ -185,7 +176,6 @@ private:
         reflection = static_cast<T> (this->getPortResistance() * static_cast<double> (sourceCurrent));
     }
 
-    double resistance;
     T sourceCurrent{}, reflection{};
 };
 } // namespace orvane::wdft

@@ -31,58 +31,72 @@ template <std::size_t N> bool allFinite (const ScatteringMatrix<N>& s, double up
                 return false;
     return true;
 }
-} // namespace detail
 
-/** An R-type junction adapted towards its parent: port UpPortIndex faces up and reflects
-    nothing of its own incident wave; the down ports are the children, in matrix order with the
-    up-port's index left out. */
-template <typename T, std::size_t UpPortIndex, typename ImpedanceCalc, typename... Ports>
-class RtypeAdaptor final : public BaseWDF<T>
+/** What both junction forms share: the children, the scattering matrix and port resistances, and
+    the scattering of the waves down to the children. The children fill the matrix ports in order,
+    leaving out UpPortIndex (NumPorts for a root, where every port is a child). */
+template <typename T, std::size_t NumPorts, std::size_t UpPortIndex, typename ImpedanceCalc, typename... Ports>
+class RtypeJunction
 {
 public:
-    static constexpr std::size_t numPorts = sizeof...(Ports) + 1;
-    static_assert (UpPortIndex < numPorts && numPorts <= maxRtypePorts);
+    static constexpr std::size_t numPorts = NumPorts;
+    static_assert (numPorts <= maxRtypePorts);
 
-    explicit RtypeAdaptor (Ports&... downPorts) : ports (downPorts...)
+    const ScatteringMatrix<numPorts>& getScatteringMatrix() const noexcept { return scattering; }
+    const PortResistances<numPorts>& getPortResistances() const noexcept { return resistances; }
+
+    /** How many times the scattering matrix has been evaluated since construction. */
+    std::uint64_t getNumImpedanceEvaluations() const noexcept { return evaluations; }
+
+protected:
+    static constexpr bool hasUpPort = UpPortIndex < NumPorts;
+
+    explicit RtypeJunction (Ports&... children) : ports (children...) {}
+
+    /** Links every child to the junction. */
+    void connectChildren (ImpedanceListener* junction)
     {
-        forEachPort ([this] (auto& port, std::size_t) { port.connectToParent (this); });
-        calcImpedance();
+        forEachPort ([junction] (auto& port, std::size_t) { port.connectToParent (junction); });
     }
 
-    /** Recomputes the up-port resistance and the scattering matrix from the ports' resistances. */
-    void calcImpedance() override
+    /** Evaluates ImpedanceCalc for the children's present resistances. The new matrix (with a zero
+        up-port diagonal) and resistances are kept only when the evaluation succeeds and gives finite
+        values; otherwise the previous ones stay and false is returned. */
+    bool evaluateImpedance()
     {
         auto newResistances = resistances;
         forEachPort ([&] (auto& port, std::size_t index) { newResistances[index] = port.getPortResistance(); });
 
         auto newScattering = scattering;
         ++evaluations;
-        if (!ImpedanceCalc::calcImpedance (newResistances, newScattering) ||
-            !detail::allFinite<numPorts> (newScattering, newResistances[UpPortIndex]))
-            return;
+        if (!ImpedanceCalc::calcImpedance (newResistances, newScattering))
+            return false;
 
-        newScattering[UpPortIndex][UpPortIndex] = 0.0;
+        if constexpr (hasUpPort)
+        {
+            if (!allFinite<numPorts> (newScattering, newResistances[UpPortIndex]))
+                return false;
+            newScattering[UpPortIndex][UpPortIndex] = 0.0;
+        }
+        else if (!allFinite<numPorts> (newScattering, 1.0))
+        {
+            return false;
+        }
+
         resistances = newResistances;
         scattering = newScattering;
-        this->setPortResistance (resistances[UpPortIndex]);
+        return true;
     }
 
-    T reflected() noexcept
+    /** Stores every child's reflected wave. */
+    void gatherWaves() noexcept
     {
         forEachPort ([this] (auto& port, std::size_t index) { waves[index] = static_cast<double> (port.reflected()); });
-
-        const auto& row = scattering[UpPortIndex];
-        double sum = 0.0;
-        for (std::size_t j = 0; j < numPorts; ++j)
-            if (j != UpPortIndex)
-                sum += row[j] * waves[j];
-        this->b = static_cast<T> (sum);
-        return this->b;
     }
 
-    void incident (T x) noexcept
+    /** Sends each child its row of the matrix times the stored waves. */
+    void scatterDown() noexcept
     {
-        waves[UpPortIndex] = static_cast<double> (x);
         forEachPort (
             [this] (auto& port, std::size_t index)
             {
@@ -92,14 +106,11 @@ public:
                     sum += row[j] * waves[j];
                 port.incident (static_cast<T> (sum));
             });
-        this->a = x;
     }
 
-    const ScatteringMatrix<numPorts>& getScatteringMatrix() const noexcept { return scattering; }
-    const PortResistances<numPorts>& getPortResistances() const noexcept { return resistances; }
-
-    /** How many times the scattering matrix has been evaluated since construction. */
-    std::uint64_t getNumImpedanceEvaluations() const noexcept { return evaluations; }
+    ScatteringMatrix<numPorts> scattering{};
+    PortResistances<numPorts> resistances{};
+    std::array<double, numPorts> waves{};
 
 private:
     static constexpr std::size_t matrixIndex (std::size_t portNumber) noexcept
@@ -115,72 +126,80 @@ private:
     }
 
     std::tuple<Ports&...> ports;
-    ScatteringMatrix<numPorts> scattering{};
-    PortResistances<numPorts> resistances{};
-    std::array<double, numPorts> waves{};
     std::uint64_t evaluations = 0;
+};
+} // namespace detail
+
+/** An R-type junction adapted towards its parent: port UpPortIndex faces up and reflects
+    nothing of its own incident wave; the down ports are the children, in matrix order with the
+    up-port's index left out. */
+template <typename T, std::size_t UpPortIndex, typename ImpedanceCalc, typename... Ports>
+class RtypeAdaptor final : public BaseWDF<T>,
+                           public detail::RtypeJunction<T, sizeof...(Ports) + 1, UpPortIndex, ImpedanceCalc, Ports...>
+{
+    using Junction = detail::RtypeJunction<T, sizeof...(Ports) + 1, UpPortIndex, ImpedanceCalc, Ports...>;
+
+public:
+    using Junction::numPorts;
+    static_assert (UpPortIndex < numPorts);
+
+    explicit RtypeAdaptor (Ports&... downPorts) : Junction (downPorts...)
+    {
+        this->connectChildren (this);
+        calcImpedance();
+    }
+
+    /** Recomputes the up-port resistance and the scattering matrix from the ports' resistances. */
+    void calcImpedance() override
+    {
+        if (this->evaluateImpedance())
+            this->setPortResistance (this->resistances[UpPortIndex]);
+    }
+
+    T reflected() noexcept
+    {
+        this->gatherWaves();
+
+        const auto& row = this->scattering[UpPortIndex];
+        double sum = 0.0;
+        for (std::size_t j = 0; j < numPorts; ++j)
+            if (j != UpPortIndex)
+                sum += row[j] * this->waves[j];
+        this->b = static_cast<T> (sum);
+        return this->b;
+    }
+
+    void incident (T x) noexcept
+    {
+        this->waves[UpPortIndex] = static_cast<double> (x);
+        this->scatterDown();
+        this->a = x;
+    }
 };
 
 /** An R-type junction at the root of a tree: every port is a child. compute() runs one sample. */
-template <typename T, typename ImpedanceCalc, typename... Ports> class RootRtypeAdaptor final : public ImpedanceListener
+template <typename T, typename ImpedanceCalc, typename... Ports>
+class RootRtypeAdaptor final
+    : public ImpedanceListener,
+      public detail::RtypeJunction<T, sizeof...(Ports), sizeof...(Ports), ImpedanceCalc, Ports...>
 {
-public:
-    static constexpr std::size_t numPorts = sizeof...(Ports);
-    static_assert (numPorts <= maxRtypePorts);
+    using Junction = detail::RtypeJunction<T, sizeof...(Ports), sizeof...(Ports), ImpedanceCalc, Ports...>;
 
-    explicit RootRtypeAdaptor (Ports&... children) : ports (children...)
+public:
+    explicit RootRtypeAdaptor (Ports&... children) : Junction (children...)
     {
-        forEachPort ([this] (auto& port, std::size_t) { port.connectToParent (this); });
+        this->connectChildren (this);
         propagateImpedanceChange();
     }
 
     /** Recomputes the scattering matrix from the ports' resistances. */
-    void propagateImpedanceChange() override
-    {
-        auto newResistances = resistances;
-        forEachPort ([&] (auto& port, std::size_t index) { newResistances[index] = port.getPortResistance(); });
-
-        auto newScattering = scattering;
-        ++evaluations;
-        if (!ImpedanceCalc::calcImpedance (newResistances, newScattering) ||
-            !detail::allFinite<numPorts> (newScattering, 1.0))
-            return;
-
-        resistances = newResistances;
-        scattering = newScattering;
-    }
+    void propagateImpedanceChange() override { this->evaluateImpedance(); }
 
     /** One sample: gathers the ports' reflected waves, scatters them and sends them back down. */
     void compute() noexcept
     {
-        forEachPort ([this] (auto& port, std::size_t index) { waves[index] = static_cast<double> (port.reflected()); });
-        forEachPort (
-            [this] (auto& port, std::size_t index)
-            {
-                const auto& row = scattering[index];
-                double sum = 0.0;
-                for (std::size_t j = 0; j < numPorts; ++j)
-                    sum += row[j] * waves[j];
-                port.incident (static_cast<T> (sum));
-            });
+        this->gatherWaves();
+        this->scatterDown();
     }
-
-    const ScatteringMatrix<numPorts>& getScatteringMatrix() const noexcept { return scattering; }
-    const PortResistances<numPorts>& getPortResistances() const noexcept { return resistances; }
-    std::uint64_t getNumImpedanceEvaluations() const noexcept { return evaluations; }
-
-private:
-    template <typename Fn> void forEachPort (Fn&& fn) { forEachPortImpl (fn, std::index_sequence_for<Ports...>{}); }
-
-    template <typename Fn, std::size_t... I> void forEachPortImpl (Fn& fn, std::index_sequence<I...>)
-    {
-        (fn (std::get<I> (ports), I), ...);
-    }
-
-    std::tuple<Ports&...> ports;
-    ScatteringMatrix<numPorts> scattering{};
-    PortResistances<numPorts> resistances{};
-    std::array<double, numPorts> waves{};
-    std::uint64_t evaluations = 0;
 };
 } // namespace orvane::wdft
