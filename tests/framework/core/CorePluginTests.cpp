@@ -34,33 +34,15 @@ public:
     juce::AudioBuffer<float> seenBeforeProcessing;
 };
 
-class OneInFourOut final : public juce::AudioProcessor
+class OneInFourOut final : public test::TestProcessor
 {
 public:
     OneInFourOut()
-        : AudioProcessor (BusesProperties()
-                              .withInput ("Input", juce::AudioChannelSet::mono(), true)
-                              .withOutput ("Output", juce::AudioChannelSet::discreteChannels (4), true))
+        : TestProcessor ("Bare", BusesProperties()
+                                     .withInput ("Input", juce::AudioChannelSet::mono(), true)
+                                     .withOutput ("Output", juce::AudioChannelSet::discreteChannels (4), true))
     {
     }
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    const juce::String getName() const override { return "Bare"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 } // namespace
 

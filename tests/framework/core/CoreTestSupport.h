@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -8,34 +10,13 @@ namespace orvane::test
 {
 /** A bare processor that owns nothing but a parameter tree built from a layout, for the tests of
     the preset manager, automatic gain and state handling. */
-class TreeProcessor final : public juce::AudioProcessor
+class TreeProcessor final : public TestProcessor
 {
 public:
     explicit TreeProcessor (std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout)
-        : AudioProcessor (BusesProperties()
-                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          state (*this, nullptr, "Properties", layout())
+        : TestProcessor ("Tree"), state (*this, nullptr, "Properties", layout())
     {
     }
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    const juce::String getName() const override { return "Tree"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

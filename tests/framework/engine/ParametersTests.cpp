@@ -1,6 +1,7 @@
 #include "framework/core/Parameters.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,9 @@ namespace
 {
 struct StateFixture
 {
-    struct Processor final : public juce::AudioProcessor
+    struct Processor final : public test::TestProcessor
     {
-        const juce::String getName() const override { return "P"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return "Default"; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
+        Processor() : TestProcessor ("P") {}
     };
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()

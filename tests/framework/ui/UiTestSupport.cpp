@@ -109,13 +109,7 @@ juce::String presetDocument (const juce::String& name, float blend, float drive,
 }
 } // namespace
 
-UiProcessor::UiProcessor()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      state (*this, nullptr, "Properties", makeLayout())
-{
-}
+UiProcessor::UiProcessor() : TestProcessor ("UiKit"), state (*this, nullptr, "Properties", makeLayout()) {}
 
 juce::StringArray presetParameterIds()
 {

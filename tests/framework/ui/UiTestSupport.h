@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/PresetManager.h"
+#include "tests/support/TestProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,28 +14,10 @@ namespace orvane::uitest
     "Bypass" and "Oversampling" switches, "Blend" (0..1, default 0.5), "Drive" and "Tone" (0..1,
     default 0.25), "Gain" (-24..24 dB), "Mode" (choice of 2), "Voicing" (choice of 3) and the
     meter read-out "GrValue". */
-class UiProcessor final : public juce::AudioProcessor
+class UiProcessor final : public test::TestProcessor
 {
 public:
     UiProcessor();
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    const juce::String getName() const override { return "UiKit"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };
