@@ -29,24 +29,6 @@ juce::String tenEffects()
     return "<Effects>" + effects + "</Effects>";
 }
 
-juce::AudioBuffer<float> noiseSecond()
-{
-    juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate));
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample (ch, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
-    return source;
-}
-
-void report (benchmark::State& state)
-{
-    const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
-    state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] =
-        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void ChainEngine_TenGainsAndClippersThroughTheChain (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -68,27 +50,19 @@ void ChainEngine_TenGainsAndClippersThroughTheChain (benchmark::State& state)
     chain.dryWet.setWetMixProportion (1.0f);
     chain.prepared = true;
 
-    const auto source = noiseSecond();
-    juce::AudioBuffer<float> buffer (2, bench::blockSize);
-    int position = 0, blocks = 0;
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, position, bench::blockSize);
-        position = (position + bench::blockSize) % (source.getNumSamples() - bench::blockSize);
+    int blocks = 0;
+    bench::runBlocks (state,
+                      [&] (juce::dsp::AudioBlock<float> block)
+                      {
+                          if (++blocks % 16 == 0) // a macro move now and then: every effect rewrites its values
+                              macro->setValueNotifyingHost (static_cast<float> (blocks % 160) / 160.0f);
 
-        if (++blocks % 16 == 0) // a macro move now and then: every effect rewrites its values
-            macro->setValueNotifyingHost (static_cast<float> (blocks % 160) / 160.0f);
-
-        juce::dsp::AudioBlock<float> block (buffer);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-        chain.dryWet.pushDrySamples (block);
-        for (auto* effect : chain.effects)
-            effect->process (context);
-        chain.dryWet.mixWetSamples (block);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    report (state);
+                          juce::dsp::ProcessContextReplacing<float> context (block);
+                          chain.dryWet.pushDrySamples (block);
+                          for (auto* effect : chain.effects)
+                              effect->process (context);
+                          chain.dryWet.mixWetSamples (block);
+                      });
 }
 
 void ChainEngine_TenGainsAndClippersCalledDirectly (benchmark::State& state)
@@ -103,34 +77,26 @@ void ChainEngine_TenGainsAndClippersCalledDirectly (benchmark::State& state)
         gain.reset();
     }
 
-    const auto source = noiseSecond();
-    juce::AudioBuffer<float> buffer (2, bench::blockSize);
-    int position = 0, blocks = 0;
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, position, bench::blockSize);
-        position = (position + bench::blockSize) % (source.getNumSamples() - bench::blockSize);
+    int blocks = 0;
+    bench::runBlocks (state,
+                      [&] (juce::dsp::AudioBlock<float> block)
+                      {
+                          if (++blocks % 16 == 0)
+                              for (auto& gain : gains)
+                                  gain.setGainDecibels (-1.0f + 2.0f * static_cast<float> (blocks % 160) / 160.0f);
 
-        if (++blocks % 16 == 0)
-            for (auto& gain : gains)
-                gain.setGainDecibels (-1.0f + 2.0f * static_cast<float> (blocks % 160) / 160.0f);
-
-        juce::dsp::AudioBlock<float> block (buffer);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-        for (auto& gain : gains)
-        {
-            gain.process (context);
-            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            {
-                auto* samples = block.getChannelPointer (ch);
-                for (size_t i = 0; i < block.getNumSamples(); ++i)
-                    samples[i] = MorphHardClipper::hardClipSample (samples[i]);
-            }
-        }
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    report (state);
+                          juce::dsp::ProcessContextReplacing<float> context (block);
+                          for (auto& gain : gains)
+                          {
+                              gain.process (context);
+                              for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+                              {
+                                  auto* samples = block.getChannelPointer (ch);
+                                  for (size_t i = 0; i < block.getNumSamples(); ++i)
+                                      samples[i] = MorphHardClipper::hardClipSample (samples[i]);
+                              }
+                          }
+                      });
 }
 } // namespace
 

@@ -1,10 +1,7 @@
 #include "bench/BenchSupport.h"
 
 #include "framework/core/EffectFactory.h"
-#include "framework/core/MacroChainEssentials.h"
 #include "framework/identifiers/ChainIds.h"
-
-#include <map>
 
 namespace
 {
@@ -14,62 +11,27 @@ using namespace orvane;
     controls (the usual case: impedances are recomputed only when a control moves) or with a
     control moved every block (the tone stack's and the low-pass's glides then run per sample);
     silent input as well, which must cost no more than signal. */
-void runCircuit (benchmark::State& state, const juce::Identifier& type,
-                 const std::map<juce::Identifier, double>& values, const juce::Identifier* movingControl = nullptr,
-                 double low = 0.0, double high = 0.0, bool silent = false)
+void runCircuit (benchmark::State& state, const juce::Identifier& type, const bench::Values& values,
+                 const juce::Identifier* movingControl = nullptr, double low = 0.0, double high = 0.0,
+                 bool silent = false)
 {
-    juce::AudioParameterBool bypass (juce::ParameterID{"Bypass", 1}, "Bypass", false);
-    juce::Array<juce::AudioParameterBool*> switches{&bypass};
-    MacroChainEssentials essentials;
-    essentials.switches = &switches;
-
-    juce::ValueTree element (ChainIds::Effect);
-    element.setProperty (ChainIds::Type, type.toString(), nullptr).setProperty (ChainIds::OnMacro, 1, nullptr);
-    for (const auto& [name, value] : values)
-        element.setProperty (name, value, nullptr);
+    bench::EffectSetup setup (type.toString(), values);
+    auto& element = setup.element;
 
     juce::OwnedArray<MorphableEffect> none;
-    auto effect = findEffectRegistration (type)->create ({essentials, element, none});
+    auto effect = findEffectRegistration (type)->create ({setup.essentials, element, none});
     effect->prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
 
-    juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate));
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample (ch, i, silent ? 0.0f : 0.25f * (2.0f * random.nextFloat() - 1.0f));
-
-    juce::AudioBuffer<float> buffer (2, bench::blockSize);
-    juce::ScopedNoDenormals noDenormals;
-    for (int i = 0; i < 20; ++i) // past the start-up glides
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
-        effect->process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
-
-    int position = 0;
     bool up = false;
-    for (auto _ : state)
-    {
-        if (movingControl != nullptr)
-        {
-            const juce::ScopedLock sl (effect->effectLock);
-            element.setProperty (*movingControl, (up = !up) ? high : low, nullptr);
-            MorphableEffect::raiseFlag (effect->parametersPending);
-        }
-
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, position, bench::blockSize);
-        position = (position + bench::blockSize) % (source.getNumSamples() - bench::blockSize);
-
-        juce::dsp::AudioBlock<float> block (buffer);
-        effect->process (juce::dsp::ProcessContextReplacing<float> (block));
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
-    state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] =
-        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::runEffect (state, *effect, silent,
+                      [&]
+                      {
+                          if (movingControl == nullptr)
+                              return;
+                          const juce::ScopedLock sl (effect->effectLock);
+                          element.setProperty (*movingControl, (up = !up) ? high : low, nullptr);
+                          MorphableEffect::raiseFlag (effect->parametersPending);
+                      });
 }
 
 using namespace ChainIds;

@@ -17,37 +17,10 @@
 namespace
 {
 using orvane::bench::blockSize;
+using orvane::bench::runBlocks;
 using orvane::bench::sampleRate;
 
 const juce::dsp::ProcessSpec stereoSpec { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
-
-/** Times process on a second of stereo noise (or silence) fed block by block; reports "core%" and "rtf". */
-template <typename Process>
-void runBlocks (benchmark::State& state, Process&& process, bool silent = false)
-{
-    juce::AudioBuffer<float> source (2, static_cast<int> (sampleRate));
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample (ch, i, silent ? 0.0f : 0.25f * (2.0f * random.nextFloat() - 1.0f));
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    int position = 0;
-
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, position, blockSize);
-        position = (position + blockSize) % (source.getNumSamples() - blockSize);
-
-        process (juce::dsp::AudioBlock<float> (buffer));
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
-    state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 /** A folder of generated audio files that lives for the whole run. */
 const juce::File& benchFolder()

@@ -1,6 +1,5 @@
 #include "bench/BenchSupport.h"
 
-#include "framework/core/MacroChainEssentials.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/identifiers/ChainIds.h"
 
@@ -12,59 +11,21 @@ using namespace orvane;
     rate, and with its oversampled stage at 2x and 8x; silent input as well. */
 void runDistortion (benchmark::State& state, int oversamplingFactor, bool oversampled, bool silent)
 {
-    juce::AudioParameterBool bypass (juce::ParameterID { "Bypass", 1 }, "Bypass", false);
-    juce::Array<juce::AudioParameterBool*> switches { &bypass };
-    MacroChainEssentials essentials;
-    essentials.switches = &switches;
+    bench::EffectSetup setup ("Distortion", { { ChainIds::inGain, 6.0f },
+                                              { ChainIds::clip, 0.6f },
+                                              { ChainIds::mix, 0.8f },
+                                              { ChainIds::outGain, -3.0f },
+                                              { ChainIds::lowpass, 18000 },
+                                              { ChainIds::highpass, 30 },
+                                              { ChainIds::shapers, 0 },
+                                              { ChainIds::clippers, 0 },
+                                              { ChainIds::oversamplingFactor, oversamplingFactor } });
 
-    juce::ValueTree element (ChainIds::Effect);
-    element.setProperty (ChainIds::Type, "Distortion", nullptr)
-        .setProperty (ChainIds::OnMacro, 1, nullptr)
-        .setProperty (ChainIds::inGain, 6.0f, nullptr)
-        .setProperty (ChainIds::clip, 0.6f, nullptr)
-        .setProperty (ChainIds::mix, 0.8f, nullptr)
-        .setProperty (ChainIds::outGain, -3.0f, nullptr)
-        .setProperty (ChainIds::lowpass, 18000, nullptr)
-        .setProperty (ChainIds::highpass, 30, nullptr)
-        .setProperty (ChainIds::shapers, 0, nullptr)
-        .setProperty (ChainIds::clippers, 0, nullptr)
-        .setProperty (ChainIds::oversamplingFactor, oversamplingFactor, nullptr);
-
-    MorphDistortionWithOS effect (essentials, element);
+    MorphDistortionWithOS effect (setup.essentials, setup.element);
     effect.prepare ({ bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2 });
     effect.oversamplingRequested = oversampled;
 
-    juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate));
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample (ch, i, silent ? 0.0f : 0.25f * (2.0f * random.nextFloat() - 1.0f));
-
-    juce::AudioBuffer<float> buffer (2, bench::blockSize);
-    juce::ScopedNoDenormals noDenormals;
-
-    // Past the start-up fade, so only the chosen stage runs.
-    for (int i = 0; i < 20; ++i)
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
-        effect.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
-
-    int position = 0;
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, position, bench::blockSize);
-        position = (position + bench::blockSize) % (source.getNumSamples() - bench::blockSize);
-
-        juce::dsp::AudioBlock<float> block (buffer);
-        effect.process (juce::dsp::ProcessContextReplacing<float> (block));
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
-    state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::runEffect (state, effect, silent); // past the start-up fade first, so only the chosen stage runs
 }
 
 void Distortion_HostRate (benchmark::State& state) { runDistortion (state, 1, false, false); }
