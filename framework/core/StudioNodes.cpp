@@ -61,6 +61,32 @@ struct ReentryGuard
     bool& flag;
     const bool entered;
 };
+
+/** Runs fn (piece) over the prepared pieces of the block, unless the node is already running
+    (processing is its flag): a node reached again through a cycle is skipped. */
+template <typename Fn>
+void processOnce (bool& processing, const juce::dsp::ProcessContextReplacing<float>& context,
+                  const juce::dsp::ProcessSpec& spec, Fn&& fn)
+{
+    const ReentryGuard guard (processing);
+    if (guard.entered)
+        forEachPreparedPiece (context, spec, fn);
+}
+
+/** processOnce for a node with parameters of its own: each piece first updates them (and the
+    on-state), and fn runs only while the node is on. */
+template <typename Node, typename Fn>
+void processSwitchedPieces (Node& node, bool& processing, const juce::dsp::ProcessContextReplacing<float>& context,
+                            Fn&& fn)
+{
+    processOnce (processing, context, node.spec,
+                 [&node, &fn] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                 {
+                     node.updateParameters();
+                     if (node.isOn)
+                         fn (piece);
+                 });
+}
 } // namespace
 
 //==============================================================================
@@ -125,37 +151,29 @@ void StudioChainEffect::updateParameters()
 
 void StudioChainEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    const ReentryGuard guard (processing);
-    if (!guard.entered)
-        return;
+    processSwitchedPieces (*this, processing, context,
+                           [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                           {
+                               auto& block = piece.getOutputBlock();
+                               dryWet.pushDrySamples (block);
 
-    forEachPreparedPiece (context, spec,
-                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
-                          {
-                              updateParameters();
-                              if (!isOn)
-                                  return;
-
-                              auto& block = piece.getOutputBlock();
-                              dryWet.pushDrySamples (block);
-
-                              const juce::ScopedLock sl (effectLock);
-                              for (const auto index : chainOrder)
-                              {
-                                  const auto overrideAt =
-                                      std::find (overrideIndices.begin(), overrideIndices.end(), index);
-                                  if (overrideAt != overrideIndices.end())
-                                  {
-                                      const auto position = static_cast<size_t> (overrideAt - overrideIndices.begin());
-                                      if (position < overrides.size() && overrides[position])
-                                          overrides[position]();
-                                      continue;
-                                  }
-                                  if (auto* member = (*effectList)[index])
-                                      member->process (piece);
-                              }
-                              dryWet.mixWetSamples (block);
-                          });
+                               const juce::ScopedLock sl (effectLock);
+                               for (const auto index : chainOrder)
+                               {
+                                   const auto overrideAt =
+                                       std::find (overrideIndices.begin(), overrideIndices.end(), index);
+                                   if (overrideAt != overrideIndices.end())
+                                   {
+                                       const auto position = static_cast<size_t> (overrideAt - overrideIndices.begin());
+                                       if (position < overrides.size() && overrides[position])
+                                           overrides[position]();
+                                       continue;
+                                   }
+                                   if (auto* member = (*effectList)[index])
+                                       member->process (piece);
+                               }
+                               dryWet.mixWetSamples (block);
+                           });
 }
 
 //==============================================================================
@@ -262,17 +280,9 @@ void StudioParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void StudioParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    const ReentryGuard guard (processing);
-    if (!guard.entered)
-        return;
-
-    forEachPreparedPiece (context, spec,
-                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
-                          {
-                              updateParameters();
-                              if (isOn)
-                                  branches.processBranches (piece);
-                          });
+    processSwitchedPieces (*this, processing, context,
+                           [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                           { branches.processBranches (piece); });
 }
 
 //==============================================================================
@@ -314,24 +324,23 @@ void StudioSingleParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    const ReentryGuard guard (processing);
-    if (!guard.entered || wrapped == nullptr)
+    if (wrapped == nullptr)
         return;
 
-    forEachPreparedPiece (context, spec,
-                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
-                          {
-                              wetGain.setGainLinear (wetTarget.load (std::memory_order_relaxed));
-                              dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
+    processOnce (processing, context, spec,
+                 [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                 {
+                     wetGain.setGainLinear (wetTarget.load (std::memory_order_relaxed));
+                     dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
 
-                              auto& block = piece.getOutputBlock();
-                              auto copy = copyIntoBuffer (buffer, block);
-                              juce::dsp::ProcessContextReplacing<float> copyContext (copy);
-                              wrapped->process (copyContext);
-                              wetGain.process (copyContext);
-                              dryGain.process (piece);
-                              addInto (block, copy);
-                          });
+                     auto& block = piece.getOutputBlock();
+                     auto copy = copyIntoBuffer (buffer, block);
+                     juce::dsp::ProcessContextReplacing<float> copyContext (copy);
+                     wrapped->process (copyContext);
+                     wetGain.process (copyContext);
+                     dryGain.process (piece);
+                     addInto (block, copy);
+                 });
 }
 
 //==============================================================================
@@ -371,12 +380,11 @@ void StudioMixer::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void StudioMixer::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    const ReentryGuard guard (processing);
-    if (!guard.entered || !isOn)
+    if (!isOn)
         return;
 
-    forEachPreparedPiece (
-        context, spec,
+    processOnce (
+        processing, context, spec,
         [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
         {
             auto& block = piece.getOutputBlock();
