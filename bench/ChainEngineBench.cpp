@@ -43,12 +43,8 @@ void ChainEngine_TenGainsAndClippersThroughTheChain (benchmark::State& state)
     chain.effectsTree = juce::ValueTree::fromXml (tenEffects());
     chain.buildChain (false);
     chain.setDeferredUpdates (false);
-    chain.processSpec = {bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2};
-    for (auto* effect : chain.effects)
-        effect->prepare (chain.processSpec);
-    chain.dryWet.prepare (chain.processSpec);
+    chain.prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
     chain.dryWet.setWetMixProportion (1.0f);
-    chain.prepared = true;
 
     int blocks = 0;
     bench::runBlocks (state,

@@ -258,30 +258,21 @@ void CommonOrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     if (chain != nullptr)
     {
-        const bool oversample = oversamplingParameter != nullptr && oversamplingParameter->get();
+        // The mix starts at its current proportion (no fade from full wet at the first block).
+        chain->dryWet.setWetMixProportion (getWetProportion());
+        chain->prepare (processSpec);
+        chain->dryWet.setWetLatency (static_cast<float> (juce::jlimit (0, chainOptions.dryWetLatencyCapacity, reportedLatency)));
 
+        const bool oversample = oversamplingParameter != nullptr && oversamplingParameter->get();
         for (int i = 0; i < chain->effects.size(); ++i)
         {
-            auto* effect = chain->effects[i];
-            effect->prepare (processSpec);
-
-            if (auto* distortion = dynamic_cast<MorphDistortionWithOS*> (effect))
+            if (auto* distortion = dynamic_cast<MorphDistortionWithOS*> (chain->effects[i]))
             {
                 oversamplingLatency = distortion->getOversamplingLatencySamples();
                 distortion->oversamplingRequested.store (oversample);
                 distortionIndices.push_back (i);
             }
         }
-
-        // The mix starts at its current proportion (no fade from full wet at the first block).
-        chain->dryWet.setWetMixProportion (getWetProportion());
-        chain->dryWet.prepare (processSpec);
-        chain->dryWet.setWetLatency (static_cast<float> (juce::jlimit (0, chainOptions.dryWetLatencyCapacity, reportedLatency)));
-        chain->processSpec = processSpec;
-        chain->prepared.store (true);
-
-        for (auto* effectSwitch : chain->effectSwitches)
-            effectSwitch->prepare (processSpec);
     }
 
     loudnessMeter.prepare (sampleRate, static_cast<int> (processSpec.maximumBlockSize));

@@ -461,6 +461,17 @@ void MacroChain::setDeferredUpdates (bool shouldDefer)
         stopTimer();
 }
 
+void MacroChain::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    for (auto* effect : effects)
+        effect->prepare (processSpec);
+    dryWet.prepare (processSpec);
+    for (auto* effectSwitch : effectSwitches)
+        effectSwitch->prepare (processSpec);
+    prepared.store (true);
+}
+
 EffectSwitch* MacroChain::addEffectSwitch (std::vector<std::vector<int>> branches, std::atomic<bool>* presetLoadingFlag,
                                            EffectSwitch::Options options)
 {

@@ -67,6 +67,10 @@ public:
     /** Puts effects under the effect-group switches named by the view tree's "FxButtons" and
         "Buttons" groups. Message thread, after buildChain. */
     void linkGroupSwitches (juce::ValueTree pluginViewTree);
+    /** Stores spec as processSpec and prepares every effect, the chain's dry/wet mixer (at the wet
+        proportion it was given) and every effect switch for it, then marks the chain prepared.
+        Message thread, while the audio thread is stopped. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
     /** Deferred (true) or immediate refresh for the chain and every effect; false stops the timer. */
     void setDeferredUpdates (bool shouldDefer);
     bool isDeferred() const noexcept { return deferred; }

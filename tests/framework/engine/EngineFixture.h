@@ -107,13 +107,7 @@ struct ChainHarness
     /** Prepares every effect, the mixer and the switches, as the plug-in core's prepareToPlay does. */
     void prepare (double sampleRate = 48000.0, int blockSize = 512, int channels = 2)
     {
-        chain.processSpec = {sampleRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (channels)};
-        for (auto* effect : chain.effects)
-            effect->prepare (chain.processSpec);
-        chain.dryWet.prepare (chain.processSpec);
-        for (auto* effectSwitch : chain.effectSwitches)
-            effectSwitch->prepare (chain.processSpec);
-        chain.prepared.store (true);
+        chain.prepare ({sampleRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (channels)});
     }
 
     /** Runs the effects with these indices, in this order, on the buffer. */
