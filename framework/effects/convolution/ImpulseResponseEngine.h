@@ -44,7 +44,7 @@ public:
     /** The queue (whose thread prepares responses) and the loader must outlive the engine. */
     ImpulseResponseEngine (juce::dsp::ConvolutionMessageQueue& queue, BackgroundAudioLoader& loader, int loaderSlot);
 
-    /** Prepares the convolution for at most two of the spec's channels. */
+    /** Prepares the convolution for at most two of the process spec's channels. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the convolution's history (JUCE's reset); the response stays. */
