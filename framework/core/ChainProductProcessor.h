@@ -1,0 +1,89 @@
+#pragma once
+
+#include "framework/core/CommonOrvanePlugin.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace orvane
+{
+/** The processor the plug-in format layer creates for a chain product: stereo (or mono) "Input"
+    and "Output" buses, the editor size, the state blob, and everything else forwarded to the
+    product's plug-in object (a CommonOrvanePlugin subclass constructed from the processor). It
+    holds no signal processing of its own. The product's processor derives from it, names the
+    product and its design size, and creates its editor. */
+template <typename Plugin>
+class ChainProductProcessor : public juce::AudioProcessor
+{
+public:
+    /** Builds the product's plug-in object; a restored editor size is kept within a quarter and
+        eight times the design size, so a damaged state can never open a window too small to use
+        or too large to allocate. Message thread. */
+    ChainProductProcessor (const juce::String& productName, int designWidth, int designHeight)
+        : AudioProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+          name (productName)
+    {
+        plugin = std::make_unique<Plugin> (*this);
+        plugin->editorSizeLimits = {designWidth / 4, designHeight / 4, designWidth * 8, designHeight * 8};
+        plugin->editorWidth = designWidth;
+        plugin->editorHeight = designHeight;
+    }
+
+    ~ChainProductProcessor() override { plugin.reset(); }
+
+    const juce::String getName() const override { return name; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override { plugin->prepareToPlay (sampleRate, samplesPerBlock); }
+    void releaseResources() override {}
+    /** Mono in and out, or stereo in and out. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        const auto in = layouts.getMainInputChannelSet();
+        const auto out = layouts.getMainOutputChannelSet();
+        return (out == juce::AudioChannelSet::mono() && in == juce::AudioChannelSet::mono()) ||
+               (out == juce::AudioChannelSet::stereo() && in == juce::AudioChannelSet::stereo());
+    }
+    using AudioProcessor::processBlock;
+    /** Runs the plug-in object's process steps; MIDI is ignored. Audio thread. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { plugin->runProcessSteps (buffer); }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    /** "Bypass", so that hosts bypass through it. */
+    juce::AudioProcessorParameter* getBypassParameter() const override
+    {
+        return plugin != nullptr ? plugin->bypassParameter : nullptr;
+    }
+
+    bool hasEditor() const override { return true; }
+
+    /** One program, named after the first factory preset. */
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int index) override { return plugin->getHostProgramName (index); }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override { plugin->getStateInformation (destination); }
+    void setStateInformation (const void* data, int sizeInBytes) override { plugin->setStateInformation (data, sizeInBytes); }
+
+    /** The editor size (the editor writes it; a restored state with "Width" sets it). */
+    EditorSize getEditorSize() const noexcept { return plugin->getEditorSize(); }
+    /** Records the editor's size in the processor and in the state ("Width", "Height"). Message thread. */
+    void setEditorSize (int width, int height) { plugin->storeEditorSize (width, height); }
+
+    Plugin& getPlugin() noexcept { return *plugin; }
+
+private:
+    const juce::String name;
+    std::unique_ptr<Plugin> plugin;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainProductProcessor)
+};
+} // namespace orvane
