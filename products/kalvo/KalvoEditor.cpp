@@ -13,13 +13,6 @@ namespace
 constexpr int designWidth = AudioPluginAudioProcessor::defaultWidth;
 constexpr int designHeight = AudioPluginAudioProcessor::defaultHeight;
 
-void repaintClipped (juce::Component& panel, juce::Rectangle<int> area)
-{
-    const auto clipped = area.getIntersection (panel.getLocalBounds());
-    if (!clipped.isEmpty())
-        panel.repaint (clipped);
-}
-
 /** Moves one image slice of a selector up (negative) or down, keeping its size. */
 void shiftSlice (orvane::ModeSelector& selector, size_t slice, float pixels)
 {
@@ -111,17 +104,12 @@ void MainPanel::resized()
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    g.drawImage (background, getLocalBounds().toFloat());
-    orvane::drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), 15);
-    orvane::drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), 15);
+    paintBackgroundAndReadouts (g, 15);
 }
 
 void MainPanel::timerCallback()
 {
-    inputMeter.repaint();
-    outputMeter.repaint();
-    repaintClipped (*this, inputReadoutArea);
-    repaintClipped (*this, outputReadoutArea);
+    repaintMetersAndReadouts();
     needleMeter->repaint();
 }
 
@@ -135,10 +123,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     customLookAndFeel.accentColour = juce::Colour (accentColour);
 
     const auto size = processorRef.getEditorSize();
-    orvane::setHalfToTwiceLimits (boundsConstrainer, size.width, size.height);
-    setConstrainer (&boundsConstrainer);
-    setSize (size.width, size.height);
-    setResizable (true, true);
+    orvane::openResizableAtSize (*this, boundsConstrainer, size.width, size.height);
 }
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()

@@ -3,6 +3,7 @@
 #include "MirretParameters.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/EditorScaling.h"
 
 namespace mirret
 {
@@ -153,11 +154,7 @@ void MainPanel::drawReelFrame (juce::Graphics& g, const juce::Image& strip, int 
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    if (background.isValid())
-        g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-
-    orvane::drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), readoutFontHeight);
-    orvane::drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), readoutFontHeight);
+    paintBackgroundAndReadouts (g, readoutFontHeight);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (reelWindowArea);
@@ -167,10 +164,7 @@ void MainPanel::paint (juce::Graphics& g)
 
 void MainPanel::timerCallback()
 {
-    inputMeter.repaint();
-    outputMeter.repaint();
-    repaint (inputReadoutArea);
-    repaint (outputReadoutArea);
+    repaintMetersAndReadouts();
 
     if (transportPlaying.load())
     {
@@ -198,16 +192,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     setLookAndFeel (&lookAndFeel);
 
     const auto size = processor.getEditorSize();
-    const auto minWidth = juce::jmax (0, static_cast<int> (size.width * 0.5));
-    const auto minHeight = juce::jmax (0, static_cast<int> (size.height * 0.5));
-    constrainer.setSizeLimits (minWidth, minHeight, juce::jmax (minWidth, static_cast<int> (size.width * 2.0)),
-                               juce::jmax (minHeight, static_cast<int> (size.height * 2.0)));
-    constrainer.setFixedAspectRatio (static_cast<double> (size.width) /
-                                     static_cast<double> (juce::jmax (1, size.height)));
-    setConstrainer (&constrainer);
-
-    setSize (size.width, size.height);
-    setResizable (true, true);
+    orvane::openResizableAtSize (*this, constrainer, size.width, size.height);
 }
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
@@ -219,18 +204,11 @@ void AudioPluginAudioProcessorEditor::resized()
 {
     processor.setEditorSize (getWidth(), getHeight());
 
-    const auto scale = static_cast<float> (getWidth()) / static_cast<float> (MainPanel::designWidth);
-    mainPanel.setBounds (0, 0, MainPanel::designWidth, MainPanel::designHeight);
-    mainPanel.setTransform (juce::AffineTransform::scale (scale, scale));
+    orvane::scalePanelToWidth (mainPanel, MainPanel::designWidth, MainPanel::designHeight, getWidth());
 }
 
 int AudioPluginAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
 {
-    const auto id = component.getComponentID();
-    if (id.isEmpty())
-        return -1;
-    if (auto* parameter = parameters.getParameter (id))
-        return parameter->getParameterIndex();
-    return -1;
+    return orvane::parameterIndexOfComponent (parameters, component);
 }
 } // namespace mirret

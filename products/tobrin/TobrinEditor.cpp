@@ -12,13 +12,6 @@ namespace
 /** The panel's design size. */
 constexpr int designWidth = AudioPluginAudioProcessor::defaultWidth;
 constexpr int designHeight = AudioPluginAudioProcessor::defaultHeight;
-
-void repaintClipped (juce::Component& panel, juce::Rectangle<int> area)
-{
-    const auto clipped = area.getIntersection (panel.getLocalBounds());
-    if (!clipped.isEmpty())
-        panel.repaint (clipped);
-}
 } // namespace
 
 MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
@@ -94,17 +87,12 @@ void MainPanel::resized()
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    g.drawImage (background, getLocalBounds().toFloat());
-    orvane::drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), 15);
-    orvane::drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), 15);
+    paintBackgroundAndReadouts (g, 15);
 }
 
 void MainPanel::timerCallback()
 {
-    inputMeter.repaint();
-    outputMeter.repaint();
-    repaintClipped (*this, inputReadoutArea);
-    repaintClipped (*this, outputReadoutArea);
+    repaintMetersAndReadouts();
 }
 
 //==============================================================================
@@ -117,10 +105,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     customLookAndFeel.accentColour = juce::Colour (accentColour);
 
     const auto size = processorRef.getEditorSize();
-    orvane::setHalfToTwiceLimits (boundsConstrainer, size.width, size.height);
-    setConstrainer (&boundsConstrainer);
-    setSize (size.width, size.height);
-    setResizable (true, true);
+    orvane::openResizableAtSize (*this, boundsConstrainer, size.width, size.height);
 }
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
@@ -136,11 +121,6 @@ void AudioPluginAudioProcessorEditor::resized()
 
 int AudioPluginAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
 {
-    const auto id = component.getComponentID();
-    if (id.isEmpty())
-        return -1;
-    if (auto* parameter = valueTreeState.getParameter (id))
-        return parameter->getParameterIndex();
-    return -1;
+    return orvane::parameterIndexOfComponent (valueTreeState, component);
 }
 } // namespace tobrin

@@ -17,4 +17,23 @@ void scalePanelToWidth (juce::Component& panel, int designWidth, int designHeigh
     const auto scale = designWidth > 0 ? static_cast<float> (editorWidth) / static_cast<float> (designWidth) : 1.0f;
     panel.setTransform (juce::AffineTransform::scale (scale));
 }
+
+void openResizableAtSize (juce::AudioProcessorEditor& editor, juce::ComponentBoundsConstrainer& constrainer, int width,
+                          int height)
+{
+    setHalfToTwiceLimits (constrainer, width, height);
+    editor.setConstrainer (&constrainer);
+    editor.setSize (width, height);
+    editor.setResizable (true, true);
+}
+
+int parameterIndexOfComponent (juce::AudioProcessorValueTreeState& state, const juce::Component& component)
+{
+    const auto id = component.getComponentID();
+    if (id.isEmpty())
+        return -1;
+    if (auto* parameter = state.getParameter (id))
+        return parameter->getParameterIndex();
+    return -1;
+}
 } // namespace orvane

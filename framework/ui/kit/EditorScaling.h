@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace orvane
@@ -13,4 +14,12 @@ void setHalfToTwiceLimits (juce::ComponentBoundsConstrainer& constrainer, int wi
     width over the design width (a window whose height does not follow shows the panel cut off
     or with a strip below it). Message thread. */
 void scalePanelToWidth (juce::Component& panel, int designWidth, int designHeight, int editorWidth);
+
+/** Opens an editor at the stored size, resizable by the host through the constrainer with
+    setHalfToTwiceLimits. Message thread. */
+void openResizableAtSize (juce::AudioProcessorEditor& editor, juce::ComponentBoundsConstrainer& constrainer, int width,
+                          int height);
+
+/** The index of the host parameter whose id is the component's ID, or -1 (also for an empty ID). */
+int parameterIndexOfComponent (juce::AudioProcessorValueTreeState& state, const juce::Component& component);
 } // namespace orvane

@@ -128,4 +128,24 @@ OrvaneMainPanel::OrvaneMainPanel (const MainPanelSources& sources)
 }
 
 OrvaneMainPanel::OrvaneMainPanel (CommonOrvanePlugin& plugin) : OrvaneMainPanel (MainPanelSources::from (plugin)) {}
+
+void OrvaneMainPanel::paintBackgroundAndReadouts (juce::Graphics& g, int readoutFontHeight)
+{
+    if (background.isValid())
+        g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), readoutFontHeight);
+    drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), readoutFontHeight);
+}
+
+void OrvaneMainPanel::repaintMetersAndReadouts()
+{
+    inputMeter.repaint();
+    outputMeter.repaint();
+    for (const auto area : {inputReadoutArea, outputReadoutArea})
+    {
+        const auto clipped = area.getIntersection (getLocalBounds());
+        if (!clipped.isEmpty())
+            repaint (clipped);
+    }
+}
 } // namespace orvane

@@ -115,6 +115,12 @@ public:
     explicit OrvaneMainPanel (CommonOrvanePlugin& plugin);
     ~OrvaneMainPanel() override = default;
 
+    /** Draws the background stretched over the panel and the two level readouts. */
+    void paintBackgroundAndReadouts (juce::Graphics& g, int readoutFontHeight);
+    /** Repaints the two meters and the parts of the readout areas inside the panel (the
+        product's timer calls it). */
+    void repaintMetersAndReadouts();
+
     juce::AudioProcessorValueTreeState* tree;
     PanelMeterSources meterSources;
     juce::Image background;
