@@ -1,3 +1,4 @@
+#include "tests/support/ProductChecks.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -6,26 +7,10 @@ using namespace orvane::test;
 
 TEST (KalvoBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
+    expectBundleRendersInHost ("Kalvo", "Oversampling=1",
+                               {"latency: 5", "Output = 0.0 dB", "Style = Analog", "Input = -12.0 dB"});
+
     const auto bundle = productBundle();
-    ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
-    EXPECT_EQ (bundle.getFileName(), "Kalvo.vst3");
-
-    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("kalvo-render-" + juce::String (juce::Time::currentTimeMillis()) + ".wav");
-    juce::String output;
-    const auto code = runHost ({bundle.getFullPathName(), "--preset", "Default", "--list", "--check-state", "--set",
-                                "Oversampling=1", "--output", out.getFullPathName()},
-                               output);
-    EXPECT_EQ (code, 0) << output;
-    EXPECT_TRUE (output.contains ("plugin: Kalvo")) << output;
-    EXPECT_TRUE (output.contains ("latency: 5")) << output;
-    EXPECT_TRUE (output.contains ("Output = 0.0 dB")) << output;
-    EXPECT_TRUE (output.contains ("Style = Analog")) << output;
-    EXPECT_TRUE (output.contains ("Input = -12.0 dB")) << output;
-    EXPECT_TRUE (output.contains ("state: round trip ok")) << output;
-    EXPECT_TRUE (out.existsAsFile());
-    out.deleteFile();
-
     juce::String row;
     EXPECT_EQ (runHost ({bundle.getFullPathName(), "--preset", "Default", "--row"}, row), 0) << row;
     juce::String missing;

@@ -2,7 +2,7 @@
 #include "KalvoWidgets.h"
 
 #include "tests/support/MessagePump.h"
-#include "tests/support/ProductInstance.h"
+#include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,7 @@ namespace
 {
 using Instance = ProductInstance<kalvo::AudioPluginAudioProcessor>;
 
-std::unique_ptr<kalvo::AudioPluginAudioProcessorEditor> openEditor (Instance& instance)
-{
-    return std::unique_ptr<kalvo::AudioPluginAudioProcessorEditor> (
-        dynamic_cast<kalvo::AudioPluginAudioProcessorEditor*> (instance.processor.createEditorIfNeeded()));
-}
-
-void closeEditor (Instance& instance, std::unique_ptr<kalvo::AudioPluginAudioProcessorEditor>& editor)
-{
-    instance.processor.editorBeingDeleted (editor.get());
-    editor.reset();
-}
+using Editor = kalvo::AudioPluginAudioProcessorEditor;
 
 /** A press at a local point, with or without Ctrl. */
 void press (juce::Component& component, juce::Point<int> position, bool ctrl = false)
@@ -42,7 +32,7 @@ void press (juce::Component& component, juce::Point<int> position, bool ctrl = f
 TEST (KalvoEditor, OpensAtItsStoredSizeScalesByWidthAndNamesNoParameterToTheHost)
 {
     Instance kalvo;
-    auto editor = openEditor (kalvo);
+    auto editor = openEditor<Editor> (kalvo);
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 500);
     EXPECT_EQ (editor->getHeight(), 625);
@@ -70,7 +60,7 @@ TEST (KalvoEditor, OpensAtItsStoredSizeScalesByWidthAndNamesNoParameterToTheHost
 TEST (KalvoEditor, ThePanelPlacesItsControlsAndSelectors)
 {
     Instance kalvo;
-    auto editor = openEditor (kalvo);
+    auto editor = openEditor<Editor> (kalvo);
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
@@ -132,7 +122,7 @@ TEST (KalvoEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
 {
     Instance kalvo;
     kalvo.set ("Mojo", 0.5f);
-    auto editor = openEditor (kalvo);
+    auto editor = openEditor<Editor> (kalvo);
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (snapshot.getWidth(), 500);
     EXPECT_TRUE (snapshot.getPixelAt (250, 10).isOpaque());

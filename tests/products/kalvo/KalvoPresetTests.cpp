@@ -3,7 +3,7 @@
 #include "KalvoProcessor.h"
 
 #include "framework/core/ResourceIndex.h"
-#include "tests/support/ProductInstance.h"
+#include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -197,26 +197,15 @@ TEST (KalvoPresets, EveryFactoryPresetLoadsKeepsBypassAndSoundsFiniteUnderTheCei
     signals::sine (input, 110.0, Instance::rate, 0.3f);
     for (int i = 0; i < input.getNumSamples(); ++i)
         input.addSample (1, i, 0.2f * std::sin (0.031f * static_cast<float> (i)));
-    const auto inputRms = signals::rms (input, 0);
 
     for (const auto& title : kalvo::factoryPresetNames())
     {
         Instance kalvo;
-        kalvo.set ("Bypass", 1.0f);
-        ASSERT_TRUE (kalvo.plugin().presetManager->loadPreset (title)) << title;
-        EXPECT_TRUE (kalvo.isOn ("Bypass")) << title;
-        EXPECT_FALSE (kalvo.plugin().presetManager->dirty.load()) << title;
+        ASSERT_TRUE (loadPresetKeepingBypass (kalvo, title)) << title;
         const auto style = static_cast<int> (kalvo.parameter ("ClipType").convertFrom0to1 (kalvo.value ("ClipType")));
         EXPECT_TRUE (kalvo.plugin().getEffectSwitch (1)->isBranchOn (static_cast<size_t> (style))) << title;
 
-        kalvo.set ("Bypass", 0.0f);
-        kalvo.prepare();
-        auto output = input;
-        kalvo.run (output);
-        EXPECT_TRUE (signals::allFinite (output)) << title;
-        const auto outputRms = signals::rms (output, 0);
-        EXPECT_GT (outputRms, inputRms * 0.1f) << title;
-        EXPECT_LT (outputRms, inputRms * 10.0f) << title;
+        const auto output = expectSoundsFiniteWithinTenfold (kalvo, input, title);
         EXPECT_LE (signals::peak (output), 1.0f + 0.3f) << title << ": clipped, then at most the blended dry share";
     }
 }

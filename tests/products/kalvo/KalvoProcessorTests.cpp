@@ -8,6 +8,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
 
@@ -508,31 +509,13 @@ TEST (KalvoProcessor, StateRoundTripsAllSixteenValuesAndRejectsDamagedBlobs)
     kalvo.plugin().presetManager->dirty = true;
     kalvo.processor.setEditorSize (1000, 1250);
 
-    juce::MemoryBlock blob;
-    kalvo.processor.getStateInformation (blob);
-    ASSERT_NE (StateBlob::read (blob), nullptr);
+    const auto restored = expectStateRoundTrip (kalvo, allParameterIds (kalvo.processor));
+    ASSERT_NE (restored, nullptr);
+    EXPECT_TRUE (restored->plugin().presetManager->dirty.load());
+    EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{1000, 1250}));
+    EXPECT_TRUE (restored->plugin().getEffectSwitch (1)->isBranchOn (2)) << "the restored style";
 
-    Instance restored;
-    restored.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    for (auto* parameter : kalvo.processor.getParameters())
-    {
-        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
-        EXPECT_NEAR (restored.value (id), kalvo.value (id), 1.0e-6f) << id;
-    }
-    EXPECT_TRUE (restored.plugin().presetManager->dirty.load());
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{1000, 1250}));
-    EXPECT_TRUE (restored.plugin().getEffectSwitch (1)->isBranchOn (2)) << "the restored style";
-
-    const auto before = restored.value ("Mojo");
-    for (const auto& bad :
-         {StateBlob::writeRaw (0x12345678, 20, "<Properties/>"),
-          StateBlob::writeRaw (StateBlob::magic, 900, "<Properties/>"),
-          StateBlob::writeRaw (StateBlob::magic, 10, "<Properties"),
-          juce::MemoryBlock ("VC2!\x00\x00\x00\x00<Properties/>", 21), juce::MemoryBlock ("VC2!\x05", 5)})
-    {
-        restored.processor.setStateInformation (bad.getData(), static_cast<int> (bad.getSize()));
-        EXPECT_EQ (restored.value ("Mojo"), before);
-    }
+    expectDamagedStatesChangeNothing (*restored, "Mojo");
 }
 
 TEST (KalvoProcessor, ProcessingAllocatesNothingWhateverTheSwitchesAndStyles)

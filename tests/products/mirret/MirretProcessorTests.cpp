@@ -5,6 +5,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProductChecks.h"
 #include "tests/support/StateBlob.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,6 @@ struct TestPlayHead final : juce::AudioPlayHead
 juce::String textOf (Instance& instance, const char* id, float normalised)
 {
     return instance.parameter (id).getText (normalised, 1024);
-}
-
-/** The chain effect's current value of one of its parameters (its element's attribute). */
-float effectValue (Instance& instance, int effectIndex, const char* attribute)
-{
-    return static_cast<float> (instance.plugin().chain->getEffect (effectIndex)->effectTree.getProperty (attribute));
 }
 } // namespace
 
@@ -189,36 +184,36 @@ TEST (MirretPlugin, NewInstanceIsTheDefaultPresetOnTheWholeChain)
 TEST (MirretPlugin, MacrosMoveTheirChainValuesAndTheDocumentsFixedValuesHold)
 {
     Instance mirret;
-    EXPECT_NEAR (effectValue (mirret, 0, "gain"), 0.0f, 1.0e-4f) << "Input 0.5 is 0 dB";
-    EXPECT_NEAR (effectValue (mirret, 10, "gain"), 0.0f, 1.0e-4f) << "Output 0.5 is 0 dB";
+    EXPECT_NEAR (mirret.effectValue (0, "gain"), 0.0f, 1.0e-4f) << "Input 0.5 is 0 dB";
+    EXPECT_NEAR (mirret.effectValue (10, "gain"), 0.0f, 1.0e-4f) << "Output 0.5 is 0 dB";
 
     mirret.set ("Input", 1.0f);
     mirret.set ("Output", 0.0f);
-    EXPECT_NEAR (effectValue (mirret, 0, "gain"), 12.0f, 1.0e-4f);
-    EXPECT_NEAR (effectValue (mirret, 10, "gain"), -12.0f, 1.0e-4f);
+    EXPECT_NEAR (mirret.effectValue (0, "gain"), 12.0f, 1.0e-4f);
+    EXPECT_NEAR (mirret.effectValue (10, "gain"), -12.0f, 1.0e-4f);
 
     mirret.set ("Drive", 0.0f);
-    EXPECT_EQ (effectValue (mirret, 3, "mix"), 0.0f) << "no drive: the drive stage adds nothing";
+    EXPECT_EQ (mirret.effectValue (3, "mix"), 0.0f) << "no drive: the drive stage adds nothing";
     mirret.set ("Drive", 1.0f);
-    EXPECT_NEAR (effectValue (mirret, 3, "mix"), 0.61f, 1.0e-6f);
-    EXPECT_NEAR (effectValue (mirret, 3, "lowpass"), 14534.0f, 1.0e-2f);
+    EXPECT_NEAR (mirret.effectValue (3, "mix"), 0.61f, 1.0e-6f);
+    EXPECT_NEAR (mirret.effectValue (3, "lowpass"), 14534.0f, 1.0e-2f);
 
     mirret.set ("Compress", 1.0f);
-    EXPECT_NEAR (effectValue (mirret, 4, "thresh"), -33.0f, 1.0e-4f);
-    EXPECT_NEAR (effectValue (mirret, 4, "gain"), 7.44f, 1.0e-4f);
+    EXPECT_NEAR (mirret.effectValue (4, "thresh"), -33.0f, 1.0e-4f);
+    EXPECT_NEAR (mirret.effectValue (4, "gain"), 7.44f, 1.0e-4f);
 
-    const auto frequency = effectValue (mirret, 1, "frequency");
-    const auto resonance = effectValue (mirret, 1, "resonance");
+    const auto frequency = mirret.effectValue (1, "frequency");
+    const auto resonance = mirret.effectValue (1, "resonance");
     mirret.set ("Blend", 0.3f);
-    EXPECT_EQ (effectValue (mirret, 1, "frequency"), frequency) << "drifting values do not follow their macro";
-    EXPECT_EQ (effectValue (mirret, 1, "resonance"), resonance);
+    EXPECT_EQ (mirret.effectValue (1, "frequency"), frequency) << "drifting values do not follow their macro";
+    EXPECT_EQ (mirret.effectValue (1, "resonance"), resonance);
     EXPECT_GE (frequency, 10967.0f);
     EXPECT_LE (frequency, 11488.0f);
 
-    EXPECT_EQ (effectValue (mirret, 9, "type1"), 2.0f) << "the Studio equaliser's band 1 stays a peak";
-    EXPECT_EQ (effectValue (mirret, 9, "type6"), 4.0f) << "and its band 6 a high shelf";
-    EXPECT_EQ (effectValue (mirret, 7, "type1"), 0.0f);
-    EXPECT_EQ (effectValue (mirret, 8, "bit"), 11.0f);
+    EXPECT_EQ (mirret.effectValue (9, "type1"), 2.0f) << "the Studio equaliser's band 1 stays a peak";
+    EXPECT_EQ (mirret.effectValue (9, "type6"), 4.0f) << "and its band 6 a high shelf";
+    EXPECT_EQ (mirret.effectValue (7, "type1"), 0.0f);
+    EXPECT_EQ (mirret.effectValue (8, "bit"), 11.0f);
 }
 
 TEST (MirretPlugin, LatencyFollowsOversamplingAndTheDriveStage)
@@ -456,17 +451,17 @@ TEST (MirretState, RoundTripsEveryParameterTheDirtyMarkAndTheEditorSize)
     source.processor.getStateInformation (blob);
     const auto xml = StateBlob::read (blob);
     ASSERT_NE (xml, nullptr);
-    EXPECT_TRUE (xml->hasTagName ("Properties"));
     EXPECT_TRUE (xml->getBoolAttribute ("Dirty"));
     EXPECT_EQ (xml->getIntAttribute ("Width"), 750);
 
-    Instance restored;
-    restored.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    juce::StringArray ids;
     for (const auto& [id, v] : values)
-        EXPECT_NEAR (restored.value (id), source.value (id), 1.0e-6f) << id;
-    EXPECT_NEAR (restored.value ("Output"), 0.17f, 1.0e-6f) << "the automatic gain stays out of a restore";
-    EXPECT_TRUE (restored.plugin().presetManager->dirty.load());
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{750, 975}));
+        ids.add (id);
+    const auto restored = expectStateRoundTrip (source, ids);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_NEAR (restored->value ("Output"), 0.17f, 1.0e-6f) << "the automatic gain stays out of a restore";
+    EXPECT_TRUE (restored->plugin().presetManager->dirty.load());
+    EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{750, 975}));
 }
 
 TEST (MirretState, BadBlobsChangeNothing)
@@ -478,31 +473,11 @@ TEST (MirretState, BadBlobsChangeNothing)
     mirret.processor.getStateInformation (good);
     const auto goodText = StateBlob::read (good)->toString();
 
-    std::vector<juce::MemoryBlock> blobs;
-    blobs.emplace_back();                                                           // empty
-    blobs.emplace_back ("VC2!", 4);                                                 // header only
-    blobs.emplace_back (good.getData(), good.getSize() / 2);                        // truncated
-    blobs.push_back (StateBlob::writeRaw (0x12345678, 20, "<Properties/>       ")); // wrong magic
-    {
-        juce::MemoryOutputStream zeroLength; // a zero length field
-        zeroLength.writeInt (static_cast<int> (StateBlob::magic));
-        zeroLength.writeInt (0);
-        zeroLength.write ("<Properties/>", 14);
-        blobs.push_back (zeroLength.getMemoryBlock());
-    }
-    blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 5000, "<Properties/>")); // length past the end
-    blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 12, "not xml text"));
-    blobs.push_back (StateBlob::write (juce::XmlElement ("SomethingElse")));
-
     Instance target;
     target.set ("Drive", 0.25f);
-    for (size_t i = 0; i < blobs.size(); ++i)
-    {
-        target.processor.setStateInformation (blobs[i].getData(), static_cast<int> (blobs[i].getSize()));
-        EXPECT_NEAR (target.value ("Drive"), 0.25f, 1.0e-6f) << "blob " << i;
-        EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize{500, 650})) << "blob " << i;
-    }
-    target.processor.setStateInformation (nullptr, 100);
+    expectDamagedStatesChangeNothing (target, "Drive", good);
+    EXPECT_NEAR (target.value ("Drive"), 0.25f, 1.0e-6f);
+    EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize{500, 650}));
 
     // A state without "Width" keeps the editor size; a damaged size is kept usable.
     auto noSize = StateBlob::read (good);

@@ -1,3 +1,4 @@
+#include "tests/support/ProductChecks.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -6,25 +7,9 @@ using namespace orvane::test;
 
 TEST (TobrinBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
+    expectBundleRendersInHost ("Tobrin", "Oversampling=1", {"latency: 10", "Frequency = 59 Hz", "Input = -4.5 dB"});
+
     const auto bundle = productBundle();
-    ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
-    EXPECT_EQ (bundle.getFileName(), "Tobrin.vst3");
-
-    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("tobrin-render-" + juce::String (juce::Time::currentTimeMillis()) + ".wav");
-    juce::String output;
-    const auto code = runHost ({bundle.getFullPathName(), "--preset", "Default", "--list", "--check-state", "--set",
-                                "Oversampling=1", "--output", out.getFullPathName()},
-                               output);
-    EXPECT_EQ (code, 0) << output;
-    EXPECT_TRUE (output.contains ("plugin: Tobrin")) << output;
-    EXPECT_TRUE (output.contains ("latency: 10")) << output;
-    EXPECT_TRUE (output.contains ("Frequency = 59 Hz")) << output;
-    EXPECT_TRUE (output.contains ("Input = -4.5 dB")) << output;
-    EXPECT_TRUE (output.contains ("state: round trip ok")) << output;
-    EXPECT_TRUE (out.existsAsFile());
-    out.deleteFile();
-
     juce::String row;
     EXPECT_EQ (runHost ({bundle.getFullPathName(), "--preset", "Default", "--row"}, row), 0) << row;
     juce::String missing;

@@ -2,7 +2,7 @@
 #include "TobrinWidgets.h"
 
 #include "tests/support/MessagePump.h"
-#include "tests/support/ProductInstance.h"
+#include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,7 @@ namespace
 {
 using Instance = ProductInstance<tobrin::AudioPluginAudioProcessor>;
 
-std::unique_ptr<tobrin::AudioPluginAudioProcessorEditor> openEditor (Instance& instance)
-{
-    return std::unique_ptr<tobrin::AudioPluginAudioProcessorEditor> (
-        dynamic_cast<tobrin::AudioPluginAudioProcessorEditor*> (instance.processor.createEditorIfNeeded()));
-}
-
-void closeEditor (Instance& instance, std::unique_ptr<tobrin::AudioPluginAudioProcessorEditor>& editor)
-{
-    instance.processor.editorBeingDeleted (editor.get());
-    editor.reset();
-}
+using Editor = tobrin::AudioPluginAudioProcessorEditor;
 
 /** Clicks a component at a local point (press and release). */
 void click (juce::Component& component, juce::Point<int> position)
@@ -44,7 +34,7 @@ void click (juce::Component& component, juce::Point<int> position)
 TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSize)
 {
     Instance tobrin;
-    auto editor = openEditor (tobrin);
+    auto editor = openEditor<Editor> (tobrin);
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 500);
     EXPECT_EQ (editor->getHeight(), 625);
@@ -73,7 +63,7 @@ TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSi
     tobrin.processor.getStateInformation (blob);
     Instance restored;
     restored.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    auto reopened = openEditor (restored);
+    auto reopened = openEditor<Editor> (restored);
     EXPECT_EQ (reopened->getWidth(), 1000);
     EXPECT_EQ (reopened->getHeight(), 1250);
     EXPECT_EQ (reopened->getConstrainer()->getMinimumWidth(), 500);
@@ -88,7 +78,7 @@ TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSi
 TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)
 {
     Instance tobrin;
-    auto editor = openEditor (tobrin);
+    auto editor = openEditor<Editor> (tobrin);
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
@@ -168,7 +158,7 @@ TEST (TobrinEditor, TheSnapshotShowsTheBackgroundAndTheKnobFrameOfTheValue)
 {
     Instance tobrin;
     tobrin.set ("Drive", 0.5f);
-    auto editor = openEditor (tobrin);
+    auto editor = openEditor<Editor> (tobrin);
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (snapshot.getWidth(), 500);
     EXPECT_EQ (snapshot.getHeight(), 625);

@@ -3,7 +3,7 @@
 #include "TobrinProcessor.h"
 
 #include "framework/core/ResourceIndex.h"
-#include "tests/support/ProductInstance.h"
+#include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -96,25 +96,13 @@ TEST (TobrinPresets, EveryFactoryPresetLoadsTenValuesKeepsBypassAndSoundsFinite)
     signals::sine (input, 55.0, Instance::rate, 0.25f);
     for (int i = 0; i < input.getNumSamples(); ++i)
         input.addSample (1, i, 0.1f * std::sin (0.05f * static_cast<float> (i)));
-    const auto inputRms = signals::rms (input, 0);
 
     for (const auto& title : tobrin::factoryPresetNames())
     {
         Instance tobrin;
-        tobrin.set ("Bypass", 1.0f);
-        ASSERT_TRUE (tobrin.plugin().presetManager->loadPreset (title)) << title;
-        EXPECT_TRUE (tobrin.isOn ("Bypass")) << title << ": a preset never names Bypass";
+        ASSERT_TRUE (loadPresetKeepingBypass (tobrin, title)) << title;
         EXPECT_EQ (tobrin.plugin().state->state.getProperty ("Preset").toString(), title);
-        EXPECT_FALSE (tobrin.plugin().presetManager->dirty.load()) << title;
-
-        tobrin.set ("Bypass", 0.0f);
-        tobrin.prepare();
-        auto output = input;
-        tobrin.run (output);
-        EXPECT_TRUE (signals::allFinite (output)) << title;
-        const auto outputRms = signals::rms (output, 0);
-        EXPECT_GT (outputRms, inputRms * 0.1f) << title;
-        EXPECT_LT (outputRms, inputRms * 10.0f) << title;
+        expectSoundsFiniteWithinTenfold (tobrin, input, title);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
 
@@ -431,40 +432,21 @@ TEST (TobrinProcessor, StateRoundTripsAllElevenValuesWithDirtyAndEditorSize)
     tobrin.plugin().presetManager->dirty = true;
     tobrin.processor.setEditorSize (750, 937);
 
-    juce::MemoryBlock blob;
-    tobrin.processor.getStateInformation (blob);
-    const auto xml = StateBlob::read (blob);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "Properties");
-    EXPECT_TRUE (xml->getBoolAttribute ("Dirty"));
-
-    Instance restored;
-    restored.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    juce::StringArray ids;
     for (const auto& [id, v] : values)
-        EXPECT_NEAR (restored.value (id), tobrin.value (id), 1.0e-6f) << id;
-    EXPECT_TRUE (restored.plugin().presetManager->dirty.load());
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{750, 937}));
+        ids.add (id);
+    const auto restored = expectStateRoundTrip (tobrin, ids);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_TRUE (restored->plugin().presetManager->dirty.load());
+    EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{750, 937}));
 
     // Damaged blobs change nothing; a state without "Width" keeps the editor size.
-    const auto before = restored.value ("Drive");
-    const juce::MemoryBlock blobs[] = {juce::MemoryBlock ("VC2!\x10\x00\x00\x00<Properties", 20),
-                                       StateBlob::writeRaw (0x12345678, 20, "<Properties/>"),
-                                       StateBlob::writeRaw (StateBlob::magic, 500, "<Properties/>"),
-                                       juce::MemoryBlock ("VC2!\x00\x00\x00\x00<Properties/>", 21),
-                                       StateBlob::writeRaw (StateBlob::magic, 12, "not xml at all"),
-                                       juce::MemoryBlock ("VC2!", 4)};
-    for (const auto& bad : blobs)
-    {
-        restored.processor.setStateInformation (bad.getData(), static_cast<int> (bad.getSize()));
-        EXPECT_EQ (restored.value ("Drive"), before);
-    }
-    restored.processor.setStateInformation (nullptr, 0);
-    EXPECT_EQ (restored.value ("Drive"), before);
+    expectDamagedStatesChangeNothing (*restored, "Drive");
 
     auto plain = StateBlob::write (juce::XmlElement ("Properties"));
-    restored.processor.setStateInformation (plain.getData(), static_cast<int> (plain.getSize()));
-    EXPECT_EQ (restored.processor.getEditorSize(), (orvane::EditorSize{750, 937}));
-    EXPECT_FALSE (restored.plugin().presetManager->dirty.load());
+    restored->processor.setStateInformation (plain.getData(), static_cast<int> (plain.getSize()));
+    EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{750, 937}));
+    EXPECT_FALSE (restored->plugin().presetManager->dirty.load());
 }
 
 TEST (TobrinProcessor, ProcessingAllocatesNothingWhateverTheSwitches)

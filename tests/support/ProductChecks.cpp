@@ -1,0 +1,58 @@
+#include "tests/support/ProductChecks.h"
+
+#include "tests/support/TestPaths.h"
+
+namespace orvane::test
+{
+std::vector<juce::MemoryBlock> damagedStateBlobs (const juce::MemoryBlock& good)
+{
+    std::vector<juce::MemoryBlock> blobs;
+    blobs.emplace_back();                                    // empty
+    blobs.emplace_back ("VC2!", 4);                          // header only
+    blobs.emplace_back ("VC2!\x05", 5);                      // a cut length field
+    blobs.emplace_back (good.getData(), good.getSize() / 2); // truncated
+    blobs.push_back (StateBlob::writeRaw (0x12345678, 20, "<Properties/>"));       // wrong magic
+    blobs.push_back (StateBlob::writeRaw (0x12345678, 20, "<Properties/>       ")); // wrong magic, padded
+    blobs.emplace_back ("VC2!\x00\x00\x00\x00<Properties/>", 21);                // a zero length field
+    {
+        juce::MemoryOutputStream zeroLength; // a zero length field, the text with its zero byte
+        zeroLength.writeInt (static_cast<int> (StateBlob::magic));
+        zeroLength.writeInt (0);
+        zeroLength.write ("<Properties/>", 14);
+        blobs.push_back (zeroLength.getMemoryBlock());
+    }
+    blobs.emplace_back ("VC2!\x10\x00\x00\x00<Properties", 20);                 // unclosed, length past the end
+    blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 10, "<Properties"));   // unclosed
+    for (const auto length : {500u, 900u, 5000u})                                  // length past the end
+        blobs.push_back (StateBlob::writeRaw (StateBlob::magic, length, "<Properties/>"));
+    blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 12, "not xml text"));
+    blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 12, "not xml at all"));
+    blobs.push_back (StateBlob::write (juce::XmlElement ("SomethingElse")));     // another tree
+    return blobs;
+}
+
+juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,
+                                        const juce::StringArray& expectedLines)
+{
+    const auto bundle = productBundle();
+    EXPECT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+    if (!bundle.isDirectory())
+        return {};
+    EXPECT_EQ (bundle.getFileName(), productName + ".vst3");
+
+    const auto out = juce::File::createTempFile (".wav");
+    juce::String output;
+    const auto code = runHost ({bundle.getFullPathName(), "--preset", "Default", "--list", "--check-state", "--set",
+                                setting, "--output", out.getFullPathName()},
+                               output);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_TRUE (output.contains ("plugin: " + productName)) << output;
+    EXPECT_TRUE (output.contains ("state: round trip ok")) << output;
+    for (const auto& line : expectedLines)
+        EXPECT_TRUE (output.contains (line)) << line << "\n" << output;
+    EXPECT_TRUE (out.existsAsFile());
+    EXPECT_GT (out.getSize(), 1000);
+    out.deleteFile();
+    return output;
+}
+} // namespace orvane::test
