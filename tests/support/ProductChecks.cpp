@@ -1,5 +1,6 @@
 #include "tests/support/ProductChecks.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestPaths.h"
 
 namespace orvane::test
@@ -29,6 +30,24 @@ std::vector<juce::MemoryBlock> damagedStateBlobs (const juce::MemoryBlock& good)
     blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 12, "not xml at all"));
     blobs.push_back (StateBlob::write (juce::XmlElement ("SomethingElse")));     // another tree
     return blobs;
+}
+
+void expectOpensInAWindow (juce::Component& editor)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return;
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    EXPECT_NE (editor.getPeer(), nullptr);
+    pumpMessages (120);
+    editor.removeFromDesktop();
+}
+
+void expectFrameMarkerAt (const juce::Image& snapshot, int x, int y, int frame)
+{
+    const auto marker = snapshot.getPixelAt (x, y);
+    EXPECT_GT (marker.getBlue(), 200) << "at " << x << ", " << y;
+    EXPECT_NEAR (marker.getRed(), frame, 2) << "at " << x << ", " << y;
 }
 
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,29 @@ template <typename Editor, typename Instance> void closeEditor (Instance& instan
 {
     instance.processor.editorBeingDeleted (editor.get());
     editor.reset();
+}
+
+/** Shows the editor in a real window when a display is there (nothing without one): a peer is
+    created and the message loop runs a moment before the window closes again. */
+void expectOpensInAWindow (juce::Component& editor);
+
+/** A test film strip frame carries its index in its top-left corner: a blue pixel whose red is
+    the frame number. Expects it at that point of the snapshot. */
+void expectFrameMarkerAt (const juce::Image& snapshot, int x, int y, int frame);
+
+/** One text a parameter shows for a normalised value. */
+struct ParameterText
+{
+    const char* id;
+    float value;
+    const char* text;
+};
+
+/** Expects each parameter to show its text for its value. */
+template <typename Instance> void expectParameterTexts (Instance& instance, std::initializer_list<ParameterText> rows)
+{
+    for (const auto& row : rows)
+        EXPECT_EQ (instance.parameter (row.id).getText (row.value, 1024), row.text) << row.id << " at " << row.value;
 }
 
 /** Restores the source's state into a new instance and expects the given parameters, the preset's

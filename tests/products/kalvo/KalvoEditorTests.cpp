@@ -129,18 +129,9 @@ TEST (KalvoEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
 
     // The mojo knob draws frame int (120 x 0.5) = 60 at (89 + 2, 457); its index marker sits in the
     // frame's top-left corner.
-    const auto marker = snapshot.getPixelAt (91, 457);
-    EXPECT_GT (marker.getBlue(), 200);
-    EXPECT_NEAR (marker.getRed(), 60, 2);
+    expectFrameMarkerAt (snapshot, 91, 457, 60);
 
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-    {
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        EXPECT_NE (editor->getPeer(), nullptr);
-        pumpMessages (120);
-        editor->removeFromDesktop();
-    }
+    expectOpensInAWindow (*editor);
     closeEditor (kalvo, editor);
 }
 

@@ -94,22 +94,14 @@ TEST (KalvoParameters, HostSeesSixteenParametersInLayoutOrderWithTheirNamesAndFl
 TEST (KalvoParameters, TextsShowDecibelsAndPercentsThatNeverRoundUp)
 {
     Instance kalvo;
-    struct Row
-    {
-        const char* id;
-        float value;
-        const char* text;
-    };
     // clang-format off
-    const Row rows[] = {
+    expectParameterTexts (kalvo, {
         { "Input", 0.0f, "-12.0 dB" },   { "Input", 0.5f, "0.0 dB" },   { "Input", 1.0f, "12.0 dB" },
         { "Output", 0.0f, "-24.0 dB" },  { "Output", 1.0f, "0.0 dB" },  { "Output", 0.75f, "-6.0 dB" },
         { "Blend", 0.5f, "50%" },        { "Mojo", 0.33f, "33%" },      { "MidSide", 0.999f, "99%" },
         { "Sub", 1.0f, "100%" },         { "ClipType", 1.0f, "Round" }, { "VUType", 1.0f, "Out" },
-    };
+    });
     // clang-format on
-    for (const auto& row : rows)
-        EXPECT_EQ (kalvo.parameter (row.id).getText (row.value, 1024), row.text) << row.id << " at " << row.value;
 }
 
 TEST (KalvoPlugin, ConstructionBuildsTheFourteenEffectChainAndEndsInTheDefaultPreset)

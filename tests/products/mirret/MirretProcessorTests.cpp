@@ -28,11 +28,6 @@ struct TestPlayHead final : juce::AudioPlayHead
     }
     bool playing = false;
 };
-
-juce::String textOf (Instance& instance, const char* id, float normalised)
-{
-    return instance.parameter (id).getText (normalised, 1024);
-}
 } // namespace
 
 TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndFlags)
@@ -103,19 +98,14 @@ TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndF
 TEST (MirretParameters, ValueTextsAndTextToValue)
 {
     Instance mirret;
-    struct Case
-    {
-        const char* id;
-        float value;
-        const char* text;
-    };
     // clang-format off
-    for (const auto& c : { Case { "Drive", 0.175f, "17%" },   Case { "Blend", 1.0f, "100%" },  Case { "Compress", 0.45f, "45%" },
-                           Case { "Wobble", 0.0f, "0%" },     Case { "Input", 0.5f, "0.0 dB" }, Case { "Input", 0.0f, "-12.0 dB" },
-                           Case { "Output", 1.0f, "12.0 dB" }, Case { "Output", 0.25f, "-6.0 dB" },
-                           Case { "MirretType", 0.0f, "Home" }, Case { "MirretType", 1.0f, "Studio" } })
-        // clang-format on
-        EXPECT_EQ (textOf (mirret, c.id, c.value), c.text) << c.id << " at " << c.value;
+    expectParameterTexts (mirret, {
+        { "Drive", 0.175f, "17%" },    { "Blend", 1.0f, "100%" },     { "Compress", 0.45f, "45%" },
+        { "Wobble", 0.0f, "0%" },      { "Input", 0.5f, "0.0 dB" },   { "Input", 0.0f, "-12.0 dB" },
+        { "Output", 1.0f, "12.0 dB" }, { "Output", 0.25f, "-6.0 dB" },
+        { "MirretType", 0.0f, "Home" }, { "MirretType", 1.0f, "Studio" },
+    });
+    // clang-format on
 
     EXPECT_NEAR (mirret.parameter ("Drive").getValueForText ("0.25"), 0.25f, 1.0e-6f)
         << "the number is the plain value";

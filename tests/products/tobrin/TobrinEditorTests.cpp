@@ -166,19 +166,10 @@ TEST (TobrinEditor, TheSnapshotShowsTheBackgroundAndTheKnobFrameOfTheValue)
 
     // The drive knob's film strip frame carries its index in its top-left corner: frame
     // int (120 x 0.5) = 60 is drawn at the knob's place, (72 + 1, 370 + 30).
-    const auto marker = snapshot.getPixelAt (74, 401);
-    EXPECT_GT (marker.getBlue(), 200);
-    EXPECT_NEAR (marker.getRed(), 60, 2);
+    expectFrameMarkerAt (snapshot, 74, 401, 60);
 
     // A real window under the test display.
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-    {
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        EXPECT_NE (editor->getPeer(), nullptr);
-        pumpMessages (120);
-        editor->removeFromDesktop();
-    }
+    expectOpensInAWindow (*editor);
     closeEditor (tobrin, editor);
 }
 

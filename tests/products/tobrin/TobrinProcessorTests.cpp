@@ -19,11 +19,6 @@ using Instance = ProductInstance<tobrin::AudioPluginAudioProcessor>;
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
 
-juce::String textOf (Instance& instance, const char* id, float normalised)
-{
-    return instance.parameter (id).getText (normalised, 1024);
-}
-
 /** Counts the latency changes the processor tells its host about. */
 struct LatencyWatcher final : juce::AudioProcessorListener
 {
@@ -107,24 +102,15 @@ TEST (TobrinParameters, HostSeesElevenParametersInLayoutOrderWithTheirNamesAndFl
 TEST (TobrinParameters, KnobTextsShowTheValuesTheChainApplies)
 {
     Instance tobrin;
-    struct Row
-    {
-        const char* id;
-        float value;
-        const char* text;
-    };
     // clang-format off
-    const Row rows[] = {
+    expectParameterTexts (tobrin, {
         { "Frequency", 0.0f, "33 Hz" },    { "Frequency", 1.0f, "119 Hz" },  { "Frequency", 0.31f, "59 Hz" },
         { "Input", 0.0f, "-12.0 dB" },     { "Input", 1.0f, "12.0 dB" },     { "Input", 0.313f, "-4.5 dB" },
         { "Output", 0.687f, "4.5 dB" },    { "Output", 0.5f, "0.0 dB" },
         { "Blend", 1.0f, "100%" },         { "Blend", 0.5f, "50%" },         { "Resonance", 0.08f, "8%" },
-        { "Drive", 0.999f, "99%" },        { "Drive", 0.0f, "0%" },
-    };
+        { "Drive", 0.999f, "99%" },        { "Drive", 0.0f, "0%" },          { "Punch", 1.0f, "On" },
+    });
     // clang-format on
-    for (const auto& row : rows)
-        EXPECT_EQ (textOf (tobrin, row.id, row.value), row.text) << row.id << " at " << row.value;
-    EXPECT_EQ (textOf (tobrin, "Punch", 1.0f), "On");
 }
 
 TEST (TobrinPlugin, ConstructionBuildsTheEightEffectChainAndEndsInTheDefaultPreset)
