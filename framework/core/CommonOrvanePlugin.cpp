@@ -436,6 +436,21 @@ EffectSwitch* CommonOrvanePlugin::getEffectSwitch (int index) const noexcept
     return chain != nullptr ? chain->effectSwitches[index] : nullptr;
 }
 
+void CommonOrvanePlugin::applyOnOffSwitch (int switchIndex, float newValue, bool& guard)
+{
+    if (guard)
+        return;
+
+    const juce::ScopedValueSetter<bool> scope (guard, true);
+    if (auto* onOff = getEffectSwitch (switchIndex))
+    {
+        if (static_cast<int> (newValue) != 0)
+            onOff->select (0);
+        else
+            onOff->selectNone();
+    }
+}
+
 void CommonOrvanePlugin::setOversamplingRequested (bool shouldOversample) noexcept
 {
     if (chain == nullptr)

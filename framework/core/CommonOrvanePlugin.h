@@ -188,6 +188,10 @@ public:
     juce::dsp::AudioBlock<float> getPreparedBlock (juce::AudioBuffer<float>& buffer) const noexcept;
     /** The chain's effect switch at that index, or null. */
     EffectSwitch* getEffectSwitch (int index) const noexcept;
+    /** Turns the on/off effect switch at that index on (its first branch, faded in) for a value
+        whose integer part is not 0, otherwise off, ignoring the echo of its own switch parameter
+        while guard is raised. Nothing for a missing switch. Runs on the thread that changed the parameter. */
+    void applyOnOffSwitch (int switchIndex, float newValue, bool& guard);
 
     /** Asks every distortion of the chain for its oversampled stage (true) or its plain one. Any thread. */
     void setOversamplingRequested (bool shouldOversample) noexcept;

@@ -91,11 +91,11 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
     }
     else if (parameterID == ids.subOn.toString())
     {
-        applyStageSwitch (subSwitch, newValue, subGuard);
+        applyOnOffSwitch (subSwitch, newValue, subGuard);
     }
     else if (parameterID == ids.mojoOn.toString())
     {
-        applyStageSwitch (mojoSwitch, newValue, mojoGuard);
+        applyOnOffSwitch (mojoSwitch, newValue, mojoGuard);
     }
     else if (parameterID == ids.clipType.toString())
     {
@@ -105,21 +105,6 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
         if (auto* style = getEffectSwitch (styleSwitch);
             style != nullptr && index >= 0 && index < style->getNumBranches())
             style->select (index);
-    }
-}
-
-void OrvanePlugin::applyStageSwitch (int switchIndex, float newValue, bool& guard)
-{
-    if (guard)
-        return;
-
-    const juce::ScopedValueSetter<bool> scope (guard, true);
-    if (auto* stage = getEffectSwitch (switchIndex))
-    {
-        if (static_cast<int> (newValue) != 0)
-            stage->select (0);
-        else
-            stage->selectNone();
     }
 }
 

@@ -55,8 +55,6 @@ public:
     juce::AudioParameterChoice* styleParameter = nullptr;
 
 private:
-    /** Fades a stage switch in (on) or out, ignoring the echo of its own switch parameter. */
-    void applyStageSwitch (int switchIndex, float newValue, bool& guard);
     void processSwitch (int switchIndex, juce::AudioBuffer<float>& buffer);
 
     bool subGuard = false, mojoGuard = false;

@@ -93,30 +93,15 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
     }
     else if (parameterID == ids.driveOn.toString())
     {
-        applySectionSwitch (driveSwitch, newValue, driveOnGuard);
+        applyOnOffSwitch (driveSwitch, newValue, driveOnGuard);
     }
     else if (parameterID == ids.compressorOn.toString())
     {
-        applySectionSwitch (compressorSwitch, newValue, compressorOnGuard);
+        applyOnOffSwitch (compressorSwitch, newValue, compressorOnGuard);
     }
     else if (parameterID == ids.wobbleOn.toString())
     {
-        applySectionSwitch (wobbleSwitch, newValue, wobbleOnGuard);
-    }
-}
-
-void OrvanePlugin::applySectionSwitch (int switchIndex, float newValue, bool& guard)
-{
-    if (guard)
-        return;
-
-    const juce::ScopedValueSetter<bool> scope (guard, true);
-    if (auto* section = getEffectSwitch (switchIndex))
-    {
-        if (static_cast<int> (newValue) != 0)
-            section->select (0);
-        else
-            section->selectNone();
+        applyOnOffSwitch (wobbleSwitch, newValue, wobbleOnGuard);
     }
 }
 

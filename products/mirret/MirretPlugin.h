@@ -45,8 +45,6 @@ public:
     juce::AudioParameterChoice* styleParameter = nullptr;
 
 private:
-    /** Fades a section switch in (on) or out, ignoring the echo of its own switch parameter. */
-    void applySectionSwitch (int switchIndex, float newValue, bool& guard);
     void processSwitch (int switchIndex, juce::AudioBuffer<float>& buffer, bool single);
 
     bool driveOnGuard = false, compressorOnGuard = false, wobbleOnGuard = false;

@@ -66,7 +66,6 @@ void OrvanePlugin::connectParameters()
 void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newValue)
 {
     const auto& ids = parameterIds();
-    const auto on = static_cast<int> (newValue) != 0;
 
     if (parameterID == ids.oversampling.toString())
     {
@@ -74,33 +73,13 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
     }
     else if (parameterID == ids.punch.toString())
     {
-        if (punchGuard)
-            return;
-        const juce::ScopedValueSetter<bool> scope (punchGuard, true);
-
         // While "Punch" is off the switch finds no branch switched on and passes the block as it
         // is, so turning it off acts at once; turning it on fades the section in.
-        if (auto* punch = getEffectSwitch (punchSwitch))
-        {
-            if (on)
-                punch->select (0);
-            else
-                punch->selectNone();
-        }
+        applyOnOffSwitch (punchSwitch, newValue, punchGuard);
     }
     else if (parameterID == ids.driveOn.toString())
     {
-        if (driveOnGuard)
-            return;
-        const juce::ScopedValueSetter<bool> scope (driveOnGuard, true);
-
-        if (auto* drive = getEffectSwitch (driveSwitch))
-        {
-            if (on)
-                drive->select (0);
-            else
-                drive->selectNone();
-        }
+        applyOnOffSwitch (driveSwitch, newValue, driveOnGuard);
     }
 }
 
