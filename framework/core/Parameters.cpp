@@ -20,6 +20,20 @@ juce::String cutAtPoint (const juce::String& text)
 }
 } // namespace
 
+std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::Identifier& id, int versionHint,
+                                                      const juce::String& name, bool defaultOn)
+{
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID {id.toString(), versionHint}, name, defaultOn);
+}
+
+std::unique_ptr<MetaAudioParameterFloat> makeMacro (const juce::Identifier& id, int versionHint, float step,
+                                                    float defaultValue, juce::String (*text) (float, int))
+{
+    return std::make_unique<MetaAudioParameterFloat> (
+        juce::ParameterID {id.toString(), versionHint}, id.toString(), juce::NormalisableRange<float> (0.0f, 1.0f, step),
+        defaultValue, juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
+}
+
 juce::String percentText (float value, int)
 {
     return cutAtPoint (general (value * 100.0f)) + "%";

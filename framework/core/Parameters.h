@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
 
 namespace orvane::Parameters
 {
@@ -42,6 +43,15 @@ struct NoAutomationAudioParameterFloat : public juce::AudioParameterFloat
 
     bool isAutomatable() const override { return false; }
 };
+
+/** A plain switch: a juce::AudioParameterBool with that id, version hint, name and default. */
+std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::Identifier& id, int versionHint,
+                                                      const juce::String& name, bool defaultOn);
+
+/** A macro knob: a MetaAudioParameterFloat over 0..1 in the given step, named by its id, showing
+    the given text. */
+std::unique_ptr<MetaAudioParameterFloat> makeMacro (const juce::Identifier& id, int versionHint, float step,
+                                                    float defaultValue, juce::String (*text) (float, int));
 
 /** Value-to-text functions of the macro knobs (value 0..1, as the host shows it). */
 /** v x 100 cut before its decimal point, then "%" (0.175 shows as "17%"). */

@@ -22,7 +22,7 @@ juce::ParameterID idOf (const juce::Identifier& id)
 std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
                                                        bool defaultOn)
 {
-    return std::make_unique<juce::AudioParameterBool> (idOf (id), name, defaultOn);
+    return orvane::Parameters::makeSwitch (id, 1, name, defaultOn);
 }
 
 juce::AudioParameterFloatAttributes textAttributes (juce::String (*text) (float, int))

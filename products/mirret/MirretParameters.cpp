@@ -20,15 +20,13 @@ juce::ParameterID idOf (const juce::Identifier& id)
 std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
                                                        bool defaultOn)
 {
-    return std::make_unique<juce::AudioParameterBool> (idOf (id), name, defaultOn);
+    return orvane::Parameters::makeSwitch (id, 0, name, defaultOn);
 }
 
 std::unique_ptr<MetaFloat> macro (const juce::Identifier& id, float step, float defaultValue,
                                   juce::String (*text) (float, int))
 {
-    return std::make_unique<MetaFloat> (idOf (id), id.toString(), juce::NormalisableRange<float> (0.0f, 1.0f, step),
-                                        defaultValue,
-                                        juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
+    return orvane::Parameters::makeMacro (id, 0, step, defaultValue, text);
 }
 } // namespace
 
