@@ -70,6 +70,23 @@ void CommonOrvanePlugin::createStateAndPresets (std::function<juce::AudioProcess
     state->state.addListener (presetManager.get());
 }
 
+void CommonOrvanePlugin::runConstructionProtocol (
+    const EmbeddedFiles& files, std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
+    const juce::String& chainName, juce::StringArray factoryPresetNames)
+{
+    registerResources (files.resourceNames, files.originalFileNames, files.count, files.getNamedResource);
+    setupStateAndChain (std::move (layout), chainName);
+    bindStandardParameters();
+    setupAutoGain();
+    addMeter (&inputMeter.left, &inputMeter.right, &inputMeter.level);
+    addMeter (&outputMeter.left, &outputMeter.right, &outputMeter.level);
+    metersEnabled = true;
+    connectParameters();
+    finalizeSetup();
+    setInitialLatency();
+    loadInitialPresets (std::move (factoryPresetNames));
+}
+
 void CommonOrvanePlugin::setupStateAndChain (std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
                                              const juce::String& chainName, PresetManager::Options presetOptions)
 {

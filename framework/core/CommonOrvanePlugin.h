@@ -117,6 +117,23 @@ public:
     //==============================================================================
     // Construction protocol
 
+    /** A product's juce_add_binary_data namespace: its resource names, original file names, count
+        and lookup. */
+    struct EmbeddedFiles
+    {
+        const char* const* resourceNames = nullptr;
+        const char* const* originalFileNames = nullptr;
+        int count = 0;
+        const char* (*getNamedResource) (const char*, int&) = nullptr;
+    };
+
+    /** The whole construction protocol above, steps 1 to 11 in order (the meters are the input and
+        output meters), for a product with the standard parts. Call it from the product's
+        constructor, after any chainOptions. Message thread. */
+    void runConstructionProtocol (const EmbeddedFiles& files,
+                                  std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
+                                  const juce::String& chainName, juce::StringArray factoryPresetNames);
+
     /** Appends every file of the product's juce_add_binary_data namespace to the resource index. */
     static void registerResources (const char* const* resourceNames, const char* const* originalFileNames, int count,
                                    const char* (*getNamedResource) (const char*, int&));

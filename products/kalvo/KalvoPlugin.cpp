@@ -33,18 +33,9 @@ OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (o
     chainOptions.chainOrderSeparators = ";";
     chainOrderSeparators = ";";
 
-    registerResources (KalvoBinaryData::namedResourceList, KalvoBinaryData::originalFilenames,
-                       KalvoBinaryData::namedResourceListSize, &KalvoBinaryData::getNamedResource);
-    setupStateAndChain (Parameters::createCustomParameterLayout, chainName);
-    bindStandardParameters();
-    setupAutoGain();
-    connectParameters();
-    addMeter (&inputMeter.left, &inputMeter.right, &inputMeter.level);
-    addMeter (&outputMeter.left, &outputMeter.right, &outputMeter.level);
-    metersEnabled = true;
-    finalizeSetup();
-    setInitialLatency();
-    loadInitialPresets (factoryPresetNames());
+    runConstructionProtocol ({KalvoBinaryData::namedResourceList, KalvoBinaryData::originalFilenames,
+                              KalvoBinaryData::namedResourceListSize, &KalvoBinaryData::getNamedResource},
+                             Parameters::createCustomParameterLayout, chainName, factoryPresetNames());
 }
 
 OrvanePlugin::~OrvanePlugin() = default;

@@ -27,20 +27,9 @@ enum EffectIndex
 
 OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
 {
-    registerResources (MirretBinaryData::namedResourceList, MirretBinaryData::originalFilenames,
-                       MirretBinaryData::namedResourceListSize, &MirretBinaryData::getNamedResource);
-    createStateAndPresets (Parameters::createCustomParameterLayout);
-    bindParameters();
-    loadChainDefinition (chainName);
-    bindStandardParameters();
-    setupAutoGain();
-    addMeter (&inputMeter.left, &inputMeter.right, &inputMeter.level);
-    addMeter (&outputMeter.left, &outputMeter.right, &outputMeter.level);
-    metersEnabled = true;
-    connectParameters();
-    finalizeSetup();
-    setInitialLatency();
-    loadInitialPresets (factoryPresetNames());
+    runConstructionProtocol ({MirretBinaryData::namedResourceList, MirretBinaryData::originalFilenames,
+                              MirretBinaryData::namedResourceListSize, &MirretBinaryData::getNamedResource},
+                             Parameters::createCustomParameterLayout, chainName, factoryPresetNames());
 }
 
 OrvanePlugin::~OrvanePlugin() = default;

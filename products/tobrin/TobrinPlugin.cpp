@@ -24,18 +24,9 @@ enum EffectIndex
 
 OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
 {
-    registerResources (TobrinBinaryData::namedResourceList, TobrinBinaryData::originalFilenames,
-                       TobrinBinaryData::namedResourceListSize, &TobrinBinaryData::getNamedResource);
-    setupStateAndChain (Parameters::createCustomParameterLayout, chainName);
-    bindStandardParameters();
-    setupAutoGain();
-    addMeter (&inputMeter.left, &inputMeter.right, &inputMeter.level);
-    addMeter (&outputMeter.left, &outputMeter.right, &outputMeter.level);
-    metersEnabled = true;
-    connectParameters();
-    finalizeSetup();
-    setInitialLatency();
-    loadInitialPresets (factoryPresetNames());
+    runConstructionProtocol ({TobrinBinaryData::namedResourceList, TobrinBinaryData::originalFilenames,
+                              TobrinBinaryData::namedResourceListSize, &TobrinBinaryData::getNamedResource},
+                             Parameters::createCustomParameterLayout, chainName, factoryPresetNames());
 }
 
 OrvanePlugin::~OrvanePlugin() = default;

@@ -49,20 +49,9 @@ const juce::StringArray& presetParameterIds()
 
 TestbedPlugin::TestbedPlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
 {
-    registerResources (TestbedData::namedResourceList, TestbedData::originalFilenames, TestbedData::namedResourceListSize,
-                       &TestbedData::getNamedResource);
-    createStateAndPresets (createParameterLayout);
-    bindParameters();
-    loadChainDefinition (chainName);
-    bindStandardParameters();
-    setupAutoGain();
-    addMeter (&inputMeter.left, &inputMeter.right, &inputMeter.level);
-    addMeter (&outputMeter.left, &outputMeter.right, &outputMeter.level);
-    metersEnabled = true;
-    connectParameters();
-    finalizeSetup();
-    setInitialLatency();
-    loadInitialPresets ({ "Default", "Bright" });
+    runConstructionProtocol ({ TestbedData::namedResourceList, TestbedData::originalFilenames,
+                               TestbedData::namedResourceListSize, &TestbedData::getNamedResource },
+                             createParameterLayout, chainName, { "Default", "Bright" });
 }
 
 void TestbedPlugin::bindParameters()
