@@ -32,6 +32,42 @@ void expectOpensInAWindow (juce::Component& editor);
     the frame number. Expects it at that point of the snapshot. */
 void expectFrameMarkerAt (const juce::Image& snapshot, int x, int y, int frame);
 
+/** One host parameter as the product declares it (a step below 0 is not checked). */
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    bool automatable, meta;
+    float defaultValue;
+    float step = -1.0f;
+};
+
+/** Expects the processor's host parameters to be exactly these rows in this order, with their ids,
+    names, flags, defaults and steps, the product's version hint and no label. */
+template <typename Instance, size_t count>
+void expectParameterList (Instance& instance, const ParameterRow (&rows)[count], int versionHint)
+{
+    const auto& parameters = instance.processor.getParameters();
+    ASSERT_EQ (parameters.size(), static_cast<int> (count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& row = rows[i];
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[static_cast<int> (i)]);
+        ASSERT_NE (parameter, nullptr) << i;
+        EXPECT_EQ (parameter->paramID, row.id) << i;
+        EXPECT_EQ (parameter->getName (64), row.name) << row.id;
+        EXPECT_EQ (parameter->isAutomatable(), row.automatable) << row.id;
+        EXPECT_EQ (parameter->isMetaParameter(), row.meta) << row.id;
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), row.defaultValue) << row.id;
+        EXPECT_EQ (parameter->getVersionHint(), versionHint) << row.id;
+        EXPECT_EQ (parameter->getLabel(), "") << row.id;
+        if (row.step >= 0.0f)
+        {
+            EXPECT_FLOAT_EQ (parameter->getNormalisableRange().interval, row.step) << row.id;
+        }
+    }
+}
+
 /** One text a parameter shows for a normalised value. */
 struct ParameterText
 {

@@ -45,15 +45,8 @@ bool midSideIsBuilt (Instance& kalvo)
 TEST (KalvoParameters, HostSeesSixteenParametersInLayoutOrderWithTheirNamesAndFlags)
 {
     Instance kalvo;
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        bool automatable, meta;
-        float defaultValue;
-    };
     // clang-format off
-    const Row rows[] = {
+    const ParameterRow rows[] = {
         { "Bypass", "Bypass", true, false, 0.0f },            { "AutoGain", "AutoGain", true, false, 0.0f },
         { "Analog", "Analog", false, true, 1.0f },            { "Modern", "Modern", false, true, 0.0f },
         { "Round", "Round", false, true, 0.0f },              { "Oversampling", "Oversampling", true, false, 0.0f },
@@ -65,20 +58,8 @@ TEST (KalvoParameters, HostSeesSixteenParametersInLayoutOrderWithTheirNamesAndFl
     };
     // clang-format on
 
-    const auto& parameters = kalvo.processor.getParameters();
-    ASSERT_EQ (parameters.size(), 16);
-    for (int i = 0; i < 16; ++i)
-    {
-        const auto& row = rows[i];
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
-        ASSERT_NE (parameter, nullptr) << i;
-        EXPECT_EQ (parameter->paramID, row.id) << i;
-        EXPECT_EQ (parameter->getName (64), row.name) << row.id;
-        EXPECT_EQ (parameter->isAutomatable(), row.automatable) << row.id;
-        EXPECT_EQ (parameter->isMetaParameter(), row.meta) << row.id;
-        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), row.defaultValue) << row.id;
-        EXPECT_EQ (parameter->getVersionHint(), 1) << row.id;
-    }
+    ASSERT_EQ (kalvo.processor.getParameters().size(), 16);
+    ASSERT_NO_FATAL_FAILURE (expectParameterList (kalvo, rows, 1));
 
     auto& style = dynamic_cast<juce::AudioParameterChoice&> (kalvo.parameter ("ClipType"));
     EXPECT_EQ (style.choices, (juce::StringArray{"Analog", "Modern", "Round"}));

@@ -33,15 +33,8 @@ struct TestPlayHead final : juce::AudioPlayHead
 TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndFlags)
 {
     Instance mirret;
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        bool automatable, meta;
-        float defaultValue;
-    };
     // clang-format off
-    const Row rows[] = {
+    const ParameterRow rows[] = {
         { "Bypass", "Bypass", true, false, 0.0f },          { "AutoGain", "AutoGain", true, false, 0.0f },
         { "Home", "Home", false, true, 1.0f },              { "Studio", "Studio", false, true, 0.0f },
         { "DriveOn", "Drive On", true, false, 1.0f },       { "CompressorOn", "Compress On", true, false, 1.0f },
@@ -53,21 +46,8 @@ TEST (MirretParameters, HostSeesFifteenParametersInLayoutOrderWithTheirNamesAndF
     };
     // clang-format on
 
-    const auto& parameters = mirret.processor.getParameters();
-    ASSERT_EQ (parameters.size(), 15);
-    for (int i = 0; i < 15; ++i)
-    {
-        const auto& row = rows[i];
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
-        ASSERT_NE (parameter, nullptr) << i;
-        EXPECT_EQ (parameter->paramID, row.id) << i;
-        EXPECT_EQ (parameter->getName (64), row.name) << row.id;
-        EXPECT_EQ (parameter->isAutomatable(), row.automatable) << row.id;
-        EXPECT_EQ (parameter->isMetaParameter(), row.meta) << row.id;
-        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), row.defaultValue) << row.id;
-        EXPECT_EQ (parameter->getVersionHint(), 0) << row.id;
-        EXPECT_EQ (parameter->getLabel(), "") << row.id;
-    }
+    ASSERT_EQ (mirret.processor.getParameters().size(), 15);
+    ASSERT_NO_FATAL_FAILURE (expectParameterList (mirret, rows, 0));
 
     for (const auto* id : {"Home", "Studio"})
         EXPECT_NE (dynamic_cast<orvane::Parameters::MetaAudioParameterBool*> (&mirret.parameter (id)), nullptr) << id;

@@ -42,40 +42,23 @@ juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplit
 TEST (TobrinParameters, HostSeesElevenParametersInLayoutOrderWithTheirNamesAndFlags)
 {
     Instance tobrin;
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        bool meta;
-        float defaultValue;
-        float step;
-    };
+    // Every parameter is automatable.
     // clang-format off
-    const Row rows[] = {
-        { "Bypass", "Bypass", false, 0.0f, 1.0f },          { "AutoGain", "AutoGain", false, 0.0f, 1.0f },
-        { "DriveOn", "Drive On", false, 1.0f, 1.0f },       { "Oversampling", "Oversampling", false, 0.0f, 1.0f },
-        { "Punch", "Punch", false, 1.0f, 1.0f },            { "Blend", "Blend", true, 0.5f, 0.01f },
-        { "Input", "Input", true, 0.313f, 0.001f },         { "Output", "Output", true, 0.687f, 0.001f },
-        { "Frequency", "Frequency", true, 0.31f, 0.01f },   { "Resonance", "Resonance", true, 0.08f, 0.01f },
-        { "Drive", "Drive", true, 0.02f, 0.001f },
+    const ParameterRow rows[] = {
+        { "Bypass", "Bypass", true, false, 0.0f, 1.0f },          { "AutoGain", "AutoGain", true, false, 0.0f, 1.0f },
+        { "DriveOn", "Drive On", true, false, 1.0f, 1.0f },       { "Oversampling", "Oversampling", true, false, 0.0f, 1.0f },
+        { "Punch", "Punch", true, false, 1.0f, 1.0f },            { "Blend", "Blend", true, true, 0.5f, 0.01f },
+        { "Input", "Input", true, true, 0.313f, 0.001f },         { "Output", "Output", true, true, 0.687f, 0.001f },
+        { "Frequency", "Frequency", true, true, 0.31f, 0.01f },   { "Resonance", "Resonance", true, true, 0.08f, 0.01f },
+        { "Drive", "Drive", true, true, 0.02f, 0.001f },
     };
     // clang-format on
 
-    const auto& parameters = tobrin.processor.getParameters();
-    ASSERT_EQ (parameters.size(), 11);
-    for (int i = 0; i < 11; ++i)
+    ASSERT_EQ (tobrin.processor.getParameters().size(), 11);
+    ASSERT_NO_FATAL_FAILURE (expectParameterList (tobrin, rows, 0));
+    for (const auto& row : rows)
     {
-        const auto& row = rows[i];
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
-        ASSERT_NE (parameter, nullptr) << i;
-        EXPECT_EQ (parameter->paramID, row.id) << i;
-        EXPECT_EQ (parameter->getName (64), row.name) << row.id;
-        EXPECT_TRUE (parameter->isAutomatable()) << row.id;
-        EXPECT_EQ (parameter->isMetaParameter(), row.meta) << row.id;
-        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), row.defaultValue) << row.id;
-        EXPECT_EQ (parameter->getVersionHint(), 0) << row.id;
-        EXPECT_EQ (parameter->getLabel(), "") << row.id;
-        EXPECT_FLOAT_EQ (parameter->getNormalisableRange().interval, row.step) << row.id;
+        auto* parameter = &tobrin.parameter (row.id);
         if (row.meta)
         {
             EXPECT_NE (dynamic_cast<orvane::Parameters::MetaAudioParameterFloat*> (parameter), nullptr) << row.id;
