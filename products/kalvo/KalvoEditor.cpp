@@ -115,25 +115,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : AudioProcessorEditor (owner), processorRef (owner), valueTreeState (*owner.getPlugin().state),
-      mainPanel (owner.getPlugin())
+    : ScaledPanelEditor (owner, juce::Colour (accentColour), designWidth, designHeight)
 {
-    addAndMakeVisible (mainPanel);
-    setLookAndFeel (&customLookAndFeel);
-    customLookAndFeel.accentColour = juce::Colour (accentColour);
-
-    const auto size = processorRef.getEditorSize();
-    orvane::openResizableAtSize (*this, boundsConstrainer, size.width, size.height);
-}
-
-AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
-{
-    setLookAndFeel (nullptr);
-}
-
-void AudioPluginAudioProcessorEditor::resized()
-{
-    processorRef.setEditorSize (getWidth(), getHeight());
-    orvane::scalePanelToWidth (mainPanel, designWidth, designHeight, getWidth());
 }
 } // namespace kalvo

@@ -6,6 +6,7 @@
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/RedLed.h"
+#include "framework/ui/kit/ScaledPanelEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,20 +47,12 @@ public:
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host
     between half and twice the stored size at the stored aspect ratio; it records its size in the
     processor and in the state. It tells the host of no parameter under the mouse. Message thread. */
-class AudioPluginAudioProcessorEditor final : public juce::AudioProcessorEditor
+class AudioPluginAudioProcessorEditor final
+    : public orvane::ScaledPanelEditor<AudioPluginAudioProcessor, MainPanel>
 {
 public:
     static constexpr juce::uint32 accentColour = 0xFF1C7882;
 
     explicit AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& processor);
-    ~AudioPluginAudioProcessorEditor() override;
-
-    void resized() override;
-
-    AudioPluginAudioProcessor& processorRef;
-    juce::AudioProcessorValueTreeState& valueTreeState;
-    MainPanel mainPanel;
-    juce::ComponentBoundsConstrainer boundsConstrainer;
-    orvane::CustomLookAndFeel customLookAndFeel;
 };
 } // namespace kalvo

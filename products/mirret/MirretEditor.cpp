@@ -184,31 +184,12 @@ void MainPanel::mouseDown (const juce::MouseEvent& event)
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : AudioProcessorEditor (owner), processor (owner), parameters (*owner.getPlugin().state),
-      mainPanel (owner.getPlugin())
+    : ScaledPanelEditor (owner, juce::Colour (accentColour), MainPanel::designWidth, MainPanel::designHeight)
 {
-    lookAndFeel.accentColour = juce::Colour (accentColour);
-    addAndMakeVisible (mainPanel);
-    setLookAndFeel (&lookAndFeel);
-
-    const auto size = processor.getEditorSize();
-    orvane::openResizableAtSize (*this, constrainer, size.width, size.height);
-}
-
-AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
-{
-    setLookAndFeel (nullptr);
-}
-
-void AudioPluginAudioProcessorEditor::resized()
-{
-    processor.setEditorSize (getWidth(), getHeight());
-
-    orvane::scalePanelToWidth (mainPanel, MainPanel::designWidth, MainPanel::designHeight, getWidth());
 }
 
 int AudioPluginAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
 {
-    return orvane::parameterIndexOfComponent (parameters, component);
+    return orvane::parameterIndexOfComponent (valueTreeState, component);
 }
 } // namespace mirret

@@ -6,6 +6,7 @@
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/ModeSelector.h"
 #include "framework/ui/kit/Panels.h"
+#include "framework/ui/kit/ScaledPanelEditor.h"
 #include "framework/ui/presetbar/PresetBox.h"
 
 #include <functional>
@@ -62,28 +63,21 @@ private:
 /** The window the host opens: the panel scaled uniformly by window width / 500, resizable between
     half and twice the stored size at the stored aspect ratio. Every resize records the size in the
     processor and in the state ("Width", "Height"). Message thread. */
-class AudioPluginAudioProcessorEditor final : public juce::AudioProcessorEditor
+class AudioPluginAudioProcessorEditor final
+    : public orvane::ScaledPanelEditor<AudioPluginAudioProcessor, MainPanel>
 {
 public:
     static constexpr juce::uint32 accentColour = 0xFF737373;
 
     explicit AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& processor);
-    ~AudioPluginAudioProcessorEditor() override;
 
-    void resized() override;
     /** The index of the parameter named by the component's ID, or -1. */
     int getControlParameterIndex (juce::Component& component) override;
 
     MainPanel& getMainPanel() noexcept { return mainPanel; }
-    const juce::ComponentBoundsConstrainer& getSizeConstrainer() const noexcept { return constrainer; }
+    const juce::ComponentBoundsConstrainer& getSizeConstrainer() const noexcept { return boundsConstrainer; }
 
 private:
-    AudioPluginAudioProcessor& processor;
-    juce::AudioProcessorValueTreeState& parameters;
-    MainPanel mainPanel;
-    juce::ComponentBoundsConstrainer constrainer;
-    orvane::CustomLookAndFeel lookAndFeel;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)
 };
 } // namespace mirret

@@ -6,6 +6,7 @@
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/RedLed.h"
+#include "framework/ui/kit/ScaledPanelEditor.h"
 #include "framework/ui/presetbar/PresetBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,22 +45,15 @@ public:
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host
     between half and twice the stored size at the stored aspect ratio; it records its size in the
     processor and in the state. Message thread. */
-class AudioPluginAudioProcessorEditor final : public juce::AudioProcessorEditor
+class AudioPluginAudioProcessorEditor final
+    : public orvane::ScaledPanelEditor<AudioPluginAudioProcessor, MainPanel>
 {
 public:
     static constexpr juce::uint32 accentColour = 0xFF737373;
 
     explicit AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& processor);
-    ~AudioPluginAudioProcessorEditor() override;
 
-    void resized() override;
     /** The index of the host parameter whose id is the component's ID, or -1. */
     int getControlParameterIndex (juce::Component& component) override;
-
-    AudioPluginAudioProcessor& processorRef;
-    juce::AudioProcessorValueTreeState& valueTreeState;
-    MainPanel mainPanel;
-    juce::ComponentBoundsConstrainer boundsConstrainer;
-    orvane::CustomLookAndFeel customLookAndFeel;
 };
 } // namespace tobrin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "framework/ui/kit/CustomLookAndFeel.h"
+#include "framework/ui/kit/EditorScaling.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace orvane
+{
+/** The plug-in window of a product whose main panel is scaled as a whole to the window's width:
+    it opens at the processor's stored size, resizable by the host between half and twice that size
+    at its aspect ratio, records every size in the processor and in the state ("Width",
+    "Height"), and draws with the kit's look-and-feel in the product's accent colour.
+
+    Processor is the product's processor (getPlugin(), getEditorSize(), setEditorSize()); Panel is
+    its main panel, built from the processor's plug-in object. Message thread. */
+template <typename Processor, typename Panel>
+class ScaledPanelEditor : public juce::AudioProcessorEditor
+{
+public:
+    ScaledPanelEditor (Processor& owner, juce::Colour accent, int panelWidth, int panelHeight)
+        : AudioProcessorEditor (owner), processorRef (owner), valueTreeState (*owner.getPlugin().state),
+          mainPanel (owner.getPlugin()), panelDesignWidth (panelWidth), panelDesignHeight (panelHeight)
+    {
+        addAndMakeVisible (mainPanel);
+        setLookAndFeel (&customLookAndFeel);
+        customLookAndFeel.accentColour = accent;
+
+        const auto size = processorRef.getEditorSize();
+        openResizableAtSize (*this, boundsConstrainer, size.width, size.height);
+    }
+
+    ~ScaledPanelEditor() override { setLookAndFeel (nullptr); }
+
+    void resized() override
+    {
+        processorRef.setEditorSize (getWidth(), getHeight());
+        scalePanelToWidth (mainPanel, panelDesignWidth, panelDesignHeight, getWidth());
+    }
+
+    Processor& processorRef;
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    Panel mainPanel;
+    juce::ComponentBoundsConstrainer boundsConstrainer;
+    CustomLookAndFeel customLookAndFeel;
+
+private:
+    const int panelDesignWidth, panelDesignHeight;
+};
+} // namespace orvane
