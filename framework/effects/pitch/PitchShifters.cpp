@@ -120,6 +120,38 @@ void pitchcommon::setSampleRate (float newSampleRate) noexcept
         std::fill (ring.begin(), ring.end(), 0.0f);
 }
 
+void pitchcommon::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int count = std::min (maxPiece, n - done);
+        const float* in[2] = {inL + done, inR + done};
+        float* out[2] = {outL + done, outR + done};
+        processPiece (in, out, 2, count);
+        done += count;
+    }
+}
+
+void pitchcommon::processMono (const float* in, float* out, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int count = std::min (maxPiece, n - done);
+        const float* ins[1] = {in + done};
+        float* outs[1] = {out + done};
+        processPiece (ins, outs, 1, count);
+        done += count;
+    }
+}
+
+void pitchcommon::beginPiece (const float* const* in, float* const* out, int channels, int n) noexcept
+{
+    readLimit = (writePos - 16) & ringMask;
+    writeRings (in, channels, n);
+    for (int c = 0; c < channels; ++c)
+        std::fill (out[c], out[c] + n, 0.0f);
+}
+
 void pitchcommon::writeRings (const float* const* in, int channels, int n) noexcept
 {
     for (int c = 0; c < channels; ++c)
@@ -286,36 +318,9 @@ void tdps::setSampleRate (float newSampleRate) noexcept
     previousStart = 0.0;
 }
 
-void tdps::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
-{
-    for (int done = 0; done < n;)
-    {
-        const int count = std::min (maxPiece, n - done);
-        const float* in[2] = {inL + done, inR + done};
-        float* out[2] = {outL + done, outR + done};
-        processPiece (in, out, 2, count);
-        done += count;
-    }
-}
-
-void tdps::processMono (const float* in, float* out, int n) noexcept
-{
-    for (int done = 0; done < n;)
-    {
-        const int count = std::min (maxPiece, n - done);
-        const float* ins[1] = {in + done};
-        float* outs[1] = {out + done};
-        processPiece (ins, outs, 1, count);
-        done += count;
-    }
-}
-
 void tdps::processPiece (const float* const* in, float* const* out, int channels, int n) noexcept
 {
-    readLimit = (writePos - 16) & ringMask;
-    writeRings (in, channels, n);
-    for (int c = 0; c < channels; ++c)
-        std::fill (out[c], out[c] + n, 0.0f);
+    beginPiece (in, out, channels, n);
 
     for (auto& g : grains)
         if (g.active != 0)
@@ -453,36 +458,9 @@ void tdpsf::setSampleRate (float newSampleRate) noexcept
     lastGrainStart = 0.0;
 }
 
-void tdpsf::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
-{
-    for (int done = 0; done < n;)
-    {
-        const int count = std::min (maxPiece, n - done);
-        const float* in[2] = {inL + done, inR + done};
-        float* out[2] = {outL + done, outR + done};
-        processPiece (in, out, 2, count);
-        done += count;
-    }
-}
-
-void tdpsf::processMono (const float* in, float* out, int n) noexcept
-{
-    for (int done = 0; done < n;)
-    {
-        const int count = std::min (maxPiece, n - done);
-        const float* ins[1] = {in + done};
-        float* outs[1] = {out + done};
-        processPiece (ins, outs, 1, count);
-        done += count;
-    }
-}
-
 void tdpsf::processPiece (const float* const* in, float* const* out, int channels, int n) noexcept
 {
-    readLimit = (writePos - 16) & ringMask;
-    writeRings (in, channels, n);
-    for (int c = 0; c < channels; ++c)
-        std::fill (out[c], out[c] + n, 0.0f);
+    beginPiece (in, out, channels, n);
 
     for (auto& g : grains)
         if (g.active != 0)
@@ -523,30 +501,6 @@ void tdpsfh::setSampleRate (float newSampleRate) noexcept
     }
 }
 
-void tdpsfh::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
-{
-    for (int done = 0; done < n;)
-    {
-        const int count = std::min (maxPiece, n - done);
-        const float* in[2] = {inL + done, inR + done};
-        float* out[2] = {outL + done, outR + done};
-        processPiece (in, out, 2, count);
-        done += count;
-    }
-}
-
-void tdpsfh::processMono (const float* in, float* out, int n) noexcept
-{
-    for (int done = 0; done < n;)
-    {
-        const int count = std::min (maxPiece, n - done);
-        const float* ins[1] = {in + done};
-        float* outs[1] = {out + done};
-        processPiece (ins, outs, 1, count);
-        done += count;
-    }
-}
-
 void tdpsfh::updateVoices (int samplesElapsed) noexcept
 {
     tune->updatePitch (samplesElapsed);
@@ -566,10 +520,7 @@ void tdpsfh::updateVoices (int samplesElapsed) noexcept
 
 void tdpsfh::processPiece (const float* const* in, float* const* out, int channels, int n) noexcept
 {
-    readLimit = (writePos - 16) & ringMask;
-    writeRings (in, channels, n);
-    for (int c = 0; c < channels; ++c)
-        std::fill (out[c], out[c] + n, 0.0f);
+    beginPiece (in, out, channels, n);
 
     const auto pieceLength = static_cast<float> (n);
 

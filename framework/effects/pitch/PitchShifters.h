@@ -106,9 +106,9 @@ public:
     virtual ~pitchcommon() = default;
 
     /** Renders n stereo samples (in place allowed). Audio thread. */
-    virtual void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept = 0;
+    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     /** Renders n mono samples (in place allowed). Audio thread. */
-    virtual void processMono (const float* in, float* out, int n) noexcept = 0;
+    void processMono (const float* in, float* out, int n) noexcept;
     /** Stores the rate, resizes the grains, stops every grain and clears the rings. */
     virtual void setSampleRate (float newSampleRate) noexcept;
 
@@ -119,6 +119,11 @@ public:
     int getHop() const noexcept { return hop; }
 
 protected:
+    /** Renders one piece of at most maxPiece samples (in place allowed). */
+    virtual void processPiece (const float* const* in, float* const* out, int channels, int n) noexcept = 0;
+    /** The start of every piece: fixes the newest readable input, writes the piece into the
+        rings and clears the output. */
+    void beginPiece (const float* const* in, float* const* out, int channels, int n) noexcept;
     void writeRings (const float* const* in, int channels, int n) noexcept;
     /** Renders output samples [from, to) of a grain, added into out. */
     void renderGrain (grain& g, float* const* out, int channels, int from, int to) const noexcept;
@@ -154,12 +159,10 @@ protected:
 class tdps final : public pitchcommon
 {
 public:
-    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept override;
-    void processMono (const float* in, float* out, int n) noexcept override;
     void setSampleRate (float newSampleRate) noexcept override;
 
 private:
-    void processPiece (const float* const* in, float* const* out, int channels, int n) noexcept;
+    void processPiece (const float* const* in, float* const* out, int channels, int n) noexcept override;
     void startGrain (int channels) noexcept;
 
     int nextGrainIn = 0;
@@ -171,8 +174,6 @@ private:
 class tdpsf final : public pitchcommon
 {
 public:
-    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept override;
-    void processMono (const float* in, float* out, int n) noexcept override;
     void setSampleRate (float newSampleRate) noexcept override;
 
     /** The formant factor 2^(semitones / 12) the grains are read at. */
@@ -180,7 +181,7 @@ public:
     float getFormantFactor() const noexcept { return formantFactor; }
 
 private:
-    void processPiece (const float* const* in, float* const* out, int channels, int n) noexcept;
+    void processPiece (const float* const* in, float* const* out, int channels, int n) noexcept override;
 
     float formantFactor = 1.0f;
     float nextGrainAt = 0.0f;
@@ -212,8 +213,6 @@ class tdpsfh final : public pitchcommon
 public:
     static constexpr int maxVoices = 4;
 
-    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept override;
-    void processMono (const float* in, float* out, int n) noexcept override;
     void setSampleRate (float newSampleRate) noexcept override;
 
     std::array<harmvoice, maxVoices> voices{};
@@ -221,7 +220,7 @@ public:
     bool solo = false;
 
 private:
-    void processPiece (const float* const* in, float* const* out, int channels, int n) noexcept;
+    void processPiece (const float* const* in, float* const* out, int channels, int n) noexcept override;
     void updateVoices (int samplesElapsed) noexcept;
 
     float nextGrainAt = 0.0f;
