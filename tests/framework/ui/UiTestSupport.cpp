@@ -3,8 +3,7 @@
 #include "framework/core/AppSettings.h"
 #include "framework/core/ResourceIndex.h"
 #include "framework/identifiers/ChainIds.h"
-
-#include <deque>
+#include "tests/support/TestResources.h"
 
 namespace orvane::uitest
 {
@@ -33,31 +32,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     return layout;
 }
 
-/** Encoded resources live as long as the process, like a product's binary data. */
-std::deque<juce::MemoryBlock>& resourceStore()
-{
-    static std::deque<juce::MemoryBlock> store;
-    return store;
-}
-
-void addResource (const juce::String& fileName, juce::MemoryBlock bytes)
-{
-    auto& stored = resourceStore().emplace_back (std::move (bytes));
-    BinaryDataWrapper::getInstance()->addEntry ({fileName.replaceCharacters (".- ", "___"), fileName,
-                                                 static_cast<const char*> (stored.getData()),
-                                                 static_cast<int> (stored.getSize())});
-}
-
 void addImage (const juce::String& name, const juce::Image& image)
 {
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    addResource (name + ".png", out.getMemoryBlock());
+    test::addTestImage (name + ".png", image);
 }
 
 void addText (const juce::String& fileName, const juce::String& text)
 {
-    addResource (fileName, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    test::addTestResource (fileName, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
 /** The colour of film-strip frame i: its red channel is i mod 256, so a render tells the frame. */
@@ -156,9 +138,7 @@ void registerUiResources()
     addImage ("next", bands (27, 27, {juce::Colours::cyan}));
     addImage ("PRESETS", bands (300, 27, {juce::Colour (0xFF1A1A1A)}));
 
-    juce::MemoryBlock font;
-    if (juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").loadFileAsData (font))
-        addResource ("Baumans-Regular.ttf", std::move (font));
+    test::addTestFont ("Baumans-Regular.ttf");
 }
 
 PresetFixture::PresetFixture() : manager (processor.state), state (processor.state)
@@ -217,16 +197,7 @@ bool hasDisplay()
 juce::Image saveSnapshot (juce::Component& component, const juce::String& name)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("ui-snapshots");
-    folder.createDirectory();
-
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
+    test::writeTestSnapshot (image, "ui-snapshots", name);
     return image;
 }
 

@@ -1,9 +1,8 @@
 #include "KitTestSupport.h"
 
-#include "framework/core/ResourceIndex.h"
+#include "tests/support/TestResources.h"
 
 #include <cstring>
-#include <list>
 
 namespace orvane::test
 {
@@ -28,30 +27,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeKitLayout()
     return layout;
 }
 
-std::list<juce::MemoryBlock>& storage()
-{
-    static std::list<juce::MemoryBlock> blocks;
-    return blocks;
-}
-
-void addBytes (const juce::String& fileName, juce::MemoryBlock bytes)
-{
-    auto& block = storage().emplace_back (std::move (bytes));
-    auto resourceName = fileName.replaceCharacters (" .", "__");
-    BinaryDataWrapper::getInstance()->addEntry (
-        {resourceName, fileName, static_cast<const char*> (block.getData()), static_cast<int> (block.getSize())});
-}
-
-void addImage (const juce::String& fileName, const juce::Image& image)
-{
-    juce::MemoryBlock bytes;
-    {
-        juce::MemoryOutputStream out (bytes, false);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    addBytes (fileName, std::move (bytes));
-}
-
 juce::Image strip (int width, int frames, int frameRows, int spareRows)
 {
     juce::Image image (juce::Image::ARGB, width, frames * frameRows + spareRows, true);
@@ -72,7 +47,11 @@ juce::Image plain (int width, int height, juce::Colour colour)
 }
 } // namespace
 
-KitProcessor::KitProcessor() : state (*this, nullptr, "Properties", makeKitLayout()) {}
+KitProcessor::KitProcessor()
+    : TestProcessor ("Kit", BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
+      state (*this, nullptr, "Properties", makeKitLayout()) {}
 
 void KitProcessor::setPlain (const juce::String& id, float value)
 {
@@ -117,29 +96,26 @@ void registerKitResources()
 
     static const bool registered = []
     {
-        addImage ("Knob.png", strip (40, 101, 40, 7));
-        addImage ("knob.png", strip (20, 11, 20, 0));
-        addImage ("Strip121.png", strip (30, 121, 30, 0));
-        addImage ("Off.png", plain (24, 24, juce::Colour (0xFF303030)));
-        addImage ("On.png", plain (24, 24, juce::Colour (0xFF00C000)));
-        addImage ("save.png", plain (12, 12, juce::Colour (0xFF2040FF)));
-        addImage ("delete.png", plain (12, 12, juce::Colour (0xFFFF2020)));
-        addImage ("prev.png", plain (12, 12, juce::Colour (0xFFFFFF00)));
-        addImage ("next.png", plain (12, 12, juce::Colour (0xFF00FFFF)));
-        addImage ("slider_head.png", plain (50, 20, juce::Colour (0xFFFFFFFF)));
-        addImage ("PRESETS.png", plain (335, 25, juce::Colour (0xFF402060)));
+        addTestImage ("Knob.png", strip (40, 101, 40, 7));
+        addTestImage ("knob.png", strip (20, 11, 20, 0));
+        addTestImage ("Strip121.png", strip (30, 121, 30, 0));
+        addTestImage ("Off.png", plain (24, 24, juce::Colour (0xFF303030)));
+        addTestImage ("On.png", plain (24, 24, juce::Colour (0xFF00C000)));
+        addTestImage ("save.png", plain (12, 12, juce::Colour (0xFF2040FF)));
+        addTestImage ("delete.png", plain (12, 12, juce::Colour (0xFFFF2020)));
+        addTestImage ("prev.png", plain (12, 12, juce::Colour (0xFFFFFF00)));
+        addTestImage ("next.png", plain (12, 12, juce::Colour (0xFF00FFFF)));
+        addTestImage ("slider_head.png", plain (50, 20, juce::Colour (0xFFFFFFFF)));
+        addTestImage ("PRESETS.png", plain (335, 25, juce::Colour (0xFF402060)));
 
         auto lamps = plain (20, 50, juce::Colour (0xFF0000FF));
         lamps.clear ({0, 0, 20, 25}, juce::Colour (0xFFFF0000));
-        addImage ("Lamps.png", lamps);
+        addTestImage ("Lamps.png", lamps);
 
-        addBytes ("Default.preset", juce::MemoryBlock (defaultPreset, std::strlen (defaultPreset)));
-        addBytes ("Warm.preset", juce::MemoryBlock (warmPreset, std::strlen (warmPreset)));
+        addTestResource ("Default.preset", juce::MemoryBlock (defaultPreset, std::strlen (defaultPreset)));
+        addTestResource ("Warm.preset", juce::MemoryBlock (warmPreset, std::strlen (warmPreset)));
 
-        const juce::File font ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        juce::MemoryBlock fontBytes;
-        if (font.loadFileAsData (fontBytes))
-            addBytes ("Baumans-Regular.ttf", std::move (fontBytes));
+        addTestFont ("Baumans-Regular.ttf");
         return true;
     }();
     juce::ignoreUnused (registered);
@@ -152,16 +128,7 @@ juce::Image snapshotOf (juce::Component& component)
 
 juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("uikit2_snapshots");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    return file;
+    return writeTestSnapshot (image, "uikit2_snapshots", name);
 }
 
 juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,

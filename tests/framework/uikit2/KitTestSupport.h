@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,28 +12,10 @@ namespace orvane::test
 /** A bare processor owning a parameter tree ("Properties") for the kit's widgets:
     "Gain" (-24..24 dB, 0), "Freq" (20..20000 Hz, 1000), "Time" (0..1000 ms, 250), "Mix" (0..1,
     0.5), "Drive" (0..10, 0), "Switch" and "Bypass" (off). */
-class KitProcessor final : public juce::AudioProcessor
+class KitProcessor final : public TestProcessor
 {
 public:
     KitProcessor();
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    const juce::String getName() const override { return "Kit"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     /** Sets a parameter to a value in its own units, notifying listeners. */
     void setPlain (const juce::String& id, float value);
