@@ -59,12 +59,12 @@ inline void reportCost (benchmark::State& state)
         benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/** Times process (buffer) on a second of stereo noise (or silence) copied block by block into a
-    stereo 512-sample buffer (the copy costs far less than any effect); process may take the buffer
-    or a juce::dsp::AudioBlock<float> of it. Reports the cost as reportCost does. */
-template <typename Process> void runBlocks (benchmark::State& state, Process&& process, bool silent = false)
+/** Times process (buffer) on a stereo source copied block by block into a stereo 512-sample buffer
+    (the copy costs far less than any effect), looping over the source; process may take the
+    buffer or a juce::dsp::AudioBlock<float> of it. Reports the cost as reportCost does. */
+template <typename Process>
+void runBlocks (benchmark::State& state, const juce::AudioBuffer<float>& source, Process&& process)
 {
-    const auto source = makeSource (silent);
     juce::AudioBuffer<float> buffer (2, blockSize);
     int position = 0;
 
@@ -79,6 +79,12 @@ template <typename Process> void runBlocks (benchmark::State& state, Process&& p
     }
 
     reportCost (state);
+}
+
+/** runBlocks on a second of stereo noise (or silence) from makeSource. */
+template <typename Process> void runBlocks (benchmark::State& state, Process&& process, bool silent = false)
+{
+    runBlocks (state, makeSource (silent), std::forward<Process> (process));
 }
 
 /** Times process of a prepared effect on 48 kHz stereo noise (or silence) in 512-sample blocks,

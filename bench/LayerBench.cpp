@@ -25,31 +25,11 @@ void runDistortionLayer (benchmark::State& state, int oversamplerIndex, bool sil
     layer.getEngine().setOversamplerIndex (oversamplerIndex);
     layer.prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
 
-    juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate));
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample (ch, i, silent ? 0.0f : 0.25f * (2.0f * random.nextFloat() - 1.0f));
-
-    juce::AudioBuffer<float> buffer (2, bench::blockSize);
-    juce::ScopedNoDenormals noDenormals;
-    int position = 0;
-
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, position, bench::blockSize);
-        position = (position + bench::blockSize) % (source.getNumSamples() - bench::blockSize);
-
-        juce::dsp::AudioBlock<float> block (buffer);
-        layer.process (juce::dsp::ProcessContextReplacing<float> (block));
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
-    state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] =
-        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const juce::ScopedNoDenormals noDenormals;
+    bench::runBlocks (
+        state,
+        [&] (juce::dsp::AudioBlock<float> block) { layer.process (juce::dsp::ProcessContextReplacing<float> (block)); },
+        silent);
 }
 
 void DistortionLayer_HostRate (benchmark::State& state)

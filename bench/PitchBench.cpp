@@ -1,8 +1,6 @@
 #include "bench/BenchSupport.h"
 
-#include "framework/core/MacroChainEssentials.h"
 #include "framework/effects/pitch/PitchEffects.h"
-#include "framework/identifiers/ChainIds.h"
 
 #include <cmath>
 
@@ -10,24 +8,15 @@ namespace
 {
 using namespace orvane;
 namespace ids = ChainIds;
-using Values = std::vector<std::pair<juce::Identifier, juce::var>>;
+using bench::Values;
 
 /** Cost of one pitch effect on 48 kHz stereo in 512-sample blocks: a voiced input (a harmonic tone
     gliding slowly around G3, so the correction keeps working), or silence. */
 template <typename EffectClass>
 void runPitchEffect (benchmark::State& state, const juce::Identifier& type, const Values& values, bool silent)
 {
-    juce::AudioParameterBool bypass (juce::ParameterID{"Bypass", 1}, "Bypass", false);
-    juce::Array<juce::AudioParameterBool*> switches{&bypass};
-    MacroChainEssentials essentials;
-    essentials.switches = &switches;
-
-    juce::ValueTree element (ids::Effect);
-    element.setProperty (ids::Type, type.toString(), nullptr).setProperty (ids::OnMacro, 1, nullptr);
-    for (const auto& [id, v] : values)
-        element.setProperty (id, v, nullptr);
-
-    EffectClass effect (essentials, element);
+    bench::EffectSetup setup (type.toString(), values);
+    EffectClass effect (setup.essentials, setup.element);
     effect.prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
 
     juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate) * 4);
@@ -44,25 +33,9 @@ void runPitchEffect (benchmark::State& state, const juce::Identifier& type, cons
             source.setSample (ch, i, silent ? 0.0f : value);
     }
 
-    juce::AudioBuffer<float> buffer (2, bench::blockSize);
-    juce::ScopedNoDenormals noDenormals;
-    int position = 0;
-
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, position, bench::blockSize);
-        position = (position + bench::blockSize) % (source.getNumSamples() - bench::blockSize);
-
-        juce::dsp::AudioBlock<float> block (buffer);
-        effect.process (juce::dsp::ProcessContextReplacing<float> (block));
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    const auto audioSeconds = static_cast<double> (state.iterations()) * bench::blockSize / bench::sampleRate;
-    state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["core%"] =
-        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const juce::ScopedNoDenormals noDenormals;
+    bench::runBlocks (state, source, [&] (juce::dsp::AudioBlock<float> block)
+                      { effect.process (juce::dsp::ProcessContextReplacing<float> (block)); });
 }
 
 const Values gilmot{{ids::GILMOT_SPEED, 0.8f},  {ids::GILMOT_HYSTERESIS, 0.2f}, {ids::GILMOT_MINFRQ, 60},
