@@ -29,9 +29,14 @@ std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::Identifier& id
 std::unique_ptr<MetaAudioParameterFloat> makeMacro (const juce::Identifier& id, int versionHint, float step,
                                                     float defaultValue, juce::String (*text) (float, int))
 {
-    return std::make_unique<MetaAudioParameterFloat> (
-        juce::ParameterID {id.toString(), versionHint}, id.toString(), juce::NormalisableRange<float> (0.0f, 1.0f, step),
-        defaultValue, juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
+    return std::make_unique<MetaAudioParameterFloat> (juce::ParameterID{id.toString(), versionHint}, id.toString(),
+                                                      juce::NormalisableRange<float> (0.0f, 1.0f, step), defaultValue,
+                                                      textAttributes (text));
+}
+
+juce::AudioParameterFloatAttributes textAttributes (juce::String (*text) (float, int))
+{
+    return juce::AudioParameterFloatAttributes().withStringFromValueFunction (text);
 }
 
 juce::String percentText (float value, int)
@@ -46,8 +51,13 @@ juce::String lowFrequencyText (float value, int)
 
 juce::String levelText (float value, int)
 {
+    return oneDecimalDbText (value * 24.0f - 12.0f);
+}
+
+juce::String oneDecimalDbText (float decibels)
+{
     char text[64];
-    std::snprintf (text, sizeof (text), "%.1f", static_cast<double> (value * 24.0f - 12.0f));
+    std::snprintf (text, sizeof (text), "%.1f", static_cast<double> (decibels));
     return juce::String (text) + " dB";
 }
 

@@ -53,6 +53,29 @@ std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::Identifier& id
 std::unique_ptr<MetaAudioParameterFloat> makeMacro (const juce::Identifier& id, int versionHint, float step,
                                                     float defaultValue, juce::String (*text) (float, int));
 
+/** Float attributes that show the value through the given value-to-text function. */
+juce::AudioParameterFloatAttributes textAttributes (juce::String (*text) (float, int));
+
+/** Builds one product's host parameters, every one with the product's version hint. */
+struct ParameterMaker
+{
+    juce::ParameterID idOf (const juce::Identifier& id) const { return {id.toString(), versionHint}; }
+    /** makeSwitch with the product's version hint. */
+    std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
+                                                           bool defaultOn) const
+    {
+        return makeSwitch (id, versionHint, name, defaultOn);
+    }
+    /** makeMacro with the product's version hint. */
+    std::unique_ptr<MetaAudioParameterFloat> macro (const juce::Identifier& id, float step, float defaultValue,
+                                                    juce::String (*text) (float, int)) const
+    {
+        return makeMacro (id, versionHint, step, defaultValue, text);
+    }
+
+    int versionHint = 0;
+};
+
 /** Value-to-text functions of the macro knobs (value 0..1, as the host shows it). */
 /** v x 100 cut before its decimal point, then "%" (0.175 shows as "17%"). */
 juce::String percentText (float value, int maximumLength = 0);
@@ -60,6 +83,8 @@ juce::String percentText (float value, int maximumLength = 0);
 juce::String lowFrequencyText (float value, int maximumLength = 0);
 /** v x 24 - 12 with one decimal place, then " dB" (-12.0 dB to 12.0 dB). */
 juce::String levelText (float value, int maximumLength = 0);
+/** Decibels with one decimal place (printf "%.1f", no "+" sign), then " dB": -6.25 gives "-6.2 dB". */
+juce::String oneDecimalDbText (float decibels);
 
 /** Binds one named property of the plug-in's state tree (a value that is not a host parameter,
     such as the current preset name) to a callback, and keeps the binding when the host or the

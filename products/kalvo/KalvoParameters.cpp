@@ -4,8 +4,6 @@
 #include "framework/core/StateIds.h"
 #include "framework/identifiers/ChainIds.h"
 
-#include <cstdio>
-
 namespace kalvo
 {
 namespace
@@ -14,21 +12,7 @@ using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
 using MetaBool = orvane::Parameters::MetaAudioParameterBool;
 
 /** Every parameter carries version hint 1. */
-juce::ParameterID idOf (const juce::Identifier& id)
-{
-    return {id.toString(), 1};
-}
-
-std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
-                                                       bool defaultOn)
-{
-    return orvane::Parameters::makeSwitch (id, 1, name, defaultOn);
-}
-
-juce::AudioParameterFloatAttributes textAttributes (juce::String (*text) (float, int))
-{
-    return juce::AudioParameterFloatAttributes().withStringFromValueFunction (text);
-}
+const orvane::Parameters::ParameterMaker make{1};
 
 const juce::NormalisableRange<float> percentRange{0.0f, 1.0f, 0.01f};
 const juce::NormalisableRange<float> fineRange{0.0f, 1.0f, 0.001f};
@@ -64,9 +48,7 @@ const juce::StringArray& meterChoices()
 
 juce::String Parameters::outputLevelText (float value, int)
 {
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.1f", static_cast<double> (value * 24.0f - 24.0f));
-    return juce::String (text) + " dB";
+    return orvane::Parameters::oneDecimalDbText (value * 24.0f - 24.0f);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
@@ -74,29 +56,31 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     const auto& ids = parameterIds();
     using orvane::Parameters::levelText;
     using orvane::Parameters::percentText;
+    using orvane::Parameters::textAttributes;
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (plainSwitch (ids.bypass, "Bypass", false));
-    layout.add (plainSwitch (ids.autoGain, "AutoGain", false));
-    layout.add (std::make_unique<MetaBool> (idOf (ids.analog), "Analog", true));
-    layout.add (std::make_unique<MetaBool> (idOf (ids.modern), "Modern", false));
-    layout.add (std::make_unique<MetaBool> (idOf (ids.round), "Round", false));
-    layout.add (plainSwitch (ids.oversampling, "Oversampling", false));
-    layout.add (plainSwitch (ids.subOn, "SubBoost On", false));
-    layout.add (plainSwitch (ids.mojoOn, "Mojo On", false));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids.clipType), "Style", styleChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids.vuType), "VU Type", meterChoices(), 0));
+    layout.add (make.plainSwitch (ids.bypass, "Bypass", false));
+    layout.add (make.plainSwitch (ids.autoGain, "AutoGain", false));
+    layout.add (std::make_unique<MetaBool> (make.idOf (ids.analog), "Analog", true));
+    layout.add (std::make_unique<MetaBool> (make.idOf (ids.modern), "Modern", false));
+    layout.add (std::make_unique<MetaBool> (make.idOf (ids.round), "Round", false));
+    layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
+    layout.add (make.plainSwitch (ids.subOn, "SubBoost On", false));
+    layout.add (make.plainSwitch (ids.mojoOn, "Mojo On", false));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.clipType), "Style", styleChoices(), 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.vuType), "VU Type", meterChoices(), 0));
     layout.add (
-        std::make_unique<MetaFloat> (idOf (ids.blend), "Blend", percentRange, 1.0f, textAttributes (percentText)));
-    layout.add (std::make_unique<MetaFloat> (idOf (ids.input), "Input", fineRange, 0.0f, textAttributes (levelText)));
+        std::make_unique<MetaFloat> (make.idOf (ids.blend), "Blend", percentRange, 1.0f, textAttributes (percentText)));
     layout.add (
-        std::make_unique<MetaFloat> (idOf (ids.output), "Output", fineRange, 1.0f, textAttributes (outputLevelText)));
-    layout.add (
-        std::make_unique<MetaFloat> (idOf (ids.mojo), "Mojo Amount", percentRange, 0.5f, textAttributes (percentText)));
-    layout.add (std::make_unique<MetaFloat> (idOf (ids.sub), "SubBoost Amount", percentRange, 0.5f,
+        std::make_unique<MetaFloat> (make.idOf (ids.input), "Input", fineRange, 0.0f, textAttributes (levelText)));
+    layout.add (std::make_unique<MetaFloat> (make.idOf (ids.output), "Output", fineRange, 1.0f,
+                                             textAttributes (outputLevelText)));
+    layout.add (std::make_unique<MetaFloat> (make.idOf (ids.mojo), "Mojo Amount", percentRange, 0.5f,
+                                             textAttributes (percentText)));
+    layout.add (std::make_unique<MetaFloat> (make.idOf (ids.sub), "SubBoost Amount", percentRange, 0.5f,
                                              textAttributes (percentText)));
     layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterFloat> (
-        idOf (ids.midSide), "MidSide", fineRange, 0.5f, textAttributes (percentText)));
+        make.idOf (ids.midSide), "MidSide", fineRange, 0.5f, textAttributes (percentText)));
     return layout;
 }
 

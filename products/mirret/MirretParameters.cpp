@@ -8,26 +8,10 @@ namespace mirret
 {
 namespace
 {
-using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
 using MetaBool = orvane::Parameters::MetaAudioParameterBool;
 
 /** Every parameter carries version hint 0. */
-juce::ParameterID idOf (const juce::Identifier& id)
-{
-    return {id.toString(), 0};
-}
-
-std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
-                                                       bool defaultOn)
-{
-    return orvane::Parameters::makeSwitch (id, 0, name, defaultOn);
-}
-
-std::unique_ptr<MetaFloat> macro (const juce::Identifier& id, float step, float defaultValue,
-                                  juce::String (*text) (float, int))
-{
-    return orvane::Parameters::makeMacro (id, 0, step, defaultValue, text);
-}
+const orvane::Parameters::ParameterMaker make{0};
 } // namespace
 
 ParameterIds::ParameterIds()
@@ -54,21 +38,22 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     using orvane::Parameters::percentText;
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (plainSwitch (ids.bypass, "Bypass", false));
-    layout.add (plainSwitch (ids.autoGain, "AutoGain", false));
-    layout.add (std::make_unique<MetaBool> (idOf (ids.home), "Home", true));
-    layout.add (std::make_unique<MetaBool> (idOf (ids.studio), "Studio", false));
-    layout.add (plainSwitch (ids.driveOn, "Drive On", true));
-    layout.add (plainSwitch (ids.compressorOn, "Compress On", true));
-    layout.add (plainSwitch (ids.wobbleOn, "Wobble On", true));
-    layout.add (plainSwitch (ids.oversampling, "Oversampling", false));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids.mirretType), "Style", ChainIds::styles, 0));
-    layout.add (macro (ids.blend, 0.01f, 1.0f, percentText));
-    layout.add (macro (ids.input, 0.001f, 0.5f, levelText));
-    layout.add (macro (ids.output, 0.001f, 0.5f, levelText));
-    layout.add (macro (ids.wobble, 0.01f, 0.0f, percentText));
-    layout.add (macro (ids.compress, 0.01f, 0.45f, percentText));
-    layout.add (macro (ids.drive, 0.001f, 0.175f, percentText));
+    layout.add (make.plainSwitch (ids.bypass, "Bypass", false));
+    layout.add (make.plainSwitch (ids.autoGain, "AutoGain", false));
+    layout.add (std::make_unique<MetaBool> (make.idOf (ids.home), "Home", true));
+    layout.add (std::make_unique<MetaBool> (make.idOf (ids.studio), "Studio", false));
+    layout.add (make.plainSwitch (ids.driveOn, "Drive On", true));
+    layout.add (make.plainSwitch (ids.compressorOn, "Compress On", true));
+    layout.add (make.plainSwitch (ids.wobbleOn, "Wobble On", true));
+    layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
+    layout.add (
+        std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.mirretType), "Style", ChainIds::styles, 0));
+    layout.add (make.macro (ids.blend, 0.01f, 1.0f, percentText));
+    layout.add (make.macro (ids.input, 0.001f, 0.5f, levelText));
+    layout.add (make.macro (ids.output, 0.001f, 0.5f, levelText));
+    layout.add (make.macro (ids.wobble, 0.01f, 0.0f, percentText));
+    layout.add (make.macro (ids.compress, 0.01f, 0.45f, percentText));
+    layout.add (make.macro (ids.drive, 0.001f, 0.175f, percentText));
     return layout;
 }
 

@@ -8,20 +8,8 @@ namespace tobrin
 {
 namespace
 {
-using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
-
 /** Every parameter carries version hint 0. */
-std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::Identifier& id, const juce::String& name,
-                                                       bool defaultOn)
-{
-    return orvane::Parameters::makeSwitch (id, 0, name, defaultOn);
-}
-
-std::unique_ptr<MetaFloat> macro (const juce::Identifier& id, float step, float defaultValue,
-                                  juce::String (*text) (float, int))
-{
-    return orvane::Parameters::makeMacro (id, 0, step, defaultValue, text);
-}
+const orvane::Parameters::ParameterMaker make{0};
 } // namespace
 
 ParameterIds::ParameterIds()
@@ -47,17 +35,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     using orvane::Parameters::percentText;
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (plainSwitch (ids.bypass, "Bypass", false));
-    layout.add (plainSwitch (ids.autoGain, "AutoGain", false));
-    layout.add (plainSwitch (ids.driveOn, "Drive On", true));
-    layout.add (plainSwitch (ids.oversampling, "Oversampling", false));
-    layout.add (plainSwitch (ids.punch, "Punch", true));
-    layout.add (macro (ids.blend, 0.01f, 0.5f, percentText));
-    layout.add (macro (ids.input, 0.001f, 0.313f, levelText));
-    layout.add (macro (ids.output, 0.001f, 0.687f, levelText));
-    layout.add (macro (ids.frequency, 0.01f, 0.31f, lowFrequencyText));
-    layout.add (macro (ids.resonance, 0.01f, 0.08f, percentText));
-    layout.add (macro (ids.drive, 0.001f, 0.02f, percentText));
+    layout.add (make.plainSwitch (ids.bypass, "Bypass", false));
+    layout.add (make.plainSwitch (ids.autoGain, "AutoGain", false));
+    layout.add (make.plainSwitch (ids.driveOn, "Drive On", true));
+    layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
+    layout.add (make.plainSwitch (ids.punch, "Punch", true));
+    layout.add (make.macro (ids.blend, 0.01f, 0.5f, percentText));
+    layout.add (make.macro (ids.input, 0.001f, 0.313f, levelText));
+    layout.add (make.macro (ids.output, 0.001f, 0.687f, levelText));
+    layout.add (make.macro (ids.frequency, 0.01f, 0.31f, lowFrequencyText));
+    layout.add (make.macro (ids.resonance, 0.01f, 0.08f, percentText));
+    layout.add (make.macro (ids.drive, 0.001f, 0.02f, percentText));
     return layout;
 }
 
