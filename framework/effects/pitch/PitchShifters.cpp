@@ -233,6 +233,14 @@ void pitchcommon::renderGrain (grain& g, float* const* out, int channels, int fr
         g.active = 0;
 }
 
+void pitchcommon::renderPlaying (std::array<grain, grainSlots>& slots, float* const* out, int channels,
+                                 int n) const noexcept
+{
+    for (auto& g : slots)
+        if (g.active != 0)
+            renderGrain (g, out, channels, 0, n);
+}
+
 double pitchcommon::wrap (double position) noexcept
 {
     if (!std::isfinite (position))
@@ -322,9 +330,7 @@ void tdps::processPiece (const float* const* in, float* const* out, int channels
 {
     beginPiece (in, out, channels, n);
 
-    for (auto& g : grains)
-        if (g.active != 0)
-            renderGrain (g, out, channels, 0, n);
+    renderPlaying (grains, out, channels, n);
 
     tune->updatePitch (n);
 
@@ -462,9 +468,7 @@ void tdpsf::processPiece (const float* const* in, float* const* out, int channel
 {
     beginPiece (in, out, channels, n);
 
-    for (auto& g : grains)
-        if (g.active != 0)
-            renderGrain (g, out, channels, 0, n);
+    renderPlaying (grains, out, channels, n);
 
     tune->updatePitch (n);
 
@@ -526,9 +530,7 @@ void tdpsfh::processPiece (const float* const* in, float* const* out, int channe
 
     if (!solo)
     {
-        for (auto& g : grains)
-            if (g.active != 0)
-                renderGrain (g, out, channels, 0, n);
+        renderPlaying (grains, out, channels, n);
 
         updateVoices (n);
 
@@ -554,9 +556,7 @@ void tdpsfh::processPiece (const float* const* in, float* const* out, int channe
     {
         auto& voice = voices[(size_t)v];
 
-        for (auto& g : voice.grains)
-            if (g.active != 0)
-                renderGrain (g, out, channels, 0, n);
+        renderPlaying (voice.grains, out, channels, n);
 
         updateVoices (n);
 

@@ -127,6 +127,8 @@ protected:
     void writeRings (const float* const* in, int channels, int n) noexcept;
     /** Renders output samples [from, to) of a grain, added into out. */
     void renderGrain (grain& g, float* const* out, int channels, int from, int to) const noexcept;
+    /** Renders output samples [0, n) of every playing grain of the slots, added into out. */
+    void renderPlaying (std::array<grain, grainSlots>& slots, float* const* out, int channels, int n) const noexcept;
     float readChannel (int channel, const grain& g, int row) const noexcept;
     bool isAhead (double a, double b) const noexcept;
     static double wrap (double position) noexcept;
