@@ -3,6 +3,7 @@
 #include "framework/core/AppSettings.h"
 #include "framework/core/ResourceIndex.h"
 #include "framework/identifiers/ChainIds.h"
+#include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
 
 namespace orvane::uitest
@@ -172,11 +173,7 @@ void PresetFixture::writeUserPreset (const juce::String& name, float drive)
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers,
                              int clicks, juce::Component* originator)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto point = position.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), point, modifiers,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                             originator != nullptr ? originator : &component, now, point, now, clicks, false);
+    return test::mouseEventAt (component, position.toFloat(), modifiers, clicks, originator);
 }
 
 GestureCounter::GestureCounter (juce::AudioProcessorParameter& parameterToWatch) : parameter (parameterToWatch)

@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 
+#include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
 
 #include <cstring>
@@ -134,12 +135,7 @@ juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
 juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
                                 int clicks, juce::Point<float> downPosition)
 {
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    const auto down = downPosition.x < 0.0f ? position : downPosition;
-    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
-                             &component, now, down, now, clicks, false);
+    return mouseEventAt (component, position, modifiers, clicks, nullptr,
+                         downPosition.x < 0.0f ? position : downPosition);
 }
 } // namespace orvane::test
