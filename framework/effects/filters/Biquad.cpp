@@ -41,9 +41,17 @@ void BiquadFilter::reset() noexcept
 
 void BiquadFilter::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
+    // Channels in pairs, side by side (the arithmetic per channel is that of processChannel).
     const auto channels = juce::jmin ((int)block.getNumChannels(), (int)states.size());
-    for (int ch = 0; ch < channels; ++ch)
-        processChannel (ch, block.getChannelPointer ((size_t)ch), (int)block.getNumSamples());
+    const auto n = (int)block.getNumSamples();
+    int ch = 0;
+    for (; ch + 1 < channels; ch += 2)
+    {
+        const BiquadStage stage{&coefficients, &states[(size_t)ch], &states[(size_t)ch + 1]};
+        processCascade (&stage, 1, block.getChannelPointer ((size_t)ch), block.getChannelPointer ((size_t)ch + 1), n);
+    }
+    if (ch < channels)
+        processChannel (ch, block.getChannelPointer ((size_t)ch), n);
 }
 
 void BiquadFilter::processChannel (int channel, float* samples, int numSamples) noexcept
@@ -59,59 +67,168 @@ void BiquadFilter::processChannel (int channel, float* samples, int numSamples) 
     states[(size_t)channel] = s;
 }
 
+namespace
+{
+/** One section for a stereo pass: every coefficient twice and the two channels' states side by side, so
+    that each line of the recursion is one operation on a pair (the compiler turns the two-element loops
+    into single vector instructions). Per channel the arithmetic is exactly that of processBiquad. */
+struct alignas (16) StereoSection
+{
+    double b0[2], b1[2], b2[2], a1[2], a2[2];
+    double s1[2], s2[2];
+};
+
+/** Runs numSections (a compile-time count, so that every state stays in a register) sections over
+    interleaved left/right pairs in place, every section for one sample before the next sample. */
+template <int numSections> void runStereoGroup (StereoSection* sections, double* pairs, int numSamples) noexcept
+{
+    alignas (16) double s1[numSections][2], s2[numSections][2];
+    for (int k = 0; k < numSections; ++k)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            s1[k][ch] = sections[k].s1[ch];
+            s2[k][ch] = sections[k].s2[ch];
+        }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        alignas (16) double x[2] = {pairs[2 * i], pairs[2 * i + 1]};
+        for (int k = 0; k < numSections; ++k)
+        {
+            const auto& p = sections[k];
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto in = x[ch];
+                const auto y = p.b0[ch] * in + s1[k][ch];
+                s1[k][ch] = p.b1[ch] * in - p.a1[ch] * y + s2[k][ch];
+                s2[k][ch] = p.b2[ch] * in - p.a2[ch] * y;
+                x[ch] = y;
+            }
+        }
+        pairs[2 * i] = x[0];
+        pairs[2 * i + 1] = x[1];
+    }
+
+    for (int k = 0; k < numSections; ++k)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            sections[k].s1[ch] = s1[k][ch];
+            sections[k].s2[ch] = s2[k][ch];
+        }
+}
+
+void runStereoGroup (StereoSection* sections, int numSections, double* pairs, int numSamples) noexcept
+{
+    switch (numSections)
+    {
+    case 1:
+        runStereoGroup<1> (sections, pairs, numSamples);
+        break;
+    case 2:
+        runStereoGroup<2> (sections, pairs, numSamples);
+        break;
+    case 3:
+        runStereoGroup<3> (sections, pairs, numSamples);
+        break;
+    case 4:
+        runStereoGroup<4> (sections, pairs, numSamples);
+        break;
+    case 5:
+        runStereoGroup<5> (sections, pairs, numSamples);
+        break;
+    default:
+        break;
+    }
+}
+
+void processStereoCascade (StereoSection* sections, int numStages, float* left, float* right, int numSamples) noexcept
+{
+    // Up to five sections keep their states in registers (more would spill); a longer cascade is split
+    // into groups of about equal length (a short group would wait on its own recursion), each run over a
+    // piece of the block held in double precision, so the result is that of one pass over all sections.
+    constexpr int largestGroup = 5, pieceLength = 128;
+    const auto numGroups = (numStages + largestGroup - 1) / largestGroup;
+    alignas (16) double pairs[2 * pieceLength];
+
+    for (int start = 0; start < numSamples; start += pieceLength)
+    {
+        const auto n = juce::jmin (pieceLength, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            pairs[2 * i] = left[start + i];
+            pairs[2 * i + 1] = right[start + i];
+        }
+
+        for (int g = 0, first = 0; g < numGroups; ++g)
+        {
+            const auto last = (numStages * (g + 1)) / numGroups;
+            runStereoGroup (sections + first, last - first, pairs, n);
+            first = last;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] = (float)pairs[2 * i];
+            right[start + i] = (float)pairs[2 * i + 1];
+        }
+    }
+}
+} // namespace
+
 void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples) noexcept
 {
     // The sections are copied next to one another for the pass (no pointer chasing, no aliasing with the
     // audio), then their states are written back.
-    struct Packed
-    {
-        BiquadCoefficients c;
-        BiquadState l, r;
-    };
     constexpr int maxStages = 64;
     numStages = juce::jmin (numStages, maxStages);
     if (numStages <= 0)
         return;
 
-    Packed packed[maxStages];
-    for (int k = 0; k < numStages; ++k)
-        packed[k] = {*stages[k].coefficients, *stages[k].left, right != nullptr ? *stages[k].right : BiquadState{}};
-
     if (right == nullptr)
     {
+        struct Packed
+        {
+            BiquadCoefficients c;
+            BiquadState s;
+        };
+        Packed packed[maxStages];
+        for (int k = 0; k < numStages; ++k)
+            packed[k] = {*stages[k].coefficients, *stages[k].left};
+
         for (int i = 0; i < numSamples; ++i)
         {
             double x = left[i];
             for (int k = 0; k < numStages; ++k)
-                x = processBiquad (packed[k].c, packed[k].l, x);
+                x = processBiquad (packed[k].c, packed[k].s, x);
             left[i] = (float)x;
         }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
+
+        for (int k = 0; k < numStages; ++k)
         {
-            double l = left[i], r = right[i];
-            for (int k = 0; k < numStages; ++k)
-            {
-                auto& p = packed[k];
-                l = processBiquad (p.c, p.l, l);
-                r = processBiquad (p.c, p.r, r);
-            }
-            left[i] = (float)l;
-            right[i] = (float)r;
+            packed[k].s.sanitise();
+            *stages[k].left = packed[k].s;
         }
+        return;
     }
+
+    StereoSection packed[maxStages];
+    for (int k = 0; k < numStages; ++k)
+    {
+        const auto& c = *stages[k].coefficients;
+        const auto& l = *stages[k].left;
+        const auto& r = *stages[k].right;
+        packed[k] = {{c.b0, c.b0}, {c.b1, c.b1}, {c.b2, c.b2}, {c.a1, c.a1}, {c.a2, c.a2}, {l.s1, r.s1}, {l.s2, r.s2}};
+    }
+
+    processStereoCascade (packed, numStages, left, right, numSamples);
 
     for (int k = 0; k < numStages; ++k)
     {
-        packed[k].l.sanitise();
-        *stages[k].left = packed[k].l;
-        if (right != nullptr)
-        {
-            packed[k].r.sanitise();
-            *stages[k].right = packed[k].r;
-        }
+        BiquadState l{packed[k].s1[0], packed[k].s2[0]}, r{packed[k].s1[1], packed[k].s2[1]};
+        l.sanitise();
+        r.sanitise();
+        *stages[k].left = l;
+        *stages[k].right = r;
     }
 }
 

@@ -91,9 +91,10 @@ struct BiquadStage
     BiquadState* right = nullptr;
 };
 
-/** Runs channels 0 and 1 (right may be null for a one-channel block) through a cascade of sections, every
-    section for one sample before the next sample, so the sections' recursions overlap instead of waiting on
-    one another. The result is that of running the sections one after another over the block. */
+/** Runs channels 0 and 1 (right may be null for a one-channel block) through a cascade of sections, several
+    sections for one sample before the next sample, so the sections' recursions overlap instead of waiting on
+    one another; two channels run side by side in vector registers. The result is that of running the
+    sections one after another over the block, in double precision throughout. */
 void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples) noexcept;
 
 /** Designs with JUCE's second-order makers, written into preallocated storage (no allocation).
