@@ -94,6 +94,8 @@ void effect (benchmark::State& state, juce::Identifier type, Attributes attribut
 const Attributes compressor{{ids::attack, 10.0}, {ids::release, 120.0}, {ids::thresh, -24.0},  {ids::ratio, 4.0},
                             {ids::gain, 3.0},    {ids::mix, 1.0},       {ids::frequency, 90.0}};
 const Attributes limiter{{ids::attack, 5.0}, {ids::release, 100.0}, {ids::thresh, -12.0}, {ids::outGain, 0.0}};
+// The noise peaks at -12 dB: a ceiling of -18 dB keeps the limiter working all the time.
+const Attributes limiting{{ids::attack, 5.0}, {ids::release, 100.0}, {ids::thresh, -18.0}, {ids::outGain, 0.0}};
 const Attributes deEsser{{ids::attack, 1.0},       {ids::release, 60.0},       {ids::thresh, -30.0},
                          {ids::ratio, 6.0},        {ids::gain, 0.0},           {ids::mix, 1.0},
                          {ids::lowCutoff, 4000.0}, {ids::highCutoff, 12000.0}, {ids::freqBand, 7000.0},
@@ -127,6 +129,7 @@ ORVANE_EFFECT_BENCH (JuceLimiter, ids::JuceLimiter, limiter)
 ORVANE_EFFECT_BENCH (CompressorSC, ids::CompressorSC, compressor)
 ORVANE_EFFECT_BENCH (GateSC, ids::GateSC, compressor)
 ORVANE_EFFECT_BENCH (BrumoLimiter, ids::BrumoLimiter, limiter)
+BENCHMARK_CAPTURE (effect, BrumoLimiter_limiting, ids::BrumoLimiter, limiting, false)->Unit (benchmark::kMicrosecond);
 ORVANE_EFFECT_BENCH (DeEsser, ids::DeEsser, deEsser)
 ORVANE_EFFECT_BENCH (DeEsserBand, ids::DeEsserBand, deEsser)
 ORVANE_EFFECT_BENCH (DynamicEQ, ids::DynamicEQ, dynamicEq)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane::dynamics
 {
@@ -25,6 +26,18 @@ void SlidingMinimum::reset() noexcept
     outSize = 0;
     inStackMinimum = 1.0;
 }
+
+namespace
+{
+/** The largest value of the sample type not above a double, so that x > it exactly when (double) x > value. */
+template <typename Sample> Sample largestNotAbove (double value) noexcept
+{
+    auto t = (Sample)value;
+    if ((double)t > value)
+        t = std::nextafter (t, -std::numeric_limits<Sample>::infinity());
+    return t;
+}
+} // namespace
 
 //==============================================================================
 BrumoLimiterChannel::BrumoLimiterChannel()
@@ -96,6 +109,11 @@ void BrumoLimiterChannel::setLookaheadSamples (size_t n)
             }
     }
     rebuildSums();
+
+    // Targets of 1 and an empty ring: at rest if the release stages are.
+    idle = false;
+    unityTargets = quietReductions = n;
+    settleIfAtRest();
 }
 
 void BrumoLimiterChannel::setReleaseMilliseconds (double milliseconds) noexcept
@@ -109,10 +127,93 @@ void BrumoLimiterChannel::setReleaseMilliseconds (double milliseconds) noexcept
 
 double BrumoLimiterChannel::process (double x) noexcept
 {
+    processBlock (&x, 1);
+    return x;
+}
+
+void BrumoLimiterChannel::process (float* samples, size_t numSamples) noexcept
+{
+    processBlock (samples, numSamples);
+}
+
+template <typename Sample> void BrumoLimiterChannel::processBlock (Sample* samples, size_t numSamples) noexcept
+{
+    constexpr size_t pieceLength = 128;
+    for (size_t start = 0; start < numSamples; start += pieceLength)
+    {
+        auto* piece = samples + start;
+        const auto n = std::min (pieceLength, numSamples - start);
+        if (passIdle (piece, n))
+            continue;
+
+        for (size_t i = 0; i < n; ++i)
+            piece[i] = (Sample)step ((double)piece[i]);
+        settleIfAtRest();
+    }
+}
+
+template <typename Sample> bool BrumoLimiterChannel::passIdle (Sample* samples, size_t numSamples) noexcept
+{
+    if (!idle)
+        return false;
+
+    // step's test of each sample against the ceiling (a NaN sample asks for no reduction), in the samples'
+    // own precision and in a form the compiler vectorises.
+    const auto threshold = largestNotAbove<Sample> (ceiling);
+    int anyAbove = 0;
+    for (size_t i = 0; i < numSamples; ++i)
+        anyAbove |= std::abs (samples[i]) > threshold ? 1 : 0;
+
+    if (anyAbove != 0)
+    {
+        // The window held nothing but targets of 1; the queue starts again from that.
+        idle = false;
+        targets.reset();
+        unityTargets = quietReductions = length;
+        return false;
+    }
+
+    // At rest the smoothed reduction is exactly 0, so the output is the delayed sample itself.
+    for (size_t i = 0; i < numSamples;)
+    {
+        const auto run = std::min (numSamples - i, length - delayIndex);
+        auto* line = delayLine.data() + delayIndex;
+        for (size_t j = 0; j < run; ++j)
+        {
+            const auto delayed = line[j];
+            line[j] = (double)samples[i + j];
+            samples[i + j] = (Sample)delayed;
+        }
+        i += run;
+        delayIndex = delayIndex + run == length ? 0 : delayIndex + run;
+    }
+    return true;
+}
+
+void BrumoLimiterChannel::settleIfAtRest() noexcept
+{
+    if (unityTargets < length || quietReductions < length)
+        return;
+    for (const auto& stage : releaseStages)
+        if (!(stage.state >= 1.0 - restLimit))
+            return;
+
+    for (auto& stage : releaseStages)
+        stage.state = 1.0;
+    std::fill (reductionRing.begin(), reductionRing.end(), 0.0);
+    sumRe = {};
+    sumIm = {};
+    samplesSinceRebuild = 0;
+    idle = true;
+}
+
+double BrumoLimiterChannel::step (double x) noexcept
+{
     // Gain target; a zero (or NaN) sample asks for no reduction, so 0/0 never arises.
     const auto magnitude = std::abs (x);
     auto target = magnitude > ceiling ? ceiling / magnitude : 1.0;
     target = std::clamp (target, 0.0, 1.0);
+    unityTargets = target == 1.0 ? std::min (unityTargets + 1, length) : 0;
 
     auto g = targets.push (target);
     for (auto& stage : releaseStages)
@@ -122,6 +223,7 @@ double BrumoLimiterChannel::process (double x) noexcept
     }
 
     const auto reduction = 1.0 - g;
+    quietReductions = reduction <= restLimit ? std::min (quietReductions + 1, length) : 0;
     const auto dropped = reductionRing[ringIndex];
     reductionRing[ringIndex] = reduction;
 
@@ -179,6 +281,9 @@ void BrumoLimiterChannel::clearState() noexcept
     for (auto& stage : releaseStages)
         stage.state = 1.0;
     targets.reset();
+    idle = false;
+    unityTargets = quietReductions = length;
+    settleIfAtRest();
 }
 
 double BrumoLimiterChannel::getWindowSum() const noexcept

@@ -66,6 +66,11 @@ private:
     the sums are rebuilt exactly from the ring now and then so rounding never accumulates. The result equals
     the direct convolution to within double-precision rounding.
 
+    While nothing is limited (every target of the window is 1, the release stages and the reductions of the
+    ring within 1e-12 of rest) the channel is idle: the stages, ring and sums are put exactly at rest and the
+    samples only pass the delay line, which is what the full computation gives at rest. The first sample
+    above the ceiling ends the idle stretch. Samples run in pieces of 128, idle or not as a whole.
+
     Owners set ceiling, sampleRate, the look-ahead and the release coefficients. Allocation happens only in
     setLookahead when N changes; process is allocation-free. The look-ahead is at least one sample and at
     most one second. */
@@ -93,6 +98,8 @@ public:
 
     /** One fed sample in, the limited sample fed N samples earlier out (audio thread). */
     double process (double x) noexcept;
+    /** Limits a run of samples in place, as process (double) on each in turn (audio thread). */
+    void process (float* samples, size_t numSamples) noexcept;
 
     /** Clears everything a NaN could have reached or that a restart should forget: delay line and ring to 0,
         targets to 1, release states to 1. */
@@ -108,11 +115,21 @@ public:
     std::array<ReleaseStage, 4> releaseStages;
 
 private:
+    template <typename Sample> void processBlock (Sample* samples, size_t numSamples) noexcept;
+    /** The full computation for one sample. */
+    double step (double x) noexcept;
+    /** Passes a piece through the delay line alone when the channel is idle and no sample of it exceeds the
+        ceiling; otherwise ends any idle stretch and returns false. */
+    template <typename Sample> bool passIdle (Sample* samples, size_t numSamples) noexcept;
+    /** Enters the idle state when the window, the stages and the ring have come to rest. */
+    void settleIfAtRest() noexcept;
     void rebuildSums() noexcept;
 
     static constexpr double windowTerms[4] = {0.35875, -0.48829, 0.14128, -0.01168};
     static constexpr double windowAngle = 6.283;
     static constexpr int refreshInterval = 16384;
+    /** A reduction (or a release stage's distance from 1) this small counts as none for the idle state. */
+    static constexpr double restLimit = 1.0e-12;
 
     SlidingMinimum targets;
     std::vector<double> delayLine;
@@ -130,5 +147,9 @@ private:
     double normalisation = 1.0;
     int samplesSinceRebuild = 0;
     int rebuildInterval = refreshInterval;
+
+    // Idle state: the newest targets of exactly 1 and the newest reductions within restLimit, counted up to N.
+    bool idle = false;
+    size_t unityTargets = 0, quietReductions = 0;
 };
 } // namespace orvane::dynamics

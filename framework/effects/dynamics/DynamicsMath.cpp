@@ -15,10 +15,34 @@ double blockRmsLevel (const juce::dsp::AudioBlock<const float>& block, size_t ch
     if (channel >= block.getNumChannels() || n == 0)
         return 0.0;
 
+    // Squares summed in single precision over runs of 64 samples (eight running sums, which the compiler keeps
+    // in vector registers), the runs added in double precision; a run whose squares overflow single precision
+    // is summed again in double.
     const auto* samples = block.getChannelPointer (channel);
+    const auto squareInDouble = [samples] (size_t from, size_t to)
+    {
+        double total = 0.0;
+        for (auto i = from; i < to; ++i)
+            total += (double)samples[i] * (double)samples[i];
+        return total;
+    };
+
+    constexpr size_t runLength = 64, lanes = 8;
     double sum = 0.0;
-    for (size_t i = 0; i < n; ++i)
-        sum += (double)samples[i] * (double)samples[i];
+    size_t start = 0;
+    for (; start + runLength <= n; start += runLength)
+    {
+        float partial[lanes] = {};
+        for (size_t i = 0; i < runLength; i += lanes)
+            for (size_t k = 0; k < lanes; ++k)
+                partial[k] += samples[start + i + k] * samples[start + i + k];
+
+        double run = 0.0;
+        for (auto p : partial)
+            run += (double)p;
+        sum += std::isfinite (run) ? run : squareInDouble (start, start + runLength);
+    }
+    sum += squareInDouble (start, n);
     return std::sqrt (sum / (double)n);
 }
 

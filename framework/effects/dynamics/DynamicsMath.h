@@ -9,7 +9,8 @@ namespace orvane::dynamics
 /** A level in dB by the read-out rule: 20 log10(x) for x > 0, never below -100 dB; -100 dB for 0. */
 float levelDb (double linear) noexcept;
 
-/** Root mean square of one channel of a block, summed in double precision; 0 for a channel the block lacks. */
+/** Root mean square of one channel of a block (squares summed in single precision over runs of 64 samples, the
+    runs in double precision); 0 for a channel the block lacks. */
 double blockRmsLevel (const juce::dsp::AudioBlock<const float>& block, size_t channel) noexcept;
 
 /** Lowest threshold the gain computers accept (dB). At -200 dB and below the linear threshold would be

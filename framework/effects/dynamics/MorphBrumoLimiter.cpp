@@ -67,20 +67,18 @@ void MorphBrumoLimiter::process (const juce::dsp::ProcessContextReplacing<float>
     {
         auto& limiter = channels[ch];
         auto* samples = block.getChannelPointer (ch);
-        auto finite = true;
+        limiter.process (samples, n);
+        int nonFinite = 0; // an int and a select, a reduction the compiler vectorises
         for (size_t i = 0; i < n; ++i)
-        {
-            const auto y = limiter.process ((double)samples[i]);
-            finite = finite && std::isfinite (y);
-            samples[i] = (float)y;
-        }
-        if (!finite)
+            nonFinite |= std::isfinite (samples[i]) ? 0 : 1;
+        if (nonFinite != 0)
             limiter.clearState(); // a NaN or infinity has passed through the delay line; start clean
     }
 
     const auto after = ChannelLevels::measure (block, measureChannel1);
     publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
 
-    block.multiplyBy (outputGain);
+    if (outputGain != 1.0f)
+        block.multiplyBy (outputGain);
 }
 } // namespace orvane
