@@ -46,7 +46,7 @@ void applySides (float* samples, int n, const Sides& s, Curve curve) noexcept
     {
         const auto x = samples[i];
         const bool positive = x >= 0.0f;
-        samples[i] = curve ((positive ? s.positiveSlope : s.negativeSlope) * x) * (positive ? s.positiveScale : s.negativeScale);
+        samples[i] = curve (choose (positive, s.positiveSlope, s.negativeSlope) * x) * choose (positive, s.positiveScale, s.negativeScale);
     }
 }
 
@@ -92,6 +92,6 @@ void shapeBlock (float* samples, int n, int shaperIndex, int clipperIndex, float
     // A comparison is false for NaN, so NaN and infinities both become 0.
     constexpr auto largest = std::numeric_limits<float>::max();
     for (int i = 0; i < n; ++i)
-        samples[i] = std::abs (samples[i]) <= largest ? samples[i] : 0.0f;
+        samples[i] = choose (std::abs (samples[i]) <= largest, samples[i], 0.0f);
 }
 } // namespace orvane::waveshapers

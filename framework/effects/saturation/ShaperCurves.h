@@ -1,8 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 /** The shaper and clipper curves of the distortion, shared by every effect that saturates
     (the distortion's stages, the delay's feedback saturation).
@@ -27,6 +27,15 @@ inline constexpr float eMinusOne = 1.7182817f;
 /** Below this magnitude a steepness or negative-side level counts as zero. */
 inline constexpr float degenerate = 1.0e-6f;
 
+/** condition ? a : b, without a branch. GCC (with its default -ftrapping-math) leaves a choice
+    between a value and a constant as a branch, and a loop with a branch and arithmetic is not
+    vectorised; a choice by bit mask is plain arithmetic, so loops over the curves below vectorise. */
+inline float choose (bool condition, float a, float b) noexcept
+{
+    const auto mask = 0u - static_cast<std::uint32_t> (condition);
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+}
+
 /** e^x in single precision without a library call, so that loops over it vectorise: the
     argument is reduced to r = x - n ln 2 with |r| <= ln 2 / 2 (ln 2 split in two parts for
     accuracy), e^r comes from a degree-7 polynomial (the classic Cephes minimax coefficients) and
@@ -34,10 +43,11 @@ inline constexpr float degenerate = 1.0e-6f;
     limited to e^-87.3 below and e^88 above; NaN gives NaN. */
 inline float fastExp (float x) noexcept
 {
-    x = x < -87.33654f ? -87.33654f : (x > 88.0f ? 88.0f : x);
+    x = choose (x < -87.33654f, -87.33654f, x);
+    x = choose (x > 88.0f, 88.0f, x);
     auto t = x * 1.44269504088896341f;
-    t = t == t ? t : 0.0f; // NaN stays in r below
-    const auto ni = static_cast<std::int32_t> (t + (t >= 0.0f ? 0.5f : -0.5f));
+    t = choose (t == t, t, 0.0f); // NaN stays in r below
+    const auto ni = static_cast<std::int32_t> (t + choose (t >= 0.0f, 0.5f, -0.5f));
     const auto n = static_cast<float> (ni);
     const auto r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
     auto p = 1.9875691500e-4f;
@@ -50,16 +60,13 @@ inline float fastExp (float x) noexcept
 
     // 2^n for n in -126..127: split as 2^(n/2) · 2^(n - n/2) so every factor stays normal.
     const auto half = ni >> 1;
-    const auto bitsA = static_cast<std::uint32_t> (half + 127) << 23;
-    const auto bitsB = static_cast<std::uint32_t> (ni - half + 127) << 23;
-    float scaleA, scaleB;
-    std::memcpy (&scaleA, &bitsA, sizeof (float));
-    std::memcpy (&scaleB, &bitsB, sizeof (float));
+    const auto scaleA = std::bit_cast<float> (static_cast<std::uint32_t> (half + 127) << 23);
+    const auto scaleB = std::bit_cast<float> (static_cast<std::uint32_t> (ni - half + 127) << 23);
     return er * scaleA * scaleB;
 }
 
 /** -1 for x < 0, +1 otherwise. */
-inline float sgn (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
+inline float sgn (float x) noexcept { return choose (x < 0.0f, -1.0f, 1.0f); }
 
 //==============================================================================
 // Shapers
@@ -73,7 +80,7 @@ inline float signedSquare (float x) noexcept { return sgn (x) * x * x; }
 /** "CUBE": x^3. */
 inline float cube (float x) noexcept { return x * x * x; }
 /** "HCLIP": x within ±0.5, else ±0.5. */
-inline float halfClip (float x) noexcept { return std::abs (x) <= 0.5f ? x : 0.5f * sgn (x); }
+inline float halfClip (float x) noexcept { return choose (std::abs (x) <= 0.5f, x, 0.5f * sgn (x)); }
 /** "HWR": half-wave rectifier. */
 inline float halfWave (float x) noexcept { return (std::abs (x) + x) * 0.5f; }
 /** "FWR": full-wave rectifier. */
