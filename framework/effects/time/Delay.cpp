@@ -16,16 +16,40 @@ constexpr float largestClipperArgument = 1.0e5f;
 
 inline float saturateSample (float x, float k, float inverseClipperAtK) noexcept
 {
-    // The "FEXP2" shaper, then the "TANH" clipper without a negative-side level.
-    const auto u = juce::jlimit (-largestClipperArgument, largestClipperArgument, k * waveshapers::fexp2 (x));
+    // The "FEXP2" shaper, then the "TANH" clipper without a negative-side level; the argument limited as
+    // juce::jlimit does, without a branch (so that runs of samples vectorise).
+    auto u = k * waveshapers::fexp2 (x);
+    u = waveshapers::choose (u < -largestClipperArgument, -largestClipperArgument, u);
+    u = waveshapers::choose (largestClipperArgument < u, largestClipperArgument, u);
     return waveshapers::padeTanh (u) * inverseClipperAtK;
 }
 } // namespace
 
-PingPongDelay::PingPongDelay()
+PingPongDelay::PingPongDelay() = default;
+
+void PingPongDelay::TimeGlide::prepare (double sampleRate) noexcept
 {
-    leftTimeSmoother.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-    rightTimeSmoother.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    const auto g = std::tan (juce::MathConstants<double>::pi * 1000.0 / sampleRate);
+    coefficient = g / (1.0 + g);
+    state = 0.0;
+}
+
+int PingPongDelay::TimeGlide::fill (float* delays, int numSamples, double target) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto v = coefficient * (target - state);
+        const auto y = v + state;
+        const auto next = y + v;
+        delays[i] = static_cast<float> (y);
+        if (next == state)
+        {
+            std::fill (delays + i + 1, delays + numSamples, static_cast<float> (y));
+            return i;
+        }
+        state = next;
+    }
+    return numSamples;
 }
 
 void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec, int newLineSamples)
@@ -37,9 +61,8 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec, int newLineSamp
     for (auto* scratch : { &leftDelays, &rightDelays })
         scratch->assign (spec.maximumBlockSize, 0.0f);
 
-    const juce::dsp::ProcessSpec mono { spec.sampleRate, spec.maximumBlockSize, 1 };
     for (auto* smoother : { &leftTimeSmoother, &rightTimeSmoother })
-        smoother->prepare (mono);
+        smoother->prepare (sampleRate);
 
     leftFeedback = rightFeedback = 0.0f;
     feedbackGain.reset (sampleRate, 0.05);
@@ -75,6 +98,13 @@ float PingPongDelay::saturate (float x, float k, float inverseClipperAtK) noexce
     return saturateSample (x, k, inverseClipperAtK);
 }
 
+void PingPongDelay::saturateRun (float* samples, int numSamples) const noexcept
+{
+    const auto k = steepness, inverseClipperAtK = inverseClipperAtSteepness;
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = saturateSample (samples[i], k, inverseClipperAtK);
+}
+
 int PingPongDelay::syncedDelaySamples (double rate, int noteIndex) noexcept
 {
     return static_cast<int> (static_cast<float> (tempo::samplesPerBar (rate) * tempo::noteFractionOfBar (noteIndex)));
@@ -108,40 +138,117 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
     const auto rightTarget = juce::jlimit (0.0, longest, static_cast<double> (delaySamples));
 
     // The glide of each line's delay depends on nothing but its target.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        leftDelays[static_cast<size_t> (i)] = static_cast<float> (leftTimeSmoother.processSample (0, leftTarget));
-        rightDelays[static_cast<size_t> (i)] = static_cast<float> (rightTimeSmoother.processSample (0, rightTarget));
-    }
+    const auto steadyFrom = juce::jmax (leftTimeSmoother.fill (leftDelays.data(), numSamples, leftTarget),
+                                        rightTimeSmoother.fill (rightDelays.data(), numSamples, rightTarget));
 
     mixer.pushDrySamples (wet);
 
     auto* left = wet.getChannelPointer (0);
     auto* right = wet.getNumChannels() == 2 ? wet.getChannelPointer (1) : left;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Sample by sample each line takes its input and feedback, then is read. Where both reads of a stretch
+    // reach only samples pushed before the stretch (delays of a sample or more), the stretch's reads are made
+    // first and saturated together, its outputs and feedback follow, then its inputs are pushed: the same
+    // values as sample by sample.
+    constexpr int longestStretch = 64;
+    float a[longestStretch], b[longestStretch];
+
+    for (int start = 0; start < numSamples;)
     {
-        lines.push (leftLine, left[i] + leftFeedback);
-        lines.push (rightLine, right[i] - rightFeedback);
+        const auto leftDelay = leftDelays[static_cast<size_t> (start)];
+        const auto rightDelay = rightDelays[static_cast<size_t> (start)];
+        int length = 0;
 
-        const auto a = saturateSample (lines.read (leftLine, leftDelays[static_cast<size_t> (i)]), steepness, inverseClipperAtSteepness);
-        const auto b = saturateSample (lines.read (rightLine, rightDelays[static_cast<size_t> (i)]), steepness, inverseClipperAtSteepness);
-
-        const auto leftOut = pingPongWidth * a + (1.0f - pingPongWidth) * b;
-        const auto rightOut = b;
-
-        if (repeatsOn)
+        if (start >= steadyFrom)
         {
-            leftFeedback = feedbackGain.getNextValue() * rightOut;
-            rightFeedback = feedbackGain.getNextValue() * leftOut;
+            // Both delays hold still: each line is read as one run.
+            length = std::min ({ longestStretch, numSamples - start, lines.samplesBehind (leftDelay), lines.samplesBehind (rightDelay) });
+            if (length > 0)
+            {
+                lines.readRun (leftLine, leftDelay, a, length);
+                lines.readRun (rightLine, rightDelay, b, length);
+            }
         }
         else
         {
-            leftFeedback = rightFeedback = 0.0f;
+            while (length < longestStretch && start + length < numSamples
+                   && lines.samplesBehind (leftDelays[static_cast<size_t> (start + length)]) > length
+                   && lines.samplesBehind (rightDelays[static_cast<size_t> (start + length)]) > length)
+                ++length;
+
+            for (int j = 0; j < length; ++j)
+            {
+                a[j] = lines.readAhead (leftLine, leftDelays[static_cast<size_t> (start + j)], j + 1);
+                b[j] = lines.readAhead (rightLine, rightDelays[static_cast<size_t> (start + j)], j + 1);
+            }
         }
 
-        left[i] = leftOut;
-        right[i] = rightOut;
+        if (length == 0)
+        {
+            // A delay under a sample reads what was just pushed.
+            lines.push (leftLine, left[start] + leftFeedback);
+            lines.push (rightLine, right[start] - rightFeedback);
+            a[0] = saturateSample (lines.read (leftLine, leftDelay), steepness, inverseClipperAtSteepness);
+            b[0] = saturateSample (lines.read (rightLine, rightDelay), steepness, inverseClipperAtSteepness);
+        }
+        else
+        {
+            saturateRun (a, length);
+            saturateRun (b, length);
+        }
+
+        // Outputs, then the feedback each output sends, then the line inputs (each with the feedback of the
+        // sample before): all of a stretch at once, so that the loops vectorise.
+        const auto count = juce::jmax (1, length);
+        float leftOut[longestStretch], leftBack[longestStretch], rightBack[longestStretch];
+        for (int j = 0; j < count; ++j)
+            leftOut[j] = pingPongWidth * a[j] + (1.0f - pingPongWidth) * b[j];
+
+        if (repeatsOn)
+        {
+            float gains[2 * longestStretch]; // two steps of the ramp per sample: left, then right
+            if (feedbackGain.isSmoothing())
+                for (int k = 0; k < 2 * count; ++k)
+                    gains[k] = feedbackGain.getNextValue();
+            else
+                std::fill (gains, gains + 2 * count, feedbackGain.getTargetValue());
+
+            for (int j = 0; j < count; ++j)
+            {
+                leftBack[j] = gains[2 * j] * b[j];
+                rightBack[j] = gains[2 * j + 1] * leftOut[j];
+            }
+        }
+        else
+        {
+            std::fill (leftBack, leftBack + count, 0.0f);
+            std::fill (rightBack, rightBack + count, 0.0f);
+        }
+
+        // The line inputs, read before the outputs overwrite them (a mono block has one channel for both).
+        float leftIn[longestStretch], rightIn[longestStretch];
+        leftIn[0] = left[start] + leftFeedback;
+        rightIn[0] = right[start] - rightFeedback;
+        for (int j = 1; j < count; ++j)
+        {
+            leftIn[j] = left[start + j] + leftBack[j - 1];
+            rightIn[j] = right[start + j] - rightBack[j - 1];
+        }
+        leftFeedback = leftBack[count - 1];
+        rightFeedback = rightBack[count - 1];
+
+        for (int j = 0; j < count; ++j)
+        {
+            left[start + j] = leftOut[j];
+            right[start + j] = b[j]; // second, so that a mono block keeps the right result
+        }
+
+        if (length > 0)
+        {
+            lines.pushRun (leftLine, leftIn, length);
+            lines.pushRun (rightLine, rightIn, length);
+        }
+        start += count;
     }
 
     // A non-finite input would otherwise circulate in the feedback loop for ever: once it leaves a

@@ -67,13 +67,30 @@ public:
     static float saturate (float x, float k, float inverseClipperAtK) noexcept;
 
 private:
+    /** The glide of one line's delay time: JUCE's first-order TPT low-pass at 1 kHz (its arithmetic), which
+        stops stepping once a step leaves its state unchanged: every later step towards the same target gives
+        the same value. */
+    class TimeGlide
+    {
+    public:
+        void prepare (double sampleRate) noexcept;
+        void reset() noexcept { state = 0.0; }
+        /** The next numSamples glide values towards target; returns the index from which they are all equal. */
+        int fill (float* delays, int numSamples, double target) noexcept;
+
+    private:
+        double state = 0.0, coefficient = 0.0;
+    };
+
     void processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept;
+    /** Saturates a run of line outputs in place. */
+    void saturateRun (float* samples, int numSamples) const noexcept;
 
     static constexpr int leftLine = 0, rightLine = 1;
 
     juce::dsp::DryWetMixer<float> mixer { 0 };
     DelayBuffer<DelayInterpolation::linear> lines; // two mono lines: left, right
-    juce::dsp::FirstOrderTPTFilter<double> leftTimeSmoother, rightTimeSmoother;
+    TimeGlide leftTimeSmoother, rightTimeSmoother;
     juce::SmoothedValue<float> feedbackGain;
     // Each line's gliding delay at every sample of a block.
     std::vector<float> leftDelays, rightDelays;

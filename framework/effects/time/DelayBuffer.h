@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -53,11 +54,24 @@ public:
 
     /** The value delaySamples behind the newest sample of a channel; the delay is clamped to
         0..getMaximumDelaySamples() (NaN reads as 0). */
-    float read (int channel, float delaySamples) const noexcept
+    float read (int channel, float delaySamples) const noexcept { return readAhead (channel, delaySamples, 0); }
+
+    /** The age (in samples behind the newest) of the newest sample a read at this delay uses. */
+    int samplesBehind (float delaySamples) const noexcept
     {
-        const auto delay = delaySamples > 0.0f ? juce::jmin (delaySamples, static_cast<float> (maximumDelay)) : 0.0f;
-        auto whole = static_cast<int> (std::floor (delay));
-        auto fraction = delay - static_cast<float> (whole);
+        const auto whole = split (delaySamples).whole;
+        if constexpr (interpolation == DelayInterpolation::lagrange3rd)
+            return whole >= 1 ? whole - 1 : 0;
+        else
+            return whole;
+    }
+
+    /** What read (channel, delaySamples) will give once pushesAhead more samples have been pushed, read
+        now; valid while pushesAhead is at most samplesBehind (delaySamples), so that every sample the read
+        uses is already in the line. Lets a caller read a run of samples before it pushes the run. */
+    float readAhead (int channel, float delaySamples, int pushesAhead) const noexcept
+    {
+        auto [whole, fraction] = split (delaySamples);
 
         if constexpr (interpolation == DelayInterpolation::lagrange3rd)
         {
@@ -69,7 +83,9 @@ public:
         }
 
         const auto* samples = line (channel);
-        auto index = newest[static_cast<size_t> (channel)] - whole;
+        auto index = newest[static_cast<size_t> (channel)] + pushesAhead - whole;
+        if (index >= size)
+            index -= size;
         if (index < 0)
             index += size;
         const auto older = [this] (int i) { return i == 0 ? size - 1 : i - 1; };
@@ -101,7 +117,76 @@ public:
         }
     }
 
+    /** readAhead (channel, delaySamples, j + 1) for j = 0 .. numSamples - 1 into out: the reads of the next
+        numSamples samples at one delay, made before those samples are pushed (numSamples at most
+        samplesBehind (delaySamples)). */
+    void readRun (int channel, float delaySamples, float* out, int numSamples) const noexcept
+    {
+        if constexpr (interpolation == DelayInterpolation::linear)
+        {
+            const auto [whole, fraction] = split (delaySamples);
+            const auto* samples = line (channel);
+            auto index = newest[static_cast<size_t> (channel)] + 1 - whole;
+            if (index < 0)
+                index += size;
+            if (index >= size)
+                index -= size;
+
+            for (int j = 0; j < numSamples;)
+            {
+                if (index == 0) // the older neighbour is at the other end of the ring
+                {
+                    out[j] = samples[0] + fraction * (samples[size - 1] - samples[0]);
+                    ++j;
+                    index = 1;
+                    continue;
+                }
+                const auto run = juce::jmin (numSamples - j, size - index);
+                const auto* newer = samples + index;
+                for (int k = 0; k < run; ++k)
+                    out[j + k] = newer[k] + fraction * (newer[k - 1] - newer[k]);
+                j += run;
+                index = index + run == size ? 0 : index + run;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < numSamples; ++j)
+                out[j] = readAhead (channel, delaySamples, j + 1);
+        }
+    }
+
+    /** Appends numSamples samples to a channel's line, as push on each in turn. */
+    void pushRun (int channel, const float* samples, int numSamples) noexcept
+    {
+        auto& position = newest[static_cast<size_t> (channel)];
+        auto* destination = line (channel);
+        for (int j = 0; j < numSamples;)
+        {
+            const auto first = position + 1 == size ? 0 : position + 1;
+            const auto run = juce::jmin (numSamples - j, size - first);
+            std::copy (samples + j, samples + j + run, destination + first);
+            position = first + run - 1;
+            j += run;
+        }
+    }
+
 private:
+    struct Split
+    {
+        int whole;
+        float fraction;
+    };
+
+    /** The clamped delay as whole samples and a fraction (the delay is never negative, so the whole part
+        is its truncation). */
+    Split split (float delaySamples) const noexcept
+    {
+        const auto delay = delaySamples > 0.0f ? juce::jmin (delaySamples, static_cast<float> (maximumDelay)) : 0.0f;
+        const auto whole = static_cast<int> (delay);
+        return { whole, delay - static_cast<float> (whole) };
+    }
+
     float* line (int channel) noexcept { return data.data() + static_cast<size_t> (channel) * static_cast<size_t> (size); }
     const float* line (int channel) const noexcept
     {

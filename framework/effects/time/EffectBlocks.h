@@ -25,16 +25,16 @@ inline float largestParameterValue (const juce::ValueTree& effect, const juce::I
     return largest;
 }
 
-/** True when any sample of the block is NaN or infinite (a cheap scan: x * 0 is 0 only for finite x). */
+/** True when any sample of the block is NaN or infinite (a scan the compiler vectorises: an int and a select). */
 inline bool containsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
     {
         const auto* samples = block.getChannelPointer (channel);
-        auto probe = 0.0f;
+        int nonFinite = 0;
         for (size_t i = 0; i < block.getNumSamples(); ++i)
-            probe += samples[i] * 0.0f;
-        if (probe != 0.0f)
+            nonFinite |= std::isfinite (samples[i]) ? 0 : 1;
+        if (nonFinite != 0)
             return true;
     }
     return false;
