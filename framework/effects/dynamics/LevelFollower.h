@@ -33,9 +33,11 @@ public:
     void setRelease (float milliseconds) noexcept;
 
     /** Follows one input sample on one channel and returns the level; channel must be below getNumChannels(). */
-    float processSample (int channel, float x) noexcept
+    float processSample (int channel, float x) noexcept { return step (states[(size_t)channel], x); }
+
+    /** The same step on a state the caller holds (a loop can keep it in a register: see getState, setState). */
+    float step (float& state, float x) const noexcept
     {
-        auto& state = states[(size_t)channel];
         const auto level = mode == Mode::peak ? std::abs (x) : x * x;
         const auto coefficient = level > state ? attackCoefficient : releaseCoefficient;
         state = level + coefficient * (state - level);
@@ -47,6 +49,7 @@ public:
 
     int getNumChannels() const noexcept { return (int)states.size(); }
     float getState (int channel) const noexcept { return states[(size_t)channel]; }
+    void setState (int channel, float state) noexcept { states[(size_t)channel] = state; }
     float getAttackCoefficient() const noexcept { return attackCoefficient; }
     float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 

@@ -62,7 +62,7 @@ void MorphCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
                   {
                       mixer.pushDrySamples (chunk);
                       const auto before = ChannelLevels::measure (chunk, measureChannel1);
-                      compressor.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      compressor.process (chunk);
                       const auto after = ChannelLevels::measure (chunk, measureChannel1);
                       publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
                       outputGain.process (juce::dsp::ProcessContextReplacing<float> (chunk));

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/dynamics/PeakCompressor.h"
 
 #include <atomic>
 
 namespace orvane
 {
-/** Type "Compressor": JUCE's compressor ("attack", "release" in ms, "thresh" in dB, "ratio"), then an output
-    gain ("gain", dB; silence at or below -100 dB) and a dry/wet mix ("mix", 0..1). Publishes the gain
-    reduction of the compressor stage in gainReductionDb. No latency.
+/** Type "Compressor": JUCE's compressor ("attack", "release" in ms, "thresh" in dB, "ratio"; PeakCompressor,
+    which computes as juce::dsp::Compressor does), then an output gain ("gain", dB; silence at or below
+    -100 dB) and a dry/wet mix ("mix", 0..1). Publishes the gain reduction of the compressor stage in
+    gainReductionDb. No latency.
 
     A missing or sub-unity ratio is taken as 1 and a threshold at or below -200 dB as -199 dB, values at
     which JUCE's compressor would divide by zero. */
@@ -25,7 +27,7 @@ struct MorphCompressor final : public MorphableEffect
     /** Level change (dB, negative = reduction) of the compressor stage in the latest block; any thread. */
     std::atomic<float> gainReductionDb{0.0f};
 
-    juce::dsp::Compressor<float> compressor;
+    dynamics::PeakCompressor compressor;
     juce::dsp::Gain<float> outputGain;
     juce::dsp::DryWetMixer<float> mixer{0};
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/effects/dynamics/LevelFollower.h"
+
+namespace orvane::dynamics
+{
+/** The compressor of juce::dsp::Compressor<float>, with its parameter derivations and per-sample arithmetic
+    (so the same output): a peak ballistics filter follows |x|; the gain is 1 below the threshold, else
+    (env / threshold)^(1/ratio - 1); each sample is multiplied by its gain. JUCE's version makes two calls per
+    sample; this one runs each channel in one loop with the envelope state in a register.
+
+    One envelope state per prepared channel; channels of a block beyond them are left unchanged. Setters and
+    process are allocation-free. */
+class PeakCompressor
+{
+public:
+    PeakCompressor() noexcept;
+
+    /** Takes the rate and sizes one zeroed envelope state per channel. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Zeroes the envelope states. */
+    void reset() noexcept;
+
+    /** Threshold in dB (the gain 0 at or below -200 dB, as JUCE's). */
+    void setThreshold (float decibels) noexcept;
+    /** Ratio, 1 or more. */
+    void setRatio (float newRatio) noexcept;
+    /** Attack time in ms. */
+    void setAttack (float milliseconds) noexcept;
+    /** Release time in ms. */
+    void setRelease (float milliseconds) noexcept;
+
+    /** Compresses the block in place (audio thread). */
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+private:
+    void update() noexcept;
+
+    LevelFollower envelope{LevelFollower::Mode::peak};
+    float thresholdDb = 0.0f, ratio = 1.0f, attackMs = 1.0f, releaseMs = 100.0f;
+    float threshold = 1.0f, thresholdInverse = 1.0f, ratioInverse = 1.0f;
+};
+} // namespace orvane::dynamics
