@@ -1,6 +1,8 @@
 #include "framework/effects/lofi/WowFlutter.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace orvane
 {
@@ -24,6 +26,97 @@ float wrapped (float phase) noexcept
 
 /** A per-block increment that overflowed would poison every later phase. */
 float finiteOrZero (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
+
+/** a where the mask's bits are set, b where they are clear: a choice without a branch, so that loops
+    over it vectorise. */
+inline float chooseByMask (std::uint32_t mask, float a, float b) noexcept
+{
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+}
+
+inline float choose (bool condition, float a, float b) noexcept
+{
+    return chooseByMask (0u - static_cast<std::uint32_t> (condition), a, b);
+}
+
+/** cos x (quadrantShift 0) or sin x (quadrantShift 3) for |x| up to 8192, without a library call: x is
+    reduced by the nearest multiple n of pi/2 (pi/2 in three parts, as Cody and Waite), and the cosine or
+    sine of the remainder comes from the Cephes single-precision polynomials, chosen and signed by n mod 4.
+    Within an ulp of the library's results. */
+inline float cosineCore (float x, std::uint32_t quadrantShift) noexcept
+{
+    constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to a whole number
+    const auto shifted = x * 0.636619772f + roundingShift;
+    const auto n = shifted - roundingShift;
+    const auto quadrant = std::bit_cast<std::uint32_t> (shifted) + quadrantShift; // n mod 4 in the low bits
+    auto r = x - n * 1.5703125f;
+    r = r - n * 4.837512969970703125e-4f;
+    r = r - n * 7.54978995489188216e-8f;
+    const auto r2 = r * r;
+    const auto c = ((2.443315711809948e-5f * r2 - 1.388731625493765e-3f) * r2 + 4.166664568298827e-2f) * r2 * r2
+                   - 0.5f * r2 + 1.0f;
+    const auto sine = ((-1.9515295891e-4f * r2 + 8.3321608736e-3f) * r2 - 1.6666654611e-1f) * r2 * r + r;
+    const auto v = chooseByMask (0u - (quadrant & 1u), sine, c);
+    return std::bit_cast<float> (std::bit_cast<std::uint32_t> (v) ^ (((quadrant + 1u) & 2u) << 30));
+}
+
+inline float cosine (float x) noexcept { return cosineCore (x, 0); }
+inline float sine (float x) noexcept { return cosineCore (x, 3); }
+
+/** ln x for a positive normal x, without a library call (the Cephes single-precision logarithm: the
+    mantissa in sqrt(1/2) .. sqrt(2) and a polynomial); within an ulp of the library's result. */
+inline float logarithm (float x) noexcept
+{
+    const auto bits = std::bit_cast<std::uint32_t> (x);
+    auto e = static_cast<float> (static_cast<std::int32_t> (bits >> 23) - 126);
+    auto m = std::bit_cast<float> ((bits & 0x007fffffu) | 0x3f000000u); // 0.5 .. 1
+    const auto low = m < 0.707106781f;
+    e = e - choose (low, 1.0f, 0.0f);
+    m = choose (low, m + m, m) - 1.0f;
+    const auto z = m * m;
+    auto y = 7.0376836292e-2f;
+    y = y * m - 1.1514610310e-1f;
+    y = y * m + 1.1676998740e-1f;
+    y = y * m - 1.2420140846e-1f;
+    y = y * m + 1.4249322787e-1f;
+    y = y * m - 1.6668057665e-1f;
+    y = y * m + 2.0000714765e-1f;
+    y = y * m - 2.4999993993e-1f;
+    y = y * m + 3.3333331174e-1f;
+    y = y * m * z;
+    y = y + e * -2.12194440e-4f;
+    y = y - 0.5f * z;
+    return (m + y) + e * 0.693359375f;
+}
+
+/** Replaces each of n values by its cosine; the library's where any value lies outside cosine's range. */
+void cosines (float* values, int n) noexcept
+{
+    int outside = 0;
+    for (int i = 0; i < n; ++i)
+        outside |= std::abs (values[i]) <= 8192.0f ? 0 : 1; // NaN is outside
+    if (outside != 0)
+    {
+        for (int i = 0; i < n; ++i)
+            values[i] = std::cos (values[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        values[i] = cosine (values[i]);
+}
+
+/** The next n values of a smoother (a constant run once it has arrived). */
+template <typename Smoother>
+void fillFromSmoother (Smoother& smoother, float* values, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+    {
+        std::fill (values, values + n, smoother.getTargetValue());
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        values[i] = smoother.getNextValue();
+}
 
 template <typename Smoothers>
 void prepareDepthSmoothers (Smoothers& smoothers, double sampleRate, int numChannels)
@@ -107,29 +200,42 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
     second.s2 = t2;
 }
 
-float NoiseGenerator::nextGaussian() noexcept
-{
-    const auto h = random.nextFloat();
-    const auto m = random.nextFloat();
-    return std::sqrt (-2.0f * std::log (1.0f - juce::jmin (h, 0.9999999f))) * std::sin (twoPi * juce::jmin (m, 0.9999999f))
-           / 1.4142135f;
-}
-
 void NoiseGenerator::addTo (float* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] += nextGaussian() * gain;
+    // sqrt (-2 ln (1 - h)) sin (2 pi m) / sqrt 2 from uniform h and m (each at most 0.9999999), in runs: the
+    // two uniform values of each sample in the generator's order, then the run's logarithms, square roots
+    // and sines together.
+    constexpr int runLength = 64;
+    float radius[runLength], angle[runLength];
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const auto n = juce::jmin (runLength, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            radius[i] = random.nextFloat();
+            angle[i] = random.nextFloat();
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const auto h = choose (0.9999999f < radius[i], 0.9999999f, radius[i]);
+            radius[i] = -2.0f * logarithm (1.0f - h);
+        }
+        for (int i = 0; i < n; ++i)
+            radius[i] = std::sqrt (radius[i]);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto m = choose (0.9999999f < angle[i], 0.9999999f, angle[i]);
+            samples[start + i] += radius[i] * sine (twoPi * m) / 1.4142135f * gain;
+        }
+    }
 }
 
 void DriftGenerator::prepare (double sampleRate, int maximumBlockSize, int numChannels)
 {
     const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, 10.0f);
-    filters.resize (static_cast<size_t> (numChannels));
-    for (auto& filter : filters)
-    {
-        filter.coefficients = coefficients;
-        filter.reset(); // sizes the state for the coefficients' order here, not on the first sample
-    }
+    const auto* raw = coefficients->getRawCoefficients();
+    std::copy (raw, raw + filterCoefficients.size(), filterCoefficients.begin());
+    filterStates.assign (static_cast<size_t> (numChannels), {});
 
     noiseBuffer.setSize (1, maximumBlockSize);
     invSqrtSampleRate = 1.0f / std::sqrt (static_cast<float> (sampleRate));
@@ -152,13 +258,31 @@ void DriftGenerator::update (int numSamples, float wVar) noexcept
     theta = 20.0f * v + 1.0f;
 }
 
-float DriftGenerator::nextValue (int channel, int k) noexcept
+void DriftGenerator::render (int channel, float* drift, int numSamples) noexcept
 {
-    auto& state = states[static_cast<size_t> (channel)];
-    auto s = state + noiseBuffer.getSample (0, k) * invSqrtSampleRate * sigma;
-    s = s + (mu - s) * theta * invSampleRate;
-    state = s;
-    return lastValues[static_cast<size_t> (channel)] = filters[static_cast<size_t> (channel)].processSample (s);
+    const auto c = static_cast<size_t> (channel);
+    const auto* noiseValues = noiseBuffer.getReadPointer (0);
+    const auto [b0, b1, b2, a1, a2] = filterCoefficients;
+    auto state = states[c];
+    auto [z1, z2] = filterStates[c];
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        auto s = state + noiseValues[k] * invSqrtSampleRate * sigma;
+        s = s + (mu - s) * theta * invSampleRate;
+        state = s;
+
+        // The second-order step of juce::dsp::IIR::Filter::processSample.
+        const auto y = (b0 * s) + z1;
+        z1 = (b1 * s) - (a1 * y) + z2;
+        z2 = (b2 * s) - (a2 * y);
+        drift[k] = y;
+    }
+
+    states[c] = state;
+    filterStates[c] = { z1, z2 };
+    if (numSamples > 0)
+        lastValues[c] = drift[numSamples - 1];
 }
 
 void DriftGenerator::recoverNonFinite() noexcept
@@ -168,7 +292,7 @@ void DriftGenerator::recoverNonFinite() noexcept
         if (! std::isfinite (states[channel]) || ! std::isfinite (lastValues[channel]))
         {
             states[channel] = std::isfinite (mu) ? mu : 0.0f;
-            filters[channel].reset();
+            filterStates[channel] = {};
             lastValues[channel] = 0.0f;
         }
     }
@@ -181,6 +305,8 @@ void WowModulator::prepare (double rate, int maximumBlockSize, int numChannels)
     phases.resize (static_cast<size_t> (numChannels), 0.0f);
     depthScale = 1000000.0f / sampleRate;
     drift.prepare (rate, maximumBlockSize, numChannels);
+    phaseRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    driftRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
 }
 
 void WowModulator::update (int numSamples, float wDepth, float wRate, float wVar, float wDrift) noexcept
@@ -194,13 +320,27 @@ void WowModulator::update (int numSamples, float wDepth, float wRate, float wVar
     drift.update (numSamples, wVar);
 }
 
-WowModulator::Value WowModulator::next (int channel, int k) noexcept
+void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSamples) noexcept
 {
     auto& phase = phases[static_cast<size_t> (channel)];
-    phase += phaseIncrement;
-    const auto d = depthSmoothers[static_cast<size_t> (channel)].getNextValue();
-    const auto g = drift.nextValue (channel, k);
-    return { (std::cos (phase) + g) * d * depthScale, d * depthScale };
+    auto* cosinesOfPhase = phaseRun.data();
+    for (int k = 0; k < numSamples; ++k)
+    {
+        phase += phaseIncrement;
+        cosinesOfPhase[k] = phase;
+    }
+    cosines (cosinesOfPhase, numSamples);
+
+    auto* depths = depthMs; // the smoothed depths first, then scaled in place
+    fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depths, numSamples);
+    drift.render (channel, driftRun.data(), numSamples);
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto d = depths[k];
+        wowMs[k] = (cosinesOfPhase[k] + driftRun[static_cast<size_t> (k)]) * d * depthScale;
+        depthMs[k] = d * depthScale;
+    }
 }
 
 void WowModulator::wrapPhase (int channel) noexcept
@@ -209,7 +349,7 @@ void WowModulator::wrapPhase (int channel) noexcept
     phase = wrapped (phase);
 }
 
-void FlutterModulator::prepare (double rate, int, int numChannels)
+void FlutterModulator::prepare (double rate, int maximumBlockSize, int numChannels)
 {
     sampleRate = static_cast<float> (rate);
     prepareDepthSmoothers (depthSmoothers, rate, numChannels);
@@ -219,6 +359,8 @@ void FlutterModulator::prepare (double rate, int, int numChannels)
     amp2 = -80000.0f / sampleRate;
     amp3 = -99000.0f / sampleRate;
     offset = 350000.0f / sampleRate;
+    for (auto* run : { &run1, &run2, &run3 })
+        run->assign (static_cast<size_t> (maximumBlockSize), 0.0f);
 }
 
 void FlutterModulator::update (float fDepth, float fRate) noexcept
@@ -231,16 +373,31 @@ void FlutterModulator::update (float fDepth, float fRate) noexcept
     increment3 = 3.0f * increment1;
 }
 
-float FlutterModulator::next (int channel) noexcept
+void FlutterModulator::render (int channel, float* flutterMs, int numSamples) noexcept
 {
     const auto c = static_cast<size_t> (channel);
-    phases1[c] += increment1;
-    phases2[c] += increment2;
-    phases3[c] += increment3;
-    const auto e = depthSmoothers[c].getNextValue();
-    return (std::cos (phases2[c] + 10.2101765f) * amp2 + std::cos (phases1[c]) * amp1
-            + std::cos (phases3[c] - 0.31415927f) * amp3)
-           * e;
+    auto p1 = phases1[c], p2 = phases2[c], p3 = phases3[c];
+    auto *first = run1.data(), *second = run2.data(), *third = run3.data();
+    for (int k = 0; k < numSamples; ++k)
+    {
+        p1 += increment1;
+        p2 += increment2;
+        p3 += increment3;
+        first[k] = p1;
+        second[k] = p2 + 10.2101765f;
+        third[k] = p3 - 0.31415927f;
+    }
+    phases1[c] = p1;
+    phases2[c] = p2;
+    phases3[c] = p3;
+
+    cosines (first, numSamples);
+    cosines (second, numSamples);
+    cosines (third, numSamples);
+
+    fillFromSmoother (depthSmoothers[c], flutterMs, numSamples); // the depths, multiplied in below
+    for (int k = 0; k < numSamples; ++k)
+        flutterMs[k] = (second[k] * amp2 + first[k] * amp1 + third[k] * amp3) * flutterMs[k];
 }
 
 void FlutterModulator::wrapPhases (int channel) noexcept
@@ -282,6 +439,8 @@ void TapeWowFlutter::prepare (const juce::dsp::ProcessSpec& spec, int newLineSam
     for (auto& filter : highPass)
         filter.setHighPass (sampleRate, 15.0f);
 
+    for (auto* run : { &wowRun, &depthRun, &flutterRun })
+        run->assign (spec.maximumBlockSize, 0.0f);
     mixer.prepare (spec);
 }
 
@@ -306,6 +465,14 @@ void TapeWowFlutter::setMix (float newMix) noexcept { mixer.setWetMixProportion 
 
 void TapeWowFlutter::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
+    // A block longer than prepared runs in prepared lengths (the modulators' runs are sized for those).
+    const auto chunk = wowRun.size();
+    for (size_t start = 0; chunk > 0 && start < block.getNumSamples(); start += chunk)
+        processChunk (block.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start)));
+}
+
+void TapeWowFlutter::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
+{
     const auto numChannels = static_cast<int> (juce::jmin (block.getNumChannels(), highPass.size()));
     const auto numSamples = static_cast<int> (block.getNumSamples());
     if (numChannels == 0 || numSamples == 0)
@@ -324,20 +491,21 @@ void TapeWowFlutter::process (const juce::dsp::AudioBlock<float>& block) noexcep
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        auto* samples = channels.getChannelPointer (static_cast<size_t> (channel));
+        // The channel's modulation for the whole block, then the delay line sample by sample.
+        wow.render (channel, wowRun.data(), depthRun.data(), numSamples);
+        flutter.render (channel, flutterRun.data(), numSamples);
+
+        auto* delays = wowRun.data(); // the delays in samples, in place of the wow terms
         for (int k = 0; k < numSamples; ++k)
         {
-            const auto wowValue = wow.next (channel, k);
-            const auto flutterValue = flutter.next (channel);
-            const auto delayMs = wowValue.wowMs + flutterValue + offsetMs + wowValue.depthMs;
-
-            auto delaySamples = delayMs * msToSamples;
-            delaySamples = delaySamples > 0.0f ? juce::jmin (delaySamples, longest) : 0.0f; // NaN gives 0
-            lastDelaySamples = delaySamples;
-
-            delayLine.push (channel, samples[k]);
-            samples[k] = delayLine.read (channel, delaySamples);
+            const auto i = static_cast<size_t> (k);
+            const auto delayMs = wowRun[i] + flutterRun[i] + offsetMs + depthRun[i];
+            const auto delaySamples = delayMs * msToSamples;
+            delays[k] = choose (delaySamples > 0.0f, choose (longest < delaySamples, longest, delaySamples), 0.0f); // NaN gives 0
         }
+        lastDelaySamples = delays[numSamples - 1];
+
+        delayLine.pushAndRead (channel, channels.getChannelPointer (static_cast<size_t> (channel)), delays, numSamples);
         wow.wrapPhase (channel);
         flutter.wrapPhases (channel);
     }

@@ -39,16 +39,16 @@ class NoiseGenerator
 public:
     static constexpr float gain = 1.0f / 2.33f;
 
-    /** Adds numSamples noise values to the samples. */
+    /** Adds numSamples noise values to the samples: each a Gaussian value (standard deviation 1 / sqrt 2,
+        by the Box-Muller transform of two uniform values) times the gain. */
     void addTo (float* samples, int numSamples) noexcept;
-    /** One Gaussian value (standard deviation 1 / sqrt 2) before the gain. */
-    float nextGaussian() noexcept;
 
 private:
     juce::Random random;
 };
 
-/** The random wander of the wow: per channel a mean-reverting random walk, low-passed at 10 Hz. */
+/** The random wander of the wow: per channel a mean-reverting random walk, low-passed at 10 Hz (JUCE's
+    second-order low-pass design, filtered with the arithmetic of juce::dsp::IIR::Filter). */
 class DriftGenerator
 {
 public:
@@ -56,8 +56,8 @@ public:
     /** Draws the block's noise sequence (shared by every channel) and sets the walk from the variation
         amount wVar. */
     void update (int numSamples, float wVar) noexcept;
-    /** The next drift value of a channel, for sample k of the block. */
-    float nextValue (int channel, int k) noexcept;
+    /** A channel's drift for the first numSamples samples of the block (at most the block update drew). */
+    void render (int channel, float* drift, int numSamples) noexcept;
     /** Puts channels whose walk has left the finite numbers back at the walk's mean. */
     void recoverNonFinite() noexcept;
 
@@ -70,7 +70,8 @@ private:
     float sigma = 0, mu = 0, theta = 1;
     NoiseGenerator noise;
     juce::AudioBuffer<float> noiseBuffer;
-    std::vector<juce::dsp::IIR::Filter<float>> filters;
+    std::array<float, 5> filterCoefficients {}; // b0, b1, b2, a1, a2
+    std::vector<std::array<float, 2>> filterStates;
     std::vector<float> lastValues;
 };
 
@@ -83,13 +84,9 @@ public:
         wDrift times itself at random, and the drift's noise. */
     void update (int numSamples, float wDepth, float wRate, float wVar, float wDrift) noexcept;
 
-    struct Value
-    {
-        float wowMs;   ///< the modulation term, ms
-        float depthMs; ///< the smoothed depth in ms (d * depthScale)
-    };
-    /** Advances one channel by one sample (sample k of the block). */
-    Value next (int channel, int k) noexcept;
+    /** Advances one channel by numSamples samples (at most the prepared block size): per sample the
+        modulation term wowMs and the smoothed depth depthMs (d * depthScale), both in ms. */
+    void render (int channel, float* wowMs, float* depthMs, int numSamples) noexcept;
     /** Brings a channel's phase into 0..2 pi. */
     void wrapPhase (int channel) noexcept;
     void recoverNonFinite() noexcept { drift.recoverNonFinite(); }
@@ -105,6 +102,7 @@ private:
     float sampleRate = 44100.0f;
     DriftGenerator drift;
     juce::Random random;
+    std::vector<float> phaseRun, driftRun;
 };
 
 /** The fast component: three harmonically related cosines around the base delay. */
@@ -114,8 +112,8 @@ public:
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
     /** Per block: depth target sqrt (fDepth^3 * 81 / 625) (at least 0.001), rate 0.1 * 1000^fRate Hz. */
     void update (float fDepth, float fRate) noexcept;
-    /** Advances one channel by one sample; the flutter term in ms. */
-    float next (int channel) noexcept;
+    /** Advances one channel by numSamples samples (at most the prepared block size): the flutter term in ms. */
+    void render (int channel, float* flutterMs, int numSamples) noexcept;
     void wrapPhases (int channel) noexcept;
 
     /** The base delay, ms (350 samples at any rate). */
@@ -129,6 +127,7 @@ private:
     float increment1 = 0, increment2 = 0, increment3 = 0;
     float offset = 0;
     float sampleRate = 48000.0f;
+    std::vector<float> run1, run2, run3;
 };
 
 /** Tape speed instability: the signal runs through a delay line modulated by wow and flutter, then a
@@ -173,9 +172,12 @@ private:
     float sampleRate = 48000.0f;
     WowModulator wow;
     FlutterModulator flutter;
+    void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
+
     DelayBuffer<DelayInterpolation::lagrange3rd> delayLine;
     std::vector<ButterworthHighPass> highPass;
     juce::dsp::DryWetMixer<float> mixer { 0 };
+    std::vector<float> wowRun, depthRun, flutterRun;
     int lineSamples = 0;
     float lastDelaySamples = 0;
 };

@@ -71,50 +71,25 @@ public:
         uses is already in the line. Lets a caller read a run of samples before it pushes the run. */
     float readAhead (int channel, float delaySamples, int pushesAhead) const noexcept
     {
-        auto [whole, fraction] = split (delaySamples);
+        auto position = newest[static_cast<size_t> (channel)] + pushesAhead;
+        if (position >= size)
+            position -= size;
+        return interpolate (line (channel), position, delaySamples);
+    }
 
-        if constexpr (interpolation == DelayInterpolation::lagrange3rd)
+    /** push (channel, samples[k]), then samples[k] = read (channel, delays[k]), for each k in turn. */
+    void pushAndRead (int channel, float* samples, const float* delays, int numSamples) noexcept
+    {
+        auto* ring = line (channel);
+        auto position = newest[static_cast<size_t> (channel)];
+        for (int k = 0; k < numSamples; ++k)
         {
-            if (whole >= 1)
-            {
-                fraction += 1.0f;
-                --whole;
-            }
+            if (++position == size)
+                position = 0;
+            ring[position] = samples[k];
+            samples[k] = interpolate (ring, position, delays[k]);
         }
-
-        const auto* samples = line (channel);
-        auto index = newest[static_cast<size_t> (channel)] + pushesAhead - whole;
-        if (index >= size)
-            index -= size;
-        if (index < 0)
-            index += size;
-        const auto older = [this] (int i) { return i == 0 ? size - 1 : i - 1; };
-
-        const auto value1 = samples[index];
-        const auto index2 = older (index);
-        const auto value2 = samples[index2];
-
-        if constexpr (interpolation == DelayInterpolation::linear)
-        {
-            return value1 + fraction * (value2 - value1);
-        }
-        else
-        {
-            const auto index3 = older (index2);
-            const auto value3 = samples[index3];
-            const auto value4 = samples[older (index3)];
-
-            const auto d1 = fraction - 1.0f;
-            const auto d2 = fraction - 2.0f;
-            const auto d3 = fraction - 3.0f;
-
-            const auto c1 = -d1 * d2 * d3 / 6.0f;
-            const auto c2 = d2 * d3 * 0.5f;
-            const auto c3 = -d1 * d3 * 0.5f;
-            const auto c4 = d1 * d2 / 6.0f;
-
-            return value1 * c1 + fraction * (value2 * c2 + value3 * c3 + value4 * c4);
-        }
+        newest[static_cast<size_t> (channel)] = position;
     }
 
     /** readAhead (channel, delaySamples, j + 1) for j = 0 .. numSamples - 1 into out: the reads of the next
@@ -172,6 +147,51 @@ public:
     }
 
 private:
+    /** The value delaySamples behind ring position newestPosition (the interpolation of read). */
+    float interpolate (const float* samples, int newestPosition, float delaySamples) const noexcept
+    {
+        auto [whole, fraction] = split (delaySamples);
+
+        if constexpr (interpolation == DelayInterpolation::lagrange3rd)
+        {
+            if (whole >= 1)
+            {
+                fraction += 1.0f;
+                --whole;
+            }
+        }
+
+        auto index = newestPosition - whole;
+        if (index < 0)
+            index += size;
+        // The samples older than index, the far end of the ring following its start.
+        const auto older = [this, samples, index] (int steps) { return samples[index >= steps ? index - steps : index - steps + size]; };
+
+        const auto value1 = samples[index];
+        const auto value2 = older (1);
+
+        if constexpr (interpolation == DelayInterpolation::linear)
+        {
+            return value1 + fraction * (value2 - value1);
+        }
+        else
+        {
+            const auto value3 = older (2);
+            const auto value4 = older (3);
+
+            const auto d1 = fraction - 1.0f;
+            const auto d2 = fraction - 2.0f;
+            const auto d3 = fraction - 3.0f;
+
+            const auto c1 = -d1 * d2 * d3 / 6.0f;
+            const auto c2 = d2 * d3 * 0.5f;
+            const auto c3 = -d1 * d3 * 0.5f;
+            const auto c4 = d1 * d2 / 6.0f;
+
+            return value1 * c1 + fraction * (value2 * c2 + value3 * c3 + value4 * c4);
+        }
+    }
+
     struct Split
     {
         int whole;
