@@ -103,6 +103,7 @@ void Phaser<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
     specDown.maximumBlockSize = specDown.maximumBlockSize / static_cast<juce::uint32> (maxUpdateCounter) + 1;
     osc.prepare (specDown);
     bufferFrequency.setSize (1, static_cast<int> (specDown.maximumBlockSize), false, false, true);
+    feedbackGains.setSize (2, static_cast<int> (spec.maximumBlockSize), false, false, true);
     updateCoefficients.resize (specDown.maximumBlockSize);
 
     update();
@@ -134,55 +135,89 @@ void Phaser<SampleType>::update()
 }
 
 template <typename SampleType>
-template <int numChannels>
+template <size_t numChannels>
 void Phaser<SampleType>::processChannels (const juce::dsp::AudioBlock<const SampleType>& input,
                                           const juce::dsp::AudioBlock<SampleType>& output, size_t firstChannel,
                                           int numUpdates) noexcept
 {
+    // The channels' states side by side in double-precision locals, so that each line of the all-pass below
+    // is one vector operation on both channels; the block's feedback gains are read out first.
+    const auto numSamples = output.getNumSamples();
     const SampleType* in[numChannels];
     SampleType* out[numChannels];
-    std::array<SampleType, numStages>* states[numChannels];
-    SampleType last[numChannels];
-    for (int c = 0; c < numChannels; ++c)
+    const SampleType* gains[numChannels];
+    alignas (16) double states[numStages][numChannels];
+    alignas (16) double last[numChannels];
+    for (size_t c = 0; c < numChannels; ++c)
     {
-        const auto channel = firstChannel + static_cast<size_t> (c);
+        const auto channel = firstChannel + c;
         in[c] = input.getChannelPointer (channel);
         out[c] = output.getChannelPointer (channel);
-        states[c] = &stageStates[channel];
+        for (size_t stage = 0; stage < numStages; ++stage)
+            states[stage][c] = stageStates[channel][stage];
         last[c] = lastOutput[channel];
+
+        auto* g = feedbackGains.getWritePointer (static_cast<int> (c));
+        auto& volume = feedbackVolume[channel];
+        if (volume.isSmoothing())
+            for (size_t i = 0; i < numSamples; ++i)
+                g[i] = volume.getNextValue();
+        else
+            std::fill (g, g + numSamples, volume.getTargetValue());
+        gains[c] = g;
     }
 
     auto counter = updateCounter;
     int k = 0;
-    auto G = currentCoefficient;
 
-    for (size_t i = 0; i < output.getNumSamples(); ++i)
+    // A first-order TPT all-pass, v = G (x - s), y = v + s, s' = y + v, output 2 y - x, written as
+    // y = a x + b s, s' = c x + d s. Two stages in a row give a (a x + b s1) + b s2 = a^2 x + (a b s1 + b s2):
+    // the pair's output depends on x through one multiply-add, which halves the chain each sample waits on
+    // (the feedback makes every sample wait for the one before).
+    double toOutput = 0, fromState = 0, toState = 0, keepState = 0, toPairOutput = 0, fromFirstState = 0;
+    const auto setCoefficient = [&] (double G)
+    {
+        toOutput = 2 * G - 1;
+        fromState = 2 - 2 * G;
+        toState = 2 * G;
+        keepState = 1 - 2 * G;
+        toPairOutput = toOutput * toOutput;
+        fromFirstState = toOutput * fromState;
+    };
+    setCoefficient (currentCoefficient);
+
+    for (size_t i = 0; i < numSamples; ++i)
     {
         if (counter == 0 && k < numUpdates)
-            G = updateCoefficients[static_cast<size_t> (k++)];
-        counter = (counter + 1) % maxUpdateCounter;
+            setCoefficient (updateCoefficients[static_cast<size_t> (k++)]);
+        counter = counter + 1 == maxUpdateCounter ? 0 : counter + 1;
 
-        // A first-order TPT all-pass, v = G (x - s), y = v + s, s' = y + v, output 2 y - x, written so
-        // that the output depends on x through one multiply-add.
-        const auto toOutput = 2 * G - 1, fromState = 2 - 2 * G;
-        const auto toState = 2 * G, keepState = 1 - 2 * G;
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto x = in[c][i] - last[c];
-            for (auto& s : *states[c])
+        alignas (16) double x[numChannels];
+        for (size_t c = 0; c < numChannels; ++c)
+            x[c] = static_cast<double> (in[c][i]) - last[c];
+        for (size_t stage = 0; stage < numStages; stage += 2)
+            for (size_t c = 0; c < numChannels; ++c)
             {
-                const auto y = toOutput * x + fromState * s;
-                s = toState * x + keepState * s;
-                x = y;
+                const auto first = states[stage][c], second = states[stage + 1][c];
+                const auto between = toOutput * x[c] + fromState * first;
+                states[stage][c] = toState * x[c] + keepState * first;
+                states[stage + 1][c] = toState * between + keepState * second;
+                x[c] = toPairOutput * x[c] + (fromFirstState * first + fromState * second);
             }
-            out[c][i] = x;
-            last[c] = x * feedbackVolume[firstChannel + static_cast<size_t> (c)].getNextValue();
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            out[c][i] = static_cast<SampleType> (x[c]);
+            last[c] = x[c] * static_cast<double> (gains[c][i]);
         }
     }
 
-    for (int c = 0; c < numChannels; ++c)
-        lastOutput[firstChannel + static_cast<size_t> (c)] = last[c];
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        const auto channel = firstChannel + c;
+        for (size_t stage = 0; stage < numStages; ++stage)
+            stageStates[channel][stage] = states[stage][c];
+        lastOutput[channel] = last[c];
+    }
 }
 
 template <typename SampleType>
@@ -201,6 +236,18 @@ void Phaser<SampleType>::process (const juce::dsp::ProcessContextReplacing<Sampl
 
     if (numChannels == 0 || numSamples == 0)
         return;
+
+    // A block longer than prepared runs in prepared lengths (the per-sample buffers are sized for those).
+    const auto longest = static_cast<size_t> (feedbackGains.getNumSamples());
+    if (numSamples > longest)
+    {
+        for (size_t start = 0; longest > 0 && start < numSamples; start += longest)
+        {
+            auto piece = outputBlock.getSubBlock (start, juce::jmin (longest, numSamples - start));
+            process (juce::dsp::ProcessContextReplacing<SampleType> (piece));
+        }
+        return;
+    }
 
     int numUpdates = 0;
     for (auto counter = updateCounter, i = 0; i < static_cast<int> (numSamples); ++i)

@@ -62,12 +62,12 @@ public:
     static SampleType waveform (int type, SampleType x) noexcept;
 
 private:
-    static constexpr int numStages = 6;
+    static constexpr size_t numStages = 6; // run in pairs
     static constexpr int maxUpdateCounter = 4;
     static constexpr SampleType pi = static_cast<SampleType> (3.14159274);
 
     void update();
-    template <int numChannels>
+    template <size_t numChannels>
     void processChannels (const juce::dsp::AudioBlock<const SampleType>& input, const juce::dsp::AudioBlock<SampleType>& output,
                           size_t firstChannel, int numUpdates) noexcept;
     SampleType stageCoefficient (SampleType cutoffHz) const noexcept;
@@ -77,9 +77,11 @@ private:
     juce::SmoothedValue<SampleType, juce::ValueSmoothingTypes::Linear> oscVolume;
     std::vector<juce::SmoothedValue<SampleType, juce::ValueSmoothingTypes::Linear>> feedbackVolume;
     juce::dsp::DryWetMixer<SampleType> dryWet;
-    std::vector<SampleType> lastOutput;
-    std::vector<std::array<SampleType, numStages>> stageStates;
+    // The all-pass chain runs in double precision (two channels side by side in vector registers).
+    std::vector<double> lastOutput;
+    std::vector<std::array<double, numStages>> stageStates;
     juce::AudioBuffer<SampleType> bufferFrequency;
+    juce::AudioBuffer<SampleType> feedbackGains; // per sample, for the channel pair in progress
     std::vector<SampleType> updateCoefficients;
 
     SampleType normCentreFrequency = static_cast<SampleType> (0.5);
