@@ -79,11 +79,13 @@ struct alignas (16) StereoSection
 };
 
 /** Runs numSections (a compile-time count, so that every state stays in a register) sections over
-    interleaved left/right pairs in place, every section for one sample before the next sample. */
-template <int numSections> void runStereoGroup (StereoSection* sections, double* pairs, int numSamples) noexcept
+    interleaved left/right pairs in place, every section for one sample before the next sample. Kept out of
+    line: the same instructions inlined into the dispatch below ran about 14 % slower here. */
+template <size_t numSections>
+[[gnu::noinline]] void runStereoGroup (StereoSection* sections, double* pairs, int numSamples) noexcept
 {
     alignas (16) double s1[numSections][2], s2[numSections][2];
-    for (int k = 0; k < numSections; ++k)
+    for (size_t k = 0; k < numSections; ++k)
         for (int ch = 0; ch < 2; ++ch)
         {
             s1[k][ch] = sections[k].s1[ch];
@@ -93,7 +95,7 @@ template <int numSections> void runStereoGroup (StereoSection* sections, double*
     for (int i = 0; i < numSamples; ++i)
     {
         alignas (16) double x[2] = {pairs[2 * i], pairs[2 * i + 1]};
-        for (int k = 0; k < numSections; ++k)
+        for (size_t k = 0; k < numSections; ++k)
         {
             const auto& p = sections[k];
             for (int ch = 0; ch < 2; ++ch)
@@ -109,7 +111,7 @@ template <int numSections> void runStereoGroup (StereoSection* sections, double*
         pairs[2 * i + 1] = x[1];
     }
 
-    for (int k = 0; k < numSections; ++k)
+    for (size_t k = 0; k < numSections; ++k)
         for (int ch = 0; ch < 2; ++ch)
         {
             sections[k].s1[ch] = s1[k][ch];
