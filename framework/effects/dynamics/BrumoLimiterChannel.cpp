@@ -40,18 +40,18 @@ template <typename Sample> Sample largestNotAbove (double value) noexcept
 } // namespace
 
 //==============================================================================
-BrumoLimiterChannel::BrumoLimiterChannel()
+template <typename Sample> BasicBrumoLimiterChannel<Sample>::BasicBrumoLimiterChannel()
 {
     setLookaheadSamples (1);
 }
 
-void BrumoLimiterChannel::setLookahead (double milliseconds)
+template <typename Sample> void BasicBrumoLimiterChannel<Sample>::setLookahead (double milliseconds)
 {
     const auto samples = sampleRate * milliseconds * 0.001;
     setLookaheadSamples (std::isfinite (samples) && samples > 0.0 ? (size_t)std::min (samples, 1.0e9) : 0);
 }
 
-void BrumoLimiterChannel::setLookaheadSamples (size_t n)
+template <typename Sample> void BasicBrumoLimiterChannel<Sample>::setLookaheadSamples (size_t n)
 {
     const auto longest = (size_t)std::max (1.0, std::isfinite (sampleRate) ? sampleRate : 44100.0);
     n = std::clamp (n, (size_t)1, longest);
@@ -60,7 +60,7 @@ void BrumoLimiterChannel::setLookaheadSamples (size_t n)
         return;
 
     // The delay line keeps its newest samples (the front of the queue); older room is silent.
-    std::vector<double> newDelay (n, 0.0);
+    std::vector<Sample> newDelay (n, Sample (0));
     if (!delayLine.empty())
     {
         const auto kept = std::min (n, delayLine.size());
@@ -116,7 +116,7 @@ void BrumoLimiterChannel::setLookaheadSamples (size_t n)
     settleIfAtRest();
 }
 
-void BrumoLimiterChannel::setReleaseMilliseconds (double milliseconds) noexcept
+template <typename Sample> void BasicBrumoLimiterChannel<Sample>::setReleaseMilliseconds (double milliseconds) noexcept
 {
     const auto samples = milliseconds * sampleRate * 0.001;
     const auto nr = std::isfinite (samples) && samples > 0.0 ? std::floor (std::min (samples, 1.0e12)) : 0.0;
@@ -125,18 +125,13 @@ void BrumoLimiterChannel::setReleaseMilliseconds (double milliseconds) noexcept
         stage.coefficient = coefficient;
 }
 
-double BrumoLimiterChannel::process (double x) noexcept
+template <typename Sample> Sample BasicBrumoLimiterChannel<Sample>::process (Sample x) noexcept
 {
-    processBlock (&x, 1);
+    process (&x, 1);
     return x;
 }
 
-void BrumoLimiterChannel::process (float* samples, size_t numSamples) noexcept
-{
-    processBlock (samples, numSamples);
-}
-
-template <typename Sample> void BrumoLimiterChannel::processBlock (Sample* samples, size_t numSamples) noexcept
+template <typename Sample> void BasicBrumoLimiterChannel<Sample>::process (Sample* samples, size_t numSamples) noexcept
 {
     constexpr size_t pieceLength = 128;
     for (size_t start = 0; start < numSamples; start += pieceLength)
@@ -152,7 +147,7 @@ template <typename Sample> void BrumoLimiterChannel::processBlock (Sample* sampl
     }
 }
 
-template <typename Sample> bool BrumoLimiterChannel::passIdle (Sample* samples, size_t numSamples) noexcept
+template <typename Sample> bool BasicBrumoLimiterChannel<Sample>::passIdle (Sample* samples, size_t numSamples) noexcept
 {
     if (!idle)
         return false;
@@ -181,8 +176,8 @@ template <typename Sample> bool BrumoLimiterChannel::passIdle (Sample* samples, 
         for (size_t j = 0; j < run; ++j)
         {
             const auto delayed = line[j];
-            line[j] = (double)samples[i + j];
-            samples[i + j] = (Sample)delayed;
+            line[j] = samples[i + j];
+            samples[i + j] = delayed;
         }
         i += run;
         delayIndex = delayIndex + run == length ? 0 : delayIndex + run;
@@ -190,7 +185,7 @@ template <typename Sample> bool BrumoLimiterChannel::passIdle (Sample* samples, 
     return true;
 }
 
-void BrumoLimiterChannel::settleIfAtRest() noexcept
+template <typename Sample> void BasicBrumoLimiterChannel<Sample>::settleIfAtRest() noexcept
 {
     if (unityTargets < length || quietReductions < length)
         return;
@@ -207,7 +202,7 @@ void BrumoLimiterChannel::settleIfAtRest() noexcept
     idle = true;
 }
 
-double BrumoLimiterChannel::step (double x) noexcept
+template <typename Sample> double BasicBrumoLimiterChannel<Sample>::step (double x) noexcept
 {
     // Gain target; a zero (or NaN) sample asks for no reduction, so 0/0 never arises.
     const auto magnitude = std::abs (x);
@@ -246,14 +241,14 @@ double BrumoLimiterChannel::step (double x) noexcept
 
     ringIndex = ringIndex == 0 ? length - 1 : ringIndex - 1;
 
-    const auto delayed = delayLine[delayIndex];
-    delayLine[delayIndex] = x;
+    const auto delayed = (double)delayLine[delayIndex];
+    delayLine[delayIndex] = (Sample)x; // x came in as a Sample
     delayIndex = delayIndex + 1 == length ? 0 : delayIndex + 1;
 
     return (1.0 - smoothed) * delayed;
 }
 
-void BrumoLimiterChannel::rebuildSums() noexcept
+template <typename Sample> void BasicBrumoLimiterChannel<Sample>::rebuildSums() noexcept
 {
     // Entry j of the window is the reduction of j samples ago, at (ringIndex + j) mod N after a write.
     samplesSinceRebuild = 0;
@@ -271,9 +266,9 @@ void BrumoLimiterChannel::rebuildSums() noexcept
     }
 }
 
-void BrumoLimiterChannel::clearState() noexcept
+template <typename Sample> void BasicBrumoLimiterChannel<Sample>::clearState() noexcept
 {
-    std::fill (delayLine.begin(), delayLine.end(), 0.0);
+    std::fill (delayLine.begin(), delayLine.end(), Sample (0));
     std::fill (reductionRing.begin(), reductionRing.end(), 0.0);
     sumRe = {};
     sumIm = {};
@@ -286,11 +281,13 @@ void BrumoLimiterChannel::clearState() noexcept
     settleIfAtRest();
 }
 
-double BrumoLimiterChannel::getWindowSum() const noexcept
+template <typename Sample> double BasicBrumoLimiterChannel<Sample>::getWindowSum() const noexcept
 {
     double sum = 0.0;
     for (auto w : smoothingWindow)
         sum += w;
     return sum;
 }
+template class BasicBrumoLimiterChannel<float>;
+template class BasicBrumoLimiterChannel<double>;
 } // namespace orvane::dynamics

@@ -52,7 +52,8 @@ private:
     double inStackMinimum = 1.0;
 };
 
-/** One channel of the look-ahead peak limiter, in double precision, one sample at a time.
+/** One channel of the look-ahead peak limiter, on samples of type Sample (float or double; the delay line
+    holds them as they come), computed in double precision.
 
     The input is delayed by N samples (the look-ahead); the gain target ceiling / |x| (limited to 0..1) of
     every sample enters a sliding minimum over the N + 1 newest targets, so the gain is already down when a
@@ -74,7 +75,7 @@ private:
     Owners set ceiling, sampleRate, the look-ahead and the release coefficients. Allocation happens only in
     setLookahead when N changes; process is allocation-free. The look-ahead is at least one sample and at
     most one second. */
-class BrumoLimiterChannel
+template <typename Sample> class BasicBrumoLimiterChannel
 {
 public:
     struct ReleaseStage
@@ -83,7 +84,7 @@ public:
         double coefficient = 0.0;
     };
 
-    BrumoLimiterChannel();
+    BasicBrumoLimiterChannel();
 
     /** Sizes the channel for a look-ahead in ms at sampleRate: N = trunc(sampleRate x ms x 0.001), kept
         within 1 .. sampleRate samples. With N unchanged nothing is cleared; otherwise the delay line keeps its
@@ -97,9 +98,9 @@ public:
     void setReleaseMilliseconds (double milliseconds) noexcept;
 
     /** One fed sample in, the limited sample fed N samples earlier out (audio thread). */
-    double process (double x) noexcept;
-    /** Limits a run of samples in place, as process (double) on each in turn (audio thread). */
-    void process (float* samples, size_t numSamples) noexcept;
+    Sample process (Sample x) noexcept;
+    /** Limits a run of samples in place, as process (Sample) on each in turn (audio thread). */
+    void process (Sample* samples, size_t numSamples) noexcept;
 
     /** Clears everything a NaN could have reached or that a restart should forget: delay line and ring to 0,
         targets to 1, release states to 1. */
@@ -115,12 +116,11 @@ public:
     std::array<ReleaseStage, 4> releaseStages;
 
 private:
-    template <typename Sample> void processBlock (Sample* samples, size_t numSamples) noexcept;
     /** The full computation for one sample. */
     double step (double x) noexcept;
     /** Passes a piece through the delay line alone when the channel is idle and no sample of it exceeds the
         ceiling; otherwise ends any idle stretch and returns false. */
-    template <typename Sample> bool passIdle (Sample* samples, size_t numSamples) noexcept;
+    bool passIdle (Sample* samples, size_t numSamples) noexcept;
     /** Enters the idle state when the window, the stages and the ring have come to rest. */
     void settleIfAtRest() noexcept;
     void rebuildSums() noexcept;
@@ -132,7 +132,7 @@ private:
     static constexpr double restLimit = 1.0e-12;
 
     SlidingMinimum targets;
-    std::vector<double> delayLine;
+    std::vector<Sample> delayLine;
     size_t delayIndex = 0;
     std::vector<double> smoothingWindow;
     std::vector<double> reductionRing;
@@ -152,4 +152,9 @@ private:
     bool idle = false;
     size_t unityTargets = 0, quietReductions = 0;
 };
+/** The channel on double-precision samples. */
+using BrumoLimiterChannel = BasicBrumoLimiterChannel<double>;
+
+extern template class BasicBrumoLimiterChannel<float>;
+extern template class BasicBrumoLimiterChannel<double>;
 } // namespace orvane::dynamics

@@ -8,7 +8,7 @@
 
 namespace orvane
 {
-/** Type "BrumoLimiter": the look-ahead peak limiter, one BrumoLimiterChannel per channel (no stereo link).
+/** Type "BrumoLimiter": the look-ahead peak limiter, one limiter channel per channel (no stereo link).
     "attack" (ms, read at prepare) is the look-ahead, "release" (ms) the time of the four release stages,
     "thresh" (dB) the ceiling (0 at or below -100 dB), "outGain" (dB) a gain after the limiter. The output is the
     input delayed by getLatencySamples() while the effect is on. Publishes gainReductionDb. No dry/wet mix.
@@ -32,7 +32,7 @@ struct MorphBrumoLimiter final : public MorphableEffect
 
     /** Level change (dB) of the limiter in the latest block; any thread. */
     std::atomic<float> gainReductionDb{0.0f};
-    std::vector<dynamics::BrumoLimiterChannel> channels;
+    std::vector<dynamics::BasicBrumoLimiterChannel<float>> channels;
     /** Linear gain after the limiter; 0 until the first parameter update. */
     float outputGain = 0.0f;
 
