@@ -87,9 +87,7 @@ void DeEsserBase::updateParameters()
         if (sw != nullptr)
             isOn = sw->paramID == ChainIds::Bypass.toString() || switchIsOn (*sw);
 
-        scListenSwitch = bindSwitch (switches, scListenIndex);
-        if (scListenSwitch != nullptr)
-            scListen = switchIsOn (*scListenSwitch);
+        followSwitch (switches, scListenIndex, scListenSwitch, scListen);
     }
 
     if (takeFlag (parametersPending))

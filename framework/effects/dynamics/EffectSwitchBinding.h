@@ -19,4 +19,13 @@ inline bool switchIsOn (const juce::AudioParameterBool& sw) noexcept
 {
     return sw.get();
 }
+/** Re-binds a switch attribute (see bindSwitch) into `bound` and, when it binds a switch, reads that
+    switch's state into `state`; an unbound attribute leaves `state` as it was. Audio thread; no allocation. */
+inline void followSwitch (const juce::Array<juce::AudioParameterBool*>* switches, int oneBasedIndex,
+                          juce::AudioParameterBool*& bound, bool& state) noexcept
+{
+    bound = bindSwitch (switches, oneBasedIndex);
+    if (bound != nullptr)
+        state = switchIsOn (*bound);
+}
 } // namespace orvane::dynamics

@@ -41,12 +41,8 @@ void MorphDynamicEq::updateParameters()
         if (sw != nullptr)
             isOn = sw->paramID == ChainIds::Bypass.toString() || switchIsOn (*sw);
 
-        scListenSwitch = bindSwitch (switches, scListenIndex);
-        if (scListenSwitch != nullptr)
-        {
-            scListen = switchIsOn (*scListenSwitch);
-            band.scListen = scListen;
-        }
+        followSwitch (switches, scListenIndex, scListenSwitch, scListen);
+        band.scListen = scListen;
     }
 
     if (takeFlag (parametersPending))

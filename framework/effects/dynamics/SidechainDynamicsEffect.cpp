@@ -66,12 +66,8 @@ template <typename GainComputer> void SidechainDynamicsEffect<GainComputer>::upd
             onSwitch.store (sw);
             isOn = switchIsOn (*sw);
         }
-        scOnSwitch = bindSwitch (switches, scOnIndex);
-        if (scOnSwitch != nullptr)
-            scOn = switchIsOn (*scOnSwitch);
-        scListenSwitch = bindSwitch (switches, scListenIndex);
-        if (scListenSwitch != nullptr)
-            scListen = switchIsOn (*scListenSwitch);
+        followSwitch (switches, scOnIndex, scOnSwitch, scOn);
+        followSwitch (switches, scListenIndex, scListenSwitch, scListen);
         raiseFlag (onStateDirty);
     }
 
