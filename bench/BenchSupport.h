@@ -120,6 +120,20 @@ inline void runEffect (benchmark::State& state, MorphableEffect& effect, bool si
     runEffect (state, effect, silent, [] {});
 }
 
+/** Sets the parameters a product's own embedded "Default.preset" names. Every product registers
+    its files in one process-wide index, where the first "Default.preset" registered is the one a
+    lookup by name finds; in the bench executable that may be another product's. */
+inline void applyOwnDefault (juce::AudioProcessorValueTreeState& state, const char* data, int size)
+{
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
+    if (xml == nullptr)
+        return;
+    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        if (auto* parameter = state.getParameter (child->getStringAttribute ("id")))
+            parameter->setValueNotifyingHost (
+                parameter->convertTo0to1 (static_cast<float> (child->getDoubleAttribute ("value"))));
+}
+
 /** Times processBlock of a prepared processor on 48 kHz stereo noise in 512-sample blocks and
     reports the cost as "% of one core" (the "core%" counter) and as a real-time factor ("rtf"). */
 inline void runProcessBlock (benchmark::State& state, juce::AudioProcessor& processor)

@@ -7,20 +7,6 @@
 
 namespace
 {
-/** Sets the parameters a product's own embedded "Default.preset" names. Every product registers
-    its files in one process-wide index, where the first "Default.preset" registered is the one a
-    lookup by name finds; in this executable that may be another product's. */
-void applyOwnDefault (juce::AudioProcessorValueTreeState& state, const char* data, int size)
-{
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
-    if (xml == nullptr)
-        return;
-    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-        if (auto* parameter = state.getParameter (child->getStringAttribute ("id")))
-            parameter->setValueNotifyingHost (
-                parameter->convertTo0to1 (static_cast<float> (child->getDoubleAttribute ("value"))));
-}
-
 template <typename Processor> void setParameter (Processor& processor, const char* id, float normalised)
 {
     processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
@@ -31,8 +17,8 @@ template <typename Processor> void setParameter (Processor& processor, const cha
 static void tobrinProcessBlock (benchmark::State& state)
 {
     tobrin::AudioPluginAudioProcessor processor;
-    applyOwnDefault (*processor.getPlugin().state, TobrinBinaryData::Default_preset,
-                     TobrinBinaryData::Default_presetSize);
+    orvane::bench::applyOwnDefault (*processor.getPlugin().state, TobrinBinaryData::Default_preset,
+                                    TobrinBinaryData::Default_presetSize);
     setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
     orvane::bench::runProcessBlock (state, processor);
 }
@@ -43,8 +29,8 @@ BENCHMARK (tobrinProcessBlock)->ArgName ("oversampling")->Arg (0)->Arg (1)->Unit
 static void kalvoProcessBlock (benchmark::State& state)
 {
     kalvo::AudioPluginAudioProcessor processor;
-    applyOwnDefault (*processor.getPlugin().state, KalvoBinaryData::Default_preset,
-                     KalvoBinaryData::Default_presetSize);
+    orvane::bench::applyOwnDefault (*processor.getPlugin().state, KalvoBinaryData::Default_preset,
+                                    KalvoBinaryData::Default_presetSize);
     setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
     if (state.range (1) != 0)
     {

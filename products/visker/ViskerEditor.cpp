@@ -1,0 +1,127 @@
+#include "ViskerEditor.h"
+
+#include "ViskerParameters.h"
+
+#include "framework/core/ResourceIndex.h"
+
+namespace visker
+{
+namespace
+{
+juce::Rectangle<int> toRectangle (const layout::Bounds& b)
+{
+    return {b.x, b.y, b.width, b.height};
+}
+} // namespace
+
+MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
+{
+    const auto& ids = parameterIds();
+    auto& state = *plugin.state;
+
+    presetBox = std::make_unique<ViskerPresetBox> (state, *plugin.presetManager);
+    place (*presetBox, "PRESETS");
+    backgroundStereo = orvane::getImageNamed ("background");
+    backgroundMono = orvane::getImageNamed ("background_mono");
+    background = backgroundStereo;
+
+    for (auto* meter : {&inputMeter, &outputMeter})
+    {
+        addAndMakeVisible (*meter);
+        meter->bottomColour = juce::Colour (0xFF6E1EE6);
+        meter->topColour = juce::Colour (0xFF3C3264);
+    }
+    place (inputMeter, "IN");
+    place (outputMeter, "OUT");
+    addAndMakeVisible (*presetBox);
+
+    const auto add = [this] (auto& control, auto created, const char* name)
+    {
+        control = std::move (created);
+        addAndMakeVisible (*control);
+        place (*control, name);
+    };
+    // The LEDs carry no component ID: the host is told of no parameter under the mouse.
+    using orvane::classics::RedLed;
+    add (bypassLed, std::make_unique<RedLed> (state, ids.bypass.toString(), false), "BYPASS");
+    add (autoGainLed, std::make_unique<RedLed> (state, ids.autoGain.toString(), false), "AUTO GAIN");
+    add (filterLed, std::make_unique<RedLed> (state, ids.filterOn.toString(), false), "FILTER ON");
+    for (auto* led : {bypassLed.get(), autoGainLed.get(), filterLed.get()})
+        led->setWantsKeyboardFocus (false);
+    setWantsKeyboardFocus (false);
+
+    using namespace classics::VISKER;
+    add (inputKnob, std::make_unique<BigDB> (state, ids.input.toString(), -12.0f, 12.0f), "INPUT");
+    add (outputKnob, std::make_unique<BigDB> (state, ids.output.toString(), -12.0f, 12.0f), "OUTPUT");
+    add (rateKnob, std::make_unique<BigHZ> (state, ids.rate.toString(), 0.05f, 1.0f), "RATE");
+    add (filterKnob, std::make_unique<SmallHZ> (state, ids.filter.toString(), 50.0f, 5500.0f), "FILTER");
+    add (feedbackKnob, std::make_unique<BigPercentage> (state, ids.feedback.toString(), 0.0f, 100.0f), "FEEDBACK");
+    add (depthKnob, std::make_unique<SmallPercentage> (state, ids.depth.toString(), 0.0f, 100.0f), "DEPTH");
+    add (blendKnob, std::make_unique<PlainPercentageOnLeft> (state, ids.blend.toString(), 0.0f, 100.0f), "BLEND");
+    add (widthKnob, std::make_unique<PlainPercentageOnRight> (state, ids.width.toString(), 0.0f, 100.0f), "WIDTH");
+
+    // The opposite of the current state, so that the first tick applies it.
+    monoShown = !isMono();
+    startTimer (50);
+}
+
+MainPanel::~MainPanel()
+{
+    stopTimer();
+}
+
+void MainPanel::place (juce::Component& control, const char* name)
+{
+    if (const auto* row = layout::findControl (name))
+        placed.emplace_back (&control, row);
+}
+
+juce::Component* MainPanel::controlNamed (const char* name) const
+{
+    for (const auto& [control, row] : placed)
+        if (row == layout::findControl (name))
+            return control;
+    return nullptr;
+}
+
+bool MainPanel::isMono() const noexcept
+{
+    return monoInput != nullptr && monoInput->load();
+}
+
+void MainPanel::resized()
+{
+    for (const auto& [control, row] : placed)
+        control->setBounds (toRectangle (row->bounds));
+    inputReadoutArea = toRectangle (layout::inputLevelArea);
+    outputReadoutArea = toRectangle (layout::outputLevelArea);
+}
+
+void MainPanel::paint (juce::Graphics& g)
+{
+    background = isMono() ? backgroundMono : backgroundStereo;
+    paintBackgroundAndReadouts (g, 15);
+}
+
+void MainPanel::timerCallback()
+{
+    repaintMetersAndReadouts();
+
+    const auto mono = isMono();
+    if (mono != monoShown)
+    {
+        for (const auto& [control, row] : placed)
+            if (row->stereoOnly)
+                control->setVisible (!mono);
+        monoShown = mono;
+        repaint();
+    }
+}
+
+//==============================================================================
+AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour), AudioPluginAudioProcessor::defaultWidth,
+                         AudioPluginAudioProcessor::defaultHeight)
+{
+}
+} // namespace visker

@@ -1,0 +1,6 @@
+#include "ViskerProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new visker::AudioPluginAudioProcessor();
+}
