@@ -175,7 +175,9 @@ void CommonOrvanePlugin::setupAutoGain()
             state->removeParameterListener (id, autoGain.get());
     autoGain.reset();
 
-    if (input == nullptr || output == nullptr || autoGainSwitch == nullptr)
+    if (autoGainSwitch == nullptr) // a product without automatic gain
+        return;
+    if (input == nullptr || output == nullptr)
     {
         reportFault ("automatic gain needs the parameters Input, Output and AutoGain");
         return;

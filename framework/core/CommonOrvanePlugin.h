@@ -159,8 +159,9 @@ public:
     /** Holds "Bypass", "Blend" and "Oversampling" (those that exist) and listens to "Oversampling". */
     void bindStandardParameters();
 
-    /** Links "Input", "Output" and "AutoGain" (Part of the products that have all three). Nothing
-        links while the preset manager's loading flag is raised. */
+    /** Links "Input", "Output" and "AutoGain" in the products that have all three; a product
+        without "AutoGain" has none (no fault). Nothing links while the preset manager's loading
+        flag is raised. */
     void setupAutoGain();
 
     /** Appends a level meter over two sources, publishing into level. */

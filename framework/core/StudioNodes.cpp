@@ -295,9 +295,13 @@ StudioSingleParallelBuffer::StudioSingleParallelBuffer (MacroChainEssentials& es
     {
         choiceParameter->addListener (this);
         activeIndex = index;
+        // The choice's current position holds from the start, not only after its first change.
+        const auto selected = activeIndex == choiceParameter->getIndex();
+        wetTarget.store (selected ? 1.0f : 0.0f);
+        dryTarget.store (selected ? 0.0f : 1.0f);
     }
-    wetGain.setGainLinear (1.0f);
-    dryGain.setGainLinear (0.0f);
+    wetGain.setGainLinear (wetTarget.load());
+    dryGain.setGainLinear (dryTarget.load());
 }
 
 void StudioSingleParallelBuffer::parameterValueChanged (int, float)

@@ -104,8 +104,8 @@ private:
 };
 
 /** Key "ParallelSingle": one earlier effect ("Effect") switched in parallel with the dry signal:
-    heard while choice "ChoiceMacro" stands at "index"; otherwise its output drops at once and the
-    dry signal fades in over 0.1 s. */
+    heard while choice "ChoiceMacro" stands at "index" (from construction on); otherwise its output
+    drops at once and the dry signal fades in over 0.1 s. Without a choice it is always heard. */
 struct StudioSingleParallelBuffer final : public MorphableEffect
 {
     StudioSingleParallelBuffer (MacroChainEssentials& essentials, juce::ValueTree& element);

@@ -121,9 +121,11 @@ void ModeSelector::selectPosition (int index)
         return;
 
     const auto value = parameter->convertTo0to1 (static_cast<float> (index));
-    parameter->beginChangeGesture();
+    if (options.changeGesture)
+        parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (value);
-    parameter->endChangeGesture();
+    if (options.changeGesture)
+        parameter->endChangeGesture();
 }
 
 int ModeSelector::getCurrentIndex() const

@@ -9,7 +9,7 @@ namespace orvane
 {
 /** An image switch for a choice parameter: `modeImage` holds every position stacked from top to
     bottom, the selector draws the slice of the current choice, and a press inside click region i
-    selects choice i (one change gesture). The owner gives it bounds, then calls layoutRegions,
+    selects choice i (one change gesture unless the options say otherwise). The owner gives it bounds, then calls layoutRegions,
     and may then replace regions and the hit area. Until then it draws nothing and ignores
     presses. Parameter changes from any thread repaint it on the message thread. */
 class ModeSelector : public juce::Component, private juce::AudioProcessorParameter::Listener, private juce::AsyncUpdater
@@ -25,6 +25,9 @@ public:
         bool useHitArea = true;
         /** Give the selector the parameter id as component ID and the pointing-hand cursor. */
         bool identifyAndPoint = true;
+        /** Wrap a selection in a change gesture; otherwise the value is only sent to the host and
+            the listeners. */
+        bool changeGesture = true;
     };
 
     /** Which way the click regions split the component. */
@@ -57,7 +60,8 @@ public:
     /** The position whose region holds the point, or -1. */
     int regionAt (juce::Point<int> position) const;
 
-    /** Selects a position as a press would (one change gesture; the host is notified). */
+    /** Selects a position as a press would (the host is notified, inside one change gesture
+        when the options ask for it). */
     void selectPosition (int index);
 
     /** The current choice index (the parameter's plain value rounded), or -1 without a parameter. */

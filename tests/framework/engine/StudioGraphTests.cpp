@@ -131,10 +131,12 @@ TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesTheDrySignalIn)
     harness.prepare (48000.0, 480);
     for (int block = 0; block < 6; ++block) // the wrapped gain was switched on by the wiring: it ramps up once
         runConstant (harness, 1, 0.5f, 480);
-    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 1.0f, 1.0e-5f) << "wet 1, dry 0 until the choice first moves";
+    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 0.5f, 1.0e-5f) << "dry from the start: the choice is at 0";
 
     auto* choice = harness.parameters.choices[0];
     ChainParameters::set (choice, choice->convertTo0to1 (1.0f));
+    for (int block = 0; block < 10; ++block) // the dry signal fades out over 0.1 s
+        runConstant (harness, 1, 0.5f, 480);
     EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 1.0f, 1.0e-5f) << "selected";
 
     ChainParameters::set (choice, choice->convertTo0to1 (0.0f));

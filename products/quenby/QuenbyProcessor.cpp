@@ -1,0 +1,11 @@
+#include "QuenbyProcessor.h"
+
+#include "QuenbyEditor.h"
+
+namespace quenby
+{
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return new AudioPluginAudioProcessorEditor (*this);
+}
+} // namespace quenby
