@@ -75,10 +75,8 @@ void LoudnessMeterChannel::measure (const juce::AudioBuffer<float>& buffer, int 
     if (sumToMono)
     {
         juce::FloatVectorOperations::add (left, right, length);
-        juce::FloatVectorOperations::copy (right, left, length);
         const auto gain = std::pow (10.0f, -0.3f);
         juce::FloatVectorOperations::multiply (left, gain, n);
-        juce::FloatVectorOperations::multiply (right, gain, n);
     }
     else if (attenuate)
     {
@@ -88,7 +86,18 @@ void LoudnessMeterChannel::measure (const juce::AudioBuffer<float>& buffer, int 
     }
 
     levelLeftDb = measureSide (leftBallistics, leftSignal, n, holdLeftDb, holdCountdownLeft, peakLeftDb);
-    levelRightDb = measureSide (rightBallistics, rightSignal, n, holdRightDb, holdCountdownRight, peakRightDb);
+    if (sumToMono)
+    {
+        // Both sides hold the same sum: the right side reads what the left measured.
+        levelRightDb = levelLeftDb;
+        holdRightDb = holdLeftDb;
+        holdCountdownRight = holdCountdownLeft;
+        peakRightDb = peakLeftDb;
+    }
+    else
+    {
+        levelRightDb = measureSide (rightBallistics, rightSignal, n, holdRightDb, holdCountdownRight, peakRightDb);
+    }
     levelDb = juce::jmax (levelLeftDb, levelRightDb);
 }
 

@@ -24,7 +24,7 @@ struct LoudnessMeterChannel
         than the prepared maximum is measured in pieces of that size. */
     float process (const juce::AudioBuffer<float>& buffer);
 
-    bool sumToMono = false; ///< sum both sides (then -6 dB) before measuring
+    bool sumToMono = false; ///< sum both sides (then -6 dB) before measuring; both then read the same
     bool attenuate = false; ///< lower both sides by 10 dB before measuring (without sumToMono)
     float attackMs = 525.0f;
     float releaseMs = 550.0f;

@@ -338,6 +338,13 @@ void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplaci
                      dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
 
                      auto& block = piece.getOutputBlock();
+                     // A silent effect is not run (as a parallel node skips its silent branches).
+                     const auto wetSounds = wetGain.getGainLinear() > 0.0f || wetGain.isSmoothing();
+                     if (!wetSounds)
+                     {
+                         dryGain.process (piece);
+                         return;
+                     }
                      auto copy = copyIntoBuffer (buffer, block);
                      juce::dsp::ProcessContextReplacing<float> copyContext (copy);
                      wrapped->process (copyContext);

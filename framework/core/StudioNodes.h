@@ -105,7 +105,8 @@ private:
 
 /** Key "ParallelSingle": one earlier effect ("Effect") switched in parallel with the dry signal:
     heard while choice "ChoiceMacro" stands at "index" (from construction on); otherwise its output
-    drops at once and the dry signal fades in over 0.1 s. Without a choice it is always heard. */
+    drops at once and the dry signal fades in over 0.1 s. Without a choice it is always heard.
+    While its effect is silent the effect is not run. */
 struct StudioSingleParallelBuffer final : public MorphableEffect
 {
     StudioSingleParallelBuffer (MacroChainEssentials& essentials, juce::ValueTree& element);

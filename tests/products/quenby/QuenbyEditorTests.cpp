@@ -6,6 +6,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
+#include "tests/support/TestResources.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,10 @@ TEST (QuenbyEditor, TheSnapshotRendersAndAWindowOpens)
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (snapshot.getWidth(), 442);
     EXPECT_TRUE (snapshot.getPixelAt (221, 5).isOpaque());
+    writeTestSnapshot (snapshot, "quenby-snapshots", "editor-mk2");
+    quenby.set ("MarkType", 0.0f);
+    pumpMessages (30);
+    writeTestSnapshot (editor->createComponentSnapshot (editor->getLocalBounds()), "quenby-snapshots", "editor-mk1");
     expectOpensInAWindow (*editor);
     closeEditor (quenby, editor);
 }
