@@ -38,6 +38,12 @@ void OrvanePlugin::setMeterBallistics (float releaseMs) noexcept
     }
 }
 
+float OrvanePlugin::displayLevelOf (orvane::LoudnessMeterChannel& meter, const juce::AudioBuffer<float>& buffer) noexcept
+{
+    meter.process (buffer);
+    return juce::jmax (meter.peakLeftDb, meter.peakRightDb);
+}
+
 void OrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     setMeterBallistics (preparedReleaseMs);
@@ -65,7 +71,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 {
     buffer.setNotClear();
     pushDry (buffer);
-    inputMeterDb.store (inputLoudness().process (buffer));
+    inputMeterDb.store (displayLevelOf (inputLoudness(), buffer));
 
     processEffect (preTone, buffer);
     processEffect (markGain, buffer);
@@ -76,6 +82,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     mixWet (buffer);
     tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
-    outputMeterDb.store (outputLoudness().process (buffer));
+    outputMeterDb.store (displayLevelOf (outputLoudness(), buffer));
 }
 } // namespace quenby

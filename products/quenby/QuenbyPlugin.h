@@ -53,7 +53,8 @@ public:
     orvane::LoudnessMeterChannel& inputLoudness() noexcept { return loudnessMeter.channels[0]; }
     orvane::LoudnessMeterChannel& outputLoudness() noexcept { return loudnessMeter.channels[1]; }
 
-    /** Their display levels in dB, published after every block for the editor. */
+    /** Their display levels in dB (the larger side's held level; minus infinity once a level fell
+        below -60 dB), published after every block for the editor. */
     std::atomic<float> inputMeterDb{-100.0f}, outputMeterDb{-100.0f};
 
     /** The release time of the sub-meters between construction and the first prepare, and after it. */
@@ -63,6 +64,7 @@ public:
 
 private:
     void setMeterBallistics (float releaseMs) noexcept;
+    static float displayLevelOf (orvane::LoudnessMeterChannel& meter, const juce::AudioBuffer<float>& buffer) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (OrvanePlugin)
 };

@@ -212,3 +212,22 @@ TEST (QuenbyGraph, EverySpeedOfBothModesSoundsItsOwnBranch)
         }
     }
 }
+
+TEST (QuenbyGraph, AGraphWithoutTheNodesTheProductRunsStillPassesAudio)
+{
+    Instance quenby;
+    auto& chain = *quenby.plugin().chain;
+    {
+        const juce::ScopedLock sl (chain.chainLock);
+        chain.effects.removeLast (4); // positions 59 to 62: the three single-parallel nodes and the Mark gain
+    }
+    quenby.set ("Mode", third (1));
+    quenby.prepare();
+    quenby.runSilence (0.2);
+    auto input = signals::make (2, 4 * block);
+    signals::noise (input, 5, 0.3f);
+    auto output = input;
+    quenby.run (output);
+    EXPECT_TRUE (signals::allFinite (output));
+    EXPECT_NEAR (signals::rms (output, 0), signals::rms (input, 0), 1.0e-4f) << "the empty BYP branch alone";
+}

@@ -126,6 +126,11 @@ TEST (QuenbyPlugin, SubMetersReadZeroOffsetInstantAttackAndTheReleaseChangesAtPr
     quenby.run (buffer);
     EXPECT_NEAR (p.inputMeterDb.load(), 20.0f * std::log10 (2.0f * std::pow (10.0f, -0.3f)), 1.0f);
     EXPECT_GT (p.outputMeterDb.load(), -12.0f);
+
+    // Silence clears the held level: the meters read minus infinity.
+    quenby.runSilence (3.0);
+    EXPECT_TRUE (std::isinf (p.outputMeterDb.load()) && p.outputMeterDb.load() < 0.0f);
+    EXPECT_TRUE (std::isinf (p.inputMeterDb.load()));
 }
 
 TEST (QuenbyPlugin, LatencyIsTheOversamplersOnlyInLevelAndCrunchWithOversamplingOn)
