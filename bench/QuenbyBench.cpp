@@ -1,5 +1,6 @@
 #include "bench/BenchSupport.h"
 
+#include "QuenbyBinaryData.h"
 #include "QuenbyProcessor.h"
 
 #include <vector>
@@ -11,15 +12,23 @@ void setParameter (quenby::AudioPluginAudioProcessor& processor, const char* id,
     processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
 }
 
+/** Sets Quenby's own "Default" preset (another product's may be the one found by name here). */
+void applyDefault (quenby::AudioPluginAudioProcessor& processor)
+{
+    orvane::bench::applyOwnDefault (*processor.getPlugin().state, QuenbyBinaryData::Default_preset,
+                                    QuenbyBinaryData::Default_presetSize);
+}
+
 /** The effects the default "Level"/"Fast" path runs, in its order, without the graph's nodes: the
     tone equaliser, the "MK 2" gain, the input volume, the "LEVEL FAST" chain and the output volume. */
 const std::vector<int> levelFastEffects{12, 59, 48, 10, 32, 33, 35, 34, 49};
 } // namespace
 
-// Quenby on its defaults in each "Mode" (0 "Level", 1 "BYP", 2 "Crunch"), oversampling off and on.
+// Quenby on its "Default" preset in each "Mode" (0 "Level", 1 "BYP", 2 "Crunch"), oversampling off and on.
 static void quenbyProcessBlock (benchmark::State& state)
 {
     quenby::AudioPluginAudioProcessor processor;
+    applyDefault (processor);
     setParameter (processor, "Mode", static_cast<float> (state.range (0)) / 2.0f);
     setParameter (processor, "Oversampling", state.range (1) != 0 ? 1.0f : 0.0f);
     orvane::bench::runProcessBlock (state, processor);
@@ -39,6 +48,7 @@ BENCHMARK (quenbyProcessBlock)
 static void quenbyLevelEffectsWithoutGraph (benchmark::State& state)
 {
     quenby::AudioPluginAudioProcessor processor;
+    applyDefault (processor);
     processor.setRateAndBufferSizeDetails (orvane::bench::sampleRate, orvane::bench::blockSize);
     processor.prepareToPlay (orvane::bench::sampleRate, orvane::bench::blockSize);
     auto& chain = *processor.getPlugin().chain;

@@ -12,6 +12,14 @@ namespace quenby
 namespace
 {
 constexpr int timerIntervalMs = 50;
+
+/** The bounds of the panel table's control of that name (empty for a name the table lacks). */
+juce::Rectangle<int> placementOf (const char* name)
+{
+    const auto* row = layout::findControl (name);
+    return row != nullptr ? juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height)
+                          : juce::Rectangle<int>();
+}
 constexpr float ledBrightAboveDb = -18.0f;
 constexpr float silentDb = -100.0f;
 
@@ -102,22 +110,22 @@ MainPanel::~MainPanel()
 
 void MainPanel::resized()
 {
-    presetBox->setBounds (placementOf ("presetBox"));
-    oversamplingSwitch->setBounds (placementOf ("oversampling"));
-    blendKnob->setBounds (placementOf ("blend"));
-    markSelector->setBounds (placementOf ("mark"));
-    modeSelector->setBounds (placementOf ("mode"));
-    speedSelector->setBounds (placementOf ("speed"));
-    mk1SpeedSwitch->setBounds (placementOf ("mk1Speed"));
-    toneKnob->setBounds (placementOf ("tone"));
-    inputKnob->setBounds (placementOf ("input"));
-    outputKnob->setBounds (placementOf ("output"));
-    prePostSwitch->setBounds (placementOf ("prePost"));
-    inputFilmStripMeter->setBounds (placementOf ("inputMeter"));
-    outputFilmStripMeter->setBounds (placementOf ("outputMeter"));
-    bypassLed->setBounds (placementOf ("bypassLed"));
-    bypassSwitch->setBounds (placementOf ("bypass"));
-    ledBounds = placementOf ("modeLed");
+    presetBox->setBounds (placementOf ("PRESETS"));
+    oversamplingSwitch->setBounds (placementOf ("OVERSAMPLING"));
+    blendKnob->setBounds (placementOf ("BLEND"));
+    markSelector->setBounds (placementOf ("MARK"));
+    modeSelector->setBounds (placementOf ("MODE"));
+    speedSelector->setBounds (placementOf ("SPEED"));
+    mk1SpeedSwitch->setBounds (placementOf ("FAST / SLOW"));
+    toneKnob->setBounds (placementOf ("TONE"));
+    inputKnob->setBounds (placementOf ("INPUT"));
+    outputKnob->setBounds (placementOf ("OUTPUT"));
+    prePostSwitch->setBounds (placementOf ("PRE / POST"));
+    inputFilmStripMeter->setBounds (placementOf ("IN"));
+    outputFilmStripMeter->setBounds (placementOf ("OUT"));
+    bypassLed->setBounds (placementOf ("BYPASS LAMP"));
+    bypassSwitch->setBounds (placementOf ("BYPASS"));
+    ledBounds = placementOf ("MODE LAMP");
 
     // The three-way pictures' middle frame sits 17 pixels higher, and the switch's lever 10.
     for (auto* selector : {modeSelector.get(), speedSelector.get()})
@@ -195,7 +203,7 @@ void MainPanel::handleAsyncUpdate()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : ScaledPanelEditor (owner, juce::Colour (accentColour), panelWidth, panelHeight)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour), layout::panelWidth, layout::panelHeight)
 {
 }
 

@@ -16,9 +16,9 @@
 
 namespace quenby
 {
-/** The panel at its design size of 884 x 1127 pixels, laid out from panelControls: the preset
+/** The panel at its design size of 884 x 1127 pixels, laid out from its table: the preset
     box, the switches, the Mark, Mode and Speed selectors, the four knobs, the two film-strip
-    meters and the mode lamp. "MK 2" shows the background "background", the three-way Speed
+    meters and the mode lamp (layout::panelControls). "MK 2" shows the background "background", the three-way Speed
     selector and the mode lamp; "MK 1" shows "background_mk1" and the two-speed switch instead.
     Its timer (50 ms) sets the meters and the lamp. Message thread, except parameterChanged. */
 class MainPanel final : public orvane::OrvaneMainPanel,

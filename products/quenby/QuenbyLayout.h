@@ -1,64 +1,85 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
-
-#include <array>
-#include <string_view>
-
-namespace quenby
+namespace quenby::layout
 {
-/** What a place on the panel holds, as the panel art draws it. */
+/** What stands at a place of the panel. */
 enum class ControlKind
 {
     presetBox,
-    toggle,
-    selector,
-    knob,
-    meter,
-    lamp
+    slideSwitch,     ///< image switch cut from a picture (Pre/Post, oversampling, bypass, MK 1 speed)
+    lamp,            ///< a lamp drawn from pictures (bypass, mode)
+    selector,        ///< a picture selector of a choice (Mark, Mode, Speed)
+    dbKnob,          ///< large film-strip knob with a decibel value box
+    plainPercentKnob,///< small vector knob with a percent value box below it
+    filmStripMeter   ///< film-strip level meter
 };
 
-/** One control of the main panel: the key the editor looks it up by, the name the panel prints
-    beside it (empty: none), its bounds in the panel's design pixels (884 x 1127) and its kind. */
+/** Which of the two panel variants shows a control. */
+enum class Variant
+{
+    both,
+    mk2Only, ///< only with "MarkType" "MK 2" (the background "background")
+    mk1Only  ///< only with "MarkType" "MK 1" (the background "background_mk1")
+};
+
+/** A rectangle of the panel at its design size (884 x 1127), in pixels. */
+struct Bounds
+{
+    int x, y, width, height;
+};
+
+/** One control of the panel: its name (which the panel's picture shows at it, unless `labelled`
+    is false), the parameter it moves (empty for the preset box and the meters), its bounds, its
+    kind and the panel variants that show it. */
 struct ControlPlacement
 {
-    std::string_view key;
-    std::string_view label;
-    int x, y, width, height;
+    const char* name;
+    const char* parameterId;
+    Bounds bounds;
     ControlKind kind;
-
-    juce::Rectangle<int> bounds() const noexcept { return {x, y, width, height}; }
+    Variant variant = Variant::both;
+    bool labelled = true;
 };
 
 /** The panel's design size. */
 inline constexpr int panelWidth = 884, panelHeight = 1127;
 
-/** Every control of the main panel, the one table the editor lays out from. */
-inline constexpr std::array<ControlPlacement, 16> panelControls{{
-    {"presetBox", "PRESETS", 48, 62, 560, 45, ControlKind::presetBox},
-    {"oversampling", "OVERSAMPLING", 613, 30, 179, 108, ControlKind::toggle},
-    {"blend", "BLEND", 782, 22, 118, 120, ControlKind::knob},
-    {"mark", "MARK", 110, 307, 173, 132, ControlKind::selector},
-    {"mode", "MODE", 311, 341, 135, 92, ControlKind::selector},
-    {"speed", "SPEED", 449, 341, 131, 92, ControlKind::selector},
-    {"mk1Speed", "", 463, 341, 98, 82, ControlKind::toggle},
-    {"tone", "TONE", 129, 396, 203, 214, ControlKind::knob},
-    {"input", "INPUT", 339, 382, 203, 214, ControlKind::knob},
-    {"output", "OUTPUT", 339, 630, 203, 214, ControlKind::knob},
-    {"prePost", "PRE / POST", 61, 499, 101, 101, ControlKind::toggle},
-    {"inputMeter", "IN", -54, 663, 351, 400, ControlKind::meter},
-    {"outputMeter", "OUT", 88, 663, 351, 400, ControlKind::meter},
-    {"bypassLed", "", 663, 795, 133, 85, ControlKind::lamp},
-    {"bypass", "BYPASS", 698, 875, 64, 66, ControlKind::toggle},
-    {"modeLed", "", 353, 584, 80, 80, ControlKind::lamp},
-}};
+/** Every control of the panel: the editor lays itself out from this table, and the panel's
+    pictures name the controls at these places. */
+inline constexpr ControlPlacement panelControls[] = {
+    {"PRESETS", "", {48, 62, 560, 45}, ControlKind::presetBox},
+    {"OVERSAMPLING", "Oversampling", {613, 30, 179, 108}, ControlKind::slideSwitch},
+    {"BLEND", "Blend", {782, 22, 118, 120}, ControlKind::plainPercentKnob},
+    {"MARK", "MarkType", {110, 307, 173, 132}, ControlKind::selector},
+    {"MODE", "Mode", {311, 341, 135, 92}, ControlKind::selector},
+    {"SPEED", "Speed", {449, 341, 131, 92}, ControlKind::selector, Variant::mk2Only},
+    {"FAST / SLOW", "Speed", {463, 341, 98, 82}, ControlKind::slideSwitch, Variant::mk1Only},
+    {"TONE", "Tone", {129, 396, 203, 214}, ControlKind::dbKnob},
+    {"INPUT", "Input", {339, 382, 203, 214}, ControlKind::dbKnob},
+    {"OUTPUT", "Output", {339, 630, 203, 214}, ControlKind::dbKnob},
+    {"PRE / POST", "PrePostType", {61, 499, 101, 101}, ControlKind::slideSwitch},
+    {"IN", "", {-54, 663, 351, 400}, ControlKind::filmStripMeter},
+    {"OUT", "", {88, 663, 351, 400}, ControlKind::filmStripMeter},
+    {"BYPASS LAMP", "Bypass", {663, 795, 133, 85}, ControlKind::lamp, Variant::both, false},
+    {"BYPASS", "Bypass", {698, 875, 64, 66}, ControlKind::slideSwitch},
+    {"MODE LAMP", "Mode", {353, 584, 80, 80}, ControlKind::lamp, Variant::mk2Only, false},
+};
 
-/** The bounds of the control with that key (empty for an unknown key). */
-inline juce::Rectangle<int> placementOf (std::string_view key) noexcept
+/** The row of the panel table whose name is that text, or null. */
+constexpr const ControlPlacement* findControl (const char* name) noexcept
 {
-    for (const auto& control : panelControls)
-        if (control.key == key)
-            return control.bounds();
-    return {};
+    for (const auto& row : panelControls)
+    {
+        const char* a = row.name;
+        const char* b = name;
+        while (*a != 0 && *a == *b)
+        {
+            ++a;
+            ++b;
+        }
+        if (*a == *b)
+            return &row;
+    }
+    return nullptr;
 }
-} // namespace quenby
+} // namespace quenby::layout

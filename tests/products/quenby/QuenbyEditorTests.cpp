@@ -77,20 +77,32 @@ TEST (QuenbyEditor, ThePanelPlacesEveryControlFromItsTableAndNamesTheirParameter
     auto& panel = editor->mainPanel;
 
     const std::pair<const char*, juce::Component*> controls[] = {
-        {"presetBox", panel.presetBox.get()},          {"oversampling", panel.oversamplingSwitch.get()},
-        {"blend", panel.blendKnob.get()},              {"mark", panel.markSelector.get()},
-        {"mode", panel.modeSelector.get()},            {"speed", panel.speedSelector.get()},
-        {"mk1Speed", panel.mk1SpeedSwitch.get()},      {"tone", panel.toneKnob.get()},
-        {"input", panel.inputKnob.get()},              {"output", panel.outputKnob.get()},
-        {"prePost", panel.prePostSwitch.get()},        {"inputMeter", panel.inputFilmStripMeter.get()},
-        {"outputMeter", panel.outputFilmStripMeter.get()}, {"bypassLed", panel.bypassLed.get()},
-        {"bypass", panel.bypassSwitch.get()},
+        {"PRESETS", panel.presetBox.get()},          {"OVERSAMPLING", panel.oversamplingSwitch.get()},
+        {"BLEND", panel.blendKnob.get()},            {"MARK", panel.markSelector.get()},
+        {"MODE", panel.modeSelector.get()},          {"SPEED", panel.speedSelector.get()},
+        {"FAST / SLOW", panel.mk1SpeedSwitch.get()}, {"TONE", panel.toneKnob.get()},
+        {"INPUT", panel.inputKnob.get()},            {"OUTPUT", panel.outputKnob.get()},
+        {"PRE / POST", panel.prePostSwitch.get()},   {"IN", panel.inputFilmStripMeter.get()},
+        {"OUT", panel.outputFilmStripMeter.get()},   {"BYPASS LAMP", panel.bypassLed.get()},
+        {"BYPASS", panel.bypassSwitch.get()},
     };
-    for (const auto& [key, component] : controls)
-        EXPECT_EQ (component->getBounds(), quenby::placementOf (key)) << key;
+    for (const auto& [name, component] : controls)
+    {
+        const auto* row = quenby::layout::findControl (name);
+        ASSERT_NE (row, nullptr) << name;
+        EXPECT_EQ (component->getBounds(),
+                   juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height))
+            << name;
+        if (row->parameterId[0] != 0)
+        {
+            EXPECT_EQ (component->getComponentID(), row->parameterId) << name;
+        }
+    }
     EXPECT_EQ (panel.ledBounds, juce::Rectangle<int> (353, 584, 80, 80));
-    EXPECT_EQ (quenby::placementOf ("presetBox"), juce::Rectangle<int> (48, 62, 560, 45));
-    EXPECT_EQ (quenby::placementOf ("inputMeter"), juce::Rectangle<int> (-54, 663, 351, 400));
+    EXPECT_EQ (std::size (quenby::layout::panelControls), 16u);
+    const auto& presets = quenby::layout::findControl ("PRESETS")->bounds;
+    EXPECT_EQ (juce::Rectangle<int> (presets.x, presets.y, presets.width, presets.height),
+               juce::Rectangle<int> (48, 62, 560, 45));
 
     // The three-way selectors' middle frame is 17 pixels higher and their regions 10; the Mark
     // selector's second frame 13 pixels lower.
