@@ -40,19 +40,6 @@ juce::String hertzText (float value)
 }
 
 //==============================================================================
-Enabled::Enabled (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
-    : OrvaneImageToggleButton (parameterTree, parameterId)
-{
-    identify (*this, parameterTree, parameterId);
-    installCutOuts (*this, "EnabledButton", offImageArea(), onImageArea());
-}
-
-void Enabled::resized()
-{
-    juce::DrawableButton::resized();
-    hitArea = getLocalBounds();
-}
-
 AdvancedSwitch::AdvancedSwitch (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
     : OrvaneImageToggleButton (parameterTree, parameterId)
 {

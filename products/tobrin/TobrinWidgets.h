@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/kit/EnabledButton.h"
 #include "framework/ui/kit/ImageButtons.h"
 #include "framework/ui/kit/Knobs.h"
 
@@ -11,16 +12,8 @@ namespace tobrin
     1000 (118.6 shows "119 Hz"), thousands with one decimal place and " KHz" from there on. */
 juce::String hertzText (float value);
 
-/** The oversampling button, cut from "EnabledButton"; the whole button takes the mouse. */
-class Enabled final : public orvane::OrvaneImageToggleButton
-{
-public:
-    Enabled (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
-    void resized() override;
-
-    static juce::Rectangle<int> offImageArea() { return {0, 79, 180, 77}; }
-    static juce::Rectangle<int> onImageArea() { return {0, 0, 180, 77}; }
-};
+/** The oversampling button, shared with the amplifier products. */
+using Enabled = orvane::tobrin::Enabled;
 
 /** The punch switch, cut from "SwitchTobrin"; only its central block (30, 30, 42, 38) takes the mouse. */
 class AdvancedSwitch final : public orvane::OrvaneImageToggleButton

@@ -12,7 +12,7 @@ namespace orvane::assets
         font   | Baumans-Regular.ttf                 a free TrueType font from the system, under this name
         image  | background.png | 500 | 650          a generated picture
         strip  | vombel_knob.png | 100 | 100 | 121 | vertical   a film strip: frame size, frame count, direction
-        wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)
+        wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)[, ir end level in dB]
 
     Strips of up to four frames are switch states (a small lamp, dark in frame 0), longer ones knob
     positions (a pointer turning with the frame). Generated film-strip frames carry their index: the top-left 4×4 pixels of frame i have red = i % 256,

@@ -153,8 +153,10 @@ juce::String writeWav (const AssetEntry& entry, const juce::File& file)
         if (kind == "ir")
         {
             // Exponentially decaying noise, darkening as it decays (a one-pole low-pass whose
-            // cut-off falls), reaching about -40 dB at the end, so it isn't silent there.
-            const auto decay = std::log (0.01) / length;
+            // cut-off falls), reaching the end level (default -40 dB; an optional sixth argument,
+            // -90 to -6 dB) at the end, so it isn't silent there.
+            const auto endDb = juce::jlimit (-90.0, -6.0, entry.doubleArgument (5, -40.0));
+            const auto decay = std::log (juce::Decibels::decibelsToGain (endDb)) / length;
             for (int i = 0; i < length; ++i)
             {
                 const auto envelope = static_cast<float> (std::exp (decay * i));

@@ -1,0 +1,24 @@
+#include "framework/ui/kit/EnabledButton.h"
+
+#include "framework/core/ResourceIndex.h"
+
+namespace orvane::tobrin
+{
+Enabled::Enabled (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
+    : OrvaneImageToggleButton (parameterTree, parameterId)
+{
+    if (auto* parameter = parameterTree.getParameter (parameterId))
+        setComponentID (parameter->getParameterID());
+
+    const auto picture = getImageNamed ("EnabledButton");
+    normalImage = picture.isValid() ? picture.getClippedImage (offImageArea()) : juce::Image();
+    onImage = picture.isValid() ? picture.getClippedImage (onImageArea()) : juce::Image();
+    installImages (true);
+}
+
+void Enabled::resized()
+{
+    juce::DrawableButton::resized();
+    hitArea = getLocalBounds();
+}
+} // namespace orvane::tobrin

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/ui/kit/ImageButtons.h"
+
+namespace orvane::tobrin
+{
+/** The oversampling button of several products, cut from "EnabledButton": on image (0, 0, 180, 77),
+    off image (0, 79, 180, 77); the whole button takes the mouse. It carries the parameter's id as
+    component ID, so that an editor can tell the host which parameter lies under the mouse.
+    Message thread. */
+class Enabled final : public OrvaneImageToggleButton
+{
+public:
+    Enabled (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+    void resized() override;
+
+    static juce::Rectangle<int> offImageArea() { return {0, 79, 180, 77}; }
+    static juce::Rectangle<int> onImageArea() { return {0, 0, 180, 77}; }
+};
+} // namespace orvane::tobrin

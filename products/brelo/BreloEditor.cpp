@@ -1,0 +1,129 @@
+#include "BreloEditor.h"
+
+#include "BreloControls.h"
+#include "BreloParameters.h"
+
+#include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/EditorScaling.h"
+
+namespace brelo
+{
+MainPanel::MainPanel (OrvanePlugin& pluginToShow)
+    : OrvaneMainPanel (pluginToShow),
+      presetBox (*pluginToShow.state, *pluginToShow.presetManager, presetParameterIds()),
+      plugin (&pluginToShow)
+{
+    const auto& ids = parameterIds();
+    auto& state = *pluginToShow.state;
+
+    condenserBackground = orvane::getImageNamed ("background-cond");
+    dynamicBackground = orvane::getImageNamed ("background-dyn");
+
+    for (auto* meter : {&inputMeter, &outputMeter})
+    {
+        addAndMakeVisible (*meter);
+        meter->bottomColour = juce::Colour (meterColour);
+        meter->topColour = juce::Colour (meterColour);
+    }
+    addAndMakeVisible (presetBox);
+
+    const auto add = [this] (auto& control, auto created)
+    {
+        control = std::move (created);
+        addAndMakeVisible (*control);
+    };
+    const auto colour = juce::Colour (knobColour);
+    add (bypassSwitch, std::make_unique<orvane::VerticalAnimatedButtonFlipped> (state, ids.bypass.toString()));
+    add (brightSwitch, std::make_unique<orvane::VerticalAnimatedButton> (state, ids.bright.toString()));
+    add (oversamplingButton, std::make_unique<orvane::tobrin::Enabled> (state, ids.oversampling.toString()));
+    add (bypassLamp, std::make_unique<orvane::classics::RedLedMoreRealistic> (state, ids.bypass.toString()));
+    oversamplingButton->setWantsKeyboardFocus (false);
+    bypassLamp->setWantsKeyboardFocus (false);
+    add (inputKnob, std::make_unique<orvane::vombel::PlaindBOnBottom> (state, ids.input.toString(), -12.0f, 12.0f, colour));
+    add (outputKnob,
+         std::make_unique<orvane::vombel::PlaindBOnBottom> (state, ids.output.toString(), -12.0f, 12.0f, colour));
+    add (blendKnob,
+         std::make_unique<orvane::Harvox::PlainPercentageOnBottom> (state, ids.blend.toString(), 0.0f, 100.0f, colour));
+    add (gainKnob, std::make_unique<orvane::Harvox::HarvoxNoPercentage> (state, ids.gain.toString(), "Gain: ", 0.0f, 10.0f));
+    add (trebleKnob,
+         std::make_unique<orvane::Harvox::HarvoxRangeOf6> (state, ids.treble.toString(), "Treble: ", -6.0f, 6.0f));
+    add (midKnob, std::make_unique<orvane::Harvox::HarvoxRangeOf6> (state, ids.mid.toString(), "Mid: ", -6.0f, 6.0f));
+    add (bassKnob, std::make_unique<orvane::Harvox::HarvoxRangeOf6> (state, ids.bass.toString(), "Bass: ", -6.0f, 6.0f));
+    add (reverbKnob,
+         std::make_unique<orvane::Harvox::HarvoxNoPercentage> (state, ids.reverb.toString(), "Reverb: ", 0.0f, 10.0f));
+    add (speedKnob,
+         std::make_unique<orvane::Harvox::HarvoxSpeedMS> (state, ids.speed.toString(), "Speed: ", 60.0f, 400.0f));
+    add (intensityKnob,
+         std::make_unique<orvane::Harvox::HarvoxNoPercentage> (state, ids.intensity.toString(), "Int: ", 0.0f, 10.0f));
+    add (microphoneSelector, std::make_unique<orvane::ModeSelector> (state, "micSelector", ids.microphone.toString()));
+
+    microphoneParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.microphone.toString()));
+    state.addParameterListener (ids.microphone.toString(), this);
+    setWantsKeyboardFocus (false);
+    startTimer (50);
+}
+
+MainPanel::~MainPanel()
+{
+    stopTimer();
+    plugin->state->removeParameterListener (parameterIds().microphone.toString(), this);
+    cancelPendingUpdate();
+}
+
+const juce::Image& MainPanel::currentBackground() const noexcept
+{
+    const auto index = microphoneParameter != nullptr ? microphoneParameter->getIndex() : 0;
+    return index == 0 ? condenserBackground : dynamicBackground;
+}
+
+void MainPanel::paint (juce::Graphics& g)
+{
+    if (const auto& image = currentBackground(); image.isValid())
+        g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void MainPanel::resized()
+{
+    juce::Component* controls[] = {bypassSwitch.get(), brightSwitch.get(), oversamplingButton.get(), bypassLamp.get(),
+                                   inputKnob.get(),    outputKnob.get(),   blendKnob.get(),          gainKnob.get(),
+                                   trebleKnob.get(),   midKnob.get(),      bassKnob.get(),           reverbKnob.get(),
+                                   speedKnob.get(),    intensityKnob.get(), microphoneSelector.get(), &presetBox,
+                                   &inputMeter,        &outputMeter};
+    const auto& places = controlPlaces();
+    for (size_t i = 0; i < places.size(); ++i)
+        controls[i]->setBounds (places[i].bounds);
+
+    // Left half "Condenser", right half "Dynamic"; the lower slice of the picture sits 4 px lower.
+    microphoneSelector->layoutRegions (2);
+    if (microphoneSelector->sourceRects.size() > 1)
+        microphoneSelector->sourceRects[1].translate (0.0f, 4.0f);
+}
+
+void MainPanel::timerCallback()
+{
+    bypassSwitch->animationStep();
+    brightSwitch->animationStep();
+    repaintMetersAndReadouts();
+}
+
+void MainPanel::parameterChanged (const juce::String&, float)
+{
+    triggerAsyncUpdate();
+}
+
+void MainPanel::handleAsyncUpdate()
+{
+    repaint();
+}
+
+//==============================================================================
+AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour), MainPanel::designWidth, MainPanel::designHeight)
+{
+}
+
+int AudioPluginAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
+{
+    return orvane::parameterIndexOfComponent (valueTreeState, component);
+}
+} // namespace brelo
