@@ -1,0 +1,75 @@
+#include "bench/BenchSupport.h"
+
+#include "BreloBinaryData.h"
+#include "BreloProcessor.h"
+
+#include "framework/effects/convolution/MorphConvolution.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+void setParameter (brelo::AudioPluginAudioProcessor& processor, const char* id, float normalised)
+{
+    processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
+}
+
+/** Runs silent blocks until the cabinet and reverb convolutions that are on run with their
+    embedded responses (decoded and prepared on background threads), at most about 5 s. */
+void waitForResponses (brelo::AudioPluginAudioProcessor& processor)
+{
+    auto& chain = *processor.getPlugin().chain;
+    juce::AudioBuffer<float> silence (2, orvane::bench::blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 500; ++i)
+    {
+        auto ready = true;
+        for (const auto index : {8, 10})
+            if (auto* effect = dynamic_cast<orvane::MorphConvolution*> (chain.getEffect (index)))
+                ready = ready && effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000;
+        if (ready)
+            break;
+        silence.clear();
+        processor.processBlock (silence, midi);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+}
+} // namespace
+
+// Brelo on its "Default" preset (condenser cabinet, reverb mix 0), and with the reverb at half
+// (its 4.3 s response convolving) and the tremolo on; oversampling off and on.
+static void breloProcessBlock (benchmark::State& state)
+{
+    brelo::AudioPluginAudioProcessor processor;
+    setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
+    if (state.range (1) != 0)
+    {
+        setParameter (processor, "Reverb", 0.5f);
+        setParameter (processor, "Intensity", 0.5f);
+    }
+    processor.setRateAndBufferSizeDetails (orvane::bench::sampleRate, orvane::bench::blockSize);
+    processor.prepareToPlay (orvane::bench::sampleRate, orvane::bench::blockSize);
+    waitForResponses (processor);
+
+    juce::MidiBuffer midi;
+    orvane::bench::runBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
+    processor.releaseResources();
+}
+BENCHMARK (breloProcessBlock)
+    ->ArgNames ({"oversampling", "reverb"})
+    ->Args ({0, 0})
+    ->Args ({1, 0})
+    ->Args ({0, 1})
+    ->Args ({1, 1})
+    ->Unit (benchmark::kMicrosecond);
+
+static void breloCreate (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        brelo::AudioPluginAudioProcessor processor;
+        benchmark::DoNotOptimize (&processor);
+    }
+}
+BENCHMARK (breloCreate)->Unit (benchmark::kMillisecond);

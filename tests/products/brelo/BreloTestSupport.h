@@ -1,0 +1,56 @@
+#pragma once
+
+#include "BreloProcessor.h"
+
+#include "framework/effects/convolution/MorphConvolution.h"
+#include "tests/support/ProductInstance.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <chrono>
+#include <thread>
+
+namespace brelo::test
+{
+using Instance = orvane::test::ProductInstance<AudioPluginAudioProcessor>;
+
+inline orvane::MorphConvolution* convolutionAt (Instance& brelo, int index)
+{
+    return dynamic_cast<orvane::MorphConvolution*> (brelo.plugin().chain->getEffect (index));
+}
+
+/** Runs silence through the prepared instance's convolutions until the three have decoded their
+    embedded responses and those that are on run with them (longer than 1000 samples), then past
+    JUCE's cross-fade. False after about 5 s. */
+inline bool waitForImpulseResponses (Instance& brelo)
+{
+    const auto loaded = [&brelo]
+    {
+        for (const auto index : {8, 9, 10})
+        {
+            auto* effect = convolutionAt (brelo, index);
+            if (effect == nullptr || ! effect->processor.getEngine().hasResponse())
+                return false;
+            // A convolution takes its new response over while it runs: the cabinet that is off
+            // holds its decoded response until it is turned on.
+            if (effect->isOn && effect->processor.getEngine().getConvolution().getCurrentIRSize() < 1000)
+                return false;
+        }
+        return true;
+    };
+
+    for (int i = 0; i < 500 && ! loaded(); ++i)
+    {
+        for (const auto index : {8, 9, 10})
+            if (auto* effect = convolutionAt (brelo, index))
+            {
+                auto silence = orvane::test::signals::make (2, Instance::block);
+                juce::dsp::AudioBlock<float> block (silence);
+                effect->process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    brelo.runSilence (0.2);
+    return loaded();
+}
+} // namespace brelo::test
