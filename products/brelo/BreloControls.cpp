@@ -10,7 +10,7 @@ const std::array<ControlPlace, 18>& controlPlaces()
         { "POWER",        { 925, 275, 12, 28 },    K::slideSwitchFlipped, "Bypass" },
         { "BRIGHT",       { 127, 275, 12, 28 },    K::slideSwitch,        "Bright" },
         { "OVERSAMPLING", { 806, 28, 92, 44 },     K::imageToggle,        "Oversampling" },
-        { "ON",           { 880, 177, 196, 225 },  K::lamp,               "Bypass" },
+        { "BYPASS",       { 880, 177, 196, 225 },  K::lamp,               "Bypass" },
         { "INPUT",        { 73, 11, 60, 104 },     K::smallKnob,          "Input" },
         { "OUTPUT",       { 979, 11, 60, 104 },    K::smallKnob,          "Output" },
         { "BLEND",        { 913, 11, 60, 104 },    K::smallKnob,          "Blend" },

@@ -89,7 +89,7 @@ TEST (BreloEditor, ThePanelPlacesItsControlsFromTheControlTable)
 
     const std::pair<juce::Component*, const char*> controls[] = {
         {panel.bypassSwitch.get(), "POWER"},        {panel.brightSwitch.get(), "BRIGHT"},
-        {panel.oversamplingButton.get(), "OVERSAMPLING"}, {panel.bypassLamp.get(), "ON"},
+        {panel.oversamplingButton.get(), "OVERSAMPLING"}, {panel.bypassLamp.get(), "BYPASS"},
         {panel.inputKnob.get(), "INPUT"},           {panel.outputKnob.get(), "OUTPUT"},
         {panel.blendKnob.get(), "BLEND"},           {panel.gainKnob.get(), "GAIN"},
         {panel.trebleKnob.get(), "TREBLE"},         {panel.midKnob.get(), "MID"},

@@ -310,6 +310,23 @@ TEST (BreloPlugin, WithBothCabinetsOffTheSwitchPassesTheBlockUnchanged)
     EXPECT_TRUE (brelo.isOn ("Dynamic"));
 }
 
+TEST (BreloPlugin, AChainWithoutTheCabinetsAndTheLaterEffectsSkipsThem)
+{
+    Instance brelo;
+    auto& p = brelo.plugin();
+    p.chain->effects.removeRange (8, 6);
+    for (auto* effectSwitch : p.chain->effectSwitches)
+        effectSwitch->resolve (p.chain->effects);
+    p.connectParameters(); // reaches into effects 8, 9 and 10 again
+    brelo.set ("Microphone", 1.0f);
+    brelo.prepare();
+
+    auto buffer = noiseBlocks (4, 21, 0.5f);
+    brelo.run (buffer);
+    EXPECT_TRUE (signals::allFinite (buffer));
+    EXPECT_GT (signals::rms (buffer, 0), 1.0e-3f) << "the effects that are there still run";
+}
+
 TEST (BreloPlugin, TheSecondCompressorNeverChangesTheSound)
 {
     // Two instances differ only in the second compressor's settings; bypassed blend keeps the
