@@ -33,6 +33,10 @@ void OrvanePlugin::connectParameters()
         for (const auto index : {condenserCabinet, dynamicCabinet, reverb})
             if (auto* convolution = dynamic_cast<orvane::MorphConvolution*> (chain->getEffect (index)))
                 convolution->loadFromBinaryData = true;
+    for (size_t i = 0; i < cabinets.size(); ++i)
+        cabinets[i] = chain != nullptr ? dynamic_cast<orvane::MorphConvolution*> (
+                                             chain->getEffect (i == 0 ? condenserCabinet : dynamicCabinet))
+                                       : nullptr;
 
     const auto& ids = parameterIds();
     microphoneParameter = dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (ids.microphone.toString()));
@@ -84,6 +88,14 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     {
         auto block = getPreparedBlock (buffer);
         microphone->processBranches (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    for (auto* cabinet : cabinets)
+    {
+        if (cabinet != nullptr && ! cabinet->isOn)
+        {
+            cabinet->updateParameters();
+            cabinet->processor.serviceLoads();
+        }
     }
 
     for (const auto index : {reverb, tremolo, reverbMakeUp, outputGain})

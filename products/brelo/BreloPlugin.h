@@ -2,6 +2,13 @@
 
 #include "framework/core/CommonOrvanePlugin.h"
 
+#include <array>
+
+namespace orvane
+{
+struct MorphConvolution;
+}
+
 namespace brelo
 {
 /** The guitar and bass amplifier on the chain engine.
@@ -59,6 +66,11 @@ public:
     void connectParameters() override;
 
     juce::AudioParameterChoice* microphoneParameter = nullptr;
+
+    /** The two cabinet convolutions (null where the chain lacks one). A cabinet that is off still
+        decodes and prepares its response in the background, so that choosing it cross-fades into
+        the cabinet rather than into the unprocessed signal. */
+    std::array<orvane::MorphConvolution*, 2> cabinets{};
 
     /** The index of the microphone switch in the chain's switch list. */
     static constexpr int microphoneSwitch = 0;

@@ -249,6 +249,7 @@ TEST (BreloPlugin, TheEmbeddedResponsesLoadAndTheCabinetShapesTheSound)
     ASSERT_TRUE (brelo::test::waitForImpulseResponses (brelo));
     for (const auto index : {8, 9, 10})
         EXPECT_TRUE (brelo::test::convolutionAt (brelo, index)->getLoadFault().isEmpty()) << index;
+    EXPECT_FALSE (brelo.plugin().chain->getEffect (9)->isOn) << "the dynamic cabinet is off, its response ready";
 
     // An impulse comes back spread over the cabinet's response, not as one sample.
     auto buffer = signals::make (2, 8 * block);

@@ -19,9 +19,9 @@ inline orvane::MorphConvolution* convolutionAt (Instance& brelo, int index)
     return dynamic_cast<orvane::MorphConvolution*> (brelo.plugin().chain->getEffect (index));
 }
 
-/** Runs silence through the prepared instance's convolutions until the three have decoded their
-    embedded responses and those that are on run with them (longer than 1000 samples), then past
-    JUCE's cross-fade. False after about 5 s. */
+/** Runs silence through the prepared instance until its three convolutions have decoded their
+    embedded responses, also the cabinet that is off, and those that are on run with them (longer
+    than 1000 samples), then past JUCE's cross-fade. False after about 5 s. */
 inline bool waitForImpulseResponses (Instance& brelo)
 {
     const auto loaded = [&brelo]
@@ -41,13 +41,7 @@ inline bool waitForImpulseResponses (Instance& brelo)
 
     for (int i = 0; i < 500 && ! loaded(); ++i)
     {
-        for (const auto index : {8, 9, 10})
-            if (auto* effect = convolutionAt (brelo, index))
-            {
-                auto silence = orvane::test::signals::make (2, Instance::block);
-                juce::dsp::AudioBlock<float> block (silence);
-                effect->process (juce::dsp::ProcessContextReplacing<float> (block));
-            }
+        brelo.runSilence (0.01);
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
     brelo.runSilence (0.2);
