@@ -10,8 +10,7 @@ namespace brelo
 {
 MainPanel::MainPanel (OrvanePlugin& pluginToShow)
     : OrvaneMainPanel (pluginToShow),
-      presetBox (*pluginToShow.state, *pluginToShow.presetManager, presetParameterIds()),
-      plugin (&pluginToShow)
+      presetBox (*pluginToShow.state, *pluginToShow.presetManager, presetParameterIds()), plugin (&pluginToShow)
 {
     const auto& ids = parameterIds();
     auto& state = *pluginToShow.state;
@@ -39,16 +38,19 @@ MainPanel::MainPanel (OrvanePlugin& pluginToShow)
     add (bypassLamp, std::make_unique<orvane::classics::RedLedMoreRealistic> (state, ids.bypass.toString()));
     oversamplingButton->setWantsKeyboardFocus (false);
     bypassLamp->setWantsKeyboardFocus (false);
-    add (inputKnob, std::make_unique<orvane::vombel::PlaindBOnBottom> (state, ids.input.toString(), -12.0f, 12.0f, colour));
+    add (inputKnob,
+         std::make_unique<orvane::vombel::PlaindBOnBottom> (state, ids.input.toString(), -12.0f, 12.0f, colour));
     add (outputKnob,
          std::make_unique<orvane::vombel::PlaindBOnBottom> (state, ids.output.toString(), -12.0f, 12.0f, colour));
     add (blendKnob,
          std::make_unique<orvane::Harvox::PlainPercentageOnBottom> (state, ids.blend.toString(), 0.0f, 100.0f, colour));
-    add (gainKnob, std::make_unique<orvane::Harvox::HarvoxNoPercentage> (state, ids.gain.toString(), "Gain: ", 0.0f, 10.0f));
+    add (gainKnob,
+         std::make_unique<orvane::Harvox::HarvoxNoPercentage> (state, ids.gain.toString(), "Gain: ", 0.0f, 10.0f));
     add (trebleKnob,
          std::make_unique<orvane::Harvox::HarvoxRangeOf6> (state, ids.treble.toString(), "Treble: ", -6.0f, 6.0f));
     add (midKnob, std::make_unique<orvane::Harvox::HarvoxRangeOf6> (state, ids.mid.toString(), "Mid: ", -6.0f, 6.0f));
-    add (bassKnob, std::make_unique<orvane::Harvox::HarvoxRangeOf6> (state, ids.bass.toString(), "Bass: ", -6.0f, 6.0f));
+    add (bassKnob,
+         std::make_unique<orvane::Harvox::HarvoxRangeOf6> (state, ids.bass.toString(), "Bass: ", -6.0f, 6.0f));
     add (reverbKnob,
          std::make_unique<orvane::Harvox::HarvoxNoPercentage> (state, ids.reverb.toString(), "Reverb: ", 0.0f, 10.0f));
     add (speedKnob,
@@ -84,9 +86,9 @@ void MainPanel::paint (juce::Graphics& g)
 
 void MainPanel::resized()
 {
-    juce::Component* controls[] = {bypassSwitch.get(), brightSwitch.get(), oversamplingButton.get(), bypassLamp.get(),
-                                   inputKnob.get(),    outputKnob.get(),   blendKnob.get(),          gainKnob.get(),
-                                   trebleKnob.get(),   midKnob.get(),      bassKnob.get(),           reverbKnob.get(),
+    juce::Component* controls[] = {bypassSwitch.get(), brightSwitch.get(),  oversamplingButton.get(), bypassLamp.get(),
+                                   inputKnob.get(),    outputKnob.get(),    blendKnob.get(),          gainKnob.get(),
+                                   trebleKnob.get(),   midKnob.get(),       bassKnob.get(),           reverbKnob.get(),
                                    speedKnob.get(),    intensityKnob.get(), microphoneSelector.get(), &presetBox,
                                    &inputMeter,        &outputMeter};
     const auto& places = controlPlaces();

@@ -69,8 +69,7 @@ private:
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host
     between half and twice the stored size at the stored aspect ratio; it records its size in the
     processor and in the state and tells the host which parameter a control shows. Message thread. */
-class AudioPluginAudioProcessorEditor final
-    : public orvane::ScaledPanelEditor<AudioPluginAudioProcessor, MainPanel>
+class AudioPluginAudioProcessorEditor final : public orvane::ScaledPanelEditor<AudioPluginAudioProcessor, MainPanel>
 {
 public:
     static constexpr juce::uint32 accentColour = 0xFF787878;

@@ -44,7 +44,7 @@ const juce::StringArray& microphoneChoices()
 
 juce::String Parameters::cutTowardZero (double number)
 {
-    if (! std::isfinite (number))
+    if (!std::isfinite (number))
         return "0";
     const auto whole = static_cast<long long> (std::trunc (number));
     if (whole == 0 && number < 0.0)
@@ -85,7 +85,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterBool> (
-        make.idOf (ids.bypass), "Effect", false, juce::AudioParameterBoolAttributes().withStringFromValueFunction (bypassText)));
+        make.idOf (ids.bypass), "Effect", false,
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction (bypassText)));
     layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
     layout.add (std::make_unique<MetaBool> (make.idOf (ids.condenser), "Condenser", true));
     layout.add (std::make_unique<MetaBool> (make.idOf (ids.dynamic), "Dynamic", false));
@@ -107,9 +108,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
 
 const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray ids{"Blend",     "Gain",      "Reverb",  "Input",      "Output",
-                                       "Treble",    "Mid",       "Bass",    "Speed",      "Intensity",
-                                       "Condenser", "Dynamic",   "Microphone", "Oversampling", "Bright"};
+    static const juce::StringArray ids{"Blend",     "Gain",    "Reverb",     "Input",        "Output",
+                                       "Treble",    "Mid",     "Bass",       "Speed",        "Intensity",
+                                       "Condenser", "Dynamic", "Microphone", "Oversampling", "Bright"};
     return ids;
 }
 

@@ -84,14 +84,15 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     for (const auto index : {preEqualiser, brightEqualiser, firstDrive, compressor, toneStack, secondDrive})
         processEffect (index, buffer);
 
-    if (auto* microphone = getEffectSwitch (microphoneSwitch); microphone != nullptr && processSpec.maximumBlockSize > 0)
+    if (auto* microphone = getEffectSwitch (microphoneSwitch);
+        microphone != nullptr && processSpec.maximumBlockSize > 0)
     {
         auto block = getPreparedBlock (buffer);
         microphone->processBranches (juce::dsp::ProcessContextReplacing<float> (block));
     }
     for (auto* cabinet : cabinets)
     {
-        if (cabinet != nullptr && ! cabinet->isOn)
+        if (cabinet != nullptr && !cabinet->isOn)
         {
             cabinet->updateParameters();
             cabinet->processor.serviceLoads();

@@ -8,7 +8,7 @@ namespace orvane
 {
 int ampKnobWholeNumber (float v) noexcept
 {
-    if (! std::isfinite (v))
+    if (!std::isfinite (v))
         return 0;
     return juce::roundToInt (10.0 * static_cast<double> (v) + 1.5e-8) / 10;
 }

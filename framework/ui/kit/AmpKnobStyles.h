@@ -54,8 +54,8 @@ public:
 class HarvoxRangeOf6 final : public HarvoxKnob
 {
 public:
-    HarvoxRangeOf6 (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
-                    float minimum, float maximum)
+    HarvoxRangeOf6 (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                    const juce::String& label, float minimum, float maximum)
         : HarvoxKnob (tree, parameterId, label, minimum, maximum, false)
     {
     }

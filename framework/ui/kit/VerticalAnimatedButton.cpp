@@ -46,7 +46,7 @@ void VerticalAnimatedButton::mouseDown (const juce::MouseEvent& press)
 
     if (auto* parameter = tree->getParameter (parameterId))
     {
-        const auto turnOn = ! state.load();
+        const auto turnOn = !state.load();
         state = turnOn;
         parameter->setValueNotifyingHost (turnOn ? 1.0f : 0.0f);
     }
@@ -60,7 +60,7 @@ void VerticalAnimatedButton::parameterChanged (const juce::String&, float newVal
 
 void VerticalAnimatedButton::animationStep()
 {
-    if (! animating.load())
+    if (!animating.load())
         return;
 
     const auto towardsTop = state.load() == (onPosition == OnPosition::top);

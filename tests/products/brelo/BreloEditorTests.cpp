@@ -88,15 +88,24 @@ TEST (BreloEditor, ThePanelPlacesItsControlsFromTheControlTable)
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, const char*> controls[] = {
-        {panel.bypassSwitch.get(), "POWER"},        {panel.brightSwitch.get(), "BRIGHT"},
-        {panel.oversamplingButton.get(), "OVERSAMPLING"}, {panel.bypassLamp.get(), "BYPASS"},
-        {panel.inputKnob.get(), "INPUT"},           {panel.outputKnob.get(), "OUTPUT"},
-        {panel.blendKnob.get(), "BLEND"},           {panel.gainKnob.get(), "GAIN"},
-        {panel.trebleKnob.get(), "TREBLE"},         {panel.midKnob.get(), "MID"},
-        {panel.bassKnob.get(), "BASS"},             {panel.reverbKnob.get(), "REVERB"},
-        {panel.speedKnob.get(), "SPEED"},           {panel.intensityKnob.get(), "INTENSITY"},
-        {panel.microphoneSelector.get(), "MICROPHONE"}, {&panel.presetBox, "PRESETS"},
-        {&panel.inputMeter, "IN"},                  {&panel.outputMeter, "OUT"},
+        {panel.bypassSwitch.get(), "POWER"},
+        {panel.brightSwitch.get(), "BRIGHT"},
+        {panel.oversamplingButton.get(), "OVERSAMPLING"},
+        {panel.bypassLamp.get(), "BYPASS"},
+        {panel.inputKnob.get(), "INPUT"},
+        {panel.outputKnob.get(), "OUTPUT"},
+        {panel.blendKnob.get(), "BLEND"},
+        {panel.gainKnob.get(), "GAIN"},
+        {panel.trebleKnob.get(), "TREBLE"},
+        {panel.midKnob.get(), "MID"},
+        {panel.bassKnob.get(), "BASS"},
+        {panel.reverbKnob.get(), "REVERB"},
+        {panel.speedKnob.get(), "SPEED"},
+        {panel.intensityKnob.get(), "INTENSITY"},
+        {panel.microphoneSelector.get(), "MICROPHONE"},
+        {&panel.presetBox, "PRESETS"},
+        {&panel.inputMeter, "IN"},
+        {&panel.outputMeter, "OUT"},
     };
     for (const auto& [component, name] : controls)
     {

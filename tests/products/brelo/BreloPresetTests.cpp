@@ -97,9 +97,10 @@ TEST (BreloResources, TheIndexHoldsTheListedResourcesInTheirOrderUnderTheirNames
         const char* name;
         int width, height;
     };
-    for (const auto& [name, width, height] : {Picture{"background-cond", 2200, 1138}, Picture{"background-dyn", 2200, 1138},
-                                              Picture{"VerticalButtonThumb", 33, 45}, Picture{"micSelector", 315, 144},
-                                              Picture{"red_led_realistic", 324, 648}})
+    for (const auto& [name, width, height] :
+         {Picture{"background-cond", 2200, 1138}, Picture{"background-dyn", 2200, 1138},
+          Picture{"VerticalButtonThumb", 33, 45}, Picture{"micSelector", 315, 144},
+          Picture{"red_led_realistic", 324, 648}})
     {
         const auto image = orvane::getImageNamed (name);
         EXPECT_EQ (image.getWidth(), width) << name;
@@ -136,9 +137,11 @@ TEST (BreloResources, TheImpulseResponsesAreMono44kSixteenBitOfTheirLengthsAndTh
         juce::AudioBuffer<float> samples (1, static_cast<int> (reader->lengthInSamples));
         reader->read (&samples, 0, samples.getNumSamples(), 0, true, false);
         const auto length = samples.getNumSamples();
-        EXPECT_GT (samples.getRMSLevel (0, 0, length / 10), 10.0f * samples.getRMSLevel (0, length - length / 10, length / 10))
+        EXPECT_GT (samples.getRMSLevel (0, 0, length / 10),
+                   10.0f * samples.getRMSLevel (0, length - length / 10, length / 10))
             << row.file << " decays";
-        EXPECT_GT (samples.getMagnitude (0, length - length / 10, length / 10), 0.0f) << row.file << " is not silent at its end";
+        EXPECT_GT (samples.getMagnitude (0, length - length / 10, length / 10), 0.0f)
+            << row.file << " is not silent at its end";
         audio.push_back (std::move (samples));
     }
 
@@ -189,9 +192,9 @@ TEST (BreloPresets, TheListAndEveryDocumentFollowTheRules)
 TEST (BreloPresets, DefaultHoldsItsValuesAndAFreshInstanceAlreadyHasThem)
 {
     const std::pair<const char*, float> values[] = {
-        {"Blend", 1.0f},  {"Gain", 0.26f},     {"Reverb", 0.0f},    {"Input", 0.5f},     {"Output", 0.666f},
-        {"Treble", 0.5f}, {"Mid", 0.5f},       {"Bass", 0.5f},      {"Speed", 0.0f},     {"Intensity", 0.0f},
-        {"Condenser", 1}, {"Dynamic", 0},      {"Microphone", 0},   {"Oversampling", 0}, {"Bright", 0},
+        {"Blend", 1.0f},  {"Gain", 0.26f}, {"Reverb", 0.0f},  {"Input", 0.5f},     {"Output", 0.666f},
+        {"Treble", 0.5f}, {"Mid", 0.5f},   {"Bass", 0.5f},    {"Speed", 0.0f},     {"Intensity", 0.0f},
+        {"Condenser", 1}, {"Dynamic", 0},  {"Microphone", 0}, {"Oversampling", 0}, {"Bright", 0},
     };
     Instance fresh;
     Instance loaded;

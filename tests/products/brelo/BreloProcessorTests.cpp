@@ -92,8 +92,9 @@ TEST (BreloPlugin, ConstructionBuildsTheFourteenEffectsTheBindingsAndTheDefaultP
     EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
     EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
 
-    const juce::StringArray types{"Gain", "Eq",          "Eq",          "Distortion",  "Compressor", "Compressor", "Eq",
-                                  "Distortion", "Convolution", "Convolution", "Convolution", "Tremolo", "Gain", "Gain"};
+    const juce::StringArray types{"Gain",        "Eq",      "Eq",         "Distortion",  "Compressor",
+                                  "Compressor",  "Eq",      "Distortion", "Convolution", "Convolution",
+                                  "Convolution", "Tremolo", "Gain",       "Gain"};
     ASSERT_EQ (p.chain->getNumEffects(), types.size());
     for (int i = 0; i < types.size(); ++i)
         EXPECT_EQ (p.chain->getEffect (i)->effectTree.getProperty ("Type").toString(), types[i]) << i;
@@ -104,8 +105,8 @@ TEST (BreloPlugin, ConstructionBuildsTheFourteenEffectsTheBindingsAndTheDefaultP
     }
 
     const juce::StringArray switches{"Bypass", "Condenser", "Dynamic", "Oversampling", "Bright"};
-    const juce::StringArray macros{"Blend", "Gain", "Reverb", "Input", "Output",
-                                   "Treble", "Mid", "Bass", "Speed", "Intensity"};
+    const juce::StringArray macros{"Blend",  "Gain", "Reverb", "Input", "Output",
+                                   "Treble", "Mid",  "Bass",   "Speed", "Intensity"};
     ASSERT_EQ (p.switchParameters.size(), switches.size());
     ASSERT_EQ (p.macroParameters.size(), macros.size());
     for (int i = 0; i < switches.size(); ++i)
@@ -232,8 +233,8 @@ TEST (BreloPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
         const auto latency = brelo.processor.getLatencySamples();
         EXPECT_EQ (latency, c.oversampling > 0 ? 2 * brelo.plugin().oversamplingLatency : 0);
         const auto result = compareDelayed (input, output, latency);
-        EXPECT_TRUE (result.within (1.0e-6f)) << "oversampling " << c.oversampling << " bypass " << c.bypass
-                                              << ": error " << result.maxError;
+        EXPECT_TRUE (result.within (1.0e-6f))
+            << "oversampling " << c.oversampling << " bypass " << c.bypass << ": error " << result.maxError;
         if (latency > 0)
         {
             EXPECT_FALSE (compareDelayed (input, output, latency + 1).within (1.0e-3f));
@@ -392,9 +393,9 @@ TEST (BreloProcessor, StateRoundTripsEveryValueAndRejectsDamagedBlobs)
 {
     Instance brelo;
     const std::pair<const char*, float> values[] = {
-        {"Bypass", 1.0f},  {"Oversampling", 1.0f}, {"Bright", 1.0f},    {"Blend", 0.42f}, {"Gain", 0.7f},
-        {"Reverb", 0.3f},  {"Input", 0.3f},        {"Output", 0.7f},    {"Treble", 0.61f}, {"Mid", 0.18f},
-        {"Bass", 0.25f},   {"Speed", 0.5f},        {"Intensity", 0.4f}, {"Microphone", 1.0f},
+        {"Bypass", 1.0f}, {"Oversampling", 1.0f}, {"Bright", 1.0f},    {"Blend", 0.42f},     {"Gain", 0.7f},
+        {"Reverb", 0.3f}, {"Input", 0.3f},        {"Output", 0.7f},    {"Treble", 0.61f},    {"Mid", 0.18f},
+        {"Bass", 0.25f},  {"Speed", 0.5f},        {"Intensity", 0.4f}, {"Microphone", 1.0f},
     };
     for (const auto& [id, v] : values)
         brelo.set (id, v);
@@ -431,7 +432,7 @@ TEST (BreloProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
     auto buffer = noiseBlocks (1, 8, 0.7f);
     juce::MidiBuffer midi;
 
-    const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f}, {"Bright", 1.0f},  {"Gain", 0.9f},
+    const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f}, {"Bright", 1.0f},    {"Gain", 0.9f},
                                                      {"Microphone", 0.0f}, {"Intensity", 0.7f}, {"Oversampling", 0.0f},
                                                      {"Bypass", 1.0f}};
     for (const auto& [id, v] : changes)

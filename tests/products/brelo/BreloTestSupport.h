@@ -29,7 +29,7 @@ inline bool waitForImpulseResponses (Instance& brelo)
         for (const auto index : {8, 9, 10})
         {
             auto* effect = convolutionAt (brelo, index);
-            if (effect == nullptr || ! effect->processor.getEngine().hasResponse())
+            if (effect == nullptr || !effect->processor.getEngine().hasResponse())
                 return false;
             // A convolution takes its new response over while it runs: the cabinet that is off
             // holds its decoded response until it is turned on.
@@ -39,7 +39,7 @@ inline bool waitForImpulseResponses (Instance& brelo)
         return true;
     };
 
-    for (int i = 0; i < 500 && ! loaded(); ++i)
+    for (int i = 0; i < 500 && !loaded(); ++i)
     {
         brelo.runSilence (0.01);
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
