@@ -42,6 +42,8 @@ void waitForResponses (brelo::AudioPluginAudioProcessor& processor)
 static void breloProcessBlock (benchmark::State& state)
 {
     brelo::AudioPluginAudioProcessor processor;
+    orvane::bench::applyOwnDefault (*processor.getPlugin().state, BreloBinaryData::Default_preset,
+                                    BreloBinaryData::Default_presetSize);
     setParameter (processor, "Oversampling", state.range (0) != 0 ? 1.0f : 0.0f);
     if (state.range (1) != 0)
     {

@@ -23,31 +23,31 @@ juce::String labelWholeNumberAndMsText (const juce::String& label, float v)
     return labelAndWholeNumberText (label, v) + " ms";
 }
 
-namespace
+KnobStyle ampPlainKnobStyle (juce::Colour ringColour, juce::String (*valueText) (float))
 {
-void usePlainLook (OrvaneBaseKnobForText& knob, juce::Colour colour)
-{
-    knob.plainLookAndFeel.arcColour = colour;
-    knob.setLookAndFeel (&knob.plainLookAndFeel);
+    KnobStyle style;
+    style.knobBounds = {6, 16, 46, 46};
+    style.textBoxBounds = {0, 82, 62, 30};
+    style.ringColour = ringColour;
+    style.valueText = valueText;
+    return style;
 }
-} // namespace
+
+KnobStyle harvoxKnobStyle()
+{
+    KnobStyle style;
+    style.knobBounds = {-3, 27, 108, 108};
+    style.textBoxBounds = {2, 12, 96, 30};
+    style.filmStrip = "tr_knob";
+    return style;
+}
 
 namespace vombel
 {
 PlaindBOnBottom::PlaindBOnBottom (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                   float minimum, float maximum, juce::Colour colour)
-    : OrvaneRotaryKnobWithTextBox (tree, parameterId, minimum, maximum)
+    : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, ampPlainKnobStyle (colour, dBOnBottomText))
 {
-    usePlainLook (*knob, colour);
-    textBox.textFromValue = [] (float v) { return dBOnBottomText (v); };
-    textBox.refreshText();
-}
-
-void PlaindBOnBottom::resized()
-{
-    knob->setBounds (6, 16, 46, 46);
-    textBox.setBounds (0, 82, 62, 30);
-    hitArea = knob->getBounds();
 }
 } // namespace vombel
 
@@ -56,37 +56,19 @@ namespace Harvox
 PlainPercentageOnBottom::PlainPercentageOnBottom (juce::AudioProcessorValueTreeState& tree,
                                                   const juce::String& parameterId, float minimum, float maximum,
                                                   juce::Colour colour)
-    : OrvaneRotaryKnobWithTextBox (tree, parameterId, minimum, maximum)
+    : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, ampPlainKnobStyle (colour, percentOnBottomText))
 {
-    usePlainLook (*knob, colour);
-    textBox.textFromValue = [] (float v) { return percentOnBottomText (v); };
-    textBox.refreshText();
-}
-
-void PlainPercentageOnBottom::resized()
-{
-    knob->setBounds (6, 16, 46, 46);
-    textBox.setBounds (0, 82, 62, 30);
-    hitArea = knob->getBounds();
 }
 
 HarvoxKnob::HarvoxKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                         const juce::String& labelText, float minimum, float maximum, bool milliseconds)
-    : OrvaneRotaryKnobWithTextBox (tree, parameterId, minimum, maximum), label (labelText)
+    : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, harvoxKnobStyle()), label (labelText)
 {
-    setKnobImage ("tr_knob");
     if (milliseconds)
         textBox.textFromValue = [this] (float v) { return labelWholeNumberAndMsText (label, v); };
     else
         textBox.textFromValue = [this] (float v) { return labelAndWholeNumberText (label, v); };
     textBox.refreshText();
-}
-
-void HarvoxKnob::resized()
-{
-    knob->setBounds (-3, 27, 108, 108);
-    textBox.setBounds (2, 12, 96, 30);
-    hitArea = knob->getBounds();
 }
 } // namespace Harvox
 } // namespace orvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/kit/Knobs.h"
+#include "framework/ui/kit/StyledKnob.h"
 
 namespace orvane
 {
@@ -13,39 +13,42 @@ juce::String labelAndWholeNumberText (const juce::String& label, float v);
 /** label, n, then " ms": "Speed: " with 230.4 gives "Speed: 230 ms". */
 juce::String labelWholeNumberAndMsText (const juce::String& label, float v);
 
+/** The amplifiers' small vector knob in the given ring colour with its value box below it: knob
+    (6, 16, 46, 46), value box (0, 82, 62, 30); the knob takes the mouse. */
+KnobStyle ampPlainKnobStyle (juce::Colour ringColour, juce::String (*valueText) (float));
+
+/** The amplifiers' large film-strip knob "tr_knob" with its value box above it: knob
+    (-3, 27, 108, 108), value box (2, 12, 96, 30); the knob takes the mouse. */
+KnobStyle harvoxKnobStyle();
+
 namespace vombel
 {
-/** A small vector knob in the given colour with its decibel value box below it: knob
-    (6, 16, 46, 46), value box (0, 82, 62, 30); the knob takes the mouse. */
-class PlaindBOnBottom : public OrvaneRotaryKnobWithTextBox
+/** The small vector knob with a decibel value box ("+4.0 dB"). */
+class PlaindBOnBottom : public StyledKnobWithTextBox
 {
 public:
     PlaindBOnBottom (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, float minimum,
                      float maximum, juce::Colour colour);
-    void resized() override;
 };
 } // namespace vombel
 
 namespace Harvox
 {
-/** The small vector knob of PlaindBOnBottom with a percent value box ("55 %"). */
-class PlainPercentageOnBottom : public OrvaneRotaryKnobWithTextBox
+/** The small vector knob with a percent value box ("55 %"). */
+class PlainPercentageOnBottom : public StyledKnobWithTextBox
 {
 public:
     PlainPercentageOnBottom (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, float minimum,
                              float maximum, juce::Colour colour);
-    void resized() override;
 };
 
-/** The large film-strip knob "tr_knob" with a labelled value box above it: knob (-3, 27, 108, 108),
-    value box (2, 12, 96, 30); the knob takes the mouse. The box shows the label and the whole
-    number (HarvoxRangeOf6, HarvoxNoPercentage) or the label, the number and " ms" (HarvoxSpeedMS). */
-class HarvoxKnob : public OrvaneRotaryKnobWithTextBox
+/** The large film-strip knob whose value box shows the label and the whole number
+    (HarvoxRangeOf6, HarvoxNoPercentage) or the label, the number and " ms" (HarvoxSpeedMS). */
+class HarvoxKnob : public StyledKnobWithTextBox
 {
 public:
     HarvoxKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
                 float minimum, float maximum, bool milliseconds);
-    void resized() override;
 
     const juce::String label;
 };
