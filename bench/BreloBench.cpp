@@ -15,8 +15,8 @@ void setParameter (brelo::AudioPluginAudioProcessor& processor, const char* id, 
     processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
 }
 
-/** Runs silent blocks until the cabinet and reverb convolutions that are on run with their
-    embedded responses (decoded and prepared on background threads), at most about 5 s. */
+/** Runs silent blocks until the cabinet and the reverb run with their embedded responses (decoded
+    and prepared on background threads; a reverb resting at 0 convolves nothing), at most about 5 s. */
 void waitForResponses (brelo::AudioPluginAudioProcessor& processor)
 {
     auto& chain = *processor.getPlugin().chain;
@@ -27,7 +27,8 @@ void waitForResponses (brelo::AudioPluginAudioProcessor& processor)
         auto ready = true;
         for (const auto index : {8, 10})
             if (auto* effect = dynamic_cast<orvane::MorphConvolution*> (chain.getEffect (index)))
-                ready = ready && effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000;
+                ready = ready && (!effect->processingEnabled.load() ||
+                                  effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000);
         if (ready)
             break;
         silence.clear();

@@ -33,6 +33,9 @@ void OrvanePlugin::connectParameters()
         for (const auto index : {condenserCabinet, dynamicCabinet, reverb})
             if (auto* convolution = dynamic_cast<orvane::MorphConvolution*> (chain->getEffect (index)))
                 convolution->loadFromBinaryData = true;
+    reverbConvolution =
+        chain != nullptr ? dynamic_cast<orvane::MorphConvolution*> (chain->getEffect (reverb)) : nullptr;
+    reverbParameter = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (parameterIds().reverb.toString()));
     for (size_t i = 0; i < cabinets.size(); ++i)
         cabinets[i] = chain != nullptr ? dynamic_cast<orvane::MorphConvolution*> (
                                              chain->getEffect (i == 0 ? condenserCabinet : dynamicCabinet))
@@ -99,10 +102,33 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
         }
     }
 
+    updateReverbProcessing (buffer.getNumSamples());
     for (const auto index : {reverb, tremolo, reverbMakeUp, outputGain})
         processEffect (index, buffer);
 
     mixWet (buffer);
     tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+}
+
+void OrvanePlugin::updateReverbProcessing (int numSamples) noexcept
+{
+    if (reverbConvolution == nullptr || reverbParameter == nullptr)
+        return;
+
+    if (reverbParameter->get() > 0.0f)
+    {
+        reverbRestSamples = 0;
+        if (!reverbConvolution->processingEnabled.load())
+        {
+            reverbConvolution->resetConvolution();
+            reverbConvolution->processingEnabled = true;
+        }
+    }
+    else if (reverbConvolution->processingEnabled.load())
+    {
+        reverbRestSamples += numSamples;
+        if (reverbRestSamples >= static_cast<int> (reverbRestSeconds * processSpec.sampleRate))
+            reverbConvolution->processingEnabled = false;
+    }
 }
 } // namespace brelo

@@ -21,7 +21,8 @@ namespace brelo
     "Oversampling", "Bright"; macros 1 to 10 are "Blend", "Gain", "Reverb", "Input", "Output",
     "Treble", "Mid", "Bass", "Speed", "Intensity". The one effect switch, driven by "Microphone",
     cross-fades between the cabinet branches {8} and {9} and keeps "Condenser" and "Dynamic" in step.
-    The three convolutions take their impulse responses from the embedded resources.
+    The three convolutions take their impulse responses from the embedded resources; the reverb
+    convolves only while "Reverb" is up (at 0 its mix is 0).
 
     The latency is 0 without "Oversampling", otherwise twice the oversampler's latency (both drive
     stages oversample). */
@@ -72,10 +73,23 @@ public:
         the cabinet rather than into the unprocessed signal. */
     std::array<orvane::MorphConvolution*, 2> cabinets{};
 
+    /** The reverb convolution (null where the chain lacks it) and the macro whose 0 makes its mix 0.
+        Once "Reverb" has rested at 0 for reverbRestSeconds the reverb stops convolving (its output
+        is then the dry signal it already gave); when "Reverb" rises again its history is cleared
+        and its mix fades in from 0. */
+    orvane::MorphConvolution* reverbConvolution = nullptr;
+    juce::AudioParameterFloat* reverbParameter = nullptr;
+    static constexpr double reverbRestSeconds = 0.2;
+
     /** The index of the microphone switch in the chain's switch list. */
     static constexpr int microphoneSwitch = 0;
 
 private:
+    /** Turns the reverb's convolving on and off as "Reverb" says (see reverbConvolution). Audio thread. */
+    void updateReverbProcessing (int numSamples) noexcept;
+
+    int reverbRestSamples = 0;
+
     JUCE_DECLARE_NON_COPYABLE (OrvanePlugin)
 };
 } // namespace brelo

@@ -260,6 +260,37 @@ TEST (BreloPlugin, TheEmbeddedResponsesLoadAndTheCabinetShapesTheSound)
     EXPECT_GT (tailRms (buffer, 2 * block), 1.0e-5f) << "the cabinet rings on after the impulse";
 }
 
+TEST (BreloPlugin, TheReverbRingsOnWhileUpAndStopsConvolvingOnceItRestsAtZero)
+{
+    Instance brelo;
+    brelo.prepare();
+    ASSERT_TRUE (brelo::test::waitForImpulseResponses (brelo));
+    auto* reverb = brelo::test::convolutionAt (brelo, 10);
+    EXPECT_FALSE (reverb->processingEnabled.load()) << "Reverb 0 in Default: nothing to convolve";
+
+    // A second after an impulse the cabinet (0.48 s) is over; only the reverb (4.3 s) rings on.
+    const auto tailAfterImpulse = [&brelo]
+    {
+        auto buffer = signals::make (2, static_cast<int> (1.5 * rate));
+        signals::impulse (buffer, 0, 0.5f);
+        brelo.run (buffer);
+        return tailRms (buffer, static_cast<int> (rate));
+    };
+    const auto dry = tailAfterImpulse();
+    brelo.set ("Reverb", 0.5f);
+    brelo.runSilence (0.1);
+    EXPECT_TRUE (reverb->processingEnabled.load());
+    const auto wet = tailAfterImpulse();
+    EXPECT_GT (wet, 100.0f * dry + 1.0e-6f) << "dry " << dry << " wet " << wet;
+
+    brelo.set ("Reverb", 0.0f);
+    brelo.runSilence (0.1);
+    EXPECT_TRUE (reverb->processingEnabled.load()) << "the mix fades out first";
+    brelo.runSilence (0.15);
+    EXPECT_FALSE (reverb->processingEnabled.load());
+    EXPECT_LT (tailAfterImpulse(), 1.0e-6f + 10.0f * dry);
+}
+
 TEST (BreloPlugin, TheMicrophoneSwitchMovesCondenserAndDynamicAfterAudioRuns)
 {
     Instance brelo;
@@ -432,9 +463,9 @@ TEST (BreloProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
     auto buffer = noiseBlocks (1, 8, 0.7f);
     juce::MidiBuffer midi;
 
-    const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f}, {"Bright", 1.0f},    {"Gain", 0.9f},
-                                                     {"Microphone", 0.0f}, {"Intensity", 0.7f}, {"Oversampling", 0.0f},
-                                                     {"Bypass", 1.0f}};
+    const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f}, {"Reverb", 0.0f},       {"Reverb", 0.4f},
+                                                     {"Bright", 1.0f},     {"Gain", 0.9f},         {"Microphone", 0.0f},
+                                                     {"Intensity", 0.7f},  {"Oversampling", 0.0f}, {"Bypass", 1.0f}};
     for (const auto& [id, v] : changes)
     {
         brelo.set (id, v);

@@ -31,9 +31,10 @@ inline bool waitForImpulseResponses (Instance& brelo)
             auto* effect = convolutionAt (brelo, index);
             if (effect == nullptr || !effect->processor.getEngine().hasResponse())
                 return false;
-            // A convolution takes its new response over while it runs: the cabinet that is off
-            // holds its decoded response until it is turned on.
-            if (effect->isOn && effect->processor.getEngine().getConvolution().getCurrentIRSize() < 1000)
+            // A convolution takes its new response over while it runs: the cabinet that is off, and
+            // the reverb while it rests at 0, hold their decoded responses until they run again.
+            if (effect->isOn && effect->processingEnabled.load() &&
+                effect->processor.getEngine().getConvolution().getCurrentIRSize() < 1000)
                 return false;
         }
         return true;
