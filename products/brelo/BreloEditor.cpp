@@ -1,10 +1,12 @@
 #include "BreloEditor.h"
 
-#include "BreloControls.h"
+#include "BreloLayout.h"
 #include "BreloParameters.h"
 
 #include "framework/core/ResourceIndex.h"
 #include "framework/ui/kit/EditorScaling.h"
+
+#include <iterator>
 
 namespace brelo
 {
@@ -91,9 +93,13 @@ void MainPanel::resized()
                                    trebleKnob.get(),   midKnob.get(),       bassKnob.get(),           reverbKnob.get(),
                                    speedKnob.get(),    intensityKnob.get(), microphoneSelector.get(), &presetBox,
                                    &inputMeter,        &outputMeter};
-    const auto& places = controlPlaces();
-    for (size_t i = 0; i < places.size(); ++i)
-        controls[i]->setBounds (places[i].bounds);
+    static_assert (std::size (controls) == std::size (layout::panelControls), "one control per row, in row order");
+    static_assert (layout::panelWidth == designWidth && layout::panelHeight == designHeight);
+    for (size_t i = 0; i < std::size (controls); ++i)
+    {
+        const auto& bounds = layout::panelControls[i].bounds;
+        controls[i]->setBounds (bounds.x, bounds.y, bounds.width, bounds.height);
+    }
 
     // Left half "Condenser", right half "Dynamic"; the lower slice of the picture sits 4 px lower.
     microphoneSelector->layoutRegions (2);

@@ -19,7 +19,7 @@ namespace brelo
 {
 /** The amplifier front at its design size of 1110 x 569 pixels: the background of the chosen
     microphone ("background-cond" or "background-dyn"), the preset bar, the two level meters and
-    fifteen controls placed from the product's control table. Its 50 ms timer moves the two slide
+    fifteen controls placed from the panel table (BreloLayout.h). Its 50 ms timer moves the two slide
     switches' thumbs and repaints the meters. Message thread, except parameterChanged (any thread). */
 class MainPanel final : public orvane::OrvaneMainPanel,
                         private juce::AudioProcessorValueTreeState::Listener,

@@ -1,5 +1,5 @@
-#include "BreloControls.h"
 #include "BreloEditor.h"
+#include "BreloLayout.h"
 #include "BreloParameters.h"
 #include "BreloTestSupport.h"
 
@@ -22,6 +22,14 @@ void press (juce::Component& component, juce::Point<int> position, bool ctrl = f
     const auto modifiers =
         juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | (ctrl ? juce::ModifierKeys::ctrlModifier : 0));
     component.mouseDown (mouseEventAt (component, position.toFloat(), modifiers, 1));
+}
+
+/** The bounds of the panel table's row of that name (empty for a name the table lacks). */
+juce::Rectangle<int> boundsOf (const char* name)
+{
+    const auto* row = brelo::layout::findControl (name);
+    return row != nullptr ? juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height)
+                          : juce::Rectangle<int>();
 }
 
 /** Runs the switch's animation until it rests, collecting the thumb's positions. */
@@ -81,7 +89,7 @@ TEST (BreloEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderThe
     closeEditor (restored, restoredEditor);
 }
 
-TEST (BreloEditor, ThePanelPlacesItsControlsFromTheControlTable)
+TEST (BreloEditor, ThePanelPlacesItsControlsFromThePanelTable)
 {
     Instance brelo;
     auto editor = openEditor<Editor> (brelo);
@@ -109,16 +117,15 @@ TEST (BreloEditor, ThePanelPlacesItsControlsFromTheControlTable)
     };
     for (const auto& [component, name] : controls)
     {
-        EXPECT_EQ (component->getBounds(), brelo::boundsOf (name)) << name;
+        EXPECT_EQ (component->getBounds(), boundsOf (name)) << name;
         EXPECT_TRUE (component->isVisible()) << name;
-        if (const juce::String id (component->getComponentID()); id.isNotEmpty())
-            EXPECT_NE (brelo.plugin().state->getParameter (id), nullptr) << name;
+        EXPECT_EQ (component->getComponentID(), brelo::layout::findControl (name)->parameterId) << name;
     }
     EXPECT_EQ (panel.getNumChildComponents(), 18);
-    EXPECT_EQ (brelo::boundsOf ("GAIN"), juce::Rectangle<int> (178, 205, 124, 124));
-    EXPECT_EQ (brelo::boundsOf ("BASS").getX(), 178 + 3 * 96);
-    EXPECT_EQ (brelo::boundsOf ("PRESETS"), juce::Rectangle<int> (148, 32, 439, 37));
-    EXPECT_TRUE (brelo::boundsOf ("NOTHING").isEmpty());
+    EXPECT_EQ (boundsOf ("GAIN"), juce::Rectangle<int> (178, 205, 124, 124));
+    EXPECT_EQ (boundsOf ("BASS").getX(), 178 + 3 * 96);
+    EXPECT_EQ (boundsOf ("PRESETS"), juce::Rectangle<int> (148, 32, 439, 37));
+    EXPECT_TRUE (boundsOf ("NOTHING").isEmpty());
 
     // The lamp takes the mouse only in its square; the knobs only in their knob.
     EXPECT_EQ (panel.bypassLamp->hitArea, juce::Rectangle<int> (93, 93, 54, 54));
