@@ -190,7 +190,9 @@ TEST_F (ConvolutionTest, ClearingTheNamePassesTheInputAndNamingTheFileAgainReloa
     // The same name again is a new request (it differs from the empty one acted on last).
     setAttribute (*effect, ChainIds::ConvoFile, path);
     processSilence (*effect);
-    EXPECT_EQ (effect->processor.getLoader().getState (0), State::loading);
+    // The background thread may already have finished the request: loading or loaded, never failed.
+    const auto requested = effect->processor.getLoader().getState (0);
+    EXPECT_TRUE (requested == State::loading || requested == State::loaded);
     ASSERT_TRUE (waitForState (*effect, State::loaded));
     processSilence (*effect, 20);
 
