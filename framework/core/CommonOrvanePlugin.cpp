@@ -207,7 +207,8 @@ EffectSwitch* CommonOrvanePlugin::addEffectSwitch (SwitchDefinition definition)
         return nullptr;
 
     auto* effectSwitch = chain->addEffectSwitch (std::move (definition.branches),
-                                                 presetManager != nullptr ? &presetManager->loading : nullptr);
+                                                 presetManager != nullptr ? &presetManager->loading : nullptr,
+                                                 definition.options);
 
     if (state != nullptr && state->getParameter (definition.parameterId) != nullptr)
         listenTo (definition.parameterId);

@@ -47,12 +47,13 @@ struct LevelMeter
     std::atomic<float>* output = nullptr;
 };
 
-/** An effect switch as a product declares it: the parameter that drives it and its branches, each
-    a list of chain effect indices run in series. */
+/** An effect switch as a product declares it: the parameter that drives it, its branches (each a
+    list of chain effect indices run in series) and how it fades and treats its branches' switches. */
 struct SwitchDefinition
 {
     juce::String parameterId;
     std::vector<std::vector<int>> branches;
+    EffectSwitch::Options options {};
 };
 
 /** The framework object that turns a product into a working audio processor.

@@ -221,10 +221,14 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
                                       turnOffFadedBranch (b);
                               }
 
+                              // The unprocessed path: scaled while its ramp moves, kept at rest at
+                              // full gain, cleared at rest at 0.
                               if (dryGain.isSmoothing())
                                   dryGain.process (piece);
-                              else
+                              else if (dryGain.getGainLinear() <= 0.0f)
                                   block.clear();
+                              else if (dryGain.getGainLinear() != 1.0f)
+                                  block.multiplyBy (dryGain.getGainLinear());
 
                               for (size_t b = 0; b < numBranches; ++b)
                               {

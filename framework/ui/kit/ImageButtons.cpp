@@ -116,6 +116,23 @@ void BuilderPluginCommonButton::setupFromStrip (const juce::String& stripName, j
     toggle->hitArea = hitArea;
 }
 
+SpriteSwitch::SpriteSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                            const SpriteCut& spriteCut)
+    : BuilderPluginCommonButton (tree, parameterId), cut (spriteCut)
+{
+    setupButtonImages();
+}
+
+void SpriteSwitch::setupButtonImages()
+{
+    setupFromStrip (cut.imageName, cut.offPicture, cut.onPicture, cut.hitArea);
+}
+
+bool SpriteSwitch::hitTest (int x, int y)
+{
+    return cut.hitArea.contains (x, y);
+}
+
 namespace modern
 {
 void OnOffButton::setupButtonImages()

@@ -106,6 +106,30 @@ protected:
     std::unique_ptr<OrvaneImageToggleButton> toggle;
 };
 
+/** Where a sprite switch cuts its pictures: the image, the off ("normal") and on pictures in the
+    image's pixels, and the hit rectangle in the component's. Both pictures may be the same
+    rectangle (switches used in pairs, one component per state). */
+struct SpriteCut
+{
+    const char* imageName;
+    juce::Rectangle<int> offPicture, onPicture, hitArea;
+};
+
+/** A switch whose two pictures are cut from one image as a SpriteCut says. The component answers
+    its own hit test with the hit rectangle too, so the transparent rest of a large picture takes
+    no clicks. Its pictures are installed at construction; a missing image leaves it without
+    pictures. */
+class SpriteSwitch : public BuilderPluginCommonButton
+{
+public:
+    SpriteSwitch (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const SpriteCut& cut);
+
+    void setupButtonImages() override;
+    bool hitTest (int x, int y) override;
+
+    const SpriteCut cut;
+};
+
 namespace modern
 {
 /** The main on/off switch: strip "MainOnOff", off frame on top. */

@@ -1,0 +1,6 @@
+#include "DrovilProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new drovil::AudioPluginAudioProcessor();
+}
