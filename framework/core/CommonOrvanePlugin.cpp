@@ -72,10 +72,10 @@ void CommonOrvanePlugin::createStateAndPresets (std::function<juce::AudioProcess
 
 void CommonOrvanePlugin::runConstructionProtocol (
     const EmbeddedFiles& files, std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
-    const juce::String& chainName, juce::StringArray factoryPresetNames)
+    const juce::String& chainName, juce::StringArray factoryPresetNames, PresetManager::Options presetOptions)
 {
     registerResources (files.resourceNames, files.originalFileNames, files.count, files.getNamedResource);
-    setupStateAndChain (std::move (layout), chainName);
+    setupStateAndChain (std::move (layout), chainName, std::move (presetOptions));
     bindStandardParameters();
     setupAutoGain();
     addMeter (&inputMeter.left, &inputMeter.right, &inputMeter.level);

@@ -133,7 +133,8 @@ public:
         constructor, after any chainOptions. Message thread. */
     void runConstructionProtocol (const EmbeddedFiles& files,
                                   std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layout,
-                                  const juce::String& chainName, juce::StringArray factoryPresetNames);
+                                  const juce::String& chainName, juce::StringArray factoryPresetNames,
+                                  PresetManager::Options presetOptions = {});
 
     /** Appends every file of the product's juce_add_binary_data namespace to the resource index. */
     static void registerResources (const char* const* resourceNames, const char* const* originalFileNames, int count,

@@ -296,13 +296,28 @@ void PresetManager::writeHostState (juce::MemoryBlock& destination)
 {
     auto copy = state.copyState();
     copy.setProperty (ChainIds::Dirty, dirty.load(), nullptr);
+    resetReadOuts (copy);
 
     if (auto xml = copy.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
+void PresetManager::resetReadOuts (juce::ValueTree& tree) const
+{
+    for (auto child : tree)
+    {
+        if (! child.hasType (ChainIds::PARAM)
+            || ! options.readOutParameterIds.contains (child.getProperty (ChainIds::id).toString()))
+            continue;
+        if (const auto* parameter = state.getParameter (child.getProperty (ChainIds::id).toString()))
+            child.setProperty (ChainIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+}
+
 void PresetManager::sanitiseRestoredParameters (juce::ValueTree& tree) const
 {
+    resetReadOuts (tree);
+
     // A value that is not a finite number keeps the parameter where it is.
     for (auto child : tree)
     {

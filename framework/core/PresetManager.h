@@ -44,6 +44,10 @@ public:
         juce::Identifier titleProperty = ChainIds::Preset;
         /** Whether an embedded factory preset's file name is matched ignoring case. */
         bool factoryFileNameIgnoresCase = false;
+        /** Read-out parameters (meters the audio thread writes, such as a gain-reduction value):
+            the host state carries them at their default value and a restore sets them to it, so
+            a saved meter reading never comes back as a setting. */
+        juce::StringArray readOutParameterIds;
     };
 
     /** Largest host state blob accepted, in bytes; a larger one is refused unread. */
@@ -123,6 +127,7 @@ private:
     juce::ValueTree readPreset (const juce::String& name) const;
     void applyPreset (const juce::ValueTree& preset);
     void sanitiseRestoredParameters (juce::ValueTree& tree) const;
+    void resetReadOuts (juce::ValueTree& tree) const;
 
     Options options;
     std::shared_ptr<ApplicationSettings> settings;

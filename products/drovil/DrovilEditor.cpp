@@ -151,7 +151,7 @@ bool MainPanel::isOn (const juce::String& parameterId) const
 
 void MainPanel::fadeComponent (juce::Component& component, bool visible, bool animate)
 {
-    if (!animate)
+    if (!animate || !isShowing())
     {
         animator().cancelAnimation (&component, false);
         component.setAlpha (visible ? 1.0f : 0.0f);
@@ -171,6 +171,8 @@ void MainPanel::showPairState (Pair& pair, bool on, bool animate)
 
 void MainPanel::moveLever (Pair& pair, bool animate)
 {
+    // The lever slides as a picture of itself (a proxy), which only a panel on screen can take.
+    animate = animate && isShowing();
     const auto on = isOn (pair.parameterId);
     const auto y = pair.restY + (on ? layout::leverLift : 0);
     for (auto* component : {pair.on.get(), pair.off.get()})
@@ -193,6 +195,7 @@ void MainPanel::moveLever (Pair& pair, bool animate)
 
 void MainPanel::moveStyleLever (bool animate)
 {
+    animate = animate && isShowing();
     const auto* style = dynamic_cast<juce::AudioParameterChoice*> (tree->getParameter ("DrovilType"));
     const auto& spot = style != nullptr && style->getIndex() == glueStyle ? layout::styleGlue : layout::styleGravity;
     const auto lit = isOn ("CompOn");

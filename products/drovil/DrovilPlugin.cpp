@@ -12,9 +12,13 @@ namespace drovil
 {
 OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
 {
+    // The gain-reduction meter is a read-out: the state never carries a reading of it.
+    orvane::PresetManager::Options presetOptions;
+    presetOptions.readOutParameterIds = {parameterIds().grValue.toString()};
     runConstructionProtocol ({DrovilBinaryData::namedResourceList, DrovilBinaryData::originalFilenames,
                               DrovilBinaryData::namedResourceListSize, &DrovilBinaryData::getNamedResource},
-                             Parameters::createCustomParameterLayout, chainName, factoryPresetNames());
+                             Parameters::createCustomParameterLayout, chainName, factoryPresetNames(),
+                             std::move (presetOptions));
 }
 
 OrvanePlugin::~OrvanePlugin() = default;
@@ -169,6 +173,14 @@ void OrvanePlugin::processStyleSwitch (int switchIndex, juce::AudioBuffer<float>
 void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 {
     buffer.setNotClear();
+    // A sample that is not a finite number would stay in the filters' and detectors' states for
+    // good: it enters as silence.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+    }
     pushDry (buffer);
     processEffect (inputGain, buffer);
     tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
