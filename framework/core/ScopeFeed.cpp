@@ -32,24 +32,40 @@ void ScopeFeed::resetWriter (Channel& channel) noexcept
     channel.subSampleCount = 0;
     channel.current = {};
     channel.hasPoints = false;
-    publish (channel);
 }
 
-void ScopeFeed::feed (Channel& channel, float sample) noexcept
+void ScopeFeed::feed (Channel& channel, const float* samples, int numSamples, bool inverted) noexcept
 {
-    if (--channel.subSampleCount > 0)
+    // Sample by sample: the count is decremented; above 0 the sample joins the current point,
+    // otherwise the current point is stored and the sample starts the next one. Here the samples
+    // before each boundary are taken as one run.
+    while (numSamples > 0)
     {
-        channel.current.min = std::min (channel.current.min, sample);
-        channel.current.max = std::max (channel.current.max, sample);
-        return;
-    }
+        const auto run = juce::jmin (numSamples, juce::jmax (channel.subSampleCount - 1, 0));
+        if (run > 0)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (samples, run);
+            const auto low = inverted ? 1.0f - range.getEnd() : range.getStart();
+            const auto high = inverted ? 1.0f - range.getStart() : range.getEnd();
+            channel.current.min = std::min (channel.current.min, low);
+            channel.current.max = std::max (channel.current.max, high);
+            channel.subSampleCount -= run;
+            samples += run;
+            numSamples -= run;
+            if (numSamples == 0)
+                break;
+        }
 
-    if (++channel.nextSample >= numLevels)
-        channel.nextSample = 0;
-    channel.ring[static_cast<size_t> (channel.nextSample)] = channel.current;
-    channel.subSampleCount = samplesPerLevel;
-    channel.current = {sample, sample};
-    channel.hasPoints = true;
+        const auto sample = inverted ? 1.0f - *samples : *samples;
+        if (++channel.nextSample >= numLevels)
+            channel.nextSample = 0;
+        channel.ring[static_cast<size_t> (channel.nextSample)] = channel.current;
+        channel.subSampleCount = samplesPerLevel;
+        channel.current = {sample, sample};
+        channel.hasPoints = true;
+        ++samples;
+        --numSamples;
+    }
 }
 
 void ScopeFeed::publish (Channel& channel) noexcept
@@ -81,17 +97,11 @@ void ScopeFeed::push (const juce::AudioBuffer<float>& buffer, int numSamples) no
         if (reset)
             resetWriter (channel);
 
-        const auto* samples = buffer.getReadPointer (c);
         const auto point = channel.nextSample;
         const auto hadPoints = channel.hasPoints;
-        if (channel.inverted.load (std::memory_order_relaxed))
-            for (int i = 0; i < numSamples; ++i)
-                feed (channel, 1.0f - samples[i]);
-        else
-            for (int i = 0; i < numSamples; ++i)
-                feed (channel, samples[i]);
+        feed (channel, buffer.getReadPointer (c), numSamples, channel.inverted.load (std::memory_order_relaxed));
 
-        if (channel.nextSample != point || channel.hasPoints != hadPoints)
+        if (reset || channel.nextSample != point || channel.hasPoints != hadPoints)
             publish (channel);
     }
 }

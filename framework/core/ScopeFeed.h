@@ -88,7 +88,7 @@ private:
 
     static constexpr int freshFlag = 4;
 
-    void feed (Channel& channel, float sample) noexcept;
+    void feed (Channel& channel, const float* samples, int numSamples, bool inverted) noexcept;
     void publish (Channel& channel) noexcept;
     void resetWriter (Channel& channel) noexcept;
     void takeLatest (Channel& channel) noexcept;
