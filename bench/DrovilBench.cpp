@@ -5,22 +5,6 @@
 
 #include "framework/core/ScopeFeed.h"
 
-namespace
-{
-/** Sets the parameters Drovil's own embedded "Default.preset" names (another product's
-    "Default.preset" may be the one the shared index finds first in this executable). */
-void applyDrovilDefault (juce::AudioProcessorValueTreeState& state)
-{
-    const auto xml = juce::parseXML (
-        juce::String::fromUTF8 (DrovilBinaryData::Default_preset, DrovilBinaryData::Default_presetSize));
-    if (xml == nullptr)
-        return;
-    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-        if (auto* parameter = state.getParameter (child->getStringAttribute ("id")))
-            parameter->setValueNotifyingHost (
-                parameter->convertTo0to1 (static_cast<float> (child->getDoubleAttribute ("value"))));
-}
-} // namespace
 
 // Drovil on its "Default" preset (style Gravity), and with saturation and the Wild stage on;
 // oversampling off and on. The scope feeds run in every block whether an editor shows them or not.
@@ -28,7 +12,7 @@ static void drovilProcessBlock (benchmark::State& state)
 {
     drovil::AudioPluginAudioProcessor processor;
     auto& parameters = *processor.getPlugin().state;
-    applyDrovilDefault (parameters);
+    orvane::bench::applyOwnDefault (parameters, DrovilBinaryData::Default_preset, DrovilBinaryData::Default_presetSize);
     parameters.getParameter ("Oversampling")->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     if (state.range (1) != 0)
     {

@@ -80,7 +80,7 @@ MainPanel::MainPanel (OrvanePlugin& owner)
     addAndMakeVisible (*bypassSwitch);
     addAndMakeVisible (*oversamplingSwitch);
 
-    blendKnob = std::make_unique<PercentageOnBottom> (state, ids.blend.toString());
+    blendKnob = std::make_unique<orvane::StyledKnobWithTextBox> (state, ids.blend.toString(), 0.0f, 100.0f, knobs::blend);
     addAndMakeVisible (*blendKnob);
     addAndMakeVisible (*presetBox);
     addAndMakeVisible (display);

@@ -60,7 +60,7 @@ public:
     std::unique_ptr<GRMS> grMeter;
     orvane::OrvaneAudioDisplay display;
     std::unique_ptr<orvane::SpriteSwitch> bypassSwitch, oversamplingSwitch, clipperSwitch;
-    std::unique_ptr<PercentageOnBottom> blendKnob;
+    std::unique_ptr<orvane::StyledKnobWithTextBox> blendKnob;
     std::vector<std::unique_ptr<orvane::OrvaneRotaryKnobWithTextBoxAndTooltip>> knobs;
     Pair midSideLamps, saturationLamps, compressorLever, wildLever, autoGainLever, styleLever;
 

@@ -24,7 +24,7 @@ enum class Kind
 };
 
 /** One control of the panel: the name printed beside it, the parameter it is bound to (empty
-    when none), its bounds in design pixels and its kind. The editor places its controls from
+    when none), its bounds in design pixels, its kind and whether it exists for a stereo input only. The editor places its controls from
     this table and the panel art names them from it. */
 struct Place
 {
@@ -32,6 +32,7 @@ struct Place
     const char* parameterId;
     int x, y, width, height;
     Kind kind;
+    bool stereoOnly = false; ///< hidden, and unnamed on the mono panel, for a mono input
 
     juce::Rectangle<int> bounds() const noexcept { return {x, y, width, height}; }
 };
@@ -55,8 +56,8 @@ inline constexpr std::array<Place, 25> places{{
     {"SC FILTER", "SCF", 651, 378, 96, 108, Kind::knob},
     {"THRESHOLD", "Thresh", 547, 373, 101, 129, Kind::knob},
     {"TAPE / TUBE", "TapeTube", 189, 399, 92, 112, Kind::slider},
-    {"MID / SIDE", "MSMatrix", 909, 399, 92, 112, Kind::slider},
-    {"MS MATRIX", "MidSideOn", 818, 384, 120, 102, Kind::lamp},
+    {"MID / SIDE", "MSMatrix", 909, 399, 92, 112, Kind::slider, true},
+    {"MS MATRIX", "MidSideOn", 818, 384, 120, 102, Kind::lamp, true},
     {"SATURATION", "SaturationOn", 262, 384, 120, 102, Kind::lamp},
     {"COMP", "CompOn", 710, 438, 112, 94, Kind::lever},
     {"WILD", "AnimalOn", 752, 176, 112, 94, Kind::lever},

@@ -7,20 +7,9 @@
 
 namespace drovil
 {
-PercentageOnBottom::PercentageOnBottom (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
-    : OrvaneRotaryKnobWithTextBox (parameterTree, parameterId, 0.0f, 100.0f)
+juce::String knobs::blendText (float percent)
 {
-    knob->plainLookAndFeel.arcColour = juce::Colour (0xFF6B6B6B);
-    knob->setLookAndFeel (&knob->plainLookAndFeel);
-    textBox.textFromValue = [] (float v) { return orvane::percentText (v); };
-    textBox.refreshText();
-}
-
-void PercentageOnBottom::resized()
-{
-    knob->setBounds (0, 0, 46, 47);
-    textBox.setBounds (0, 68, 50, 30);
-    hitArea = knob->getBounds();
+    return orvane::percentText (percent);
 }
 
 //==============================================================================

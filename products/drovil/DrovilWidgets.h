@@ -3,6 +3,7 @@
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/ImageButtons.h"
 #include "framework/ui/kit/Knobs.h"
+#include "framework/ui/kit/StyledKnob.h"
 #include "framework/ui/kit/VUMeter.h"
 #include "framework/ui/presetbar/PresetBox.h"
 
@@ -29,10 +30,15 @@ inline const orvane::SpriteCut styleOff{"Button-Off", {0, 0, 105, 105}, {0, 0, 1
 /** The product's film-strip knobs: strip, knob, value box and hit rectangle. */
 namespace knobs
 {
-inline const orvane::KnobStyle big{"vombel_knob", {23, 30, 88, 88}, {25, 2, 80, 32}, {30, 23, 88, 88}};
-inline const orvane::KnobStyle small{"vombel_knob", {25, 26, 38, 38}, {13, 0, 60, 30}, {25, 26, 38, 38}};
-inline const orvane::KnobStyle threshold{"brisol_knob", {-7, 17, 121, 121}, {0, 0, 90, 30}, {0, 28, 102, 102}};
-inline const orvane::KnobStyle glowSlider{"slider-glow", {-28, 0, 157, 155}, {23, 10, 55, 30}, {16, 43, 65, 23}};
+// {knob bounds, value-box bounds, hit rectangle, film strip}
+inline const orvane::KnobStyle big{{23, 30, 88, 88}, {25, 2, 80, 32}, {30, 23, 88, 88}, "vombel_knob"};
+inline const orvane::KnobStyle small{{25, 26, 38, 38}, {13, 0, 60, 30}, {25, 26, 38, 38}, "vombel_knob"};
+inline const orvane::KnobStyle threshold{{-7, 17, 121, 121}, {0, 0, 90, 30}, {0, 28, 102, 102}, "brisol_knob"};
+inline const orvane::KnobStyle glowSlider{{-28, 0, 157, 155}, {23, 10, 55, 30}, {16, 43, 65, 23}, "slider-glow"};
+
+/** The blend knob: the kit's vector ring in 0xFF6B6B6B with its percentage below it. */
+juce::String blendText (float percent);
+inline const orvane::KnobStyle blend{{0, 0, 46, 47}, {0, 68, 50, 30}, {}, nullptr, juce::Colour (0xFF6B6B6B), blendText};
 
 /** One knob of the panel: its parameter, style, text range, unit and decimals. */
 struct Row
@@ -53,15 +59,6 @@ inline const Row rows[]{
     {"MSMatrix", &glowSlider, 0.0f, 100.0f, "", 0},
 };
 } // namespace knobs
-
-/** The blend knob: the kit's vector knob in 0xFF6B6B6B with its percentage below it: knob
-    (0, 0, 46, 47), value box (0, 68, 50, 30); the knob takes the mouse. */
-class PercentageOnBottom final : public orvane::OrvaneRotaryKnobWithTextBox
-{
-public:
-    PercentageOnBottom (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
-    void resized() override;
-};
 
 /** The preset bar: the kit's preset box with its text centred over the whole list, previous and
     next stacked in one column beside it, then save and delete; nothing takes the keyboard focus. */

@@ -3,8 +3,6 @@
 #include "framework/core/ResourceIndex.h"
 #include "framework/ui/kit/CtrlClickFlag.h"
 
-#include <cmath>
-
 namespace orvane
 {
 namespace
@@ -200,87 +198,6 @@ OrvaneVerticalSliderWithTextBox::OrvaneVerticalSliderWithTextBox (juce::AudioPro
     knob->setComponentID (parameterId);
     setComponentID (parameterId);
     addAndMakeVisible (*knob);
-}
-
-juce::String styledKnobText (float value, int decimals, const juce::String& unit, const juce::String& prefix)
-{
-    const auto number = decimals > 0 ? juce::String (value, decimals)
-                                     : juce::String (static_cast<long long> (std::nearbyint (value)));
-    return prefix + number + " " + unit;
-}
-
-OrvaneRotaryKnobWithTextBoxAndTooltip::OrvaneRotaryKnobWithTextBoxAndTooltip (
-    juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const KnobStyle& knobStyle,
-    float minValue, float maxValue, int decimals, const juce::String& unit, juce::Value& sharedActiveControl)
-    : OrvaneRotaryKnobWithTextBox (tree, parameterId, minValue, maxValue), style (knobStyle), controlId (parameterId)
-{
-    activeControl.referTo (sharedActiveControl);
-    setKnobImage (style.filmStrip);
-    textBox.textFromValue = [decimals, unit] (float v) { return styledKnobText (v, decimals, unit); };
-    textBox.refreshText();
-}
-
-OrvaneRotaryKnobWithTextBoxAndTooltip::~OrvaneRotaryKnobWithTextBoxAndTooltip()
-{
-    activeControl.referTo (juce::Value());
-}
-
-void OrvaneRotaryKnobWithTextBoxAndTooltip::resized()
-{
-    knob->setBounds (style.knobBounds);
-    textBox.setBounds (style.textBounds);
-    hitArea = style.hitArea;
-}
-
-juce::String OrvaneRotaryKnobWithTextBoxAndTooltip::currentText() const
-{
-    const auto* parameter = textBox.getParameter();
-    const auto normalised = parameter != nullptr ? static_cast<const juce::RangedAudioParameter*> (parameter)->getValue() : 0.0f;
-    return textBox.textFromValue != nullptr ? textBox.textFromValue (textBox.displayValueFor (normalised))
-                                            : juce::String();
-}
-
-void OrvaneRotaryKnobWithTextBoxAndTooltip::announce()
-{
-    // Listeners of a Value hear of every update it sends, even an unchanged one: the read-out
-    // follows the knob while it moves.
-    activeControl.getValueSource().sendChangeMessage (true);
-}
-
-void OrvaneRotaryKnobWithTextBoxAndTooltip::mouseEnter (const juce::MouseEvent& event)
-{
-    OrvaneRotaryKnobWithTextBox::mouseEnter (event);
-    textBox.setVisible (false);
-    activeControl = controlId;
-}
-
-void OrvaneRotaryKnobWithTextBoxAndTooltip::mouseExit (const juce::MouseEvent& event)
-{
-    OrvaneRotaryKnobWithTextBox::mouseExit (event);
-    textBox.setVisible (false);
-    textBox.refreshText();
-    activeControl = juce::String();
-}
-
-void OrvaneRotaryKnobWithTextBoxAndTooltip::mouseDown (const juce::MouseEvent& event)
-{
-    if (! CtrlClickFlag::isSet())
-        OrvaneRotaryKnobWithTextBox::mouseDown (event);
-    textBox.setVisible (false);
-    announce();
-}
-
-void OrvaneRotaryKnobWithTextBoxAndTooltip::mouseDrag (const juce::MouseEvent& event)
-{
-    OrvaneRotaryKnobWithTextBox::mouseDrag (event);
-    announce();
-}
-
-void OrvaneRotaryKnobWithTextBoxAndTooltip::mouseWheelMove (const juce::MouseEvent& event,
-                                                            const juce::MouseWheelDetails& wheel)
-{
-    OrvaneRotaryKnobWithTextBox::mouseWheelMove (event, wheel);
-    announce();
 }
 
 namespace classics::Plain

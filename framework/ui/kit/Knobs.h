@@ -110,49 +110,6 @@ public:
                                      float minValue, float maxValue);
 };
 
-/** How a film-strip knob with value text looks and reads: its strip, where the knob, the value
-    box and the hit rectangle lie in the component, and its text (prefix, number with `decimals`
-    places, or rounded to an integer with 0, then " " and the unit). */
-struct KnobStyle
-{
-    const char* filmStrip;
-    juce::Rectangle<int> knobBounds, textBounds, hitArea;
-};
-
-/** The value text of a styled knob: prefix + the number + " " + unit; decimals above 0 print that
-    many places, 0 rounds to the nearest integer (ties to even). */
-juce::String styledKnobText (float value, int decimals, const juce::String& unit, const juce::String& prefix = {});
-
-/** A film-strip knob that shows its value in its owner's read-out instead of its own box: while
-    the pointer is over it, `activeControl` (a value the owner shares between its knobs) holds
-    the knob's parameter id, and every press, drag or wheel move sends the value an update so the
-    read-out follows. A double click still opens the value box for typing. Message thread. */
-class OrvaneRotaryKnobWithTextBoxAndTooltip : public OrvaneRotaryKnobWithTextBox
-{
-public:
-    OrvaneRotaryKnobWithTextBoxAndTooltip (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                                           const KnobStyle& style, float minValue, float maxValue, int decimals,
-                                           const juce::String& unit, juce::Value& activeControl);
-    ~OrvaneRotaryKnobWithTextBoxAndTooltip() override;
-
-    void resized() override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-
-    /** The value text for the parameter's current value. */
-    juce::String currentText() const;
-
-    const KnobStyle style;
-    const juce::String controlId;
-    juce::Value activeControl;
-
-private:
-    void announce();
-};
-
 namespace classics::Plain
 {
 /** A small knob with its value box below it: knob (10, 0, 34, 34), box (2, 32, 50, 30); the knob

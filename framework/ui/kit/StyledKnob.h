@@ -40,4 +40,37 @@ public:
 private:
     const KnobStyle style;
 };
+
+/** The value text of a knob that names its unit: prefix + the number + " " + unit; decimals above
+    0 print that many places, 0 rounds to the nearest integer (ties to even). */
+juce::String styledKnobText (float value, int decimals, const juce::String& unit, const juce::String& prefix = {});
+
+/** A styled knob that shows its value in its owner's read-out instead of its own box: while the
+    pointer is over it, `activeControl` (a value the owner shares between its knobs) holds the
+    knob's parameter id, and every press, drag or wheel move sends the value an update so the
+    read-out follows. A double click still opens the value box for typing. Its text is
+    styledKnobText with the given decimals and unit. Message thread. */
+class OrvaneRotaryKnobWithTextBoxAndTooltip : public StyledKnobWithTextBox
+{
+public:
+    OrvaneRotaryKnobWithTextBoxAndTooltip (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                           const KnobStyle& style, float minValue, float maxValue, int decimals,
+                                           const juce::String& unit, juce::Value& activeControl);
+    ~OrvaneRotaryKnobWithTextBoxAndTooltip() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    /** The value text for the parameter's current value. */
+    juce::String currentText() const;
+
+    const juce::String controlId;
+    juce::Value activeControl;
+
+private:
+    void announce();
+};
 } // namespace orvane
