@@ -157,6 +157,30 @@ TEST (EffectSwitch, MixAlwaysRunsEveryBranchAndTouchesNoSwitch)
     EXPECT_TRUE (harness.parameters.switches[1]->get());
 }
 
+TEST (EffectSwitch, MixAlwaysAtRestWithNoBranchSelectedPassesTheInput)
+{
+    ChainHarness harness (twoGains);
+    EffectSwitch::Options options;
+    options.coupling = EffectSwitch::Coupling::mixAlways;
+    auto* effectSwitch = harness.chain.addEffectSwitch ({{0}, {1}}, nullptr, options);
+    ChainParameters::set (harness.parameters.switches[1], 1.0f);
+    ChainParameters::set (harness.parameters.switches[2], 1.0f);
+    harness.prepare (48000.0, 480);
+    effectSwitch->select (1);
+    effectSwitch->selectNone();
+
+    auto run = [&]
+    {
+        auto buffer = constantBuffer (2, 480, 0.5f);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        effectSwitch->processBranches (juce::dsp::ProcessContextReplacing<float> (audio));
+        return buffer.getSample (0, 479);
+    };
+    for (int i = 0; i < 25; ++i)
+        run();
+    EXPECT_NEAR (run(), 0.5f, 1.0e-6f) << "the unprocessed path rests at full gain: the block is kept, not cleared";
+}
+
 TEST (EffectSwitch, BadIndicesResolveToNothingAndARebuildResolvesAgain)
 {
     SwitchFixture f ({{7}, {}, {0}});

@@ -4,6 +4,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
+#include "tests/support/TestResources.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,7 @@ TEST (DrovilEditor, TheSnapshotShowsThePanelTheScopesAndAWindowOpens)
     EXPECT_EQ (snapshot.getWidth(), 1200);
     EXPECT_EQ (snapshot.getHeight(), 570);
     EXPECT_TRUE (snapshot.getPixelAt (600, 10).isOpaque());
+    writeTestSnapshot (snapshot, "drovil-snapshots", "panel");
 
     // The grey output band crosses the middle of the display; the white trace hangs from its top.
     const auto& layer = editor->mainPanel.display.firstLayer;

@@ -251,6 +251,15 @@ TEST (DrovilPlugin, GainReductionReadsZeroWithoutCompressionAndRisesWithLevel)
     EXPECT_LT (drovil.plugin().grLeftDb.load(), 0.0f);
     EXPECT_FLOAT_EQ (drovil.plugin().grSpareDb.load(), 0.0f);
     EXPECT_FALSE (drovil.plugin().presetManager->dirty.load()) << "the meter never marks the preset modified";
+    {
+        juce::MemoryBlock blob;
+        drovil.processor.getStateInformation (blob);
+        const auto xml = StateBlob::read (blob);
+        ASSERT_NE (xml, nullptr);
+        const auto* meter = xml->getChildByAttribute ("id", "GrValue");
+        ASSERT_NE (meter, nullptr);
+        EXPECT_DOUBLE_EQ (meter->getDoubleAttribute ("value", -1.0), 0.0) << "the state carries no reading";
+    }
 
     drovil.set ("CompOn", 0.0f);
     levelFor (0.9f);
