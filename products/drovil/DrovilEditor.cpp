@@ -4,6 +4,7 @@
 #include "DrovilParameters.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/EditorScaling.h"
 #include "framework/ui/kit/EmbeddedTypeface.h"
 
 namespace drovil
@@ -370,5 +371,10 @@ void MainPanel::valueChanged (juce::Value&)
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
     : ScaledPanelEditor (owner, juce::Colour (accentColour), layout::designWidth, layout::designHeight)
 {
+}
+
+int AudioPluginAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
+{
+    return orvane::parameterIndexOfComponent (valueTreeState, component);
 }
 } // namespace drovil

@@ -105,5 +105,8 @@ public:
     static constexpr juce::uint32 accentColour = 0xFF5DFFDA;
 
     explicit AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& processor);
+
+    /** The host parameter under a control: the one whose id is the component's ID, else -1. */
+    int getControlParameterIndex (juce::Component& component) override;
 };
 } // namespace drovil

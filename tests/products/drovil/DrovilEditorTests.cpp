@@ -63,6 +63,9 @@ TEST (DrovilEditor, ThePanelPlacesItsControlsFromTheLayoutTable)
     EXPECT_EQ (panel.grMeter->getBounds(), (juce::Rectangle<int>{713, 169, 42, 120}));
     EXPECT_EQ (panel.presetBox->saveButton->getBounds(), (juce::Rectangle<int>{543, 0, 37, 37}));
     EXPECT_EQ (panel.presetBox->nextButton->getBounds(), (juce::Rectangle<int>{505, 18, 37, 18}));
+    EXPECT_EQ (editor->getControlParameterIndex (*panel.knobFor ("Thresh")), 17);
+    EXPECT_EQ (editor->getControlParameterIndex (*panel.knobFor ("Thresh")->getKnob()), 17);
+    EXPECT_EQ (editor->getControlParameterIndex (*panel.presetBox), -1);
 
     // Default: compressor on (lever lifted), style Gravity with its lamp lit, saturation and
     // mid/side lamps dark.
