@@ -8,15 +8,17 @@
 #     [VERSION <version string, default the project's>]
 #     [SOURCES <product sources>...]
 #     [MANIFEST <resource manifest: every embedded resource in index order, see tools/assetgen>]
+#     [PANEL <panel table: every control's place and name, see framework/ui/kit/PanelLayout.h>]
 #     [RESOURCES <further files embedded as binary data, after the manifest's>...]
 #     [TEST_SOURCES <test sources>...])
 #
 # Declares one product: a static library with its code and embedded data, a VST3 target holding
 # only the entry point, and (with tests on) a test executable linking the same library.
+set(ORVANE_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(ORVANE_BUNDLES "" CACHE INTERNAL "Every VST3 bundle the build makes")
 
 function(orvane_add_product target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;NAMESPACE;ENTRY;MANIFEST;MANUFACTURER_CODE;VERSION"
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;NAMESPACE;ENTRY;MANIFEST;PANEL;MANUFACTURER_CODE;VERSION"
                           "SOURCES;RESOURCES;TEST_SOURCES;VST3_CATEGORIES" ${ARGN})
 
     if(NOT ARG_PRODUCT_NAME)
@@ -39,8 +41,13 @@ function(orvane_add_product target)
     target_link_libraries(${target}_core PUBLIC orvane_framework)
     target_include_directories(${target}_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
 
+    if(ARG_PANEL)
+        orvane_panel_table(${target} "${ARG_PANEL}" "${ARG_NAMESPACE}")
+        target_include_directories(${target}_core PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/${target}_panel")
+    endif()
+
     if(ARG_MANIFEST)
-        orvane_manifest_resources(${target} "${ARG_MANIFEST}" manifest_resources)
+        orvane_manifest_resources(${target} "${ARG_MANIFEST}" manifest_resources "${ARG_PANEL}")
         set(ARG_RESOURCES ${manifest_resources} ${ARG_RESOURCES})
     endif()
 
@@ -108,10 +115,15 @@ function(orvane_add_test target)
 endfunction()
 
 # orvane_manifest_resources(<target> <manifest> <out-var>): the files a resource manifest names, in
-# its order: committed files from the manifest's folder, presets from its presets folder, and the
+# its order (with the product's panel table, whose names and places the background shows): committed files from the manifest's folder, presets from its presets folder, and the
 # generated assets, made by orvane_assetgen into the build tree.
-function(orvane_manifest_resources target manifest out_var)
+function(orvane_manifest_resources target manifest out_var panel)
     get_filename_component(manifest "${manifest}" ABSOLUTE)
+    set(panel_arguments)
+    if(panel)
+        get_filename_component(panel "${panel}" ABSOLUTE)
+        set(panel_arguments "${panel}")
+    endif()
     get_filename_component(source_dir "${manifest}" DIRECTORY)
     set(asset_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_assets")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
@@ -154,12 +166,28 @@ function(orvane_manifest_resources target manifest out_var)
         set(stamp "${asset_dir}/.generated")
         add_custom_command(OUTPUT "${stamp}"
             BYPRODUCTS ${generated}
-            COMMAND orvane_assetgen "${manifest}" "${asset_dir}"
+            COMMAND orvane_assetgen "${manifest}" "${asset_dir}" ${panel_arguments}
             COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
-            DEPENDS orvane_assetgen "${manifest}"
+            DEPENDS orvane_assetgen "${manifest}" ${panel_arguments}
             COMMENT "Generating the assets of ${target}"
             VERBATIM)
         add_custom_target(${target}_assets DEPENDS "${stamp}")
     endif()
     set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+# orvane_panel_table(<target> <table> <namespace>): the panel table as the text
+# <namespace>::panelTable in the header "<target>PanelTable.h", remade whenever the table changes.
+function(orvane_panel_table target table namespace)
+    get_filename_component(table "${table}" ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
+    file(READ "${table}" PANEL_TEXT)
+    string(FIND "${PANEL_TEXT}" ")orvanepanel\"" clash)
+    if(NOT clash EQUAL -1)
+        message(FATAL_ERROR "${table} may not contain the text )orvanepanel\"")
+    endif()
+    file(RELATIVE_PATH PANEL_SOURCE "${PROJECT_SOURCE_DIR}" "${table}")
+    set(PANEL_NAMESPACE "${namespace}")
+    configure_file("${ORVANE_CMAKE_DIR}/PanelTable.h.in"
+        "${CMAKE_CURRENT_BINARY_DIR}/${target}_panel/${target}PanelTable.h" @ONLY)
 endfunction()

@@ -1,5 +1,6 @@
 #include "MirretEditor.h"
 
+#include "MirretPanelTable.h"
 #include "MirretParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -102,6 +103,12 @@ MainPanel::~MainPanel()
     stopTimer();
 }
 
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (MirretBinaryData::panelTable);
+    return table;
+}
+
 juce::URL MainPanel::manualAddress()
 {
     return juce::URL ("https://www.orvanetulpex.com/manuals/Mirret.pdf");
@@ -113,24 +120,25 @@ void MainPanel::resized()
     whiteReelArea = {261, 158, 93, 93};
     blackReelArea = {120, 120, 170, 170};
 
-    bypassButton->setBounds (24, 25, 70, 34);
-    oversamplingButton->setBounds (363, 25, 86, 34);
-    presetBox.setBounds (94, 29, 263, 26);
-    autoGainLed->setBounds (167, 217, 164, 164);
-    driveLed->setBounds (167, 265, 164, 164);
-    wobbleLed->setBounds (86, 338, 164, 164);
-    compressorLed->setBounds (252, 338, 164, 164);
-    inputSlider->setBounds (68, 173, 65, 256);
-    outputSlider->setBounds (367, 173, 65, 256);
-    wobbleKnob->setBounds (129, 298, 154, 154);
-    compressKnob->setBounds (295, 298, 154, 154);
-    blendKnob->setBounds (444, 19, 55, 55);
-    driveKnob->setBounds (199, 379, 124, 124);
-    inputMeter.setBounds (25, 169, 16, 427);
-    outputMeter.setBounds (462, 169, 16, 427);
+    const auto& panel = layout();
+    bypassButton->setBounds (panel.bounds ("Bypass"));
+    oversamplingButton->setBounds (panel.bounds ("Oversampling"));
+    presetBox.setBounds (panel.bounds ("Preset"));
+    autoGainLed->setBounds (panel.bounds ("AutoGain"));
+    driveLed->setBounds (panel.bounds ("DriveOn"));
+    wobbleLed->setBounds (panel.bounds ("WobbleOn"));
+    compressorLed->setBounds (panel.bounds ("CompressorOn"));
+    inputSlider->setBounds (panel.bounds ("Input"));
+    outputSlider->setBounds (panel.bounds ("Output"));
+    wobbleKnob->setBounds (panel.bounds ("Wobble"));
+    compressKnob->setBounds (panel.bounds ("Compress"));
+    blendKnob->setBounds (panel.bounds ("Blend"));
+    driveKnob->setBounds (panel.bounds ("Drive"));
+    inputMeter.setBounds (panel.bounds ("InputMeter"));
+    outputMeter.setBounds (panel.bounds ("OutputMeter"));
     inputReadoutArea = {3, 597, 62, 50};
     outputReadoutArea = {438, 597, 62, 80};
-    styleSelector->setBounds (151, 170, 199, 196);
+    styleSelector->setBounds (panel.bounds ("MirretType"));
 
     blackFrameHeight = blackReelStrip.getHeight() / reelFrameCount;
     whiteFrameHeight = whiteReelStrip.getHeight() / reelFrameCount;

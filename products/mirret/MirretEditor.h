@@ -5,6 +5,7 @@
 
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/ModeSelector.h"
+#include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 #include "framework/ui/presetbar/PresetBox.h"
@@ -33,6 +34,10 @@ public:
     void timerCallback() override;
     /** A press in the top-left corner (x below 150, y below 50) opens the product manual. */
     void mouseDown (const juce::MouseEvent& event) override;
+
+    /** The panel table ("resources/panel.txt"): every control's bounds and the names the
+        background shows. */
+    static const orvane::PanelLayout& layout();
 
     /** The product manual's address. */
     static juce::URL manualAddress();

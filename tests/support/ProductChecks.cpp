@@ -1,4 +1,5 @@
 #include "tests/support/ProductChecks.h"
+#include "tests/support/PanelChecks.h"
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPaths.h"
@@ -45,9 +46,7 @@ void expectOpensInAWindow (juce::Component& editor)
 
 void expectFrameMarkerAt (const juce::Image& snapshot, int x, int y, int frame)
 {
-    const auto marker = snapshot.getPixelAt (x, y);
-    EXPECT_GT (marker.getBlue(), 200) << "at " << x << ", " << y;
-    EXPECT_NEAR (marker.getRed(), frame, 2) << "at " << x << ", " << y;
+    EXPECT_EQ (frameMarkerAt (snapshot, x, y), frame) << "at " << x << ", " << y;
 }
 
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,

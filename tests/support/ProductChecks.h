@@ -28,8 +28,8 @@ template <typename Editor, typename Instance> void closeEditor (Instance& instan
     created and the message loop runs a moment before the window closes again. */
 void expectOpensInAWindow (juce::Component& editor);
 
-/** A test film strip frame carries its index in its top-left corner: a blue pixel whose red is
-    the frame number. Expects it at that point of the snapshot. */
+/** A generated film-strip frame carries its index as an invisible marker in its centre's colour
+    (see frameMarkerAt). Expects that frame's marker at that point of the snapshot. */
 void expectFrameMarkerAt (const juce::Image& snapshot, int x, int y, int frame);
 
 /** One host parameter as the product declares it (a step below 0 is not checked). */

@@ -24,25 +24,250 @@ juce::String writePng (const juce::Image& image, const juce::File& file)
     return {};
 }
 
-/** A calm deterministic picture: a two-colour gradient with a few soft shapes. */
-void paintPicture (juce::Graphics& g, juce::Rectangle<float> area, juce::Random& random)
+constexpr float pi = juce::MathConstants<float>::pi;
+/** Film-strip knobs and needles turn over 270 degrees, from -135 (frame 0) to +135 (last frame). */
+constexpr float knobStartAngle = -0.75f * pi, knobEndAngle = 0.75f * pi;
+
+const juce::Colour ink (0xffe6e2da);
+const juce::Colour shadow (0xc0000000);
+
+juce::Font boldFont (float height)
 {
-    const auto hue = random.nextFloat();
-    const auto a = juce::Colour::fromHSV (hue, 0.45f, 0.35f, 1.0f);
-    const auto b = juce::Colour::fromHSV (std::fmod (hue + 0.15f, 1.0f), 0.35f, 0.15f, 1.0f);
-    g.setGradientFill (juce::ColourGradient (a, area.getTopLeft(), b, area.getBottomRight(), false));
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
+}
+
+juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
+{
+    return {centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle)};
+}
+
+/** Text with a dark outline below it, so it reads on any part of the panel. */
+void drawEngraved (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
+                   float height, juce::Justification justification = juce::Justification::centred)
+{
+    g.setFont (boldFont (height));
+    g.setColour (shadow);
+    g.drawFittedText (text, area.translated (0.0f, 1.0f).toNearestInt(), justification, 1, 0.8f);
+    g.setColour (colour);
+    g.drawFittedText (text, area.toNearestInt(), justification, 1, 0.8f);
+}
+
+/** The hue of a product's art, from its accent colour, or from the seed when it is grey. */
+juce::Colour tintFor (const PanelLayout& panel, juce::Random& random)
+{
+    for (const auto& c : panel.controls)
+        if (c.kind == "title" && c.colour.getSaturation() > 0.15f)
+            return c.colour;
+    return juce::Colour::fromHSV (random.nextFloat(), 0.25f, 0.5f, 1.0f);
+}
+
+/** A dark, faintly brushed panel surface with a soft vignette. */
+void paintSurface (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, juce::Random& random)
+{
+    const auto top = tint.withSaturation (std::min (0.3f, tint.getSaturation())).withBrightness (0.24f);
+    const auto bottom = top.withBrightness (0.13f);
+    g.setGradientFill (juce::ColourGradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false));
     g.fillRect (area);
 
-    for (int i = 0; i < 6; ++i)
+    for (int y = static_cast<int> (area.getY()); y < static_cast<int> (area.getBottom()); y += 2)
     {
-        const auto size = area.getWidth() * (0.1f + 0.3f * random.nextFloat());
-        g.setColour (juce::Colours::white.withAlpha (0.05f + 0.05f * random.nextFloat()));
-        g.fillEllipse (area.getX() + random.nextFloat() * area.getWidth() - size * 0.5f,
-                       area.getY() + random.nextFloat() * area.getHeight() - size * 0.5f, size, size);
+        g.setColour (juce::Colours::white.withAlpha (0.008f + 0.012f * random.nextFloat()));
+        g.fillRect (area.getX(), static_cast<float> (y), area.getWidth(), 1.0f);
+    }
+
+    juce::ColourGradient vignette (juce::Colours::transparentBlack, area.getCentreX(), area.getCentreY(),
+                                   juce::Colours::black.withAlpha (0.35f), area.getX(), area.getY(), true);
+    g.setGradientFill (vignette);
+    g.fillRect (area);
+}
+
+/** Tick marks around a knob's face over the knob's rotary range. */
+void paintRing (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour)
+{
+    const auto centre = face.getCentre();
+    const auto radius = std::min (face.getWidth(), face.getHeight()) * 0.5f;
+    const int ticks = 11;
+    for (int i = 0; i < ticks; ++i)
+    {
+        const auto angle = knobStartAngle + (knobEndAngle - knobStartAngle) * static_cast<float> (i) / (ticks - 1);
+        const bool major = i == 0 || i == ticks - 1 || i == ticks / 2;
+        const auto inner = onCircle (centre, radius + 2.0f, angle);
+        const auto outer = onCircle (centre, radius + (major ? 8.0f : 5.5f), angle);
+        g.setColour (colour.withAlpha (major ? 0.9f : 0.6f));
+        g.drawLine ({inner, outer}, major ? 2.0f : 1.4f);
     }
 }
 
-juce::String writeImage (const AssetEntry& entry, const juce::File& file)
+/** Tick marks on both sides of a fader's track, the middle and ends longer. */
+void paintLadder (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour)
+{
+    const int ticks = 9;
+    for (int i = 0; i < ticks; ++i)
+    {
+        const auto y = face.getY() + face.getHeight() * static_cast<float> (i) / (ticks - 1);
+        const bool major = i == 0 || i == ticks - 1 || i == ticks / 2;
+        const auto length = major ? 9.0f : 5.0f;
+        g.setColour (colour.withAlpha (major ? 0.85f : 0.55f));
+        g.fillRect (face.getX() - length - 2.0f, y - 0.75f, length, 1.5f);
+        g.fillRect (face.getRight() + 2.0f, y - 0.75f, length, 1.5f);
+    }
+}
+
+/** A level meter's decibel scale beside it (0 dB at the top, -60 dB at the bottom, linear in dB),
+    on the side facing the panel's middle. */
+void paintDecibelScale (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour, float panelWidth)
+{
+    const bool right = face.getCentreX() < panelWidth * 0.5f;
+    for (const int db : {0, -6, -12, -18, -24, -36, -48, -60})
+    {
+        const auto y = face.getY() + face.getHeight() * static_cast<float> (-db) / 60.0f;
+        const bool labelled = db == 0 || db == -12 || db == -24 || db == -36 || db == -48;
+        const auto length = labelled ? 6.0f : 3.5f;
+        const auto x = right ? face.getRight() + 2.0f : face.getX() - 2.0f - length;
+        g.setColour (colour.withAlpha (0.8f));
+        g.fillRect (x, y - 0.6f, length, 1.2f);
+        if (labelled)
+        {
+            const juce::Rectangle<float> text (right ? x + length + 1.0f : x - 21.0f, y - 5.0f, 20.0f, 10.0f);
+            g.setFont (boldFont (9.0f));
+            g.drawText (juce::String (db), text, right ? juce::Justification::centredLeft : juce::Justification::centredRight);
+        }
+    }
+}
+
+void paintTrack (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** The background: a surface, every control's scale marks and name at its place, and the title in
+    the product's accent colour. A table whose controls say "label=none" gives the same panel without names. */
+void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayout& panel, juce::Random& random)
+{
+    paintSurface (g, area, tintFor (panel, random), random);
+
+    for (const auto& c : panel.controls)
+    {
+        const auto face = c.face.toFloat();
+        if (c.kind == "slider")
+            paintTrack (g, face);
+        if (c.marks == "ring") paintRing (g, face, c.colour);
+        else if (c.marks == "ladder") paintLadder (g, face, c.colour);
+        else if (c.marks == "db") paintDecibelScale (g, face, c.colour, area.getWidth());
+    }
+
+    for (const auto& c : panel.controls)
+    {
+        if (c.label.isEmpty())
+            continue;
+        if (c.kind == "title")
+        {
+            const auto box = c.labelArea.toFloat();
+            drawEngraved (g, c.label, box, c.colour, c.textHeight);
+            const auto lineY = box.getBottom() - 2.0f;
+            g.setColour (c.colour.withAlpha (0.7f));
+            g.fillRect (box.getCentreX() - box.getWidth() * 0.3f, lineY, box.getWidth() * 0.6f, 1.5f);
+        }
+        else
+            drawEngraved (g, c.label, c.labelArea.toFloat(), c.colour, c.textHeight);
+    }
+}
+
+/** A plain plate for pictures whose look isn't given: a dark rounded surface with a rim. */
+void paintPlate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint)
+{
+    const auto radius = std::min (area.getWidth(), area.getHeight()) * 0.12f;
+    g.setGradientFill (juce::ColourGradient (tint.withBrightness (0.3f), area.getX(), area.getY(),
+                                             tint.withBrightness (0.16f), area.getX(), area.getBottom(), false));
+    g.fillRoundedRectangle (area, radius);
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawRoundedRectangle (area.reduced (0.5f), radius, 1.0f);
+}
+
+void paintIcon (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& symbol)
+{
+    paintPlate (g, area, juce::Colour (0xff505a64));
+    const auto box = area.reduced (area.getWidth() * 0.28f);
+    juce::Path path;
+    if (symbol == "prev" || symbol == "next")
+    {
+        path.addTriangle (box.getRight(), box.getY(), box.getRight(), box.getBottom(), box.getX(), box.getCentreY());
+        if (symbol == "next")
+            path.applyTransform (juce::AffineTransform::rotation (pi, box.getCentreX(), box.getCentreY()));
+    }
+    else if (symbol == "save")
+    {
+        path.addRectangle (box.getX(), box.getBottom() - box.getHeight() * 0.18f, box.getWidth(), box.getHeight() * 0.18f);
+        path.addArrow ({box.getCentreX(), box.getY(), box.getCentreX(), box.getBottom() - box.getHeight() * 0.25f},
+                       box.getWidth() * 0.18f, box.getWidth() * 0.7f, box.getHeight() * 0.4f);
+    }
+    else if (symbol == "delete")
+    {
+        const auto w = box.getWidth() * 0.16f;
+        path.addLineSegment ({box.getTopLeft(), box.getBottomRight()}, w);
+        path.addLineSegment ({box.getTopRight(), box.getBottomLeft()}, w);
+    }
+    else
+        path.addEllipse (box.reduced (box.getWidth() * 0.25f));
+    g.setColour (ink);
+    g.fillPath (path);
+}
+
+/** A fader's cap: a ridged rounded block with a bright line across its middle. */
+void paintThumb (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto body = area.reduced (area.getWidth() * 0.06f, area.getHeight() * 0.1f);
+    g.setColour (juce::Colours::black.withAlpha (0.4f));
+    g.fillRoundedRectangle (body.translated (0.0f, area.getHeight() * 0.05f), body.getHeight() * 0.15f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d8d4), body.getX(), body.getY(), juce::Colour (0xff6c6c6a),
+                                             body.getX(), body.getBottom(), false));
+    g.fillRoundedRectangle (body, body.getHeight() * 0.15f);
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    for (int i = -2; i <= 2; ++i)
+        if (i != 0)
+            g.fillRect (body.getX() + body.getWidth() * 0.12f, body.getCentreY() + i * body.getHeight() * 0.16f,
+                        body.getWidth() * 0.76f, std::max (1.0f, body.getHeight() * 0.04f));
+    g.setColour (juce::Colour (0xfff2efe6));
+    g.fillRect (body.getX(), body.getCentreY() - std::max (1.0f, body.getHeight() * 0.05f), body.getWidth(),
+                std::max (2.0f, body.getHeight() * 0.1f));
+}
+
+/** A fader's slot: a dark recessed groove down the middle. */
+void paintTrack (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto slot = area.withSizeKeepingCentre (std::max (3.0f, area.getWidth() * 0.28f), area.getHeight() * 0.96f);
+    g.setColour (juce::Colour (0xff0c0c0c));
+    g.fillRoundedRectangle (slot, slot.getWidth() * 0.5f);
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
+    g.drawRoundedRectangle (slot.expanded (0.5f), slot.getWidth() * 0.5f, 1.0f);
+}
+
+/** A grain overlay: faint specks and smudges, never strong enough to hide what lies beneath. */
+void paintTexture (juce::Graphics& g, juce::Rectangle<float> area, juce::Random& random)
+{
+    const auto count = static_cast<int> (area.getWidth() * area.getHeight() / 60.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto size = 0.6f + 1.6f * random.nextFloat();
+        g.setColour ((random.nextBool() ? juce::Colours::black : juce::Colours::white).withAlpha (0.04f + 0.05f * random.nextFloat()));
+        g.fillEllipse (area.getX() + random.nextFloat() * area.getWidth(), area.getY() + random.nextFloat() * area.getHeight(), size, size);
+    }
+}
+
+void paintLogo (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text)
+{
+    drawEngraved (g, text, area.reduced (area.getWidth() * 0.05f, area.getHeight() * 0.15f), ink, area.getHeight() * 0.55f);
+}
+
+void paintScrew (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto head = area.reduced (area.getWidth() * 0.1f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffbdbdb8), head.getX(), head.getY(), juce::Colour (0xff505050),
+                                             head.getRight(), head.getBottom(), false));
+    g.fillEllipse (head);
+    g.setColour (juce::Colour (0xff262626));
+    g.drawLine (head.getX() + head.getWidth() * 0.2f, head.getCentreY(), head.getRight() - head.getWidth() * 0.2f,
+                head.getCentreY(), std::max (1.0f, head.getHeight() * 0.12f));
+}
+
+juce::String writeImage (const AssetEntry& entry, const juce::File& file, const PanelLayout& panel)
 {
     const auto width = entry.intArgument (0), height = entry.intArgument (1);
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
@@ -51,8 +276,176 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file)
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     juce::Random random (seedFor (entry.fileName));
-    paintPicture (g, image.getBounds().toFloat(), random);
+    const auto area = image.getBounds().toFloat();
+    const auto style = entry.arguments[2];
+
+    if (style == "panel") paintPanel (g, area, panel, random);
+    else if (style == "icon") paintIcon (g, area, entry.arguments[3]);
+    else if (style == "thumb") paintThumb (g, area);
+    else if (style == "track") paintTrack (g, area);
+    else if (style == "texture") paintTexture (g, area, random);
+    else if (style == "logo") paintLogo (g, area, entry.arguments[3]);
+    else if (style == "screw") paintScrew (g, area);
+    else if (style.isEmpty() || style == "plate") paintPlate (g, area, juce::Colour::fromHSV (random.nextFloat(), 0.2f, 0.5f, 1.0f));
+    else return "unknown image style \"" + style + "\" for " + entry.fileName;
     return writePng (image, file);
+}
+
+//==============================================================================
+/** A knob: shadow, ridged skirt, shaded body, a cream pointer at the frame's angle and a flat cap
+    whose colour carries the frame index. */
+void paintKnobFrame (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, int index, juce::Colour tint)
+{
+    const auto size = std::min (frame.getWidth(), frame.getHeight()) * 0.86f;
+    const auto body = juce::Rectangle<float> (size, size).withCentre (frame.getCentre());
+    const auto centre = body.getCentre();
+    const auto radius = size * 0.5f;
+
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillEllipse (body.translated (0.0f, size * 0.03f).expanded (size * 0.02f));
+
+    g.setColour (juce::Colour (0xff161616));
+    g.fillEllipse (body);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    for (int i = 0; i < 36; ++i)
+    {
+        const auto angle = 2.0f * pi * static_cast<float> (i) / 36.0f;
+        g.drawLine ({onCircle (centre, radius * 0.86f, angle), onCircle (centre, radius * 0.99f, angle)}, std::max (1.0f, size * 0.012f));
+    }
+
+    const auto top = body.reduced (radius * 0.16f);
+    juce::ColourGradient shading (tint.withBrightness (0.62f), top.getX() + top.getWidth() * 0.3f, top.getY() + top.getHeight() * 0.2f,
+                                  tint.withBrightness (0.16f), top.getRight(), top.getBottom(), true);
+    g.setGradientFill (shading);
+    g.fillEllipse (top);
+    g.setColour (juce::Colours::white.withAlpha (0.25f));
+    g.drawEllipse (top.reduced (0.5f), std::max (1.0f, size * 0.01f));
+
+    const auto angle = knobStartAngle + (knobEndAngle - knobStartAngle) * proportion;
+    const auto width = std::max (2.0f, size * 0.07f);
+    const juce::Line<float> pointer (onCircle (centre, radius * 0.3f, angle), onCircle (centre, radius * 0.8f, angle));
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawLine (pointer, width + 2.0f);
+    g.setColour (juce::Colour (0xfff4efe2));
+    g.drawLine (pointer, width);
+
+    const auto cap = juce::Rectangle<float> (radius * 0.4f, radius * 0.4f).withCentre (centre);
+    g.setColour (withFrameCode (tint.withBrightness (0.3f), index));
+    g.fillEllipse (cap);
+}
+
+/** A lamp at the frame's centre: dark when off, bright with a glow when on; the centre's colour
+    carries the frame index. */
+void paintLamp (juce::Graphics& g, juce::Point<float> centre, float diameter, bool on, int index, juce::Colour lit)
+{
+    const auto lamp = juce::Rectangle<float> (diameter, diameter).withCentre (centre);
+    if (on)
+    {
+        juce::ColourGradient glow (lit.withAlpha (0.55f), centre.x, centre.y, lit.withAlpha (0.0f), centre.x + diameter, centre.y, true);
+        g.setGradientFill (glow);
+        g.fillEllipse (lamp.expanded (diameter * 0.5f));
+    }
+    g.setColour (juce::Colour (0xff101010));
+    g.fillEllipse (lamp.expanded (diameter * 0.12f));
+    const auto face = on ? lit : juce::Colour (0xff3a3632);
+    g.setGradientFill (juce::ColourGradient (face.brighter (on ? 0.6f : 0.2f), centre.x - diameter * 0.2f, centre.y - diameter * 0.25f,
+                                             face.darker (0.5f), lamp.getRight(), lamp.getBottom(), true));
+    g.fillEllipse (lamp);
+    g.setColour (withFrameCode (on ? lit.brighter (0.3f) : face, index));
+    g.fillEllipse (lamp.reduced (diameter * 0.32f));
+}
+
+/** A switch state: a dark plate filling most of the frame with a lamp that is lit in the "on"
+    state and dark in the "off" state. */
+void paintSwitchFrame (juce::Graphics& g, juce::Rectangle<float> frame, bool on, int index, juce::Colour lit)
+{
+    const auto plate = frame.reduced (frame.getWidth() * 0.08f, frame.getHeight() * 0.12f);
+    paintPlate (g, plate, on ? juce::Colour (0xff4a4a4a) : juce::Colour (0xff303030));
+    const auto diameter = std::min (plate.getWidth(), plate.getHeight()) * 0.5f;
+    paintLamp (g, plate.getCentre(), diameter, on, index, lit);
+}
+
+/** A choice: the names side by side (or one above the other in a tall area), the chosen one lit
+    with a lamp beside it. */
+void paintChoiceFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& names, int chosen, int index,
+                       juce::Colour lit)
+{
+    paintPlate (g, area, juce::Colour (0xff2c2c2c));
+    const bool across = area.getWidth() >= area.getHeight();
+    const auto count = std::max (1, names.size());
+    for (int i = 0; i < count; ++i)
+    {
+        auto cell = across ? area.withWidth (area.getWidth() / count).translated (area.getWidth() * i / count, 0.0f)
+                           : area.withHeight (area.getHeight() / count).translated (0.0f, area.getHeight() * i / count);
+        cell = cell.reduced (cell.getHeight() * 0.1f);
+        const auto lampSize = std::min (cell.getHeight() * 0.45f, cell.getWidth() * 0.2f);
+        if (i == chosen)
+        {
+            g.setColour (lit.withAlpha (0.22f));
+            g.fillRoundedRectangle (cell, cell.getHeight() * 0.2f);
+        }
+        paintLamp (g, {cell.getX() + lampSize, cell.getCentreY()}, lampSize, i == chosen, i == chosen ? index : 0, lit);
+        drawEngraved (g, names[i], cell.withTrimmedLeft (lampSize * 2.0f), i == chosen ? ink : ink.withAlpha (0.5f),
+                      std::min (cell.getHeight() * 0.7f, cell.getWidth() * 0.24f));
+    }
+}
+
+/** A needle meter's face: a cream dial with a scale from -20 to +3, the needle at the frame's
+    angle and its pivot carrying the frame index. */
+void paintMeterFrame (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, int index)
+{
+    const auto face = frame.reduced (frame.getWidth() * 0.03f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff3e6c4), face.getX(), face.getY(), juce::Colour (0xffd9c79c),
+                                             face.getX(), face.getBottom(), false));
+    g.fillRoundedRectangle (face, face.getHeight() * 0.06f);
+    const juce::Point<float> pivot (face.getCentreX(), face.getBottom() - face.getHeight() * 0.08f);
+    const auto radius = face.getHeight() * 0.78f;
+    const auto start = -0.28f * pi, end = 0.28f * pi;
+
+    for (int i = 0; i <= 10; ++i)
+    {
+        const auto a = start + (end - start) * static_cast<float> (i) / 10.0f;
+        g.setColour (i >= 8 ? juce::Colour (0xffb3261e) : juce::Colour (0xff2a2418));
+        g.drawLine ({onCircle (pivot, radius * (i % 5 == 0 ? 0.84f : 0.89f), a), onCircle (pivot, radius * 0.96f, a)},
+                    std::max (1.0f, face.getHeight() * 0.02f));
+    }
+    g.setColour (juce::Colour (0xff2a2418));
+    g.setFont (boldFont (face.getHeight() * 0.13f));
+    g.drawText ("VU", juce::Rectangle<float> (face.getWidth() * 0.3f, face.getHeight() * 0.16f).withCentre ({pivot.x, face.getY() + face.getHeight() * 0.55f}),
+                juce::Justification::centred);
+
+    const auto a = start + (end - start) * proportion;
+    g.setColour (juce::Colour (0xff1a1a1a));
+    g.drawLine ({pivot, onCircle (pivot, radius * 0.97f, a)}, std::max (1.5f, face.getHeight() * 0.022f));
+    const auto cap = juce::Rectangle<float> (face.getHeight() * 0.12f, face.getHeight() * 0.12f).withCentre (pivot);
+    g.setColour (withFrameCode (juce::Colour (0xff303030), index));
+    g.fillEllipse (cap);
+}
+
+/** A tape reel: a hub with three windows that turn a third of a circle over the strip, so the
+    last frame leads back into the first; the hub's centre carries the frame index. */
+void paintReelFrame (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, int index, bool light)
+{
+    const auto size = std::min (frame.getWidth(), frame.getHeight()) * 0.94f;
+    const auto reel = juce::Rectangle<float> (size, size).withCentre (frame.getCentre());
+    const auto centre = reel.getCentre();
+    const auto base = light ? juce::Colour (0xffd8d4cc) : juce::Colour (0xff262422);
+    g.setColour (juce::Colour (0xff3b2c22));
+    g.fillEllipse (reel);
+    const auto hub = reel.reduced (size * 0.22f);
+    g.setColour (base);
+    g.fillEllipse (hub);
+    juce::Path windows;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto a = 2.0f * pi * (proportion / 3.0f + static_cast<float> (i) / 3.0f);
+        const auto c = onCircle (centre, size * 0.17f, a);
+        windows.addEllipse (juce::Rectangle<float> (size * 0.14f, size * 0.14f).withCentre (c));
+    }
+    g.setColour (juce::Colour (0xff141414));
+    g.fillPath (windows);
+    g.setColour (withFrameCode (base.darker (0.3f), index));
+    g.fillEllipse (juce::Rectangle<float> (size * 0.12f, size * 0.12f).withCentre (centre));
 }
 
 juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
@@ -63,53 +456,64 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
         || static_cast<juce::int64> (frameWidth) * frameHeight * frames > 200000000)
         return "bad film-strip size for " + entry.fileName;
 
+    auto style = entry.arguments[4];
+    if (style.isEmpty())
+        style = frames <= 4 ? "switch" : "knob";
+    juce::StringArray states;
+    states.addTokens (entry.arguments[5], ",", {});
+    states.trim();
+    states.removeEmptyStrings();
+    // Where each frame's picture lies inside the frame ("x y w h, x y w h", one for every frame or
+    // one for all), as the widget cuts it out; the whole frame without it.
+    juce::Array<juce::Rectangle<int>> pictureAreas;
+    {
+        juce::StringArray areas;
+        areas.addTokens (entry.arguments[6], ",", {});
+        for (const auto& text : areas)
+        {
+            juce::StringArray n;
+            n.addTokens (text, " ", {});
+            n.removeEmptyStrings();
+            if (n.size() != 4)
+                return "bad picture area \"" + text + "\" for " + entry.fileName;
+            pictureAreas.add ({n[0].getIntValue(), n[1].getIntValue(), n[2].getIntValue(), n[3].getIntValue()});
+        }
+    }
+    const auto lampFraction = entry.arguments.size() > 7 ? static_cast<float> (entry.doubleArgument (7)) : 0.5f;
+    static const juce::StringArray styles{"knob", "switch", "lamp", "choice", "meter", "reel-dark", "reel-light"};
+    if (!styles.contains (style))
+        return "unknown film-strip style \"" + style + "\" for " + entry.fileName;
+
     juce::Image image (juce::Image::ARGB, horizontal ? frameWidth * frames : frameWidth,
                        horizontal ? frameHeight : frameHeight * frames, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     juce::Random random (seedFor (entry.fileName));
-    const auto base = juce::Colour::fromHSV (random.nextFloat(), 0.5f, 0.8f, 1.0f);
+    const auto tint = juce::Colour::fromHSV (random.nextFloat(), 0.18f, 0.6f, 1.0f);
+    const auto lit = juce::Colour::fromHSV (0.08f + 0.25f * random.nextFloat(), 0.85f, 1.0f, 1.0f);
 
     for (int i = 0; i < frames; ++i)
     {
         const juce::Rectangle<int> frame (horizontal ? i * frameWidth : 0, horizontal ? 0 : i * frameHeight, frameWidth, frameHeight);
-        const auto area = frame.toFloat().reduced (frameWidth * 0.08f);
+        auto area = frame.toFloat();
+        if (!pictureAreas.isEmpty())
+            area = pictureAreas[std::min (i, pictureAreas.size() - 1)].toFloat() + area.getPosition();
         const auto proportion = frames > 1 ? static_cast<float> (i) / static_cast<float> (frames - 1) : 0.0f;
 
-        if (frames <= 4)
-        {
-            // Switch states: a small lamp, dark when off (frame 0), lit otherwise, on a clear ground.
-            const auto lampSize = std::max (4.0f, std::min (frameWidth, frameHeight) * 0.25f);
-            const auto lamp = juce::Rectangle<float> (lampSize, lampSize).withCentre (frame.toFloat().getCentre());
-            g.setColour (i == 0 ? juce::Colour (0xff3a3a3a) : base.brighter (0.4f));
-            g.fillEllipse (lamp);
-            g.setColour (juce::Colours::black.withAlpha (0.6f));
-            g.drawEllipse (lamp, std::max (1.0f, lampSize * 0.08f));
-            g.setColour (juce::Colours::white.withAlpha (0.8f));
-            g.setFont (std::max (6.0f, lampSize * 0.5f));
-            g.drawText (juce::String (i), lamp.translated (0.0f, lampSize).toNearestInt(), juce::Justification::centred);
-        }
+        if (style == "knob") paintKnobFrame (g, area, proportion, i, tint);
+        else if (style == "meter") paintMeterFrame (g, area, proportion, i);
+        else if (style == "reel-dark" || style == "reel-light")
+            paintReelFrame (g, area, static_cast<float> (i) / static_cast<float> (frames), i, style == "reel-light");
+        else if (style == "choice")
+            paintChoiceFrame (g, area.reduced (2.0f), states, i, i, lit);
         else
         {
-            // A knob-like body with a pointer that turns with the frame index.
-            g.setColour (base.darker (0.6f));
-            g.fillEllipse (area);
-            const auto angle = juce::MathConstants<float>::pi * (-0.75f + 1.5f * proportion);
-            const auto centre = area.getCentre();
-            const auto radius = area.getWidth() * 0.45f;
-            g.setColour (base);
-            g.drawLine (centre.x, centre.y, centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle),
-                        std::max (1.5f, frameWidth * 0.04f));
-
-            g.setColour (juce::Colours::white);
-            g.setFont (std::max (6.0f, frameHeight * 0.25f));
-            g.drawText (juce::String (i), frame, juce::Justification::centred);
+            // States name their frames ("on, off"); without names frame 0 is off.
+            const bool on = states.isEmpty() ? i > 0 : states[i].equalsIgnoreCase ("on");
+            if (style == "lamp")
+                paintLamp (g, area.getCentre(), std::min (area.getWidth(), area.getHeight()) * lampFraction, on, i, lit);
+            else
+                paintSwitchFrame (g, area, on, i, lit);
         }
-
-        // The frame's index in its top-left corner, readable by tests.
-        const auto marker = juce::Colour (static_cast<juce::uint8> (i % 256), static_cast<juce::uint8> (i / 256), 255, static_cast<juce::uint8> (255));
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                image.setPixelAt (frame.getX() + x, frame.getY() + y, marker);
     }
     return writePng (image, file);
 }
@@ -198,10 +602,23 @@ juce::String writeWav (const AssetEntry& entry, const juce::File& file)
 }
 } // namespace
 
-juce::String writeAsset (const AssetEntry& entry, const juce::File& folder)
+juce::Colour withFrameCode (juce::Colour colour, int frame)
+{
+    const auto code = [] (juce::uint8 value, int nibble)
+    { return static_cast<juce::uint8> (juce::jlimit (0, 255, (value & 0xf0) | (nibble & 15))); };
+    return juce::Colour (code (colour.getRed(), frame), code (colour.getGreen(), frame >> 4),
+                         code (colour.getBlue(), frame >> 8), static_cast<juce::uint8> (255));
+}
+
+int frameCodeOf (juce::Colour colour)
+{
+    return (colour.getRed() & 15) | ((colour.getGreen() & 15) << 4) | ((colour.getBlue() & 15) << 8);
+}
+
+juce::String writeAsset (const AssetEntry& entry, const juce::File& folder, const PanelLayout& panel)
 {
     const auto file = folder.getChildFile (entry.fileName);
-    if (entry.kind == "image") return writeImage (entry, file);
+    if (entry.kind == "image") return writeImage (entry, file, panel);
     if (entry.kind == "strip") return writeStrip (entry, file);
     if (entry.kind == "font") return writeFont (entry, file);
     if (entry.kind == "wav") return writeWav (entry, file);

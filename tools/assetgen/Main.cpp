@@ -1,5 +1,6 @@
-// orvane_assetgen <manifest> <output folder>
-// Writes every generated asset of a product's resource manifest into the folder (see AssetManifest.h).
+// orvane_assetgen <manifest> <output folder> [<panel table>]
+// Writes every generated asset of a product's resource manifest into the folder (see AssetManifest.h);
+// a "panel" image shows the names, title and scale marks of the panel table (see PanelLayout.h).
 
 #include "tools/assetgen/AssetWriters.h"
 
@@ -9,9 +10,9 @@
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::cerr << "usage: orvane_assetgen <manifest> <output folder>\n";
+        std::cerr << "usage: orvane_assetgen <manifest> <output folder> [<panel table>]\n";
         return 1;
     }
 
@@ -28,12 +29,27 @@ int main (int argc, char** argv)
     juce::StringArray errors;
     const auto entries = orvane::assets::parseManifest (manifest.loadFileAsString(), errors);
 
-    juce::ScopedJuceInitialiser_GUI juce; // fonts for the frame numbers
+    orvane::PanelLayout panel;
+    if (argc == 4)
+    {
+        const auto table = cwd.getChildFile (argv[3]);
+        if (!table.existsAsFile())
+        {
+            std::cerr << "error: no panel table at " << table.getFullPathName() << "\n";
+            return 2;
+        }
+        juce::StringArray tableErrors;
+        panel = orvane::PanelLayout::parse (table.loadFileAsString(), tableErrors);
+        for (const auto& e : tableErrors)
+            errors.add (table.getFileName() + ": " + e);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce; // fonts for the panel's names
     folder.createDirectory();
 
     for (const auto& entry : entries)
         if (entry.isGenerated())
-            if (const auto error = orvane::assets::writeAsset (entry, folder); error.isNotEmpty())
+            if (const auto error = orvane::assets::writeAsset (entry, folder, panel); error.isNotEmpty())
                 errors.add (error);
 
     for (const auto& e : errors)

@@ -1,8 +1,11 @@
 #include "MirretTestSupport.h"
 
 #include "MirretEditor.h"
+#include "MirretPanelTable.h"
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
+#include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +295,40 @@ TEST (MirretEditor, SnapshotShowsThePanel)
         return mismatches;
     };
     EXPECT_EQ (mismatchesWithFrame (5), 0);
-    EXPECT_GT (mismatchesWithFrame (4), 0) << "the frames differ where their numbers are drawn";
+    EXPECT_GT (mismatchesWithFrame (4), 0) << "the reel turns from frame to frame";
     EXPECT_EQ (own.getPixelAt (157, 200), background.getPixelAt (157, 200)) << "clipped to the reel window";
+}
+
+TEST (MirretEditor, ThePanelNamesEveryControlAndTheStripsShowTheValues)
+{
+    Instance mirret;
+    mirret.set ("Wobble", 0.25f);
+    mirret.set ("Compress", 0.75f);
+    mirret.set ("AutoGain", 0.0f);
+    mirret.set ("WobbleOn", 1.0f);
+    mirret.set ("CompressorOn", 0.0f);
+    auto editor = openEditor (mirret);
+    auto& panel = editor->getMainPanel();
+    orvane::test::pumpMessages (20);
+    panel.stopTimer();
+
+    orvane::test::expectPanelShowsItsNames (*editor, panel.background, MirretBinaryData::panelTable,
+                                            juce::Colour (mirret::AudioPluginAudioProcessorEditor::accentColour));
+
+    // Each knob's frame, int (120 x value), at the centre of its face; each LED's state at its lamp.
+    const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto centreOf = [] (const char* key) { return mirret::MainPanel::layout().find (key)->face.getCentre(); };
+    struct Row
+    {
+        const char* key;
+        int frame;
+    };
+    for (const auto& row : {Row{"Drive", 21}, Row{"Wobble", 30}, Row{"Compress", 90}, Row{"AutoGain", 0},
+                            Row{"WobbleOn", 1}, Row{"CompressorOn", 0}})
+    {
+        const auto centre = centreOf (row.key);
+        EXPECT_EQ (orvane::test::frameMarkerAt (snapshot, centre.x, centre.y), row.frame) << row.key;
+    }
+    const auto reel = panel.blackReelArea.getCentre();
+    EXPECT_EQ (orvane::test::frameMarkerAt (snapshot, reel.x, reel.y), 0) << "the reels stand still";
 }

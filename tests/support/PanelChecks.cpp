@@ -1,0 +1,109 @@
+#include "tests/support/PanelChecks.h"
+
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace orvane::test
+{
+int frameMarkerAt (const juce::Image& snapshot, int x, int y)
+{
+    const auto colour = snapshot.getPixelAt (x, y);
+    return (colour.getRed() & 15) | ((colour.getGreen() & 15) << 4) | ((colour.getBlue() & 15) << 8);
+}
+
+juce::Image writeEditorSnapshot (juce::Component& editor, const juce::String& fileName)
+{
+    const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds());
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (snapshot, out)) << fileName;
+    return snapshot;
+}
+
+namespace
+{
+/** The background generated from the table with every name and the title left out. */
+juce::Image backgroundWithoutNames (const char* panelTable, int width, int height)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("panel-" + juce::String (static_cast<int> (::getpid())) + "-"
+                                           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    folder.createDirectory();
+    juce::StringArray lines;
+    lines.addLines (juce::String::fromUTF8 (panelTable));
+    for (auto& line : lines)
+        if (line.upToFirstOccurrenceOf ("#", false, false).trim().isNotEmpty())
+            line = line.upToFirstOccurrenceOf ("#", false, false) + " | label=none";
+    folder.getChildFile ("panel.txt").replaceWithText (lines.joinIntoString ("\n"));
+    folder.getChildFile ("resources.txt")
+        .replaceWithText ("image | background.png | " + juce::String (width) + " | " + juce::String (height) + " | panel\n");
+
+    juce::String output;
+    const auto code = runProgram (assetGeneratorExecutable(),
+                                  {folder.getChildFile ("resources.txt").getFullPathName(), folder.getFullPathName(),
+                                   folder.getChildFile ("panel.txt").getFullPathName()},
+                                  output);
+    EXPECT_EQ (code, 0) << output;
+    auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("background.png"));
+    folder.deleteRecursively();
+    return image;
+}
+
+float brightness (juce::Colour c)
+{
+    return 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue();
+}
+} // namespace
+
+void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background, const char* panelTable,
+                               juce::Colour accent)
+{
+    juce::StringArray errors;
+    const auto layout = PanelLayout::parse (juce::String::fromUTF8 (panelTable), errors);
+    EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
+
+    const auto labelled = editor.createComponentSnapshot (editor.getLocalBounds());
+    const auto plain = backgroundWithoutNames (panelTable, background.getWidth(), background.getHeight());
+    ASSERT_TRUE (plain.isValid());
+    const auto saved = background;
+    background = plain;
+    const auto unlabelled = editor.createComponentSnapshot (editor.getLocalBounds());
+    background = saved;
+
+    int names = 0;
+    for (const auto& c : layout.controls)
+    {
+        if (c.label.isEmpty())
+            continue;
+        ++names;
+        EXPECT_GE (c.textHeight, 12.0f) << c.key << ": readable at half size";
+        const auto area = c.labelArea.getIntersection (labelled.getBounds());
+        EXPECT_TRUE (area == c.labelArea) << c.key << ": the name lies on the panel, " << c.labelArea.toString();
+
+        int textPixels = 0, accentPixels = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto shown = labelled.getPixelAt (x, y);
+                if (std::abs (brightness (shown) - brightness (unlabelled.getPixelAt (x, y))) > 40.0f)
+                    ++textPixels;
+                if (std::abs (shown.getRed() - accent.getRed()) < 8 && std::abs (shown.getGreen() - accent.getGreen()) < 8
+                    && std::abs (shown.getBlue() - accent.getBlue()) < 8)
+                    ++accentPixels;
+            }
+        // A letter of 12 pixels covers at least a dozen pixels clearly.
+        EXPECT_GE (textPixels, 12 * c.label.removeCharacters (" ").length())
+            << c.key << " (\"" << c.label << "\") shows no text in " << c.labelArea.toString();
+        if (c.kind == "title")
+        {
+            EXPECT_EQ (c.colour, accent) << "the title is drawn in the product's accent colour";
+            EXPECT_GE (accentPixels, 20 * c.label.length()) << "title";
+        }
+    }
+    EXPECT_GT (names, 0);
+}
+} // namespace orvane::test
