@@ -1,5 +1,7 @@
 #include "KalvoEditor.h"
 
+#include "KalvoPanelTable.h"
+
 #include "KalvoParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -71,35 +73,42 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
 // The controls go in reverse order of declaration (the needle first), then the preset bar.
 MainPanel::~MainPanel() = default;
 
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (KalvoBinaryData::panelTable);
+    return table;
+}
+
 void MainPanel::resized()
 {
-    bypassLed->setBounds (83, 100, 45, 45);
-    autoGainLed->setBounds (369, 100, 45, 45);
-    oversamplingLed->setBounds (233, 224, 34, 34);
-    mojoOnLed->setBounds (116, 412, 34, 34);
-    subOnLed->setBounds (345, 412, 34, 34);
-    inputKnob->setBounds (95, 168, 140, 140);
-    outputKnob->setBounds (275, 168, 140, 140);
-    mojoKnob->setBounds (89, 457, 96, 96);
-    subKnob->setBounds (319, 457, 96, 96);
+    const auto& panel = layout();
+    bypassLed->setBounds (panel.bounds ("Bypass"));
+    autoGainLed->setBounds (panel.bounds ("AutoGain"));
+    oversamplingLed->setBounds (panel.bounds ("Oversampling"));
+    mojoOnLed->setBounds (panel.bounds ("MojoOn"));
+    subOnLed->setBounds (panel.bounds ("SubOn"));
+    inputKnob->setBounds (panel.bounds ("Input"));
+    outputKnob->setBounds (panel.bounds ("Output"));
+    mojoKnob->setBounds (panel.bounds ("Mojo"));
+    subKnob->setBounds (panel.bounds ("Sub"));
 
-    vuTypeSelector->setBounds (213, 332, 74, 33);
+    vuTypeSelector->setBounds (panel.bounds ("VUType"));
     vuTypeSelector->layoutRegions (2);
     shiftSlice (*vuTypeSelector, 1, 2.0f);
 
-    clipTypeSelector->setBounds (170, 400, 164, 41);
+    clipTypeSelector->setBounds (panel.bounds ("ClipType"));
     clipTypeSelector->layoutRegions (3);
     shiftSlice (*clipTypeSelector, 0, -1.0f);
     shiftSlice (*clipTypeSelector, 1, 6.0f);
     shiftSlice (*clipTypeSelector, 2, 12.0f);
 
-    blendKnob->setBounds (267, 550, 102, 53);
-    presetBox->setBounds (115, 49, 276, 23);
-    inputMeter.setBounds (14, 204, 36, 272);
-    outputMeter.setBounds (449, 203, 36, 273);
+    blendKnob->setBounds (panel.bounds ("Blend"));
+    presetBox->setBounds (panel.bounds ("Preset"));
+    inputMeter.setBounds (panel.bounds ("InputMeter"));
+    outputMeter.setBounds (panel.bounds ("OutputMeter"));
     inputReadoutArea = {3, 480, 62, 50};
     outputReadoutArea = {433, 480, 62, 80};
-    needleMeter->setBounds (194, 272, 110, 58);
+    needleMeter->setBounds (panel.bounds ("Needle"));
 }
 
 void MainPanel::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #include "TobrinEditor.h"
 
+#include "TobrinPanelTable.h"
+
 #include "TobrinParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -60,27 +62,34 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
 // The controls go in reverse order of declaration (blend knob first), then the preset bar.
 MainPanel::~MainPanel() = default;
 
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (TobrinBinaryData::panelTable);
+    return table;
+}
+
 void MainPanel::resized()
 {
-    bypassLed->setBounds (86, 77, 40, 40);
-    autoGainLed->setBounds (372, 77, 40, 40);
-    oversamplingButton->setBounds (271, 553, 92, 44);
-    driveOnLed->setBounds (155, 488, 30, 30);
-    punchSwitch->setBounds (201, 391, 98, 98);
+    const auto& panel = layout();
+    bypassLed->setBounds (panel.bounds ("Bypass"));
+    autoGainLed->setBounds (panel.bounds ("AutoGain"));
+    oversamplingButton->setBounds (panel.bounds ("Oversampling"));
+    driveOnLed->setBounds (panel.bounds ("DriveOn"));
+    punchSwitch->setBounds (panel.bounds ("Punch"));
 
     // The faders lean outward, turned about the panel's origin.
     inputSlider->setTransform (juce::AffineTransform::rotation (-0.32f));
-    inputSlider->setBounds (-17, 188, 113, 221);
+    inputSlider->setBounds (panel.bounds ("Input"));
     outputSlider->setTransform (juce::AffineTransform::rotation (0.255f));
-    outputSlider->setBounds (420, 59, 113, 221);
+    outputSlider->setBounds (panel.bounds ("Output"));
 
-    frequencyKnob->setBounds (195, 245, 140, 140);
-    driveKnob->setBounds (72, 370, 154, 154);
-    resonanceKnob->setBounds (298, 370, 154, 154);
-    blendKnob->setBounds (139, 536, 105, 69);
-    presetBox->setBounds (92, 46, 316, 23);
-    inputMeter.setBounds (18, 180, 35, 273);
-    outputMeter.setBounds (448, 180, 35, 273);
+    frequencyKnob->setBounds (panel.bounds ("Frequency"));
+    driveKnob->setBounds (panel.bounds ("Drive"));
+    resonanceKnob->setBounds (panel.bounds ("Resonance"));
+    blendKnob->setBounds (panel.bounds ("Blend"));
+    presetBox->setBounds (panel.bounds ("Preset"));
+    inputMeter.setBounds (panel.bounds ("InputMeter"));
+    outputMeter.setBounds (panel.bounds ("OutputMeter"));
     inputReadoutArea = {3, 480, 62, 50};
     outputReadoutArea = {438, 480, 62, 80};
 }

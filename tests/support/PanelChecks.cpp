@@ -67,6 +67,7 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
     EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
 
     const auto labelled = editor.createComponentSnapshot (editor.getLocalBounds());
+    ASSERT_EQ (background.getBounds(), editor.getLocalBounds()) << "the editor is at its design size";
     const auto plain = backgroundWithoutNames (panelTable, background.getWidth(), background.getHeight());
     ASSERT_TRUE (plain.isValid());
     const auto saved = background;
@@ -84,13 +85,18 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
         const auto area = c.labelArea.getIntersection (labelled.getBounds());
         EXPECT_TRUE (area == c.labelArea) << c.key << ": the name lies on the panel, " << c.labelArea.toString();
 
-        int textPixels = 0, accentPixels = 0;
+        // The name's pixels are where the two backgrounds differ; they must still differ on the
+        // editor, or a control covers the name.
+        int textPixels = 0, shownPixels = 0, accentPixels = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
+                if (std::abs (brightness (saved.getPixelAt (x, y)) - brightness (plain.getPixelAt (x, y))) <= 40.0f)
+                    continue;
+                ++textPixels;
                 const auto shown = labelled.getPixelAt (x, y);
                 if (std::abs (brightness (shown) - brightness (unlabelled.getPixelAt (x, y))) > 40.0f)
-                    ++textPixels;
+                    ++shownPixels;
                 if (std::abs (shown.getRed() - accent.getRed()) < 8 && std::abs (shown.getGreen() - accent.getGreen()) < 8
                     && std::abs (shown.getBlue() - accent.getBlue()) < 8)
                     ++accentPixels;
@@ -98,6 +104,7 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
         // A letter of 12 pixels covers at least a dozen pixels clearly.
         EXPECT_GE (textPixels, 12 * c.label.removeCharacters (" ").length())
             << c.key << " (\"" << c.label << "\") shows no text in " << c.labelArea.toString();
+        EXPECT_GE (shownPixels, textPixels * 19 / 20) << c.key << " (\"" << c.label << "\") is covered";
         if (c.kind == "title")
         {
             EXPECT_EQ (c.colour, accent) << "the title is drawn in the product's accent colour";

@@ -146,10 +146,12 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayo
     for (const auto& c : panel.controls)
     {
         const auto face = c.face.toFloat();
-        if (c.kind == "slider")
-            paintTrack (g, face);
         if (c.marks == "ring") paintRing (g, face, c.colour);
-        else if (c.marks == "ladder") paintLadder (g, face, c.colour);
+        else if (c.marks == "ladder")
+        {
+            paintTrack (g, face);
+            paintLadder (g, face, c.colour);
+        }
         else if (c.marks == "db") paintDecibelScale (g, face, c.colour, area.getWidth());
     }
 
@@ -366,27 +368,29 @@ void paintSwitchFrame (juce::Graphics& g, juce::Rectangle<float> frame, bool on,
 }
 
 /** A choice: the names side by side (or one above the other in a tall area), the chosen one lit
-    with a lamp beside it. */
+    on a flat bright field whose colour carries the frame index. */
 void paintChoiceFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& names, int chosen, int index,
                        juce::Colour lit)
 {
     paintPlate (g, area, juce::Colour (0xff2c2c2c));
     const bool across = area.getWidth() >= area.getHeight();
     const auto count = std::max (1, names.size());
+    int longest = 1;
+    for (const auto& name : names)
+        longest = std::max (longest, name.length());
+
     for (int i = 0; i < count; ++i)
     {
         auto cell = across ? area.withWidth (area.getWidth() / count).translated (area.getWidth() * i / count, 0.0f)
                            : area.withHeight (area.getHeight() / count).translated (0.0f, area.getHeight() * i / count);
-        cell = cell.reduced (cell.getHeight() * 0.1f);
-        const auto lampSize = std::min (cell.getHeight() * 0.45f, cell.getWidth() * 0.2f);
+        cell = cell.reduced (std::max (1.0f, std::min (cell.getWidth(), cell.getHeight()) * 0.08f));
+        const auto height = std::min (cell.getHeight() * 0.62f, cell.getWidth() * 0.9f / (0.62f * longest));
         if (i == chosen)
         {
-            g.setColour (lit.withAlpha (0.22f));
-            g.fillRoundedRectangle (cell, cell.getHeight() * 0.2f);
+            g.setColour (withFrameCode (lit.withBrightness (0.55f), index));
+            g.fillRoundedRectangle (cell, cell.getHeight() * 0.15f);
         }
-        paintLamp (g, {cell.getX() + lampSize, cell.getCentreY()}, lampSize, i == chosen, i == chosen ? index : 0, lit);
-        drawEngraved (g, names[i], cell.withTrimmedLeft (lampSize * 2.0f), i == chosen ? ink : ink.withAlpha (0.5f),
-                      std::min (cell.getHeight() * 0.7f, cell.getWidth() * 0.24f));
+        drawEngraved (g, names[i], cell, i == chosen ? juce::Colours::white : ink.withAlpha (0.55f), height);
     }
 }
 

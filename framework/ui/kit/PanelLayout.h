@@ -29,7 +29,8 @@ struct PanelControl
         kind | key | label | x | y | w | h | option=value ...
 
     Options (any order): `label=above|below|left|right|inside|none` or `label=x y w h` (default
-    above the face), `face=x y w h` (default the bounds), `marks=ring|ladder|db|none` (default ring
+    above the face), `face=x y w h` (default the bounds), `marks=ring|ladder|db|none` (ticks round a
+    knob's face, a slot with ticks for a fader, a decibel scale beside a level meter; default ring
     for knobs, ladder for sliders, db for meters, none otherwise), `colour=AARRGGBB` (default a
     light grey), `text=<height>`. A `title` line names the product: its label is drawn large in
     its colour (the product's accent colour) inside its bounds. */

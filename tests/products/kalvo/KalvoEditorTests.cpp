@@ -1,7 +1,9 @@
 #include "KalvoEditor.h"
+#include "KalvoPanelTable.h"
 #include "KalvoWidgets.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
@@ -118,18 +120,36 @@ TEST (KalvoEditor, ThePanelPlacesItsControlsAndSelectors)
     closeEditor (kalvo, editor);
 }
 
-TEST (KalvoEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
+TEST (KalvoEditor, TheSnapshotNamesEveryControlShowsTheKnobFramesAndAWindowOpens)
 {
     Instance kalvo;
     kalvo.set ("Mojo", 0.5f);
+    kalvo.set ("Sub", 0.0f);
+    kalvo.set ("Input", 0.25f);
+    kalvo.set ("AutoGain", 1.0f);
     auto editor = openEditor<Editor> (kalvo);
-    const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+    pumpMessages (20);
+    const auto snapshot = writeEditorSnapshot (*editor, "KalvoEditor.png");
     EXPECT_EQ (snapshot.getWidth(), 500);
+    EXPECT_EQ (snapshot.getHeight(), 625);
     EXPECT_TRUE (snapshot.getPixelAt (250, 10).isOpaque());
 
-    // The mojo knob draws frame int (120 x 0.5) = 60 at (89 + 2, 457); its index marker sits in the
-    // frame's top-left corner.
-    expectFrameMarkerAt (snapshot, 91, 457, 60);
+    auto& panel = editor->mainPanel;
+    expectPanelShowsItsNames (*editor, panel.background, KalvoBinaryData::panelTable, juce::Colour (Editor::accentColour));
+
+    // Each knob draws frame int (120 x value), its marker at the centre of the knob's face; each
+    // LED its state (frame 0 of "led_button" is on).
+    struct Row
+    {
+        const char* key;
+        int frame;
+    };
+    for (const auto& row : {Row{"Mojo", 60}, Row{"Sub", 0}, Row{"Input", 30}, Row{"AutoGain", 0},
+                            Row{"Bypass", 1}})
+    {
+        const auto centre = kalvo::MainPanel::layout().find (row.key)->face.getCentre();
+        expectFrameMarkerAt (snapshot, centre.x, centre.y, row.frame);
+    }
 
     expectOpensInAWindow (*editor);
     closeEditor (kalvo, editor);

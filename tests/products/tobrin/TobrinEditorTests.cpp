@@ -1,7 +1,9 @@
 #include "TobrinEditor.h"
+#include "TobrinPanelTable.h"
 #include "TobrinWidgets.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
@@ -154,19 +156,36 @@ TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)
     closeEditor (tobrin, editor);
 }
 
-TEST (TobrinEditor, TheSnapshotShowsTheBackgroundAndTheKnobFrameOfTheValue)
+TEST (TobrinEditor, TheSnapshotNamesEveryControlAndShowsTheValues)
 {
     Instance tobrin;
     tobrin.set ("Drive", 0.5f);
+    tobrin.set ("Resonance", 0.25f);
+    tobrin.set ("Frequency", 1.0f);
+    tobrin.set ("AutoGain", 1.0f);
     auto editor = openEditor<Editor> (tobrin);
-    const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+    pumpMessages (20);
+    const auto snapshot = writeEditorSnapshot (*editor, "TobrinEditor.png");
     EXPECT_EQ (snapshot.getWidth(), 500);
     EXPECT_EQ (snapshot.getHeight(), 625);
     EXPECT_TRUE (snapshot.getPixelAt (250, 20).isOpaque()) << "the background picture";
 
-    // The drive knob's film strip frame carries its index in its top-left corner: frame
-    // int (120 x 0.5) = 60 is drawn at the knob's place, (72 + 1, 370 + 30).
-    expectFrameMarkerAt (snapshot, 74, 401, 60);
+    auto& panel = editor->mainPanel;
+    expectPanelShowsItsNames (*editor, panel.background, TobrinBinaryData::panelTable, juce::Colour (Editor::accentColour));
+
+    // Each knob shows frame int (120 x value) at the centre of its face, each LED its state
+    // (frame 0 of "led_button" is on).
+    struct Row
+    {
+        const char* key;
+        int frame;
+    };
+    for (const auto& row : {Row{"Drive", 60}, Row{"Resonance", 30}, Row{"Frequency", 120}, Row{"AutoGain", 0},
+                            Row{"Bypass", 1}})
+    {
+        const auto centre = tobrin::MainPanel::layout().find (row.key)->face.getCentre();
+        expectFrameMarkerAt (snapshot, centre.x, centre.y, row.frame);
+    }
 
     // A real window under the test display.
     expectOpensInAWindow (*editor);
