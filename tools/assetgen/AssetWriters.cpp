@@ -384,7 +384,7 @@ void paintChoiceFrame (juce::Graphics& g, juce::Rectangle<float> area, const juc
         auto cell = across ? area.withWidth (area.getWidth() / count).translated (area.getWidth() * i / count, 0.0f)
                            : area.withHeight (area.getHeight() / count).translated (0.0f, area.getHeight() * i / count);
         cell = cell.reduced (std::max (1.0f, std::min (cell.getWidth(), cell.getHeight()) * 0.08f));
-        const auto height = std::min (cell.getHeight() * 0.62f, cell.getWidth() * 0.9f / (0.62f * longest));
+        const auto height = std::min (cell.getHeight() * 0.75f, cell.getWidth() * 0.9f / (0.62f * longest));
         if (i == chosen)
         {
             g.setColour (withFrameCode (lit.withBrightness (0.55f), index));
