@@ -1,5 +1,7 @@
 #include "ViskerEditor.h"
 
+#include "ViskerPanelTable.h"
+
 #include "ViskerParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -89,10 +91,16 @@ bool MainPanel::isMono() const noexcept
     return monoInput != nullptr && monoInput->load();
 }
 
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (ViskerBinaryData::panelTable);
+    return table;
+}
+
 void MainPanel::resized()
 {
     for (const auto& [control, row] : placed)
-        control->setBounds (toRectangle (row->bounds));
+        control->setBounds (layout().bounds (row->name));
     inputReadoutArea = toRectangle (layout::inputLevelArea);
     outputReadoutArea = toRectangle (layout::outputLevelArea);
 }

@@ -4,6 +4,7 @@
 #include "ViskerProcessor.h"
 #include "ViskerWidgets.h"
 
+#include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/RedLed.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
@@ -28,6 +29,10 @@ public:
     ~MainPanel() override;
 
     void paint (juce::Graphics& g) override;
+    /** The panel table ("resources/panel.txt"): every control's bounds and the names the
+        background shows, looked up by the control's name in layout::panelControls. */
+    static const orvane::PanelLayout& layout();
+
     void resized() override;
     void timerCallback() override;
 

@@ -23,35 +23,34 @@ struct Bounds
     int x, y, width, height;
 };
 
-/** One control of the panel: the name the panel's picture shows at it, the parameter it moves
-    (empty for the preset box and the meters), its bounds and its kind. `stereoOnly` controls are
-    hidden, and unnamed on the picture, for a mono input. */
+/** One control of the panel: its name (the key of its row in the panel table
+    "resources/panel.txt", which gives its bounds and the name the picture shows), the parameter it
+    moves (empty for the preset box and the meters) and its kind. `stereoOnly` controls are hidden,
+    and unnamed on the picture, for a mono input. */
 struct ControlPlacement
 {
     const char* name;
     const char* parameterId;
-    Bounds bounds;
     ControlKind kind;
     bool stereoOnly = false;
 };
 
-/** Every control of the panel: the editor lays itself out from this table, and the panel's
-    pictures name the controls at these places. */
+/** Every control of the panel, what the editor makes for it; their places are in the panel table. */
 inline constexpr ControlPlacement panelControls[] = {
-    {"PRESETS", "", {117, 56, 276, 23}, ControlKind::presetBox},
-    {"IN", "", {14, 181, 35, 272}, ControlKind::levelMeter},
-    {"OUT", "", {452, 181, 35, 272}, ControlKind::levelMeter},
-    {"BYPASS", "Bypass", {96, 88, 36, 36}, ControlKind::led},
-    {"AUTO GAIN", "AutoGain", {368, 88, 36, 36}, ControlKind::led},
-    {"FILTER ON", "FilterOn", {235, 347, 36, 36}, ControlKind::led},
-    {"INPUT", "Input", {59, 142, 154, 154}, ControlKind::bigDbKnob},
-    {"OUTPUT", "Output", {284, 142, 154, 154}, ControlKind::bigDbKnob},
-    {"DEPTH", "Depth", {194, 202, 116, 116}, ControlKind::smallPercentKnob},
-    {"FEEDBACK", "Feedback", {55, 365, 154, 154}, ControlKind::bigPercentKnob},
-    {"RATE", "Rate", {290, 348, 154, 186}, ControlKind::bigHzKnob},
-    {"FILTER", "Filter", {195, 367, 116, 127}, ControlKind::smallHzKnob},
-    {"BLEND", "Blend", {50, 552, 105, 69}, ControlKind::plainKnobLeft},
-    {"WIDTH", "Width", {356, 552, 105, 69}, ControlKind::plainKnobRight, true},
+    {"PRESETS", "", ControlKind::presetBox},
+    {"IN", "", ControlKind::levelMeter},
+    {"OUT", "", ControlKind::levelMeter},
+    {"BYPASS", "Bypass", ControlKind::led},
+    {"AUTO GAIN", "AutoGain", ControlKind::led},
+    {"FILTER ON", "FilterOn", ControlKind::led},
+    {"INPUT", "Input", ControlKind::bigDbKnob},
+    {"OUTPUT", "Output", ControlKind::bigDbKnob},
+    {"DEPTH", "Depth", ControlKind::smallPercentKnob},
+    {"FEEDBACK", "Feedback", ControlKind::bigPercentKnob},
+    {"RATE", "Rate", ControlKind::bigHzKnob},
+    {"FILTER", "Filter", ControlKind::smallHzKnob},
+    {"BLEND", "Blend", ControlKind::plainKnobLeft},
+    {"WIDTH", "Width", ControlKind::plainKnobRight, true},
 };
 
 /** The areas of the numeric input and output levels (drawn on the panel, no control). */

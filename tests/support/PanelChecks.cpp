@@ -91,15 +91,15 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
-                if (std::abs (brightness (saved.getPixelAt (x, y)) - brightness (plain.getPixelAt (x, y))) <= 40.0f)
-                    continue;
-                ++textPixels;
                 const auto shown = labelled.getPixelAt (x, y);
-                if (std::abs (brightness (shown) - brightness (unlabelled.getPixelAt (x, y))) > 40.0f)
-                    ++shownPixels;
                 if (std::abs (shown.getRed() - accent.getRed()) < 8 && std::abs (shown.getGreen() - accent.getGreen()) < 8
                     && std::abs (shown.getBlue() - accent.getBlue()) < 8)
                     ++accentPixels;
+                if (std::abs (brightness (saved.getPixelAt (x, y)) - brightness (plain.getPixelAt (x, y))) <= 40.0f)
+                    continue;
+                ++textPixels;
+                if (std::abs (brightness (shown) - brightness (unlabelled.getPixelAt (x, y))) > 40.0f)
+                    ++shownPixels;
             }
         // A letter of 12 pixels covers at least a dozen pixels clearly.
         EXPECT_GE (textPixels, 12 * c.label.removeCharacters (" ").length())

@@ -15,7 +15,7 @@ namespace orvane::assets
         wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)[, ir end level in dB]
 
     Image styles: "panel" (the product's background: surface, scale marks, control names and title
-    from the panel table), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint grain
+    from the panel table; "panel | WIDTH, ..." leaves those keys unnamed), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint grain
     overlay), "icon | prev|next|save|delete", "logo | <text>", "screw", "plate" (the default).
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names

@@ -56,15 +56,17 @@ void drawEngraved (juce::Graphics& g, const juce::String& text, juce::Rectangle<
 juce::Colour tintFor (const PanelLayout& panel, juce::Random& random)
 {
     for (const auto& c : panel.controls)
-        if (c.kind == "title" && c.colour.getSaturation() > 0.15f)
-            return c.colour;
+        if (c.kind == "title")
+            return c.colour.getSaturation() > 0.15f ? c.colour : c.colour.withHue (random.nextFloat()).withSaturation (0.2f);
     return juce::Colour::fromHSV (random.nextFloat(), 0.25f, 0.5f, 1.0f);
 }
 
 /** A dark, faintly brushed panel surface with a soft vignette. */
 void paintSurface (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, juce::Random& random)
 {
-    const auto top = tint.withSaturation (std::min (0.3f, tint.getSaturation())).withBrightness (0.24f);
+    // Darker than the accent colour, so that the title drawn in it stands out.
+    const auto top = tint.withSaturation (std::min (0.3f, tint.getSaturation()))
+                         .withBrightness (juce::jlimit (0.12f, 0.24f, tint.getBrightness() * 0.45f));
     const auto bottom = top.withBrightness (0.13f);
     g.setGradientFill (juce::ColourGradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false));
     g.fillRect (area);
@@ -162,6 +164,16 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayo
         if (c.kind == "title")
         {
             const auto box = c.labelArea.toFloat();
+            if (c.colour.getPerceivedBrightness() < 0.4f)
+            {
+                // A dark accent colour reads on a light badge.
+                g.setColour (ink);
+                g.fillRoundedRectangle (box.reduced (box.getWidth() * 0.08f, 2.0f), 6.0f);
+                g.setColour (c.colour);
+                g.setFont (boldFont (c.textHeight));
+                g.drawFittedText (c.label, box.toNearestInt(), juce::Justification::centred, 1, 0.8f);
+                continue;
+            }
             drawEngraved (g, c.label, box, c.colour, c.textHeight);
             const auto lineY = box.getBottom() - 2.0f;
             g.setColour (c.colour.withAlpha (0.7f));
@@ -281,7 +293,18 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
     const auto area = image.getBounds().toFloat();
     const auto style = entry.arguments[2];
 
-    if (style == "panel") paintPanel (g, area, panel, random);
+    if (style == "panel")
+    {
+        // "panel | WIDTH, ..." leaves those controls unnamed (a variant of the panel without them).
+        auto shown = panel;
+        juce::StringArray left;
+        left.addTokens (entry.arguments[3], ",", {});
+        left.trim();
+        for (auto& c : shown.controls)
+            if (left.contains (c.key))
+                c.label = {};
+        paintPanel (g, area, shown, random);
+    }
     else if (style == "icon") paintIcon (g, area, entry.arguments[3]);
     else if (style == "thumb") paintThumb (g, area);
     else if (style == "track") paintTrack (g, area);

@@ -1,8 +1,10 @@
 #include "ViskerEditor.h"
+#include "ViskerPanelTable.h"
 #include "ViskerWidgets.h"
 
 #include "framework/ui/valuebox/ValueTextFormats.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
@@ -144,9 +146,11 @@ TEST (ViskerEditor, TheSnapshotShowsTheBackgroundTheKnobFrameAndTheLevelsAndAWin
     EXPECT_EQ (snapshot.getHeight(), 625);
     EXPECT_TRUE (snapshot.getPixelAt (250, 20).isOpaque()) << "the background picture";
     writeTestSnapshot (snapshot, "visker-snapshots", "panel");
+    writeEditorSnapshot (*editor, "ViskerEditor.png");
+    expectPanelShowsItsNames (*editor, panel.backgroundStereo, ViskerBinaryData::panelTable, juce::Colour (Editor::accentColour));
     // The feedback knob draws frame int (120 x 0.5) = 60 at (55 + 3, 365 + 10), its index marker
-    // in the frame's top-left corner.
-    expectFrameMarkerAt (snapshot, 58, 375, 60);
+    // at the centre of the knob.
+    expectFrameMarkerAt (snapshot, 58 + 75, 375 + 75, 60);
 
     // A level of 1.0 reads "0.0 dB"; silence and levels below -97 dB show no number.
     EXPECT_EQ (orvane::levelReadoutText (1.0f), "0.0 dB");
