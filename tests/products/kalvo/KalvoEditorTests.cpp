@@ -186,10 +186,10 @@ TEST (KalvoWidgets, TheNeedleFollowsItsLawAndTheChosenLevel)
     kalvo.set ("VUType", 1.0f);
     EXPECT_EQ (needle.currentFrame(), 0) << "Out";
 
-    // The frame drawn carries its index in its top-left corner.
+    // The frame drawn carries its index in the needle's pivot, at the bottom middle of the dial.
     p.outputNeedleDb = 3.0f;
     const auto picture = needle.createComponentSnapshot (needle.getLocalBounds());
-    EXPECT_NEAR (picture.getPixelAt (0, 0).getRed(), 119, 2);
+    EXPECT_EQ (frameMarkerAt (picture, 55, 50), 119);
 }
 
 TEST (KalvoWidgets, KnobTextsAndTypedValues)
