@@ -30,8 +30,8 @@ namespace
 juce::Image backgroundWithoutNames (const char* panelTable, int width, int height)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("panel-" + juce::String (static_cast<int> (::getpid())) + "-"
-                                           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+                            .getChildFile ("panel-" + juce::String (static_cast<int> (::getpid())) + "-" +
+                                           juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     folder.createDirectory();
     juce::StringArray lines;
     lines.addLines (juce::String::fromUTF8 (panelTable));
@@ -40,7 +40,8 @@ juce::Image backgroundWithoutNames (const char* panelTable, int width, int heigh
             line = line.upToFirstOccurrenceOf ("#", false, false) + " | label=none";
     folder.getChildFile ("panel.txt").replaceWithText (lines.joinIntoString ("\n"));
     folder.getChildFile ("resources.txt")
-        .replaceWithText ("image | background.png | " + juce::String (width) + " | " + juce::String (height) + " | panel\n");
+        .replaceWithText ("image | background.png | " + juce::String (width) + " | " + juce::String (height) +
+                          " | panel\n");
 
     juce::String output;
     const auto code = runProgram (assetGeneratorExecutable(),
@@ -92,8 +93,9 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
                 const auto shown = labelled.getPixelAt (x, y);
-                if (std::abs (shown.getRed() - accent.getRed()) < 8 && std::abs (shown.getGreen() - accent.getGreen()) < 8
-                    && std::abs (shown.getBlue() - accent.getBlue()) < 8)
+                if (std::abs (shown.getRed() - accent.getRed()) < 8 &&
+                    std::abs (shown.getGreen() - accent.getGreen()) < 8 &&
+                    std::abs (shown.getBlue() - accent.getBlue()) < 8)
                     ++accentPixels;
                 if (std::abs (brightness (saved.getPixelAt (x, y)) - brightness (plain.getPixelAt (x, y))) <= 40.0f)
                     continue;

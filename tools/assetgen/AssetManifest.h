@@ -14,21 +14,24 @@ namespace orvane::assets
         strip  | vombel_knob.png | 100 | 100 | 121 | vertical | knob    a film strip: frame size, frame count, direction, style
         wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)[, ir end level in dB]
 
-    Image styles: "panel" (the product's background: surface, scale marks, control names and title
-    from the panel table; "panel | WIDTH, ..." leaves those keys unnamed), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint grain
-    overlay), "icon | prev|next|save|delete", "logo | <text>", "screw", "plate" (the default).
+    Image styles: "panel" (the product's background: surface, scale marks, control names and
+    title from the panel table given to the generator; "panel | WIDTH, ..." leaves those keys
+    unnamed), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint grain overlay),
+    "icon | prev|next|save|delete", "logo | <text>", "screw", "plate" (the default).
+
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names
     frame 0 is off), "lamp | off, on" (a lamp alone), "choice | Home, Studio" (the names, the
-    frame's one lit), "meter" (a needle dial), "reel-dark" and "reel-light" (a turning
-    tape reel). A switch, lamp or choice may name where each frame's picture lies in the frame, as
-    its widget cuts it out ("| 31 96 334 203, 31 141 334 192", one area for every frame or one for
-    all), and a lamp its diameter as a part of that area ("| 0.25", default 0.5). Without a style, strips of up to four frames are switches, longer ones knobs.
+    frame's one lit), "meter" (a needle dial), "reel-dark" and "reel-light" (a turning tape reel).
+    A switch, lamp or choice may name where each frame's picture lies in the frame, as its widget
+    cuts it out ("| 31 96 334 203, 31 141 334 192": one area for every frame, or one for all), and
+    a lamp its diameter as a part of that area ("| 0.25", default 0.5). Without a style, strips of
+    up to four frames are switches, longer ones knobs.
 
     No frame shows its index as text. The index is an invisible marker in the colour of the frame's
-    centre (the knob's cap, the lamp's centre, the needle's pivot, the reel's hub): the low four bits
-    of red, green and blue are bits 0-3, 4-7 and 8-11 of the index (see frameCodeOf). A choice
-    strip carries it at the lit name's lamp instead. */
+    centre (the knob's cap, the lamp's centre, the needle's pivot, the reel's hub) or, in a choice,
+    of the chosen name's field: the low four bits of red, green and blue are bits 0-3, 4-7 and
+    8-11 of the index (see frameCodeOf). */
 struct AssetEntry
 {
     juce::String kind, fileName;

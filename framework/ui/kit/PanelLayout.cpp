@@ -16,8 +16,7 @@ bool readRectangle (const juce::String& text, juce::Rectangle<int>& result)
     for (const auto& n : numbers)
         if (!n.trimCharactersAtStart ("-").containsOnly ("0123456789"))
             return false;
-    result = {numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(),
-              numbers[3].getIntValue()};
+    result = {numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue()};
     return result.getWidth() >= 0 && result.getHeight() >= 0;
 }
 
@@ -40,7 +39,7 @@ juce::Rectangle<int> labelBand (const PanelControl& c, const juce::String& side)
 
 PanelLayout PanelLayout::parse (const juce::String& text, juce::StringArray& errors)
 {
-    static const juce::StringArray kinds{"knob",  "slider",  "switch", "led",   "selector",
+    static const juce::StringArray kinds{"knob",  "slider",  "switch", "led",  "selector",
                                          "meter", "display", "button", "title"};
     static const juce::StringArray sides{"above", "below", "left", "right", "inside", "none"};
     static const juce::StringArray markKinds{"ring", "ladder", "db", "none"};
@@ -65,8 +64,8 @@ PanelLayout PanelLayout::parse (const juce::String& text, juce::StringArray& err
         c.kind = fields[0];
         c.key = fields[1];
         c.label = fields[2];
-        if (!kinds.contains (c.kind) || c.key.isEmpty() || fields.size() < 7
-            || !readRectangle (fields[3] + " " + fields[4] + " " + fields[5] + " " + fields[6], c.bounds))
+        if (!kinds.contains (c.kind) || c.key.isEmpty() || fields.size() < 7 ||
+            !readRectangle (fields[3] + " " + fields[4] + " " + fields[5] + " " + fields[6], c.bounds))
         {
             fail ("cannot read");
             continue;

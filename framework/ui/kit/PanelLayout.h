@@ -8,15 +8,15 @@ namespace orvane
     generator paints for it on the background. */
 struct PanelControl
 {
-    juce::String kind;             ///< knob, slider, switch, led, selector, meter, display, button, title
-    juce::String key;              ///< the name the editor looks the control up by
-    juce::String label;            ///< the name painted on the panel; empty paints none
-    juce::Rectangle<int> bounds;   ///< the editor's bounds for the control, in design pixels
-    juce::Rectangle<int> face;     ///< the part that shows the value (knob body, fader track)
-    juce::Rectangle<int> labelArea;///< where the label is painted
-    juce::String marks;            ///< scale marks painted around the face: ring, ladder, db or none
-    juce::Colour colour;           ///< the label's colour
-    float textHeight = 13.0f;      ///< the label's font height in design pixels
+    juce::String kind;              ///< knob, slider, switch, led, selector, meter, display, button, title
+    juce::String key;               ///< the name the editor looks the control up by
+    juce::String label;             ///< the name painted on the panel; empty paints none
+    juce::Rectangle<int> bounds;    ///< the editor's bounds for the control, in design pixels
+    juce::Rectangle<int> face;      ///< the part that shows the value (knob body, fader track)
+    juce::Rectangle<int> labelArea; ///< where the label is painted
+    juce::String marks;             ///< scale marks painted around the face: ring, ladder, db or none
+    juce::Colour colour;            ///< the label's colour
+    float textHeight = 13.0f;       ///< the label's font height in design pixels
 };
 
 /** A product's panel table ("resources/panel.txt"): the one list of control places that both the
