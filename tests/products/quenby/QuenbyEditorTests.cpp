@@ -243,9 +243,8 @@ TEST (QuenbyWidgets, TheFilmStripMeterChoosesItsFrameFromTheLevelTable)
     meter.setLevel (std::numeric_limits<float>::quiet_NaN());
     picture = meter.createComponentSnapshot (meter.getLocalBounds());
     EXPECT_EQ (meter.getShownFrame(), 2) << "not a number keeps the frame on show";
-    expectFrameMarkerAt (meter.createComponentSnapshot ({0, 0, 800, meter.frameHeight}, true,
-                                                        800.0f / 351.0f),
-                         0, 0, 2);
+    // The frame on show carries its index at its centre (the strip fills the meter).
+    expectFrameMarkerAt (meter.createComponentSnapshot (meter.getLocalBounds()), 175, 200, 2);
 }
 
 TEST (QuenbyWidgets, KnobTextsHitAreasAndThePresetBoxLayout)
