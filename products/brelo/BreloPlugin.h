@@ -1,13 +1,6 @@
 #pragma once
 
-#include "framework/core/CommonOrvanePlugin.h"
-
-#include <array>
-
-namespace orvane
-{
-struct MorphConvolution;
-}
+#include "framework/core/AmplifierPlugin.h"
 
 namespace brelo
 {
@@ -26,7 +19,7 @@ namespace brelo
 
     The latency is 0 without "Oversampling", otherwise twice the oversampler's latency (both drive
     stages oversample). */
-class OrvanePlugin final : public orvane::CommonOrvanePlugin
+class OrvanePlugin final : public orvane::AmplifierPlugin
 {
 public:
     static constexpr const char* chainName = "BRELO - 311224 v2";
@@ -54,41 +47,9 @@ public:
     explicit OrvanePlugin (juce::AudioProcessor& processor);
     ~OrvanePlugin() override;
 
-    /** "Oversampling" and "Microphone" (its choice index: 0 the condenser, 1 the dynamic cabinet;
-        any other index changes nothing). Any thread. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void releaseResources() override {}
     void bindParameters() override;
-    int computeLatencySamples() override;
     /** The chain in the product's order inside the dry/wet mix, with the level taps. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& buffer) override;
-    /** Marks the convolutions as reading embedded responses, creates the microphone switch and
-        applies the current "Microphone". Message thread. */
-    void connectParameters() override;
-
-    juce::AudioParameterChoice* microphoneParameter = nullptr;
-
-    /** The two cabinet convolutions (null where the chain lacks one). A cabinet that is off still
-        decodes and prepares its response in the background, so that choosing it cross-fades into
-        the cabinet rather than into the unprocessed signal. */
-    std::array<orvane::MorphConvolution*, 2> cabinets{};
-
-    /** The reverb convolution (null where the chain lacks it) and the macro whose 0 makes its mix 0.
-        Once "Reverb" has rested at 0 for reverbRestSeconds the reverb stops convolving (its output
-        is then the dry signal it already gave); when "Reverb" rises again its history is cleared
-        and its mix fades in from 0. */
-    orvane::MorphConvolution* reverbConvolution = nullptr;
-    juce::AudioParameterFloat* reverbParameter = nullptr;
-    static constexpr double reverbRestSeconds = 0.2;
-
-    /** The index of the microphone switch in the chain's switch list. */
-    static constexpr int microphoneSwitch = 0;
-
-private:
-    /** Turns the reverb's convolving on and off as "Reverb" says (see reverbConvolution). Audio thread. */
-    void updateReverbProcessing (int numSamples) noexcept;
-
-    int reverbRestSamples = 0;
 
     JUCE_DECLARE_NON_COPYABLE (OrvanePlugin)
 };

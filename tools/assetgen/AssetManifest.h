@@ -12,7 +12,11 @@ namespace orvane::assets
         font   | Baumans-Regular.ttf                 a free TrueType font from the system, under this name
         image  | background.png | 500 | 650 | panel   a generated picture, in a style (below)
         strip  | vombel_knob.png | 100 | 100 | 121 | vertical | knob    a film strip: frame size, frame count, direction, style
-        wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)[, ir end level in dB]
+        wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)[, ir end level in dB][, chunks]
+        lever  | switch.png | 368 | 716 | 86 | 124 | 170 | 181 | 86 | 499 | 170 | 166   a lever switch drawn up in the first area, down in the second
+
+    A wav entry whose seventh argument is "chunks" carries the foreign chunks of recorded files
+    ("bext", "minf", "elm1" before the data, "regn", "umid", "DGDA" after it) that readers skip.
 
     Image styles: "panel" (the product's background: surface, scale marks, control names and
     title from the panel table given to the generator; "panel | WIDTH, ..." leaves those keys

@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace orvane::assets
 {
@@ -545,6 +546,56 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
     return writePng (image, file);
 }
 
+/** A toggle lever seen from the front: a dark plate with a screw at each end, a round nut, and the
+    lever's bat pointing up (first area) or down (second area), so the two states read apart. */
+juce::String writeLever (const AssetEntry& entry, const juce::File& file)
+{
+    const auto width = entry.intArgument (0), height = entry.intArgument (1);
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || entry.arguments.size() < 10)
+        return "bad lever size for " + entry.fileName;
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    for (int state = 0; state < 2; ++state)
+    {
+        const juce::Rectangle<float> area (static_cast<float> (entry.intArgument (2 + 4 * state)),
+                                           static_cast<float> (entry.intArgument (3 + 4 * state)),
+                                           static_cast<float> (entry.intArgument (4 + 4 * state)),
+                                           static_cast<float> (entry.intArgument (5 + 4 * state)));
+        const auto plate = area.withSizeKeepingCentre (area.getWidth() * 0.42f, area.getHeight() * 0.9f);
+        g.setColour (juce::Colour (0xff26262a));
+        g.fillRoundedRectangle (plate, plate.getWidth() * 0.2f);
+        g.setColour (juce::Colour (0xff5a5a60));
+        g.drawRoundedRectangle (plate, plate.getWidth() * 0.2f, 2.0f);
+        const auto screw = plate.getWidth() * 0.22f;
+        for (const auto y : {plate.getY() + screw, plate.getBottom() - screw})
+        {
+            g.setColour (juce::Colour (0xff8a8a90));
+            g.fillEllipse (juce::Rectangle<float> (screw, screw).withCentre ({plate.getCentreX(), y}));
+        }
+
+        const auto centre = plate.getCentre();
+        const auto nut = plate.getWidth() * 0.7f;
+        const auto tip = juce::Point<float> (centre.x, state == 0 ? plate.getY() + plate.getHeight() * 0.12f
+                                                                  : plate.getBottom() - plate.getHeight() * 0.12f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8ec), centre.x - nut * 0.3f, centre.y,
+                                                 juce::Colour (0xff6c6c72), centre.x + nut * 0.5f, centre.y, false));
+        juce::Path bat;
+        bat.startNewSubPath (centre.x - nut * 0.18f, centre.y);
+        bat.lineTo (tip.x - nut * 0.3f, tip.y);
+        bat.lineTo (tip.x + nut * 0.3f, tip.y);
+        bat.lineTo (centre.x + nut * 0.18f, centre.y);
+        bat.closeSubPath();
+        g.fillPath (bat);
+        g.fillEllipse (juce::Rectangle<float> (nut * 0.62f, nut * 0.3f).withCentre (tip));
+        g.setColour (juce::Colour (0xffb0b0b6));
+        g.fillEllipse (juce::Rectangle<float> (nut, nut).withCentre (centre));
+        g.setColour (juce::Colour (0xff404046));
+        g.drawEllipse (juce::Rectangle<float> (nut, nut).withCentre (centre), 2.0f);
+    }
+    return writePng (image, file);
+}
+
 juce::String writeFont (const AssetEntry& entry, const juce::File& file)
 {
     // No free copy of the product fonts exists here: a free font from the system stands in.
@@ -558,6 +609,61 @@ juce::String writeFont (const AssetEntry& entry, const juce::File& file)
         if (juce::File source (path); source.existsAsFile())
             return source.copyFileTo (file) ? juce::String() : "cannot write " + file.getFullPathName();
     return "no free TrueType font found for " + entry.fileName + " (install fonts-dejavu-core)";
+}
+
+/** Rewrites a WAV file with the extra chunks that recording and editing software leaves in such
+    files ("bext", "minf" and "elm1" before the data, "regn", "umid" and "DGDA" after it), which a
+    reader must skip. JUCE's writer already puts a "JUNK" chunk before "fmt ". */
+juce::String addForeignChunks (const juce::File& file)
+{
+    juce::MemoryBlock original;
+    if (! file.loadFileAsData (original) || original.getSize() < 12)
+        return "cannot read back " + file.getFullPathName();
+
+    const auto* bytes = static_cast<const char*> (original.getData());
+    const auto total = original.getSize();
+    const auto chunk = [] (juce::MemoryOutputStream& out, const char* id, int size, char fill)
+    {
+        out.write (id, 4);
+        out.writeInt (size);
+        for (int i = 0; i < size + (size & 1); ++i)
+            out.writeByte (fill);
+    };
+
+    juce::MemoryOutputStream body;
+    body.write ("WAVE", 4);
+    bool dataSeen = false;
+    for (size_t position = 12; position + 8 <= total;)
+    {
+        const auto size = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + position + 4));
+        const auto padded = size + (size & 1);
+        if (position + 8 + size > total)
+            return "bad chunk in " + file.getFullPathName();
+        const bool isData = std::memcmp (bytes + position, "data", 4) == 0;
+        if (isData)
+        {
+            chunk (body, "bext", 602, 0);
+            chunk (body, "minf", 16, 0);
+            chunk (body, "elm1", 214, 0);
+        }
+        body.write (bytes + position, juce::jmin (total - position, 8 + padded));
+        if (isData)
+        {
+            dataSeen = true;
+            chunk (body, "regn", 92, 0);
+            chunk (body, "umid", 24, 0);
+            chunk (body, "DGDA", 31, 0);
+        }
+        position += 8 + padded;
+    }
+    if (! dataSeen)
+        return "no data chunk in " + file.getFullPathName();
+
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (static_cast<int> (body.getDataSize()));
+    out << body.getMemoryBlock();
+    return file.replaceWithData (out.getData(), out.getDataSize()) ? juce::String() : "cannot write " + file.getFullPathName();
 }
 
 juce::String writeWav (const AssetEntry& entry, const juce::File& file)
@@ -621,11 +727,15 @@ juce::String writeWav (const AssetEntry& entry, const juce::File& file)
     if (! stream->openedOk())
         return "cannot write " + file.getFullPathName();
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), bits, {}, 0));
-    if (writer == nullptr)
-        return "cannot write " + file.getFullPathName();
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (audio, 0, length) ? juce::String() : "cannot write " + file.getFullPathName();
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), bits, {}, 0));
+        if (writer == nullptr)
+            return "cannot write " + file.getFullPathName();
+        stream.release();
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, length))
+            return "cannot write " + file.getFullPathName();
+    }
+    return entry.arguments[6].trim() == "chunks" ? addForeignChunks (file) : juce::String();
 }
 } // namespace
 
@@ -649,6 +759,7 @@ juce::String writeAsset (const AssetEntry& entry, const juce::File& folder, cons
     if (entry.kind == "strip") return writeStrip (entry, file);
     if (entry.kind == "font") return writeFont (entry, file);
     if (entry.kind == "wav") return writeWav (entry, file);
+    if (entry.kind == "lever") return writeLever (entry, file);
     return "not a generated kind: " + entry.kind;
 }
 } // namespace orvane::assets

@@ -1,0 +1,11 @@
+#include "NorvelProcessor.h"
+
+#include "NorvelEditor.h"
+
+namespace norvel
+{
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return new AudioPluginAudioProcessorEditor (*this);
+}
+} // namespace norvel
