@@ -47,18 +47,16 @@ juce::StringArray riffChunks (const orvane::ResourceData& resource)
 TEST (NorvelResources, TheIndexHoldsTheResourcesInTheirOrderUnderTheirNames)
 {
     const auto files = embeddedFiles();
-    ASSERT_EQ (files.size(), 46);
+    ASSERT_EQ (files.size(), 42);
     const juce::StringArray ordered{"Baumans-Regular.ttf",        "EnabledButton.png",
-                                    "Inter_18pt-Medium.ttf",      "Inter_18pt-SemiBold.ttf",
                                     "NORVEL CON IR - 080424.wav", "NORVEL DYN V4 IR - 080424.wav",
-                                    "Poppins-Medium.ttf",         "Poppins-SemiBold.ttf",
                                     "NORVEL SPRING 121224.wav",   "background-cond.png",
                                     "background-dyn.png",         "dirt.png",
                                     "genericBackground.png",      "red_led_realistic.png",
                                     "norvel amp - 121224.mmp",    "norvel amp - 311224 v2.mmp",
                                     "norvel_knob.png",            "switch.png"};
     EXPECT_EQ (files.indexOf ("EnabledButton.png"), 1);
-    EXPECT_EQ (files.indexOf ("Inter_18pt-Medium.ttf"), 30) << "after the 28 presets";
+    EXPECT_EQ (files.indexOf ("NORVEL CON IR - 080424.wav"), 30) << "after the 28 presets";
     int previous = -1;
     for (const auto& file : ordered)
     {
