@@ -6,6 +6,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
+#include "tests/support/TestResources.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,7 @@ TEST (NorvelEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (snapshot.getWidth(), 739);
     EXPECT_TRUE (snapshot.getPixelAt (370, 300).isOpaque());
+    EXPECT_TRUE (writeTestSnapshot (snapshot, "norvel-snapshots", "panel").existsAsFile());
 
     // The Gain knob draws a frame of "norvel_knob"; hidden, its centre shows the background.
     auto& gain = *editor->mainPanel.gainKnob;

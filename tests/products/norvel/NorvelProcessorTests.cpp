@@ -340,6 +340,23 @@ TEST (NorvelPlugin, TheEmbeddedResponsesLoadAndTheSpringRingsOn)
     EXPECT_GT (wet, 100.0f * dry + 1.0e-6f) << "dry " << dry << " wet " << wet;
 }
 
+TEST (NorvelPlugin, AChainWithoutTheCabinetsAndTheLaterEffectsSkipsThem)
+{
+    Instance norvel;
+    auto& p = norvel.plugin();
+    p.chain->effects.removeRange (4, 9);
+    for (auto* effectSwitch : p.chain->effectSwitches)
+        effectSwitch->resolve (p.chain->effects);
+    p.connectParameters(); // reaches into effects 4, 5, 8 and 10 again
+    norvel.set ("Microphone", 1.0f);
+    norvel.prepare();
+
+    auto buffer = noiseBlocks (4, 21, 0.5f);
+    norvel.run (buffer);
+    EXPECT_TRUE (signals::allFinite (buffer));
+    EXPECT_GT (signals::rms (buffer, 0), 1.0e-3f) << "the effects that are there still run";
+}
+
 TEST (NorvelProcessor, StateRoundTripsEveryValueAndRejectsDamagedBlobs)
 {
     Instance norvel;
