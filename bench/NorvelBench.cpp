@@ -40,7 +40,9 @@ static void norvelProcessBlock (benchmark::State& state)
     norvel::AudioPluginAudioProcessor processor;
     orvane::bench::applyOwnDefault (*processor.getPlugin().state, NorvelBinaryData::Default_preset,
                                     NorvelBinaryData::Default_presetSize);
-    processor.getPlugin().state->getParameter ("Oversampling")->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
+    processor.getPlugin()
+        .state->getParameter ("Oversampling")
+        ->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     processor.setRateAndBufferSizeDetails (orvane::bench::sampleRate, orvane::bench::blockSize);
     processor.prepareToPlay (orvane::bench::sampleRate, orvane::bench::blockSize);
     waitForResponses (processor);

@@ -1,8 +1,8 @@
 #include "framework/core/AmplifierPlugin.h"
 
 #include "framework/core/EffectSwitch.h"
-#include "framework/effects/convolution/MorphConvolution.h"
 #include "framework/core/StateIds.h"
+#include "framework/effects/convolution/MorphConvolution.h"
 
 namespace orvane
 {
@@ -26,14 +26,16 @@ void AmplifierPlugin::connectParameters()
             convolution->loadFromBinaryData = true;
 
     reverbConvolution = convolutionAt (amplifierLayout.reverb);
-    reverbParameter = amplifierLayout.reverbMacroId.isNotEmpty()
-                          ? dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (amplifierLayout.reverbMacroId))
-                          : nullptr;
+    reverbParameter =
+        amplifierLayout.reverbMacroId.isNotEmpty()
+            ? dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (amplifierLayout.reverbMacroId))
+            : nullptr;
     cabinets = {convolutionAt (amplifierLayout.condenserCabinet), convolutionAt (amplifierLayout.dynamicCabinet)};
 
     microphoneParameter =
         dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (amplifierLayout.microphoneId));
-    addEffectSwitch ({amplifierLayout.microphoneId, {{amplifierLayout.condenserCabinet}, {amplifierLayout.dynamicCabinet}}});
+    addEffectSwitch (
+        {amplifierLayout.microphoneId, {{amplifierLayout.condenserCabinet}, {amplifierLayout.dynamicCabinet}}});
 
     if (chain != nullptr)
         for (auto* effectSwitch : chain->effectSwitches)

@@ -77,11 +77,21 @@ void MainPanel::paint (juce::Graphics& g)
 
 void MainPanel::resized()
 {
-    juce::Component* controls[] = {bypassLamp.get(), bypassSwitch.get(), oversamplingButton.get(),
-                                   autoGainButton.get(), microphoneSwitch.get(), inputKnob.get(),
-                                   outputKnob.get(), blendKnob.get(), toneKnob.get(),
-                                   gainKnob.get(), springKnob.get(), slapKnob.get(),
-                                   &presetBox, &inputMeter, &outputMeter};
+    juce::Component* controls[] = {bypassLamp.get(),
+                                   bypassSwitch.get(),
+                                   oversamplingButton.get(),
+                                   autoGainButton.get(),
+                                   microphoneSwitch.get(),
+                                   inputKnob.get(),
+                                   outputKnob.get(),
+                                   blendKnob.get(),
+                                   toneKnob.get(),
+                                   gainKnob.get(),
+                                   springKnob.get(),
+                                   slapKnob.get(),
+                                   &presetBox,
+                                   &inputMeter,
+                                   &outputMeter};
     static_assert (std::size (controls) == std::size (layout::panelControls), "one control per row, in row order");
     static_assert (layout::panelWidth == designWidth && layout::panelHeight == designHeight);
     for (size_t i = 0; i < std::size (controls); ++i)

@@ -7,11 +7,11 @@ enum class ControlKind
 {
     presetBox,
     levelMeter,
-    lamp,          ///< the power lamp (behind the power lever)
-    leverSwitch,   ///< lever switch, up while off
-    imageToggle,   ///< picture toggle
-    plainKnob,     ///< small vector knob with its value box below it
-    filmStripKnob  ///< large film-strip knob with its labelled value box on top of it
+    lamp,         ///< the power lamp (behind the power lever)
+    leverSwitch,  ///< lever switch, up while off
+    imageToggle,  ///< picture toggle
+    plainKnob,    ///< small vector knob with its value box below it
+    filmStripKnob ///< large film-strip knob with its labelled value box on top of it
 };
 
 /** A rectangle of the panel at its design size (739 x 616), in pixels. */

@@ -77,8 +77,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
 
 const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray ids{"Blend",  "Tone",      "Gain",    "Spring",     "Slap",        "AutoGain",
-                                       "Input",  "Output",    "Condenser", "Dynamic",  "Microphone", "Oversampling"};
+    static const juce::StringArray ids{"Blend", "Tone",   "Gain",      "Spring",  "Slap",       "AutoGain",
+                                       "Input", "Output", "Condenser", "Dynamic", "Microphone", "Oversampling"};
     return ids;
 }
 

@@ -52,7 +52,8 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     processMicrophoneSwitch (buffer);
 
     updateReverbProcessing (buffer.getNumSamples());
-    for (const auto index : {voicingEqualiser, toneEqualiser, springReverb, springMakeUp, slapEcho, slapMakeUp, outputGain})
+    for (const auto index :
+         {voicingEqualiser, toneEqualiser, springReverb, springMakeUp, slapEcho, slapMakeUp, outputGain})
         processEffect (index, buffer);
 
     mixWet (buffer);

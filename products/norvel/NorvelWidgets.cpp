@@ -21,11 +21,26 @@ orvane::AmpsTransparentPresetBox::Style NorvelPresetBox::norvelStyle()
     return style;
 }
 
-juce::String toneText (float v) { return orvane::labelAndWholeNumberText ("Tone: ", v) + " dB"; }
-juce::String levelText (float v) { return orvane::labelAndWholeNumberText ("Level: ", v) + " %"; }
-juce::String gainText (float v) { return orvane::labelAndWholeNumberText ("Gain: ", v) + " %"; }
-juce::String springText (float v) { return orvane::labelAndWholeNumberText ("Spring: ", v) + " %"; }
-juce::String slapText (float v) { return orvane::labelAndWholeNumberText ("Slap: ", v) + " %"; }
+juce::String toneText (float v)
+{
+    return orvane::labelAndWholeNumberText ("Tone: ", v) + " dB";
+}
+juce::String levelText (float v)
+{
+    return orvane::labelAndWholeNumberText ("Level: ", v) + " %";
+}
+juce::String gainText (float v)
+{
+    return orvane::labelAndWholeNumberText ("Gain: ", v) + " %";
+}
+juce::String springText (float v)
+{
+    return orvane::labelAndWholeNumberText ("Spring: ", v) + " %";
+}
+juce::String slapText (float v)
+{
+    return orvane::labelAndWholeNumberText ("Slap: ", v) + " %";
+}
 
 orvane::KnobStyle plainKnobStyle (juce::Colour ringColour, juce::String (*valueText) (float))
 {
@@ -69,8 +84,8 @@ NorvelDbTone::NorvelDbTone (juce::AudioProcessorValueTreeState& tree, const juce
 {
 }
 
-NorvelPercentageLevel::NorvelPercentageLevel (juce::AudioProcessorValueTreeState& tree,
-                                              const juce::String& parameterId, float minimum, float maximum)
+NorvelPercentageLevel::NorvelPercentageLevel (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+                                              float minimum, float maximum)
     : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, stripKnobStyle (levelText))
 {
 }

@@ -20,11 +20,11 @@ public:
 
 /** The value texts of Norvel's film-strip knobs; v is the value in the knob's display range and n
     its whole number (orvane::ampKnobWholeNumber). */
-juce::String toneText (float v);    ///< "Tone: ", n, " dB"
-juce::String levelText (float v);   ///< "Level: ", n, " %"
-juce::String gainText (float v);    ///< "Gain: ", n, " %"
-juce::String springText (float v);  ///< "Spring: ", n, " %"
-juce::String slapText (float v);    ///< "Slap: ", n, " %"
+juce::String toneText (float v);   ///< "Tone: ", n, " dB"
+juce::String levelText (float v);  ///< "Level: ", n, " %"
+juce::String gainText (float v);   ///< "Gain: ", n, " %"
+juce::String springText (float v); ///< "Spring: ", n, " %"
+juce::String slapText (float v);   ///< "Slap: ", n, " %"
 
 /** Norvel's knob looks as style records: the small vector knob (15, 16, 32, 32) with its value
     box (0, 82, 62, 30) below it, and the film strip "norvel_knob" filling its 94 x 94 bounds with

@@ -19,8 +19,8 @@ using Editor = norvel::AudioPluginAudioProcessorEditor;
 
 void press (juce::Component& component, juce::Point<int> position)
 {
-    component.mouseDown (mouseEventAt (component, position.toFloat(),
-                                       juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1));
+    component.mouseDown (
+        mouseEventAt (component, position.toFloat(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1));
 }
 
 juce::Rectangle<int> boundsOf (const char* name)
@@ -70,13 +70,20 @@ TEST (NorvelEditor, ThePanelPlacesItsControlsFromThePanelTable)
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, const char*> controls[] = {
-        {panel.bypassLamp.get(), "BYPASS"},     {panel.bypassSwitch.get(), "POWER"},
-        {panel.oversamplingButton.get(), "OVERSAMPLING"}, {panel.autoGainButton.get(), "AUTO GAIN"},
-        {panel.microphoneSwitch.get(), "MICROPHONE"}, {panel.inputKnob.get(), "INPUT"},
-        {panel.outputKnob.get(), "OUTPUT"},     {panel.blendKnob.get(), "BLEND"},
-        {panel.toneKnob.get(), "tone"},         {panel.gainKnob.get(), "gain"},
-        {panel.springKnob.get(), "spring"},     {panel.slapKnob.get(), "slap"},
-        {&panel.presetBox, "PRESETS"},          {&panel.inputMeter, "IN"},
+        {panel.bypassLamp.get(), "BYPASS"},
+        {panel.bypassSwitch.get(), "POWER"},
+        {panel.oversamplingButton.get(), "OVERSAMPLING"},
+        {panel.autoGainButton.get(), "AUTO GAIN"},
+        {panel.microphoneSwitch.get(), "MICROPHONE"},
+        {panel.inputKnob.get(), "INPUT"},
+        {panel.outputKnob.get(), "OUTPUT"},
+        {panel.blendKnob.get(), "BLEND"},
+        {panel.toneKnob.get(), "tone"},
+        {panel.gainKnob.get(), "gain"},
+        {panel.springKnob.get(), "spring"},
+        {panel.slapKnob.get(), "slap"},
+        {&panel.presetBox, "PRESETS"},
+        {&panel.inputMeter, "IN"},
         {&panel.outputMeter, "OUT"},
     };
     for (const auto& [component, name] : controls)

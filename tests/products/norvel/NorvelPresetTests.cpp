@@ -48,13 +48,20 @@ TEST (NorvelResources, TheIndexHoldsTheResourcesInTheirOrderUnderTheirNames)
 {
     const auto files = embeddedFiles();
     ASSERT_EQ (files.size(), 42);
-    const juce::StringArray ordered{"Baumans-Regular.ttf",        "EnabledButton.png",
-                                    "NORVEL CON IR - 080424.wav", "NORVEL DYN V4 IR - 080424.wav",
-                                    "NORVEL SPRING 121224.wav",   "background-cond.png",
-                                    "background-dyn.png",         "dirt.png",
-                                    "genericBackground.png",      "red_led_realistic.png",
-                                    "norvel amp - 121224.mmp",    "norvel amp - 311224 v2.mmp",
-                                    "norvel_knob.png",            "switch.png"};
+    const juce::StringArray ordered{"Baumans-Regular.ttf",
+                                    "EnabledButton.png",
+                                    "NORVEL CON IR - 080424.wav",
+                                    "NORVEL DYN V4 IR - 080424.wav",
+                                    "NORVEL SPRING 121224.wav",
+                                    "background-cond.png",
+                                    "background-dyn.png",
+                                    "dirt.png",
+                                    "genericBackground.png",
+                                    "red_led_realistic.png",
+                                    "norvel amp - 121224.mmp",
+                                    "norvel amp - 311224 v2.mmp",
+                                    "norvel_knob.png",
+                                    "switch.png"};
     EXPECT_EQ (files.indexOf ("EnabledButton.png"), 1);
     EXPECT_EQ (files.indexOf ("NORVEL CON IR - 080424.wav"), 30) << "after the 28 presets";
     int previous = -1;
@@ -146,7 +153,8 @@ TEST (NorvelResources, TheImpulseResponsesReadBackInTheirFormatsPastTheForeignCh
         juce::AudioBuffer<float> samples (static_cast<int> (row.channels), static_cast<int> (reader->lengthInSamples));
         reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
         const auto length = samples.getNumSamples();
-        EXPECT_GT (samples.getRMSLevel (0, 0, length / 10), 10.0f * samples.getRMSLevel (0, length - length / 10, length / 10))
+        EXPECT_GT (samples.getRMSLevel (0, 0, length / 10),
+                   10.0f * samples.getRMSLevel (0, length - length / 10, length / 10))
             << row.file << " decays";
         EXPECT_GT (samples.getMagnitude (0, length - length / 10, length / 10), 0.0f) << row.file << " ends audibly";
     }
@@ -167,8 +175,9 @@ TEST (NorvelPresets, TheListAndEveryDocumentFollowTheStoredShape)
     EXPECT_EQ (names[27], "west guitar");
     EXPECT_EQ (names, norvel.plugin().presetManager->getFactoryPresetNames());
 
-    const juce::StringArray withBypass{"Blend",  "Tone",   "Gain",      "Spring",  "Slap",       "AutoGain",     "Input",
-                                       "Output", "Bypass", "Condenser", "Dynamic", "Microphone", "Oversampling", "AutoGain"};
+    const juce::StringArray withBypass{"Blend",    "Tone",       "Gain",         "Spring",  "Slap",
+                                       "AutoGain", "Input",      "Output",       "Bypass",  "Condenser",
+                                       "Dynamic",  "Microphone", "Oversampling", "AutoGain"};
     auto withoutBypass = withBypass;
     withoutBypass.remove (8);
 
@@ -194,9 +203,9 @@ TEST (NorvelPresets, TheListAndEveryDocumentFollowTheStoredShape)
 TEST (NorvelPresets, DefaultHoldsItsValuesAndKeepsBypassWhileTheOthersTurnItOff)
 {
     const std::pair<const char*, float> values[] = {
-        {"Blend", 1.0f},   {"Tone", 0.5f},      {"Gain", 0.11f},  {"Spring", 0.05f},  {"Slap", 0.0f},
-        {"AutoGain", 0},   {"Input", 0.5f},     {"Output", 0.624f}, {"Condenser", 1}, {"Dynamic", 0},
-        {"Microphone", 0}, {"Oversampling", 1},
+        {"Blend", 1.0f},  {"Tone", 0.5f},  {"Gain", 0.11f},   {"Spring", 0.05f},
+        {"Slap", 0.0f},   {"AutoGain", 0}, {"Input", 0.5f},   {"Output", 0.624f},
+        {"Condenser", 1}, {"Dynamic", 0},  {"Microphone", 0}, {"Oversampling", 1},
     };
     Instance fresh;
     Instance loaded;

@@ -84,9 +84,8 @@ TEST (NorvelPlugin, ConstructionBuildsTheThirteenEffectsTheBindingsAndTheDefault
     EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
     EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
 
-    const juce::StringArray types{"Gain", "Distortion",  "Compressor", "Distortion", "Convolution",
-                                  "Convolution", "Eq",   "Eq",         "Convolution", "Gain",
-                                  "DunskDelay",  "Gain", "Gain"};
+    const juce::StringArray types{"Gain", "Distortion",  "Compressor", "Distortion", "Convolution", "Convolution", "Eq",
+                                  "Eq",   "Convolution", "Gain",       "DunskDelay", "Gain",        "Gain"};
     ASSERT_EQ (p.chain->getNumEffects(), types.size());
     for (int i = 0; i < types.size(); ++i)
         EXPECT_EQ (p.chain->getEffect (i)->effectTree.getProperty ("Type").toString(), types[i]) << i;
@@ -199,8 +198,9 @@ TEST (NorvelPlugin, TheDriftingParametersWanderOnlyWithinTheirMorphRange)
         const char* attribute;
         float low, high;
     };
-    const Drift drifts[] = {{1, "inGain", 12.0f, 12.36f}, {1, "mix", 0.11f, 0.17f}, {1, "outGain", -12.48f, -12.0f},
-                            {6, "frequency3", 2311.0f, 2371.0f}, {6, "gain3", 5.4f, 7.9f}, {6, "quality3", 0.707f, 0.707f}};
+    const Drift drifts[] = {{1, "inGain", 12.0f, 12.36f},    {1, "mix", 0.11f, 0.17f},
+                            {1, "outGain", -12.48f, -12.0f}, {6, "frequency3", 2311.0f, 2371.0f},
+                            {6, "gain3", 5.4f, 7.9f},        {6, "quality3", 0.707f, 0.707f}};
     norvel.prepare();
     std::vector<float> firsts;
     for (const auto& d : drifts)
@@ -361,9 +361,9 @@ TEST (NorvelProcessor, StateRoundTripsEveryValueAndRejectsDamagedBlobs)
 {
     Instance norvel;
     const std::pair<const char*, float> values[] = {
-        {"Bypass", 1.0f}, {"Oversampling", 0.0f}, {"AutoGain", 1.0f}, {"Blend", 0.42f}, {"Tone", 0.7f},
-        {"Gain", 0.3f},   {"Spring", 0.3f},       {"Slap", 0.6f},     {"Input", 0.3f},  {"Output", 0.7f},
-        {"Microphone", 1.0f},
+        {"Bypass", 1.0f}, {"Oversampling", 0.0f}, {"AutoGain", 1.0f},   {"Blend", 0.42f},
+        {"Tone", 0.7f},   {"Gain", 0.3f},         {"Spring", 0.3f},     {"Slap", 0.6f},
+        {"Input", 0.3f},  {"Output", 0.7f},       {"Microphone", 1.0f},
     };
     for (const auto& [id, v] : values)
         norvel.set (id, v);
@@ -395,9 +395,9 @@ TEST (NorvelProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
     auto buffer = noiseBlocks (1, 8, 0.7f);
     juce::MidiBuffer midi;
 
-    const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f}, {"Spring", 0.0f},  {"Spring", 0.4f},
-                                                     {"Gain", 0.9f},       {"Tone", 0.1f},    {"Microphone", 0.0f},
-                                                     {"Oversampling", 0.0f}, {"Slap", 0.0f},  {"Bypass", 1.0f}};
+    const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f},   {"Spring", 0.0f}, {"Spring", 0.4f},
+                                                     {"Gain", 0.9f},         {"Tone", 0.1f},   {"Microphone", 0.0f},
+                                                     {"Oversampling", 0.0f}, {"Slap", 0.0f},   {"Bypass", 1.0f}};
     for (const auto& [id, v] : changes)
     {
         norvel.set (id, v);
