@@ -124,6 +124,22 @@ TEST (NorvelPlugin, ConstructionBuildsTheThirteenEffectsTheBindingsAndTheDefault
     EXPECT_FALSE (p.getEffectSwitch (0)->isBranchOn (1));
 }
 
+TEST (NorvelPlugin, AutoGainMirrorsOutputAgainstInputOnlyWhileOn)
+{
+    Instance norvel;
+    norvel.set ("Input", 0.7f);
+    EXPECT_NEAR (norvel.value ("Output"), 0.624f, 1.0e-6f) << "AutoGain off: Output stays";
+    norvel.set ("AutoGain", 1.0f);
+    EXPECT_NEAR (norvel.value ("Output"), 0.3f, 1.0e-3f) << "switching on mirrors Input";
+    norvel.set ("Input", 0.4f);
+    EXPECT_NEAR (norvel.value ("Output"), 0.6f, 1.0e-3f);
+
+    // A preset load brings back exactly what it stores, AutoGain or not.
+    ASSERT_TRUE (norvel.plugin().presetManager->loadPreset ("old keys"));
+    EXPECT_NEAR (norvel.value ("Input"), 0.376f, 1.0e-6f);
+    EXPECT_NEAR (norvel.value ("Output"), 0.624f, 1.0e-6f);
+}
+
 TEST (NorvelPlugin, AFreshInstanceOversamplesAndReportsTwoStagesOfLatencyAfterItsFirstBlock)
 {
     Instance norvel;
