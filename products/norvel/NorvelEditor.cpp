@@ -1,6 +1,7 @@
 #include "NorvelEditor.h"
 
 #include "NorvelLayout.h"
+#include "NorvelPanelTable.h"
 #include "NorvelParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -95,10 +96,13 @@ void MainPanel::resized()
     static_assert (std::size (controls) == std::size (layout::panelControls), "one control per row, in row order");
     static_assert (layout::panelWidth == designWidth && layout::panelHeight == designHeight);
     for (size_t i = 0; i < std::size (controls); ++i)
-    {
-        const auto& bounds = layout::panelControls[i].bounds;
-        controls[i]->setBounds (bounds.x, bounds.y, bounds.width, bounds.height);
-    }
+        controls[i]->setBounds (panelLayout().bounds (layout::panelControls[i].name));
+}
+
+const orvane::PanelLayout& MainPanel::panelLayout()
+{
+    static const auto table = orvane::PanelLayout::parse (NorvelBinaryData::panelTable);
+    return table;
 }
 
 void MainPanel::timerCallback()

@@ -5,6 +5,7 @@
 
 #include "framework/ui/kit/AdvancedSwitch.h"
 #include "framework/ui/kit/EnabledButton.h"
+#include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/RedLedMoreRealistic.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
@@ -34,6 +35,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+
+    /** The panel table every control takes its bounds from (and the backgrounds their names). */
+    static const orvane::PanelLayout& panelLayout();
 
     /** The background the current microphone shows (may be invalid). */
     const juce::Image& currentBackground() const noexcept;

@@ -14,19 +14,13 @@ enum class ControlKind
     filmStripKnob ///< large film-strip knob with its labelled value box on top of it
 };
 
-/** A rectangle of the panel at its design size (739 x 616), in pixels. */
-struct Bounds
-{
-    int x, y, width, height;
-};
-
-/** One control of the panel: the name the panel's pictures show at it, the parameter it moves
-    (empty for the preset box and the meters), its bounds and its kind. */
+/** One control of the panel: its name (the key of its row in the panel table
+    "resources/panel.txt", which gives its bounds and the name the backgrounds show), the parameter
+    it moves (empty for the preset box and the meters) and its kind. */
 struct ControlPlacement
 {
     const char* name;
     const char* parameterId;
-    Bounds bounds;
     ControlKind kind;
 };
 
@@ -34,28 +28,26 @@ struct ControlPlacement
 inline constexpr int panelWidth = 739, panelHeight = 616;
 
 /** Every control of the panel, the twelve controls in the order the panel creates them, then the
-    preset box and the meters: the editor lays itself out from this table, and the panel's
-    pictures (both microphone backgrounds) name the controls at these places. The four large knobs
-    stand in a zigzag (x 546 and 501, y 190, 255, 350, 415). */
+    preset box and the meters; their places are in the panel table. */
 inline constexpr ControlPlacement panelControls[] = {
-    {"BYPASS", "Bypass", {543, 453, 135, 159}, ControlKind::lamp},
-    {"POWER", "Bypass", {558, 462, 51, 155}, ControlKind::leverSwitch},
-    {"OVERSAMPLING", "Oversampling", {493, 12, 91, 34}, ControlKind::imageToggle},
-    {"AUTO GAIN", "AutoGain", {567, 12, 91, 34}, ControlKind::imageToggle},
-    {"MICROPHONE", "Microphone", {513, 462, 51, 155}, ControlKind::leverSwitch},
-    {"INPUT", "Input", {37, -3, 60, 104}, ControlKind::plainKnob},
-    {"OUTPUT", "Output", {640, -3, 60, 104}, ControlKind::plainKnob},
-    {"BLEND", "Blend", {81, -3, 60, 104}, ControlKind::plainKnob},
-    {"tone", "Tone", {546, 190, 94, 94}, ControlKind::filmStripKnob},
-    {"gain", "Gain", {501, 255, 94, 94}, ControlKind::filmStripKnob},
-    {"spring", "Spring", {546, 350, 94, 94}, ControlKind::filmStripKnob},
-    {"slap", "Slap", {501, 415, 94, 94}, ControlKind::filmStripKnob},
-    {"PRESETS", "", {143, 16, 352, 25}, ControlKind::presetBox},
-    {"IN", "", {20, 14, 6, 42}, ControlKind::levelMeter},
-    {"OUT", "", {713, 14, 6, 42}, ControlKind::levelMeter},
+    {"BYPASS", "Bypass", ControlKind::lamp},
+    {"POWER", "Bypass", ControlKind::leverSwitch},
+    {"OVERSAMPLING", "Oversampling", ControlKind::imageToggle},
+    {"AUTO GAIN", "AutoGain", ControlKind::imageToggle},
+    {"MICROPHONE", "Microphone", ControlKind::leverSwitch},
+    {"INPUT", "Input", ControlKind::plainKnob},
+    {"OUTPUT", "Output", ControlKind::plainKnob},
+    {"BLEND", "Blend", ControlKind::plainKnob},
+    {"tone", "Tone", ControlKind::filmStripKnob},
+    {"gain", "Gain", ControlKind::filmStripKnob},
+    {"spring", "Spring", ControlKind::filmStripKnob},
+    {"slap", "Slap", ControlKind::filmStripKnob},
+    {"PRESETS", "", ControlKind::presetBox},
+    {"IN", "", ControlKind::levelMeter},
+    {"OUT", "", ControlKind::levelMeter},
 };
 
-/** The row of the panel table whose name is that text, or null. */
+/** The row of the control list whose name is that text, or null. */
 constexpr const ControlPlacement* findControl (const char* name) noexcept
 {
     for (const auto& row : panelControls)

@@ -25,9 +25,8 @@ void press (juce::Component& component, juce::Point<int> position)
 
 juce::Rectangle<int> boundsOf (const char* name)
 {
-    const auto* row = norvel::layout::findControl (name);
-    return row != nullptr ? juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height)
-                          : juce::Rectangle<int>();
+    const auto* row = norvel::MainPanel::panelLayout().find (name);
+    return row != nullptr ? row->bounds : juce::Rectangle<int>();
 }
 } // namespace
 
@@ -103,6 +102,12 @@ TEST (NorvelEditor, ThePanelPlacesItsControlsFromThePanelTable)
     EXPECT_EQ (panel.outputKnob->getKnob()->plainLookAndFeel.arcColour, juce::Colour (0xFF787878));
     EXPECT_EQ (panel.bypassLamp->hitArea, juce::Rectangle<int> (93, 93, 54, 54));
     EXPECT_EQ (panel.inputMeter.cornerSize, 0.0f);
+
+    // The toggles' lamp is lit in their on image and dark in their off image.
+    const auto& toggle = *panel.oversamplingButton;
+    const auto lampBrightness = [] (const juce::Image& image)
+    { return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getBrightness(); };
+    EXPECT_GT (lampBrightness (toggle.onImage), lampBrightness (toggle.normalImage) + 0.2f);
 
     // The lever takes clicks only in (13, 50, 25, 35); a click there flips the microphone.
     auto& lever = *panel.microphoneSwitch;
