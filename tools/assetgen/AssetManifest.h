@@ -19,7 +19,8 @@ namespace orvane::assets
     ("bext", "minf", "elm1" before the data, "regn", "umid", "DGDA" after it) that readers skip.
 
     Image styles: "panel" (the product's background: surface, scale marks, control names and
-    title from the panel table given to the generator; "panel | WIDTH, ..." leaves those keys
+    title from the panel table given to the generator; "panel | <keys> | 739" paints a table of
+    design width 739 scaled up to a larger picture; "panel | WIDTH, ..." leaves those keys
     unnamed), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint grain overlay),
     "icon | prev|next|save|delete", "logo | <text>", "screw", "plate" (the default).
 

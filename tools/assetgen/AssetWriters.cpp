@@ -304,7 +304,12 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
         for (auto& c : shown.controls)
             if (left.contains (c.key))
                 c.label = {};
-        paintPanel (g, area, shown, random);
+        // "panel | <keys> | <design width>": a picture larger than the design size (drawn
+        // stretched over the panel) paints the table scaled up to its own size.
+        const auto designWidth = entry.intArgument (4, width);
+        const auto scale = designWidth > 0 ? static_cast<float> (width) / static_cast<float> (designWidth) : 1.0f;
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintPanel (g, area / scale, shown, random);
     }
     else if (style == "icon") paintIcon (g, area, entry.arguments[3]);
     else if (style == "thumb") paintThumb (g, area);

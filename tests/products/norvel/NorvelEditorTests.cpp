@@ -159,7 +159,17 @@ TEST (NorvelEditor, TheBackgroundFollowsTheMicrophoneAndTheKnobsShowTheirTexts)
     pumpMessages (10);
     EXPECT_EQ (&panel.currentBackground(), &panel.dynamicBackground);
     const auto dynamicPicture = editor->createComponentSnapshot ({0, 0, 739, 616});
-    EXPECT_NE (dynamicPicture.getPixelAt (300, 300), condenserPicture.getPixelAt (300, 300));
+    // Each background names the microphone position it shows, beside the lever.
+    const auto differingPixels = [&] (juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += dynamicPicture.getPixelAt (x, y) != condenserPicture.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT (differingPixels (boundsOf ("CONDENSER")), 10);
+    EXPECT_GT (differingPixels (boundsOf ("DYNAMIC")), 10);
 
     EXPECT_EQ (panel.outputKnob->textBox.getEditor().getText(), "+3.0 dB");
     EXPECT_EQ (panel.toneKnob->textBox.getEditor().getText(), "Tone: 0 dB");
