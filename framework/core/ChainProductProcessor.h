@@ -50,7 +50,8 @@ public:
     /** Runs the plug-in object's process steps; MIDI is ignored. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { plugin->runProcessSteps (buffer); }
 
-    double getTailLengthSeconds() const override { return 0.0; }
+    /** The plug-in object's tail (a reverb's decay). */
+    double getTailLengthSeconds() const override { return plugin != nullptr ? plugin->getTailLengthSeconds() : 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }

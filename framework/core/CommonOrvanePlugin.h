@@ -108,6 +108,9 @@ public:
     virtual void updateLatency();
     /** The latency of the product's signal path in samples for its current settings. */
     virtual int computeLatencySamples() = 0;
+    /** How long the output rings on after the input stops, in seconds (reverbs and echoes report
+        their decay; 0 by default). Any thread. */
+    virtual double getTailLengthSeconds() const { return 0.0; }
     /** The product's signal path for one block (audio thread): push the dry block (pushDry), run
         the chain's effects and switches in the product's order with the input tap, mix (mixWet),
         then the output tap. */

@@ -202,6 +202,19 @@ bool PresetManager::loadPreset (const juce::String& name)
 
 void PresetManager::applyPreset (const juce::ValueTree& preset)
 {
+    for (const auto& id : options.resetToDefaultWhenUnnamed)
+    {
+        if (preset.getChildWithProperty (ChainIds::id, id).isValid())
+            continue;
+        if (auto* parameter = state.getParameter (id))
+        {
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            auto parameterTree = state.state.getChildWithProperty (ChainIds::id, id);
+            if (parameterTree.isValid())
+                parameterTree.setProperty (ChainIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        }
+    }
+
     for (int i = 0; i < preset.getNumProperties(); ++i)
     {
         const auto property = preset.getPropertyName (i);

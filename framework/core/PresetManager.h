@@ -48,6 +48,9 @@ public:
             the host state carries them at their default value and a restore sets them to it, so
             a saved meter reading never comes back as a setting. */
         juce::StringArray readOutParameterIds;
+        /** Parameters that go back to their defaults whenever a loaded preset does not name them
+            (a master switch the presets never store); every other unnamed parameter keeps its value. */
+        juce::StringArray resetToDefaultWhenUnnamed;
     };
 
     /** Largest host state blob accepted, in bytes; a larger one is refused unread. */

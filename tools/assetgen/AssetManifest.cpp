@@ -4,8 +4,8 @@ namespace orvane::assets
 {
 juce::Array<AssetEntry> parseManifest (const juce::String& text, juce::StringArray& errors)
 {
-    static const juce::StringArray kinds { "text", "presets", "font", "image", "strip", "wav", "lever" };
-    static const int minimumArguments[] = { 0, 0, 0, 2, 3, 5, 10 };
+    static const juce::StringArray kinds { "text", "presets", "font", "image", "strip", "wav", "lever", "knobhead", "lamp", "toggle", "ledframe" };
+    static const int minimumArguments[] = { 0, 0, 0, 2, 3, 5, 10, 2, 3, 5, 4 };
 
     juce::Array<AssetEntry> entries;
     juce::StringArray lines;

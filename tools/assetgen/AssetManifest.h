@@ -12,8 +12,15 @@ namespace orvane::assets
         font   | Baumans-Regular.ttf                 a free TrueType font from the system, under this name
         image  | background.png | 500 | 650 | panel   a generated picture, in a style (below)
         strip  | vombel_knob.png | 100 | 100 | 121 | vertical | knob    a film strip: frame size, frame count, direction, style
-        wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)[, ir end level in dB][, chunks]
+        wav    | Cab.wav | 2 | 48000 | 24 | 0.5 | ir  channels, sample rate, bits, seconds, kind (ir, noise, tone)[, ir end level in dB][, chunks];
+                                                     a name ending in ".aif" is written as AIFF
         lever  | switch.png | 368 | 716 | 86 | 124 | 170 | 181 | 86 | 499 | 170 | 166   a lever switch drawn up in the first area, down in the second
+        knobhead | knob_head.png | 106 | 106         one knob picture, its pointer straight up (turned by the knob)
+        lamp   | ledOn.png | 44 | 44 | 1              one lamp picture, lit (1) or dark (0)
+        toggle | ON OFF KNOB.png | 97 | 190 | 88 | 0 | 102   a two-state switch picture: state height, y of
+                                                     the on state, y of the off state (x 0, full width)
+        ledframe | led07.png | 807 | 143 | 7 | 100   frame 7 of a 100-frame LED bar: the lit share grows
+                                                     with the frame; the index is coded in the corner pixel
 
     A wav entry whose seventh argument is "chunks" carries the foreign chunks of recorded files
     ("bext", "minf", "elm1" before the data, "regn", "umid", "DGDA" after it) that readers skip.

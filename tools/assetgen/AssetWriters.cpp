@@ -727,13 +727,16 @@ juce::String writeWav (const AssetEntry& entry, const juce::File& file)
     }
 
     file.deleteFile();
-    juce::WavAudioFormat wav;
+    juce::WavAudioFormat wavFormat;
+    juce::AiffAudioFormat aiffFormat;
+    juce::AudioFormat& format = file.hasFileExtension ("aif;aiff") ? static_cast<juce::AudioFormat&> (aiffFormat)
+                                                                   : static_cast<juce::AudioFormat&> (wavFormat);
     auto stream = std::make_unique<juce::FileOutputStream> (file);
     if (! stream->openedOk())
         return "cannot write " + file.getFullPathName();
 
     {
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), bits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), bits, {}, 0));
         if (writer == nullptr)
             return "cannot write " + file.getFullPathName();
         stream.release();
@@ -741,6 +744,113 @@ juce::String writeWav (const AssetEntry& entry, const juce::File& file)
             return "cannot write " + file.getFullPathName();
     }
     return entry.arguments[6].trim() == "chunks" ? addForeignChunks (file) : juce::String();
+}
+/** A lamp inside the area: dark grey when off, a warm lit glow when on. */
+void paintLamp (juce::Graphics& g, juce::Rectangle<float> area, bool lit)
+{
+    const auto size = std::min (area.getWidth(), area.getHeight()) * 0.7f;
+    const auto lamp = juce::Rectangle<float> (size, size).withCentre (area.getCentre());
+    if (lit)
+    {
+        g.setColour (juce::Colour (0x60ffb040));
+        g.fillEllipse (lamp.expanded (size * 0.15f));
+    }
+    g.setGradientFill (juce::ColourGradient (lit ? juce::Colour (0xffffe0a0) : juce::Colour (0xff505050), lamp.getCentre(),
+                                             lit ? juce::Colour (0xffe07010) : juce::Colour (0xff202020), lamp.getTopLeft(), true));
+    g.fillEllipse (lamp);
+    g.setColour (juce::Colours::black.withAlpha (0.7f));
+    g.drawEllipse (lamp, std::max (1.0f, size * 0.05f));
+}
+
+juce::String checkedSize (const AssetEntry& entry, int width, int height)
+{
+    if (width < 4 || height < 4 || width > 8192 || height > 8192)
+        return "bad picture size for " + entry.fileName;
+    return {};
+}
+
+juce::String writeKnobHead (const AssetEntry& entry, const juce::File& file)
+{
+    const auto width = entry.intArgument (0), height = entry.intArgument (1);
+    if (auto error = checkedSize (entry, width, height); error.isNotEmpty())
+        return error;
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    const auto area = image.getBounds().toFloat().reduced (width * 0.06f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff9a9a9a), area.getTopLeft(), juce::Colour (0xff2a2a2a),
+                                             area.getBottomRight(), false));
+    g.fillEllipse (area);
+    g.setColour (juce::Colour (0xff1a1a1a));
+    g.drawEllipse (area, std::max (1.0f, width * 0.03f));
+    // The pointer, straight up: the knob turns the whole picture.
+    const auto centre = area.getCentre();
+    g.setColour (juce::Colours::white);
+    g.drawLine (centre.x, centre.y - area.getHeight() * 0.12f, centre.x, area.getY() + area.getHeight() * 0.06f,
+                std::max (2.0f, width * 0.06f));
+    return writePng (image, file);
+}
+
+juce::String writeLamp (const AssetEntry& entry, const juce::File& file)
+{
+    const auto width = entry.intArgument (0), height = entry.intArgument (1);
+    if (auto error = checkedSize (entry, width, height); error.isNotEmpty())
+        return error;
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    paintLamp (g, image.getBounds().toFloat(), entry.intArgument (2) != 0);
+    return writePng (image, file);
+}
+
+juce::String writeToggle (const AssetEntry& entry, const juce::File& file)
+{
+    const auto width = entry.intArgument (0), height = entry.intArgument (1);
+    const auto stateHeight = entry.intArgument (2), onY = entry.intArgument (3), offY = entry.intArgument (4);
+    if (auto error = checkedSize (entry, width, height); error.isNotEmpty())
+        return error;
+    if (stateHeight < 4 || onY < 0 || offY < 0 || onY + stateHeight > height || offY + stateHeight > height)
+        return "the states of " + entry.fileName + " do not fit its picture";
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    for (const auto lit : { false, true })
+    {
+        const juce::Rectangle<float> state (0.0f, static_cast<float> (lit ? onY : offY), static_cast<float> (width),
+                                            static_cast<float> (stateHeight));
+        g.setColour (juce::Colour (0xff2c2c2c));
+        g.fillRoundedRectangle (state.reduced (2.0f), 6.0f);
+        paintLamp (g, state.reduced (4.0f), lit);
+    }
+    return writePng (image, file);
+}
+
+juce::String writeLedFrame (const AssetEntry& entry, const juce::File& file)
+{
+    const auto width = entry.intArgument (0), height = entry.intArgument (1);
+    const auto index = entry.intArgument (2), count = entry.intArgument (3);
+    if (auto error = checkedSize (entry, width, height); error.isNotEmpty())
+        return error;
+    if (count < 2 || index < 0 || index >= count)
+        return "bad LED frame index for " + entry.fileName;
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    constexpr int segments = 20;
+    const auto lit = static_cast<int> (std::round (segments * static_cast<double> (index) / (count - 1)));
+    const auto segmentWidth = static_cast<float> (width) / segments;
+    for (int s = 0; s < segments; ++s)
+    {
+        const juce::Rectangle<float> segment (s * segmentWidth, 0.0f, segmentWidth, static_cast<float> (height));
+        const auto on = s < lit;
+        const auto colour = juce::Colour::fromHSV (0.11f - 0.11f * s / segments, on ? 0.85f : 0.3f, on ? 1.0f : 0.25f, 1.0f);
+        g.setColour (colour);
+        g.fillRoundedRectangle (segment.reduced (segmentWidth * 0.15f, height * 0.2f), 3.0f);
+    }
+    // The frame's index in its top-left pixel, readable by tests (not visible on the panel).
+    image.setPixelAt (0, 0, juce::Colour (static_cast<juce::uint8> (index % 256), static_cast<juce::uint8> (index / 256), 255,
+                                          static_cast<juce::uint8> (255)));
+    return writePng (image, file);
 }
 } // namespace
 
@@ -765,6 +875,10 @@ juce::String writeAsset (const AssetEntry& entry, const juce::File& folder, cons
     if (entry.kind == "font") return writeFont (entry, file);
     if (entry.kind == "wav") return writeWav (entry, file);
     if (entry.kind == "lever") return writeLever (entry, file);
+    if (entry.kind == "knobhead") return writeKnobHead (entry, file);
+    if (entry.kind == "lamp") return writeLamp (entry, file);
+    if (entry.kind == "toggle") return writeToggle (entry, file);
+    if (entry.kind == "ledframe") return writeLedFrame (entry, file);
     return "not a generated kind: " + entry.kind;
 }
 } // namespace orvane::assets

@@ -43,6 +43,8 @@ public:
     BackgroundAudioLoader& getLoader() noexcept { return loader; }
     const BackgroundAudioLoader& getLoader() const noexcept { return loader; }
     ImpulseResponseEngine& getEngine() noexcept { return engine; }
+    /** See ImpulseResponseEngine::getResponseLengthSeconds. Any thread. */
+    double getResponseLengthSeconds() const noexcept { return engine.getResponseLengthSeconds(); }
 
 private:
     juce::dsp::ConvolutionMessageQueue messageQueue;

@@ -49,6 +49,8 @@ void ImpulseResponseEngine::serviceLoads() noexcept
 
     if (auto* loaded = loader.takeLoaded (slot))
     {
+        if (loaded->sampleRate > 0.0)
+            responseSeconds.store (loaded->samples.getNumSamples() / loaded->sampleRate);
         // Moving the buffer allocates nothing; JUCE's loader thread frees it once the engine is built.
         convolution.loadImpulseResponse (std::move (loaded->samples), loaded->sampleRate,
                                          juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::yes,

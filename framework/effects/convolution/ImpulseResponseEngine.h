@@ -71,6 +71,10 @@ public:
     bool hasResponse() const noexcept { return responseGiven; }
     juce::dsp::Convolution& getConvolution() noexcept { return convolution; }
 
+    /** The length in seconds of the last response handed to the convolution (0 before the first).
+        Any thread. */
+    double getResponseLengthSeconds() const noexcept { return responseSeconds.load(); }
+
 private:
     juce::dsp::Convolution convolution;
     BackgroundAudioLoader& loader;
@@ -80,6 +84,7 @@ private:
     bool requestOutstanding = false;
     bool prepared = false;
     bool responseGiven = false;
+    std::atomic<double> responseSeconds { 0.0 };
     size_t preparedChannels = 2, preparedBlockSize = 512;
 };
 } // namespace orvane

@@ -37,6 +37,9 @@ struct MorphConvolution final : public MorphableEffect
     /** Why the last name yielded no response (empty when it did). Message thread. */
     juce::String getLoadFault() const { return processor.getLoader().getLastFault (0); }
 
+    /** The length of the impulse response in use, in seconds (0 while none is loaded). Any thread. */
+    double getResponseLengthSeconds() const noexcept { return processor.getResponseLengthSeconds(); }
+
     std::atomic<bool> loadFromBinaryData { false };
     std::atomic<bool> matchFileNameIgnoringCase { false };
     std::atomic<bool> processingEnabled { true };

@@ -1,0 +1,6 @@
+#include "EkkartProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ekkart::EkkartReverbAudioProcessor();
+}

@@ -1,0 +1,125 @@
+#include "EkkartPlugin.h"
+
+#include "EkkartBinaryData.h"
+#include "EkkartParameters.h"
+
+#include "framework/effects/convolution/MorphConvolution.h"
+#include "framework/effects/stereo/MorphWidth.h"
+
+namespace ekkart
+{
+namespace
+{
+orvane::PresetManager::Options ekkartPresetOptions()
+{
+    orvane::PresetManager::Options options;
+    // The older presets carry their title as "Name"; none of them stores "On", and every load
+    // turns the product back on.
+    options.titleProperty = "Name";
+    options.factoryFileNameIgnoresCase = true;
+    options.resetToDefaultWhenUnnamed = {parameterIds().on.toString()};
+    return options;
+}
+} // namespace
+
+OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
+{
+    chainOptions.timerPeriodMs = 50;
+    runConstructionProtocol ({EkkartBinaryData::namedResourceList, EkkartBinaryData::originalFilenames,
+                              EkkartBinaryData::namedResourceListSize, &EkkartBinaryData::getNamedResource},
+                             Parameters::createParameterLayout, chainName, factoryPresetNames(), ekkartPresetOptions());
+}
+
+OrvanePlugin::~OrvanePlugin() = default;
+
+void OrvanePlugin::bindParameters()
+{
+    const auto& ids = parameterIds();
+    for (const auto* id : {&ids.filterOn, &ids.widthOn, &ids.on})
+        switchParameters.add (dynamic_cast<juce::AudioParameterBool*> (state->getParameter (id->toString())));
+    for (const auto* id : {&ids.reverb, &ids.filter, &ids.width, &ids.out})
+        macroParameters.add (dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (id->toString())));
+    onParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.on.toString()));
+}
+
+void OrvanePlugin::connectParameters()
+{
+    if (auto* reverb = getConvolution())
+    {
+        reverb->loadFromBinaryData = true;
+        reverb->matchFileNameIgnoringCase = true;
+    }
+    if (chain != nullptr)
+        if (auto* width = dynamic_cast<orvane::MorphWidth*> (chain->getEffect (stereoWidth)))
+            width->blendScale = widthBlendScale;
+}
+
+void OrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    CommonOrvanePlugin::prepareToPlay (sampleRate, maximumBlockSize);
+    if (chain != nullptr)
+    {
+        // The mix starts at the product's own proportion (no fade at the first block).
+        chain->dryWet.setWetMixProportion (getEkkartWetProportion());
+        chain->dryWet.reset();
+    }
+
+    // The audio thread is stopped here: the convolution takes its name now and its loader starts
+    // decoding, so the response is there (and the tail known) as soon as audio runs.
+    if (auto* reverb = getConvolution())
+        reverb->updateParameters();
+}
+
+orvane::MorphConvolution* OrvanePlugin::getConvolution() const noexcept
+{
+    return chain != nullptr ? dynamic_cast<orvane::MorphConvolution*> (chain->getEffect (convolution)) : nullptr;
+}
+
+double OrvanePlugin::getTailLengthSeconds() const
+{
+    const auto* reverb = getConvolution();
+    return reverb != nullptr ? reverb->getResponseLengthSeconds() : 0.0;
+}
+
+float OrvanePlugin::getEkkartWetProportion() const noexcept
+{
+    if (onParameter == nullptr || ! onParameter->get())
+        return 0.0f;
+    if (blendParameter == nullptr)
+        return 1.0f;
+    const auto blend = blendParameter->get();
+    return std::isfinite (blend) ? juce::jlimit (0.0f, 1.0f, blend) : 0.0f;
+}
+
+float OrvanePlugin::channelRms (const juce::AudioBuffer<float>& buffer, int channel) noexcept
+{
+    const auto n = buffer.getNumSamples();
+    if (n <= 0 || channel >= buffer.getNumChannels())
+        return 0.0f;
+
+    const auto* data = buffer.getReadPointer (channel);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += static_cast<double> (data[i]) * static_cast<double> (data[i]);
+    return static_cast<float> (std::sqrt (sum / n));
+}
+
+void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    buffer.setNotClear();
+
+    if (chain != nullptr && processSpec.maximumBlockSize > 0)
+    {
+        auto block = getPreparedBlock (buffer);
+        chain->dryWet.pushDrySamples (block);
+        // A busy lock (the chain being rebuilt) leaves the block as it came: the wet signal is the input.
+        chain->process (juce::dsp::ProcessContextReplacing<float> (block));
+        chain->dryWet.setWetMixProportion (getEkkartWetProportion());
+        chain->dryWet.mixWetSamples (block);
+    }
+
+    const auto left = channelRms (buffer, 0);
+    outputMeter.left.store (left);
+    outputMeter.right.store (buffer.getNumChannels() == 2 ? channelRms (buffer, 1) : left);
+}
+} // namespace ekkart
