@@ -92,8 +92,10 @@ TEST_F (ConvolutionTest, AnImpulseThroughAUnitImpulseResponseComesOutAtOnceAtThe
     // normalisation, so the right keeps its relative level.
     const auto path = files.writeWav ("unit.wav", sparseAudio (2, 64, { { 0, 0, 1.0f }, { 1, 10, 0.5f } }), 48000.0);
     auto effect = make (path);
+    EXPECT_EQ (effect->getResponseLengthSeconds(), 0.0) << "no response yet";
     ASSERT_TRUE (waitForResponse (*effect, 11));
     EXPECT_EQ (effect->processor.getLoader().getState (0), State::loaded);
+    EXPECT_DOUBLE_EQ (effect->getResponseLengthSeconds(), 64.0 / 48000.0) << "the decoded file's length";
     EXPECT_TRUE (effect->getLoadFault().isEmpty());
 
     auto buffer = signals::make (2, 512);

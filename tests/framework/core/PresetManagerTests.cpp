@@ -152,6 +152,24 @@ TEST_F (PresetManagerTest, LoadingKeepsWhatThePresetDoesNotName)
     EXPECT_FLOAT_EQ (static_cast<float> (gainTree.getProperty ("value")), -6.0f);
 }
 
+TEST_F (PresetManagerTest, ANamedResetSwitchGoesBackToItsDefaultWhenAPresetLeavesItOut)
+{
+    PresetManager::Options options;
+    options.resetToDefaultWhenUnnamed = { "Bypass", "Gain" };
+    PresetManager resetting (processor.state, options);
+    resetting.setFactoryPresetNames ({ "Default", "Warm" });
+
+    processor.state.getParameter ("Bypass")->setValueNotifyingHost (1.0f);
+    processor.state.getParameter ("Output")->setValueNotifyingHost (0.2f);
+    setGainDb (3.0f);
+    ASSERT_TRUE (resetting.loadPreset ("Warm"));
+
+    EXPECT_LT (processor.state.getRawParameterValue ("Bypass")->load(), 0.5f) << "unnamed: back to its default";
+    EXPECT_EQ (static_cast<float> (processor.state.state.getChildWithProperty ("id", "Bypass").getProperty ("value")), 0.0f);
+    EXPECT_FLOAT_EQ (gainDb(), -6.0f) << "named by the preset: the preset's value";
+    EXPECT_NEAR (processor.state.getRawParameterValue ("Output")->load(), 0.2f, 1.0e-6f) << "not listed: kept";
+}
+
 TEST_F (PresetManagerTest, FactoryNamesWinAndFailedLoadsChangeNothing)
 {
     writeUserFile ("Warm.preset", "<Parameters Preset=\"Warm\"><PARAM id=\"Gain\" value=\"12.0\"/></Parameters>");

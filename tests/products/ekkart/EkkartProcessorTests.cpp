@@ -40,7 +40,8 @@ bool waitForResponse (Instance& ekkart)
             signals::silence (silence);
             ekkart.run (silence);
             auto* reverb = ekkart.plugin().getConvolution();
-            return reverb != nullptr && reverb->processor.getEngine().getConvolution().getCurrentIRSize() > 0;
+            return reverb != nullptr && reverb->processor.getEngine().hasResponse()
+                   && reverb->processor.getEngine().getConvolution().getCurrentIRSize() > 1000;
         },
         3000);
 }
@@ -221,7 +222,10 @@ TEST (EkkartPlugin, TheReverbRingsOnAfterTheInputStopsForTheReportedTail)
     ASSERT_TRUE (waitForResponse (ekkart));
     EXPECT_NEAR (ekkart.processor.getTailLengthSeconds(), responseSeconds, 1.0e-3);
 
+    // A second prepare keeps the response: the reverb goes on at once, with no reload.
     ekkart.runSilence (0.2); // the response's cross-fade is over
+    ekkart.prepare();
+    EXPECT_NEAR (ekkart.processor.getTailLengthSeconds(), responseSeconds, 1.0e-3);
     auto buffer = signals::make (2, static_cast<int> (1.5 * rate));
     juce::AudioBuffer<float> burst (2, block);
     signals::noise (burst, 3, 0.5f);
