@@ -74,7 +74,8 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin), paramete
     };
     using orvane::ImageToggleButton;
     using orvane::SimpleHorizontalSlider;
-    add (reverbKnob, std::make_unique<orvane::RotaryKnob> (parameters, ids.reverb.toString(), turningKnobStyle()), "REVERB");
+    add (reverbKnob, std::make_unique<orvane::RotaryKnob> (parameters, ids.reverb.toString(), turningKnobStyle()),
+         "REVERB");
     add (blendKnob, std::make_unique<orvane::PlainKnob> (parameters, ids.blend.toString()), "BLEND");
     add (onLampButton, std::make_unique<ImageToggleButton> (parameters, ids.on.toString(), toggleLook (1)), "POWER");
     add (onSwitch, std::make_unique<ImageToggleButton> (parameters, ids.on.toString(), toggleLook (0)), "ON");
@@ -94,9 +95,12 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin), paramete
     for (int i = 0; i < ledFrameCount; ++i)
         ledFrames.add (new juce::Image (orvane::getImageNamed (ledFrameName (i))));
 
-    add (presetBox, std::make_unique<orvane::GlobalPresetBox> (parameters, *plugin.presetManager, presetParameterIds()), "PRESETS");
-    add (filterOnButton, std::make_unique<ImageToggleButton> (parameters, ids.filterOn.toString(), toggleLook (2)), "FILTER ON");
-    add (widthOnButton, std::make_unique<ImageToggleButton> (parameters, ids.widthOn.toString(), toggleLook (2)), "WIDTH ON");
+    add (presetBox, std::make_unique<orvane::GlobalPresetBox> (parameters, *plugin.presetManager, presetParameterIds()),
+         "PRESETS");
+    add (filterOnButton, std::make_unique<ImageToggleButton> (parameters, ids.filterOn.toString(), toggleLook (2)),
+         "FILTER ON");
+    add (widthOnButton, std::make_unique<ImageToggleButton> (parameters, ids.widthOn.toString(), toggleLook (2)),
+         "WIDTH ON");
 
     if (const auto* strip = layout::findControl ("SPACE"))
         ledArea = toRectangle (strip->bounds);
@@ -188,7 +192,7 @@ void MainPanel::timerCallback()
 {
     outputMeter.repaint();
     const auto area = ledArea.getIntersection (getLocalBounds());
-    if (! area.isEmpty())
+    if (!area.isEmpty())
         repaint (area);
 }
 

@@ -82,8 +82,7 @@ private:
 
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable at the
     panel's aspect ratio; it records its size in the processor and in the state. Message thread. */
-class EkkartReverbAudioProcessorEditor final
-    : public orvane::ScaledPanelEditor<EkkartReverbAudioProcessor, MainPanel>
+class EkkartReverbAudioProcessorEditor final : public orvane::ScaledPanelEditor<EkkartReverbAudioProcessor, MainPanel>
 {
 public:
     static constexpr juce::uint32 accentColour = 0xFF8C8C8C;

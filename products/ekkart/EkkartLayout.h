@@ -7,13 +7,13 @@ enum class ControlKind
 {
     presetBox,
     levelMeter,
-    ledStrip,     ///< the LED bar drawn by the panel from "Reverb" and "On"
-    turningKnob,  ///< the knob picture turned with the value
-    plainKnob,    ///< small vector knob
-    slider,       ///< horizontal fader with a thumb picture
-    powerSwitch,  ///< the big on/off switch (two halves of one picture)
-    powerLamp,    ///< the lamp button beside it (two halves of one picture)
-    led           ///< small on/off lamp
+    ledStrip,    ///< the LED bar drawn by the panel from "Reverb" and "On"
+    turningKnob, ///< the knob picture turned with the value
+    plainKnob,   ///< small vector knob
+    slider,      ///< horizontal fader with a thumb picture
+    powerSwitch, ///< the big on/off switch (two halves of one picture)
+    powerLamp,   ///< the lamp button beside it (two halves of one picture)
+    led          ///< small on/off lamp
 };
 
 /** A rectangle of the panel at its design size (735 x 435), in pixels. */

@@ -13,8 +13,8 @@ std::unique_ptr<juce::AudioParameterFloat> amount (const juce::Identifier& id, f
                                                    juce::String (*text) (float, int))
 {
     return std::make_unique<juce::AudioParameterFloat> (make.idOf (id), id.toString(),
-                                                        juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f), defaultValue,
-                                                        orvane::Parameters::textAttributes (text));
+                                                        juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f),
+                                                        defaultValue, orvane::Parameters::textAttributes (text));
 }
 } // namespace
 

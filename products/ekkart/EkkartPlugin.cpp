@@ -83,7 +83,7 @@ double OrvanePlugin::getTailLengthSeconds() const
 
 float OrvanePlugin::getEkkartWetProportion() const noexcept
 {
-    if (onParameter == nullptr || ! onParameter->get())
+    if (onParameter == nullptr || !onParameter->get())
         return 0.0f;
     if (blendParameter == nullptr)
         return 1.0f;

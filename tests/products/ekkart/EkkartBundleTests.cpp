@@ -7,6 +7,7 @@ using namespace orvane::test;
 
 TEST (EkkartBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
-    expectBundleRendersInHost ("Ekkart", "Reverb=0.57",
-                               {"latency: 0", "parameters: 9", "Bypass = Off (0.0000)", "Reverb = 57%", "Out = 0.0 dB", "Width = 55%"});
+    expectBundleRendersInHost (
+        "Ekkart", "Reverb=0.57",
+        {"latency: 0", "parameters: 9", "Bypass = Off (0.0000)", "Reverb = 57%", "Out = 0.0 dB", "Width = 55%"});
 }

@@ -64,11 +64,11 @@ TEST (EkkartEditor, ThePanelPlacesItsControlsFromItsTableAndEachFollowsItsParame
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
-        {panel.presetBox.get(), {197, 12, 342, 25}},     {panel.reverbKnob.get(), {575, 134, 54, 54}},
-        {panel.onSwitch.get(), {111, 268, 52, 52}},      {panel.onLampButton.get(), {161, 261, 49, 49}},
+        {panel.presetBox.get(), {197, 12, 342, 25}},      {panel.reverbKnob.get(), {575, 134, 54, 54}},
+        {panel.onSwitch.get(), {111, 268, 52, 52}},       {panel.onLampButton.get(), {161, 261, 49, 49}},
         {panel.filterOnButton.get(), {271, 277, 17, 17}}, {panel.filterSlider.get(), {317, 275, 85, 22}},
-        {panel.widthOnButton.get(), {389, 277, 17, 17}}, {panel.widthSlider.get(), {436, 275, 85, 22}},
-        {panel.outSlider.get(), {548, 275, 81, 22}},     {&panel.outputMeter, {551, 280, 63, 12}},
+        {panel.widthOnButton.get(), {389, 277, 17, 17}},  {panel.widthSlider.get(), {436, 275, 85, 22}},
+        {panel.outSlider.get(), {548, 275, 81, 22}},      {&panel.outputMeter, {551, 280, 63, 12}},
         {panel.blendKnob.get(), {322, 391, 28, 28}},
     };
     for (const auto& [component, bounds] : layout)
@@ -80,9 +80,11 @@ TEST (EkkartEditor, ThePanelPlacesItsControlsFromItsTableAndEachFollowsItsParame
     EXPECT_EQ (panel.outputMeter.bottomColour, juce::Colour (0xFFFF0000));
     EXPECT_EQ (panel.outputMeter.topColour, juce::Colour (0xFFFF9900));
 
-    for (auto* control : {static_cast<juce::Component*> (panel.reverbKnob.get()), static_cast<juce::Component*> (panel.blendKnob.get()),
-                          static_cast<juce::Component*> (panel.filterSlider.get()), static_cast<juce::Component*> (panel.onSwitch.get()),
-                          static_cast<juce::Component*> (panel.filterOnButton.get())})
+    for (auto* control :
+         {static_cast<juce::Component*> (panel.reverbKnob.get()), static_cast<juce::Component*> (panel.blendKnob.get()),
+          static_cast<juce::Component*> (panel.filterSlider.get()),
+          static_cast<juce::Component*> (panel.onSwitch.get()),
+          static_cast<juce::Component*> (panel.filterOnButton.get())})
         EXPECT_TRUE (control->isVisible());
     EXPECT_TRUE (panel.reverbKnob->isBound());
     EXPECT_TRUE (panel.blendKnob->isBound());
@@ -156,7 +158,8 @@ TEST (EkkartEditor, TheSnapshotShowsTheBackgroundTheLitStripAndAWindowOpens)
     for (int i = 0; i < 100; ++i)
         panel.createComponentSnapshot (panel.ledArea);
     const auto dark = panel.createComponentSnapshot (panel.ledArea);
-    EXPECT_NE (lit.getPixelAt (lit.getWidth() - 12, lit.getHeight() / 2), dark.getPixelAt (dark.getWidth() - 12, dark.getHeight() / 2));
+    EXPECT_NE (lit.getPixelAt (lit.getWidth() - 12, lit.getHeight() / 2),
+               dark.getPixelAt (dark.getWidth() - 12, dark.getHeight() / 2));
 
     expectOpensInAWindow (*editor);
     closeEditor (ekkart, editor);

@@ -80,7 +80,8 @@ TEST (EkkartResources, TheIndexHoldsTheChainTheResponseThePresetsTheFontAndThePi
     EXPECT_EQ (chain[size], 0) << "text resources end in a zero byte";
     EXPECT_EQ (EkkartBinaryData::getNamedResource ("EkkartVerb.mmp", size), nullptr);
     EXPECT_EQ (size, 0);
-    EXPECT_STREQ (EkkartBinaryData::getNamedResourceOriginalFilename ("Bass_Twang__Insert_preset"), "Bass Twang - Insert.preset");
+    EXPECT_STREQ (EkkartBinaryData::getNamedResourceOriginalFilename ("Bass_Twang__Insert_preset"),
+                  "Bass Twang - Insert.preset");
     EXPECT_STREQ (EkkartBinaryData::getNamedResourceOriginalFilename ("ON_OFF_KNOB_png"), "ON OFF KNOB.png");
     EXPECT_EQ (EkkartBinaryData::getNamedResourceOriginalFilename ("NoSuchThing_png"), nullptr);
 
@@ -131,7 +132,8 @@ TEST (EkkartPresets, EveryDocumentNamesItsTitleAndTheSevenPresetParametersInOrde
         ASSERT_EQ (document.getNumChildren(), 7) << row.title;
         for (int i = 0; i < 7; ++i)
         {
-            EXPECT_EQ (document.getChild (i).getProperty ("id").toString(), ekkart::presetParameterIds()[i]) << row.title;
+            EXPECT_EQ (document.getChild (i).getProperty ("id").toString(), ekkart::presetParameterIds()[i])
+                << row.title;
             EXPECT_NEAR (static_cast<float> (document.getChild (i).getProperty ("value")), row.values[i], 1.0e-6f)
                 << row.title << " " << ekkart::presetParameterIds()[i];
         }

@@ -40,8 +40,8 @@ bool waitForResponse (Instance& ekkart)
             signals::silence (silence);
             ekkart.run (silence);
             auto* reverb = ekkart.plugin().getConvolution();
-            return reverb != nullptr && reverb->processor.getEngine().hasResponse()
-                   && reverb->processor.getEngine().getConvolution().getCurrentIRSize() > 1000;
+            return reverb != nullptr && reverb->processor.getEngine().hasResponse() &&
+                   reverb->processor.getEngine().getConvolution().getCurrentIRSize() > 1000;
         },
         3000);
 }
@@ -135,13 +135,20 @@ TEST (EkkartPlugin, TheMacrosMoveTheChainValuesTheDocumentBindsThemTo)
         float expected;
     };
     const Case cases[] = {
-        {"Reverb", 0.0f, Plugin::convolution, "mix", 0.0f},   {"Reverb", 1.0f, Plugin::convolution, "mix", 1.0f},
-        {"Filter", 0.0f, Plugin::equaliser, "frequency1", 20.0f}, {"Filter", 0.5f, Plugin::equaliser, "frequency1", 264.0f},
-        {"Filter", 1.0f, Plugin::equaliser, "frequency1", 741.0f}, {"Filter", 0.5f, Plugin::equaliser, "gain4", 13.9f},
-        {"Filter", 0.5f, Plugin::equaliser, "frequency6", 1551.0f}, {"Filter", 1.0f, Plugin::equaliser, "frequency6", 3444.0f},
-        {"Filter", 0.25f, Plugin::equaliser, "frequency3", 841.5f}, {"Filter", 0.5f, Plugin::equaliser, "mix", 1.0f},
-        {"Width", 0.55f, Plugin::stereoWidth, "width", 0.55f},  {"Out", 0.0f, Plugin::outputGain, "gain", -12.0f},
-        {"Out", 0.5f, Plugin::outputGain, "gain", 0.0f},        {"Out", 1.0f, Plugin::outputGain, "gain", 12.0f},
+        {"Reverb", 0.0f, Plugin::convolution, "mix", 0.0f},
+        {"Reverb", 1.0f, Plugin::convolution, "mix", 1.0f},
+        {"Filter", 0.0f, Plugin::equaliser, "frequency1", 20.0f},
+        {"Filter", 0.5f, Plugin::equaliser, "frequency1", 264.0f},
+        {"Filter", 1.0f, Plugin::equaliser, "frequency1", 741.0f},
+        {"Filter", 0.5f, Plugin::equaliser, "gain4", 13.9f},
+        {"Filter", 0.5f, Plugin::equaliser, "frequency6", 1551.0f},
+        {"Filter", 1.0f, Plugin::equaliser, "frequency6", 3444.0f},
+        {"Filter", 0.25f, Plugin::equaliser, "frequency3", 841.5f},
+        {"Filter", 0.5f, Plugin::equaliser, "mix", 1.0f},
+        {"Width", 0.55f, Plugin::stereoWidth, "width", 0.55f},
+        {"Out", 0.0f, Plugin::outputGain, "gain", -12.0f},
+        {"Out", 0.5f, Plugin::outputGain, "gain", 0.0f},
+        {"Out", 1.0f, Plugin::outputGain, "gain", 12.0f},
     };
     for (const auto& c : cases)
     {
@@ -334,7 +341,7 @@ TEST (EkkartProcessor, StateRoundTripsEveryValueNameDirtyFlagAndSizeAndRejectsDa
 {
     Instance ekkart;
     ASSERT_TRUE (ekkart.plugin().presetManager->loadPreset ("Drum Room - Insert"));
-    const std::pair<const char*, float> values[] = {{"On", 0.0f},    {"FilterOn", 0.0f}, {"WidthOn", 0.0f},
+    const std::pair<const char*, float> values[] = {{"On", 0.0f},     {"FilterOn", 0.0f}, {"WidthOn", 0.0f},
                                                     {"Reverb", 0.3f}, {"Blend", 0.42f},   {"Filter", 0.25f},
                                                     {"Width", 0.9f},  {"Out", 0.7f}};
     for (const auto& [id, v] : values)
