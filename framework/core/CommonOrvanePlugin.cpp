@@ -210,6 +210,7 @@ EffectSwitch* CommonOrvanePlugin::addEffectSwitch (SwitchDefinition definition)
                                                  presetManager != nullptr ? &presetManager->loading : nullptr,
                                                  definition.options);
 
+    switchParameterIds.add (definition.parameterId);
     if (state != nullptr && state->getParameter (definition.parameterId) != nullptr)
         listenTo (definition.parameterId);
 

@@ -258,6 +258,7 @@ public:
     LoudnessMeter loudnessMeter;
     juce::AudioParameterBool* oversamplingParameter = nullptr;
     std::vector<int> distortionIndices;
+    juce::StringArray switchParameterIds; ///< the parameter driving each effect switch, by switch index
     juce::AudioParameterBool* bypassParameter = nullptr;
     juce::AudioParameterFloat* blendParameter = nullptr;
     std::unique_ptr<AutoGain> autoGain;

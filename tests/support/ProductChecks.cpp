@@ -1,6 +1,8 @@
 #include "tests/support/ProductChecks.h"
 #include "tests/support/PanelChecks.h"
 
+#include "framework/identifiers/ChainIds.h"
+
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPaths.h"
 
@@ -31,6 +33,51 @@ std::vector<juce::MemoryBlock> damagedStateBlobs (const juce::MemoryBlock& good)
     blobs.push_back (StateBlob::writeRaw (StateBlob::magic, 12, "not xml at all"));
     blobs.push_back (StateBlob::write (juce::XmlElement ("SomethingElse")));     // another tree
     return blobs;
+}
+
+float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end)
+{
+    start = std::max (start, 1);
+    end = std::min (end, buffer.getNumSamples());
+    float largest = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* data = buffer.getReadPointer (ch);
+        for (int i = start; i < end; ++i)
+            largest = std::max (largest, std::abs (data[i] - data[i - 1]));
+    }
+    return largest;
+}
+
+float levelDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    return juce::Decibels::gainToDecibels (buffer.getRMSLevel (channel, start, length), -200.0f);
+}
+
+std::vector<SectionSwitch> sectionSwitchesOf (CommonOrvanePlugin& plugin)
+{
+    std::vector<SectionSwitch> sections;
+    if (plugin.chain == nullptr || plugin.state == nullptr)
+        return sections;
+
+    for (int i = 0; i < plugin.switchParameters.size(); ++i)
+    {
+        auto* sw = plugin.switchParameters[i];
+        if (sw == nullptr || sw->paramID == ChainIds::Bypass.toString())
+            continue;
+        auto gates = false;
+        for (auto* effect : plugin.chain->effects)
+            gates = gates || (effect != nullptr && effect->getOnMacroIndex() == i + 1);
+        if (gates)
+            sections.push_back ({sw->paramID, sw->get() ? 1.0f : 0.0f, sw->get() ? 0.0f : 1.0f});
+    }
+
+    for (const auto& id : plugin.switchParameterIds)
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (plugin.state->getParameter (id)))
+            for (int index = 0; index < choice->choices.size(); ++index)
+                if (index != choice->getIndex())
+                    sections.push_back ({id, choice->convertTo0to1 (static_cast<float> (choice->getIndex())), choice->convertTo0to1 (static_cast<float> (index))});
+    return sections;
 }
 
 void expectOpensInAWindow (juce::Component& editor)

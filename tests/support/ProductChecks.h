@@ -1,10 +1,12 @@
 #pragma once
 
+#include "framework/core/CommonOrvanePlugin.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -178,6 +180,118 @@ juce::AudioBuffer<float> expectSoundsFiniteWithinTenfold (Instance& instance, co
     EXPECT_GT (outputRms, inputRms * 0.1f) << title;
     EXPECT_LT (outputRms, inputRms * 10.0f) << title;
     return output;
+}
+
+/** The largest sample-to-sample step of any channel over the samples [start, end). */
+float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end);
+
+/** The RMS level in dB of one channel over the samples [start, start + length). */
+float levelDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
+
+/** A section switch of a chain product and the normalised values it is moved between. */
+struct SectionSwitch
+{
+    juce::String parameterId;
+    float from = 0.0f, to = 1.0f;
+};
+
+/** Every section switch of the plug-in object: each on-switch of the chain's switch list that
+    gates a chain effect ("Bypass" aside), moved from its value to the other, and each choice
+    driving an effect switch, moved from its value to every other choice. */
+std::vector<SectionSwitch> sectionSwitchesOf (CommonOrvanePlugin& plugin);
+
+/** For every section switch of the product: a fresh instance with "Blend" at 1 plays a 110 Hz sine
+    at 0.5; the switch is moved and, a second later, moved back. The largest sample-to-sample step
+    in the 0.3 s after each move stays within twice the largest step of the settled signal before
+    and after it (a section that goes or comes without a fade shows as a step in the sine). */
+template <typename Instance> void expectSectionSwitchesFadeWithoutClicks()
+{
+    Instance probe;
+    const auto switches = sectionSwitchesOf (probe.plugin());
+    EXPECT_FALSE (switches.empty()) << "a chain product has section switches";
+
+    const auto rate = Instance::rate;
+    const auto block = Instance::block;
+    const auto settleBlocks = static_cast<int> (rate / block);        // about 1 s
+    const auto windowBlocks = static_cast<int> (0.3 * rate / block);  // the 0.3 s after a move
+    const auto tailBlocks = static_cast<int> (0.25 * rate / block);   // the settled end of a stretch
+
+    for (const auto& section : switches)
+    {
+        Instance instance;
+        if (instance.plugin().state->getParameter ("Blend") != nullptr)
+            instance.set ("Blend", 1.0f);
+        instance.prepare();
+
+        auto signal = signals::make (2, 3 * settleBlocks * block);
+        signals::sine (signal, 110.0, rate, 0.5f);
+        const auto stretch = settleBlocks * block;
+        const auto run = [&instance, &signal, block] (int from, int count)
+        {
+            juce::AudioBuffer<float> piece (signal.getArrayOfWritePointers(), signal.getNumChannels(), from, count * block);
+            instance.run (piece, block);
+        };
+
+        run (0, settleBlocks);
+        instance.set (section.parameterId, section.to);
+        run (stretch, settleBlocks);
+        instance.set (section.parameterId, section.from);
+        run (2 * stretch, settleBlocks);
+
+        const auto tail = tailBlocks * block, window = windowBlocks * block;
+        const auto steadyBefore = largestStep (signal, stretch - tail, stretch);
+        const auto steadyMoved = largestStep (signal, 2 * stretch - tail, 2 * stretch);
+        const auto steadyBack = largestStep (signal, 3 * stretch - tail, 3 * stretch);
+        const auto limit = 2.0f * std::max ({steadyBefore, steadyMoved, steadyBack});
+        const auto label = section.parameterId + " " + juce::String (section.from) + " -> " + juce::String (section.to);
+
+        EXPECT_LE (largestStep (signal, stretch - 1, stretch + window), limit) << label << " (steady " << steadyBefore
+                                                                               << ", " << steadyMoved << ")";
+        EXPECT_LE (largestStep (signal, 2 * stretch - 1, 2 * stretch + window), limit)
+            << label << " and back (steady " << steadyMoved << ", " << steadyBack << ")";
+    }
+}
+
+/** A fresh, prepared instance in its "Default" state plays a 110 Hz sine at 0.5 and, in another
+    run, white noise; each is rendered again by another fresh instance after a second of silence.
+    Over the first 100 ms, in 20 ms windows, both renders' levels agree within 0.05 dB on every
+    channel: nothing (gains, mixes, parameter smoothers, detectors, switch ramps) ramps in from
+    silence or from a default when the instance starts. */
+template <typename Instance> void expectAFreshInstanceStartsAsItGoesOn()
+{
+    const auto rate = Instance::rate;
+    const auto block = Instance::block;
+    const auto windowSamples = static_cast<int> (0.02 * rate);
+    const auto length = ((static_cast<int> (0.1 * rate) + block - 1) / block) * block;
+    const auto leadIn = static_cast<int> (rate / block) * block;
+
+    for (const auto noisy : {false, true})
+    {
+        auto input = signals::make (2, length);
+        if (noisy)
+            signals::noise (input, 5, 0.3f);
+        else
+            signals::sine (input, 110.0, rate, 0.5f);
+
+        Instance fresh;
+        fresh.prepare();
+        auto first = input;
+        fresh.run (first);
+
+        Instance settled;
+        settled.prepare();
+        auto late = signals::make (2, leadIn + length);
+        for (int ch = 0; ch < 2; ++ch)
+            late.copyFrom (ch, leadIn, input, ch, 0, length);
+        settled.run (late);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int start = 0; start + windowSamples <= static_cast<int> (0.1 * rate); start += windowSamples)
+                EXPECT_NEAR (levelDb (first, ch, start, windowSamples), levelDb (late, ch, leadIn + start, windowSamples),
+                             0.05f)
+                    << (noisy ? "noise" : "sine") << ", channel " << ch << ", " << (1000 * start / static_cast<int> (rate))
+                    << " ms";
+    }
 }
 
 /** Runs the product's bundle in the host with "Default", listing its parameters, checking its

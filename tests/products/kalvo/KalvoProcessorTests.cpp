@@ -521,3 +521,13 @@ TEST (KalvoProcessor, ProcessingAllocatesNothingWhateverTheSwitchesAndStyles)
         EXPECT_TRUE (signals::allFinite (buffer)) << id;
     }
 }
+
+TEST (KalvoProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
+{
+    expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
+
+TEST (KalvoProcessor, AFreshInstanceSoundsFromItsFirstSampleAsItDoesLaterOn)
+{
+    expectAFreshInstanceStartsAsItGoesOn<Instance>();
+}

@@ -500,3 +500,13 @@ TEST (MirretPlugin, NoAllocationOnTheAudioThreadWhileEveryParameterMoves)
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (signals::allFinite (buffer));
 }
+
+TEST (MirretProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
+{
+    expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
+
+TEST (MirretProcessor, AFreshInstanceSoundsFromItsFirstSampleAsItDoesLaterOn)
+{
+    expectAFreshInstanceStartsAsItGoesOn<Instance>();
+}

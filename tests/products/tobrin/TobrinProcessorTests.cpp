@@ -442,3 +442,13 @@ TEST (TobrinProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
         EXPECT_TRUE (signals::allFinite (buffer)) << id;
     }
 }
+
+TEST (TobrinProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
+{
+    expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
+
+TEST (TobrinProcessor, AFreshInstanceSoundsFromItsFirstSampleAsItDoesLaterOn)
+{
+    expectAFreshInstanceStartsAsItGoesOn<Instance>();
+}
