@@ -445,11 +445,8 @@ void CommonOrvanePlugin::processEffect (int index, juce::AudioBuffer<float>& buf
     if (chain == nullptr || processSpec.maximumBlockSize == 0)
         return;
 
-    if (auto* effect = chain->getEffect (index))
-    {
-        auto block = getPreparedBlock (buffer);
-        effect->process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
+    auto block = getPreparedBlock (buffer);
+    chain->processEffect (index, juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 EffectSwitch* CommonOrvanePlugin::getEffectSwitch (int index) const noexcept

@@ -204,7 +204,8 @@ public:
     void mixWet (juce::AudioBuffer<float>& buffer);
     /** 0 while "Bypass" is on, else "Blend" limited to 0..1 (1 without a "Blend"). */
     float getWetProportion() const noexcept;
-    /** Runs chain effect `index` on the buffer (prepared channels only); nothing for a bad index. */
+    /** Runs chain effect `index` on the buffer (prepared channels only; MacroChain::processEffect,
+        so an effect with a switch of its own fades in and out); nothing for a bad index. */
     void processEffect (int index, juce::AudioBuffer<float>& buffer);
     /** The part of the buffer the chain was prepared for: its prepared channels and at most the
         prepared block length. */

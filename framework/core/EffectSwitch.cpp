@@ -29,6 +29,7 @@ void EffectSwitch::allocateBranchState (size_t numBranches)
     branchGains.clear();
     branchGains.resize (numBranches);
     ran.assign (numBranches, 0);
+    held.assign (numBranches, 0);
     targets.reset (new std::atomic<float>[numBranches]);
     numTargets = numBranches;
     for (size_t i = 0; i < numBranches; ++i)
@@ -48,7 +49,7 @@ void EffectSwitch::setBranches (std::vector<std::vector<MorphableEffect*>> newBr
 
 size_t EffectSwitch::numUsableBranches() const noexcept
 {
-    return std::min ({branches.size(), numTargets, branchGains.size(), branchBuffers.size(), ran.size()});
+    return std::min ({branches.size(), numTargets, branchGains.size(), branchBuffers.size(), ran.size(), held.size()});
 }
 
 void EffectSwitch::resolve (const juce::OwnedArray<MorphableEffect>& effects)
@@ -73,6 +74,7 @@ void EffectSwitch::prepare (const juce::dsp::ProcessSpec& spec)
             buffer.setSize (channels, samples, false, true, false);
     }
 
+    fadeCurve.assign (spec.maximumBlockSize, 0.0f);
     syncTargets();
     auto prepareGain = [this, &spec] (juce::dsp::Gain<float>& gain)
     {
@@ -148,9 +150,79 @@ bool EffectSwitch::isBranchOn (size_t branch) const
 
 void EffectSwitch::syncTargets() noexcept
 {
-    for (size_t i = 0; i < std::min (branchGains.size(), numTargets); ++i)
-        branchGains[i].setGainLinear (targets[i].load (std::memory_order_relaxed));
-    dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
+    // A branch whose switch reads off fades out, whoever turned it off; with no branch left to
+    // fade in, the dry signal comes back.
+    const auto count = std::min (branchGains.size(), numTargets);
+    auto anyTargeted = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto target = targets[i].load (std::memory_order_relaxed);
+        if (options.coupling == Coupling::followOnSwitches && !isBranchOn (i))
+            target = 0.0f;
+        else if (options.coupling == Coupling::ownOnState)
+            target = i == 0 && ownEffectWantsOn() ? 1.0f : 0.0f;
+        anyTargeted = anyTargeted || target > 0.0f;
+        branchGains[i].setGainLinear (target);
+    }
+
+    auto dry = dryTarget.load (std::memory_order_relaxed);
+    if (options.coupling == Coupling::ownOnState)
+        dry = anyTargeted ? 0.0f : 1.0f;
+    else if (options.coupling == Coupling::followOnSwitches && !anyTargeted)
+        dry = 1.0f;
+    dryGain.setGainLinear (dry);
+}
+
+bool EffectSwitch::ownEffectWantsOn() const noexcept
+{
+    if (branches.empty() || branches.front().empty() || branches.front().front() == nullptr)
+        return false;
+    return branches.front().front()->switchesWantOn();
+}
+
+void EffectSwitch::applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (!gain.isSmoothing())
+    {
+        block.multiplyBy (gain.getGainLinear());
+        return;
+    }
+
+    // The linear ramp shaped into a smooth step, 3v^2 - 2v^3: it leaves and reaches each end
+    // without a kink, and a rising and a falling gain still add up to 1.
+    const auto samples = std::min (block.getNumSamples(), fadeCurve.size());
+    for (size_t i = 0; i < samples; ++i)
+    {
+        const auto v = juce::jlimit (0.0f, 1.0f, gain.processSample (1.0f));
+        fadeCurve[i] = v * v * (3.0f - 2.0f * v);
+    }
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeCurve.data(), static_cast<int> (samples));
+}
+
+bool EffectSwitch::isAudible (size_t branch) const noexcept
+{
+    const auto& gain = branchGains[branch];
+    return gain.isSmoothing() || gain.getGainLinear() > 0.0f;
+}
+
+void EffectSwitch::holdBranch (size_t branch, bool shouldHold, bool firstEffectOnly) noexcept
+{
+    if ((held[branch] != 0) == shouldHold)
+        return;
+    held[branch] = shouldHold ? 1 : 0;
+
+    for (auto* effect : branches[branch])
+    {
+        if (effect != nullptr)
+        {
+            effect->holdOn (shouldHold);
+            if (!shouldHold)
+                effect->updateParameters(); // a released effect whose switch is off turns off now
+        }
+        if (firstEffectOnly)
+            break;
+    }
 }
 
 juce::dsp::AudioBlock<float> EffectSwitch::copyBlock (size_t branch, const juce::dsp::AudioBlock<float>& block)
@@ -189,11 +261,18 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
     const auto mixAlways = options.coupling == Coupling::mixAlways;
     if (!mixAlways)
     {
-        auto anyOn = false;
+        syncTargets();
+        auto anyRunning = false;
         for (size_t b = 0; b < numBranches; ++b)
-            anyOn = anyOn || isBranchOn (b);
-        if (!anyOn)
+            anyRunning = anyRunning || isBranchOn (b) || isAudible (b);
+        if (!anyRunning)
+        {
+            // Every branch is off and silent: the block passes as it is.
+            for (size_t b = 0; b < numBranches; ++b)
+                holdBranch (b, false, false);
+            dryGain.reset();
             return;
+        }
     }
 
     forEachPreparedPiece (context, preparedSpec,
@@ -205,8 +284,15 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
                               for (size_t b = 0; b < numBranches; ++b)
                               {
                                   ran[b] = 0;
-                                  if (!mixAlways && !isBranchOn (b))
-                                      continue;
+                                  if (!mixAlways)
+                                  {
+                                      // A branch that can still be heard runs on, its effects held on,
+                                      // until its fade-out has ended.
+                                      const auto audible = isAudible (b);
+                                      holdBranch (b, audible, false);
+                                      if (!audible && !isBranchOn (b))
+                                          continue;
+                                  }
 
                                   ran[b] = 1;
                                   auto copy = copyBlock (b, block);
@@ -216,15 +302,18 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
                                           effect->process (copyContext);
 
                                   auto& gain = branchGains[b];
-                                  gain.process (copyContext);
-                                  if (!mixAlways && gain.getGainLinear() < 1.0f && !gain.isSmoothing())
-                                      turnOffFadedBranch (b);
+                                  applyFade (gain, copy);
+                                  if (!mixAlways && gain.getGainLinear() < 1.0f && !gain.isSmoothing() && isBranchOn (b))
+                                  {
+                                      holdBranch (b, false, false);
+                                      turnOffFadedBranch (b); // its copy still holds the fade's last samples
+                                  }
                               }
 
-                              // The unprocessed path: scaled while its ramp moves, kept at rest at
+                              // The unprocessed path: faded while its ramp moves, kept at rest at
                               // full gain, cleared at rest at 0.
                               if (dryGain.isSmoothing())
-                                  dryGain.process (piece);
+                                  applyFade (dryGain, block);
                               else if (dryGain.getGainLinear() <= 0.0f)
                                   block.clear();
                               else if (dryGain.getGainLinear() != 1.0f)
@@ -232,7 +321,7 @@ void EffectSwitch::processBranches (const juce::dsp::ProcessContextReplacing<flo
 
                               for (size_t b = 0; b < numBranches; ++b)
                               {
-                                  if (ran[b] == 0 || (!mixAlways && !isBranchOn (b)))
+                                  if (ran[b] == 0)
                                       continue;
                                   juce::dsp::AudioBlock<float> whole (branchBuffers[b]);
                                   const auto channels = std::min (block.getNumChannels(), whole.getNumChannels());
@@ -249,16 +338,53 @@ void EffectSwitch::processSingle (const juce::dsp::ProcessContextReplacing<float
     if (numUsableBranches() == 0 || branches.front().empty() || branches.front().front() == nullptr)
         return;
 
+    if (options.coupling == Coupling::ownOnState)
+    {
+        processOwnOnState (context);
+        return;
+    }
+
     forEachPreparedPiece (context, preparedSpec,
                           [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
                           {
                               syncTargets();
+                              if (options.coupling != Coupling::mixAlways)
+                                  holdBranch (0, isAudible (0), true);
                               auto& block = piece.getOutputBlock();
                               auto copy = copyBlock (0, block);
                               juce::dsp::ProcessContextReplacing<float> copyContext (copy);
                               branches.front().front()->process (copyContext);
-                              branchGains.front().process (copyContext);
-                              dryGain.process (piece);
+                              applyFade (branchGains.front(), copy);
+                              applyFade (dryGain, block);
+                              block.add (copy);
+                          });
+}
+
+void EffectSwitch::processOwnOnState (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    forEachPreparedPiece (context, preparedSpec,
+                          [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
+                          {
+                              syncTargets();
+                              auto* effect = branches.front().front();
+                              auto& gain = branchGains.front();
+                              const auto audible = isAudible (0);
+                              holdBranch (0, audible, true);
+
+                              if (!gain.isSmoothing() && !dryGain.isSmoothing())
+                              {
+                                  // At rest: on runs the effect in place, off leaves the block as it is.
+                                  if (audible)
+                                      effect->process (piece);
+                                  return;
+                              }
+
+                              auto& block = piece.getOutputBlock();
+                              auto copy = copyBlock (0, block);
+                              juce::dsp::ProcessContextReplacing<float> copyContext (copy);
+                              effect->process (copyContext);
+                              applyFade (gain, copy);
+                              applyFade (dryGain, block);
                               block.add (copy);
                           });
 }

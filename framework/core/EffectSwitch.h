@@ -10,11 +10,18 @@ namespace orvane
 /** Turns a part of the chain on and off, or chooses between alternative parts, without clicks.
 
     Each branch is a list of chain effects run in series on a private copy of the block, with one
-    gain per branch and one for the unprocessed signal, cross-faded over 0.1 s (by default). A
+    gain per branch and one for the unprocessed signal, cross-faded over 0.1 s (by default; each
+    linear ramp is applied shaped as a smooth step, so a section whose output starts late, such as
+    a delay line just cleared, comes in without a kink). A
     branch is on while the on-switch of its first effect (its "OnMacro" parameter) is on: select()
     turns that switch on, and a branch that has faded out turns it off again from the audio thread
     (with the preset loading flag raised, so the preset is not marked modified). Gain targets are
-    handed to the audio thread as atomics; select() and selectNone() may run on any thread. */
+    handed to the audio thread as atomics; select() and selectNone() may run on any thread.
+
+    A branch whose on-switch reads off fades out, whoever turned the switch off, and the dry signal
+    fades in when no branch is left to be heard. A branch keeps running, its effects held on
+    (MorphableEffect::holdOn), for as long as it can be heard: a section switched off goes with
+    its fade, never at once. */
 class EffectSwitch
 {
 public:
@@ -22,7 +29,9 @@ public:
     enum class Coupling
     {
         followOnSwitches, ///< branches run while their first effect's switch is on; the switch keeps them in step
-        mixAlways         ///< every branch always runs and is mixed by its gain; no switch is touched
+        mixAlways,        ///< every branch always runs and is mixed by its gain; no switch is touched
+        ownOnState        ///< one branch of one effect, faded in and out as that effect's own switches ask
+                          ///< (select and selectNone are not used); while at rest the effect runs in place
     };
 
     struct Options
@@ -55,7 +64,7 @@ public:
     /** Sets every gain target to 0 at once (no fade is pending afterwards once prepared). */
     void resetRamps();
 
-    /** The general process: runs the branches that are on and mixes them. Audio thread. */
+    /** The general process: runs every branch that is on or can still be heard and mixes them. Audio thread. */
     void processBranches (const juce::dsp::ProcessContextReplacing<float>& context);
     /** For a switch of one branch of one effect: output = dry x input + branch x effect (input). Audio thread. */
     void processSingle (const juce::dsp::ProcessContextReplacing<float>& context);
@@ -82,7 +91,15 @@ private:
 
     std::vector<std::vector<int>> indices;
     juce::dsp::ProcessSpec preparedSpec{};
+    void applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block) noexcept;
+    bool isAudible (size_t branch) const noexcept;
+    void holdBranch (size_t branch, bool shouldHold, bool firstEffectOnly) noexcept;
+    bool ownEffectWantsOn() const noexcept;
+    void processOwnOnState (const juce::dsp::ProcessContextReplacing<float>& context);
+
     std::vector<char> ran;                         // per branch: processed in the current block
+    std::vector<char> held;                        // per branch: its effects are held on
+    std::vector<float> fadeCurve;                  // one block of shaped gain values
     std::unique_ptr<std::atomic<float>[]> targets; // one per branch
     size_t numTargets = 0;
     std::atomic<float> dryTarget{0.0f};

@@ -4,6 +4,7 @@
 #include "framework/core/StudioNodes.h"
 #include "framework/identifiers/ChainIds.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace orvane
@@ -153,6 +154,8 @@ void MacroChain::buildChain (bool prepareNow)
 
     for (auto* effectSwitch : effectSwitches)
         effectSwitch->resolve (effects);
+    if (prepareNow || prepared.load())
+        prepareEffectFades();
 
     if (analogers.isEmpty())
         driftPump.stopTimer();
@@ -469,7 +472,50 @@ void MacroChain::prepare (const juce::dsp::ProcessSpec& spec)
     dryWet.prepare (processSpec);
     for (auto* effectSwitch : effectSwitches)
         effectSwitch->prepare (processSpec);
+    prepareEffectFades();
     prepared.store (true);
+}
+
+void MacroChain::prepareEffectFades()
+{
+    const auto insideASwitch = [this] (const MorphableEffect* effect)
+    {
+        for (auto* effectSwitch : effectSwitches)
+            for (const auto& branch : effectSwitch->branches)
+                if (std::find (branch.begin(), branch.end(), effect) != branch.end())
+                    return true;
+        return false;
+    };
+
+    EffectSwitch::Options fadeOptions;
+    fadeOptions.coupling = EffectSwitch::Coupling::ownOnState;
+
+    effectFades.clear();
+    effectFades.resize (static_cast<size_t> (effects.size()));
+    for (int i = 0; i < effects.size(); ++i)
+    {
+        auto* effect = effects[i];
+        auto* sw = effect != nullptr ? effect->onSwitch.load() : nullptr;
+        if (sw == nullptr || sw->paramID == ChainIds::Bypass.toString() || insideASwitch (effect))
+            continue;
+
+        auto fade = std::make_unique<EffectSwitch> (std::vector<std::vector<int>>{{i}}, effects, nullptr, fadeOptions);
+        fade->prepare (processSpec);
+        effectFades[static_cast<size_t> (i)] = std::move (fade);
+    }
+}
+
+void MacroChain::processEffect (int index, const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (juce::isPositiveAndBelow (index, static_cast<int> (effectFades.size())))
+        if (auto& fade = effectFades[static_cast<size_t> (index)])
+        {
+            fade->processSingle (context);
+            return;
+        }
+
+    if (auto* effect = getEffect (index))
+        effect->process (context);
 }
 
 EffectSwitch* MacroChain::addEffectSwitch (std::vector<std::vector<int>> branches, std::atomic<bool>* presetLoadingFlag,
@@ -510,8 +556,8 @@ bool MacroChain::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     for (auto* analoger : analogers)
         analoger->advanceBlock();
-    for (auto* effect : effects)
-        effect->process (context);
+    for (int i = 0; i < effects.size(); ++i)
+        processEffect (i, context);
     return true;
 }
 } // namespace orvane

@@ -84,6 +84,11 @@ public:
         untouched) when a build holds the lock. Audio thread. */
     bool process (const juce::dsp::ProcessContextReplacing<float>& context);
 
+    /** Runs the effect at an index on the block (nothing for a bad index). An effect switched by a
+        switch of its own ("Bypass" aside) and run outside every effect switch fades in and out over
+        0.1 s as that switch moves, instead of going or coming at once. Audio thread. */
+    void processEffect (int index, const juce::dsp::ProcessContextReplacing<float>& context);
+
     /** The effect at an index, or null outside the list. */
     MorphableEffect* getEffect (int index) const noexcept { return effects[index]; }
     int getNumEffects() const noexcept { return effects.size(); }
@@ -120,6 +125,9 @@ public:
     juce::ValueTree studioTree;
     std::atomic<bool> rebuildPending{false}, prepared{false}, built{false};
     juce::OwnedArray<EffectSwitch> effectSwitches;
+    /** Per effect index, the fade of an effect switched by a switch of its own outside every effect
+        switch (null for the others); made when the chain is prepared. */
+    std::vector<std::unique_ptr<EffectSwitch>> effectFades;
     juce::OwnedArray<MorphableEffect> effects;
     std::vector<int> studioChainOrder;
     juce::OwnedArray<Analoger> analogers;
@@ -141,6 +149,7 @@ public:
 private:
     void registerFactories();
     void buildFrom (const juce::ValueTree& list, bool prepareNow, bool studio);
+    void prepareEffectFades();
     void buildOne (juce::ValueTree element, int index, bool prepareNow, bool forcePassThrough);
     void addPassThrough (juce::ValueTree& element);
     void addDefaultNode();

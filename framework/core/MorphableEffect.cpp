@@ -239,6 +239,30 @@ void MorphableEffect::setGroupSwitch (juce::AudioParameterBool* newGroupSwitch)
     raiseFlag (onStateDirty);
 }
 
+bool MorphableEffect::switchesWantOn() const noexcept
+{
+    auto* sw = onSwitch.load();
+    if (sw == nullptr)
+        return false;
+    if (sw->paramID == ChainIds::Bypass.toString())
+        return true;
+
+    auto on = sw->get();
+    if (inverseOn.load())
+        on = !on;
+    if (auto* group = groupSwitch.load())
+        on = on && group->get();
+    return on;
+}
+
+void MorphableEffect::holdOn (bool shouldHold) noexcept
+{
+    if (heldOn == shouldHold)
+        return;
+    heldOn = shouldHold;
+    raiseFlag (onStateDirty);
+}
+
 void MorphableEffect::updateOnState()
 {
     if (takeFlag (onStateDirty))
@@ -253,19 +277,7 @@ void MorphableEffect::updateOnState()
             onSwitch.store (sw);
             const auto wasOn = isOn;
 
-            if (sw->paramID == ChainIds::Bypass.toString())
-            {
-                isOn = true;
-            }
-            else
-            {
-                auto on = sw->get();
-                if (inverseOn.load())
-                    on = !on;
-                if (auto* group = groupSwitch.load())
-                    on = on && group->get();
-                isOn = on;
-            }
+            isOn = switchesWantOn() || heldOn;
 
             if (isOn && !wasOn)
             {

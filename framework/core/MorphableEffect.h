@@ -74,6 +74,18 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
         raises parametersPending when one has finished. Audio thread. */
     void updateOnState();
 
+    /** True while the effect's own switches ask for it to sound: its on-switch is "Bypass", or it
+        is on (inverted by "InverseOn") and the group switch, when there is one, is on too. False
+        without an on-switch. Any thread. */
+    bool switchesWantOn() const noexcept;
+
+    /** Holds the effect on while its switch reads off (true), or lets its switches decide again
+        (false): an effect switch holds the effects of a branch while the branch can still be heard,
+        so a section switched off keeps sounding until its fade-out has ended. A change is taken at
+        the next updateParameters. Audio thread. */
+    void holdOn (bool shouldHold) noexcept;
+    bool isHeldOn() const noexcept { return heldOn; }
+
     /** Makes the effect sound only while this switch (may be null) is also on; listens to it and
         stops listening to the previous one. Message thread. */
     void setGroupSwitch (juce::AudioParameterBool* newGroupSwitch);
@@ -140,6 +152,7 @@ private:
     float storedValue (int parameterIndex) const;
 
     MacroChainEssentials& sharedRecord;
+    bool heldOn = false; // audio thread only
     std::vector<ParameterBinding> bindings;
     std::atomic<int> onMacroIndex{0};
     std::atomic<int> numDriftHelpers{0}; // lets the audio thread skip the drift hand-over without the lock

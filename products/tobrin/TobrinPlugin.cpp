@@ -64,8 +64,8 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
     }
     else if (parameterID == ids.punch.toString())
     {
-        // While "Punch" is off the switch finds no branch switched on and passes the block as it
-        // is, so turning it off acts at once; turning it on fades the section in.
+        // Turning "Punch" on fades the section in; turning it off fades it out, after which the
+        // switch passes the block as it is.
         applyOnOffSwitch (punchSwitch, newValue, punchGuard);
     }
     else if (parameterID == ids.driveOn.toString())

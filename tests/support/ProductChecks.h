@@ -252,46 +252,40 @@ template <typename Instance> void expectSectionSwitchesFadeWithoutClicks()
     }
 }
 
-/** A fresh, prepared instance in its "Default" state plays a 110 Hz sine at 0.5 and, in another
-    run, white noise; each is rendered again by another fresh instance after a second of silence.
-    Over the first 100 ms, in 20 ms windows, both renders' levels agree within 0.05 dB on every
-    channel: nothing (gains, mixes, parameter smoothers, detectors, switch ramps) ramps in from
-    silence or from a default when the instance starts. */
+/** A fresh, prepared instance in its "Default" state plays a 110 Hz sine at 0.5; another fresh
+    instance plays the same sine after a second of silence. Over the first 100 ms, in 20 ms windows,
+    both renders' levels agree within 0.05 dB on every channel: nothing (gains, mixes, parameter
+    smoothers, detectors, switch ramps) ramps in from silence or from a default when the instance
+    starts. (A steady sine, so that a modulated delay, which moves noise a sample or two between
+    two renders, does not count as a change of level.) */
 template <typename Instance> void expectAFreshInstanceStartsAsItGoesOn()
 {
     const auto rate = Instance::rate;
     const auto block = Instance::block;
     const auto windowSamples = static_cast<int> (0.02 * rate);
-    const auto length = ((static_cast<int> (0.1 * rate) + block - 1) / block) * block;
+    const auto checked = static_cast<int> (0.1 * rate);
+    const auto length = ((checked + block - 1) / block) * block;
     const auto leadIn = static_cast<int> (rate / block) * block;
 
-    for (const auto noisy : {false, true})
-    {
-        auto input = signals::make (2, length);
-        if (noisy)
-            signals::noise (input, 5, 0.3f);
-        else
-            signals::sine (input, 110.0, rate, 0.5f);
+    auto input = signals::make (2, length);
+    signals::sine (input, 110.0, rate, 0.5f);
 
-        Instance fresh;
-        fresh.prepare();
-        auto first = input;
-        fresh.run (first);
+    Instance fresh;
+    fresh.prepare();
+    auto first = input;
+    fresh.run (first);
 
-        Instance settled;
-        settled.prepare();
-        auto late = signals::make (2, leadIn + length);
-        for (int ch = 0; ch < 2; ++ch)
-            late.copyFrom (ch, leadIn, input, ch, 0, length);
-        settled.run (late);
+    Instance settled;
+    settled.prepare();
+    auto late = signals::make (2, leadIn + length);
+    for (int ch = 0; ch < 2; ++ch)
+        late.copyFrom (ch, leadIn, input, ch, 0, length);
+    settled.run (late);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int start = 0; start + windowSamples <= static_cast<int> (0.1 * rate); start += windowSamples)
-                EXPECT_NEAR (levelDb (first, ch, start, windowSamples), levelDb (late, ch, leadIn + start, windowSamples),
-                             0.05f)
-                    << (noisy ? "noise" : "sine") << ", channel " << ch << ", " << (1000 * start / static_cast<int> (rate))
-                    << " ms";
-    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int start = 0; start + windowSamples <= checked; start += windowSamples)
+            EXPECT_NEAR (levelDb (first, ch, start, windowSamples), levelDb (late, ch, leadIn + start, windowSamples), 0.05f)
+                << "channel " << ch << ", from " << (1000 * start / static_cast<int> (rate)) << " ms";
 }
 
 /** Runs the product's bundle in the host with "Default", listing its parameters, checking its

@@ -85,7 +85,7 @@ void DeEsserBase::updateParameters()
         auto* sw = bindSwitch (switches, getOnMacroIndex());
         onSwitch.store (sw);
         if (sw != nullptr)
-            isOn = sw->paramID == ChainIds::Bypass.toString() || switchIsOn (*sw);
+            isOn = sw->paramID == ChainIds::Bypass.toString() || switchIsOn (*sw) || isHeldOn();
 
         followSwitch (switches, scListenIndex, scListenSwitch, scListen);
     }

@@ -39,7 +39,7 @@ void MorphDynamicEq::updateParameters()
         auto* sw = bindSwitch (switches, getOnMacroIndex());
         onSwitch.store (sw);
         if (sw != nullptr)
-            isOn = sw->paramID == ChainIds::Bypass.toString() || switchIsOn (*sw);
+            isOn = sw->paramID == ChainIds::Bypass.toString() || switchIsOn (*sw) || isHeldOn();
 
         followSwitch (switches, scListenIndex, scListenSwitch, scListen);
         band.scListen = scListen;

@@ -64,7 +64,7 @@ template <typename GainComputer> void SidechainDynamicsEffect<GainComputer>::upd
         if (auto* sw = bindSwitch (switches, getOnMacroIndex()))
         {
             onSwitch.store (sw);
-            isOn = switchIsOn (*sw);
+            isOn = switchIsOn (*sw) || isHeldOn();
         }
         followSwitch (switches, scOnIndex, scOnSwitch, scOn);
         followSwitch (switches, scListenIndex, scListenSwitch, scListen);

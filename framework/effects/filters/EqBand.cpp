@@ -14,6 +14,7 @@ void EqBand::prepare (const juce::dsp::ProcessSpec& spec)
     smoothedFrequency.reset (steps);
     smoothedGain.reset (steps);
     smoothedQuality.reset (steps);
+    startAtTargets = true;
 }
 
 void EqBand::reset() noexcept
@@ -22,6 +23,12 @@ void EqBand::reset() noexcept
     for (auto& chain : sectionStates)
         for (auto& s : chain)
             s.clear();
+
+    if (isSmoothing())
+    {
+        startAtTargets = true;
+        setParameters (settings);
+    }
 }
 
 bool EqBand::isSmoothing() const noexcept
@@ -38,9 +45,19 @@ void EqBand::designCut (bool highPass, float frequency, int sectionIndex) noexce
 
 void EqBand::setParameters (const EqBandSettings& s) noexcept
 {
-    smoothedFrequency.setTargetValue (s.frequency);
-    smoothedGain.setTargetValue (s.gain);
-    smoothedQuality.setTargetValue (s.quality);
+    if (startAtTargets)
+    {
+        smoothedFrequency.setCurrentAndTargetValue (s.frequency);
+        smoothedGain.setCurrentAndTargetValue (s.gain);
+        smoothedQuality.setCurrentAndTargetValue (s.quality);
+        startAtTargets = false;
+    }
+    else
+    {
+        smoothedFrequency.setTargetValue (s.frequency);
+        smoothedGain.setTargetValue (s.gain);
+        smoothedQuality.setTargetValue (s.quality);
+    }
     settings = s;
 
     const auto f = smoothedFrequency.getNextValue();

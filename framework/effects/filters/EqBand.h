@@ -21,7 +21,8 @@ struct EqBandSettings
     design (int(quality) + 1 sections, at most eight); the others are one second-order section.
 
     Frequency, gain and quality are smoothed linearly over floor(sample rate x 0.00015) steps, one step per
-    setParameters call (the equaliser calls it once per block while a value moves). Designs are written into
+    setParameters call (the equaliser calls it once per block while a value moves); the first values after
+    prepare and the values at a reset are taken at once, so a band never sweeps in from 0. Designs are written into
     preallocated coefficients; nothing allocates after prepare. A type outside 0..5 keeps the last design
     (a pass-through until one was made). */
 class EqBand
@@ -29,9 +30,10 @@ class EqBand
 public:
     static constexpr int maxSections = 8;
 
-    /** Stores the rate, sizes the per-channel states and restarts the smoothing at its current targets. */
+    /** Stores the rate, sizes the per-channel states and restarts the smoothing; the next setParameters
+        takes its values at once. */
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** Zeroes every filter state. */
+    /** Zeroes every filter state and ends any smoothing at its targets (designed at once). */
     void reset() noexcept;
 
     /** New targets, one smoothing step and a new design (see the class note). Audio thread. */
@@ -73,5 +75,6 @@ private:
     EqBandSettings settings;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float> smoothedFrequency{0.0f}, smoothedGain{0.0f}, smoothedQuality{0.0f};
+    bool startAtTargets = true; // the next setParameters jumps to its values
 };
 } // namespace orvane::filters

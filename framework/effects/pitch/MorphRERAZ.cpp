@@ -43,7 +43,7 @@ void MorphRERAZ::updateParameters()
         if (auto* found = switchAt (getOnMacroIndex()))
         {
             onSwitch.store (found);
-            isOn = found->getParameterID() == ids::Bypass.toString() || found->get();
+            isOn = found->getParameterID() == ids::Bypass.toString() || found->get() || isHeldOn();
         }
         if (auto* found = switchAt (pingPostIndex))
             delay.setPingPost (found->get());

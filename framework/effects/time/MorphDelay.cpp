@@ -43,7 +43,7 @@ void MorphDelay::updateSwitches()
     if (auto* on = switchAt (ChainIds::OnMacro))
     {
         onSwitch.store (on);
-        isOn = on->paramID == ChainIds::Bypass.toString() || on->get();
+        isOn = on->paramID == ChainIds::Bypass.toString() || on->get() || isHeldOn();
     }
     else
     {

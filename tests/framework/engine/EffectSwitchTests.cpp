@@ -64,7 +64,10 @@ TEST (EffectSwitch, SelectingAnotherBranchCrossFadesThenTurnsTheOldBranchOff)
 
     f.effectSwitch->select (0);
     EXPECT_TRUE (f.harness.parameters.switches[1]->get()) << "select turns the branch's switch on";
-    EXPECT_NEAR (f.block (0.5f, 239), 0.5f * 2.0f * 0.05f, 1.0e-4f) << "the branch fades in over 0.1 s";
+    // 240 samples into the 0.1 s fade the ramp stands at 0.05, shaped into a smooth step.
+    const auto shaped = 0.05f * 0.05f * (3.0f - 2.0f * 0.05f);
+    EXPECT_NEAR (f.block (0.5f, 239), 0.5f * (1.0f - shaped) + 0.5f * 2.0f * shaped, 1.0e-4f)
+        << "the branch fades in over 0.1 s while the unprocessed signal fades out";
     f.settle();
     EXPECT_NEAR (f.block(), 1.0f, 1.0e-5f);
 
@@ -101,6 +104,57 @@ TEST (EffectSwitch, SelectNoneFadesTheDrySignalInThenPassesTheBlockUntouched)
     f.effectSwitch->processBranches (juce::dsp::ProcessContextReplacing<float> (audio));
     EXPECT_EQ (buffer.getSample (0, 0), 0.3f);
     EXPECT_EQ (buffer.getSample (1, 479), 0.3f);
+}
+
+TEST (EffectSwitch, ABranchSwitchedOffDirectlyRunsOnHeldUntilItsFadeOutHasEnded)
+{
+    for (const auto single : {false, true})
+    {
+        SwitchFixture f (std::vector<std::vector<int>>{{0}});
+        f.effectSwitch->select (0);
+        f.settle (single);
+        ASSERT_NEAR (f.block (0.5f, 479, single), 1.0f, 1.0e-5f);
+
+        // The host turns the section's switch off; nobody calls selectNone.
+        f.harness.parameters.switches[1]->setValueNotifyingHost (0.0f);
+        std::vector<float> ends;
+        for (int i = 0; i < 10; ++i)
+            ends.push_back (f.block (0.5f, 479, single));
+        EXPECT_NEAR (ends[4], 0.5f * 1.0f + 0.5f * 0.5f, 1.0e-3f) << "half way through the fade, single " << single;
+        EXPECT_TRUE (f.harness.chain.effects[0]->isHeldOn()) << "the effect sounds on while it can be heard";
+        EXPECT_NEAR (f.block (0.5f, 479, single), 0.5f, 1.0e-5f) << "then the input alone";
+        EXPECT_FALSE (f.harness.chain.effects[0]->isHeldOn());
+        EXPECT_FALSE (f.harness.chain.effects[0]->isOn) << "and the effect off";
+
+        f.harness.parameters.switches[1]->setValueNotifyingHost (1.0f);
+        EXPECT_LT (f.block (0.5f, 479, single), 0.6f) << "switched on again, the branch fades in";
+    }
+}
+
+TEST (EffectSwitch, AnEffectWithASwitchOfItsOwnOutsideEverySwitchFadesInAndOut)
+{
+    ChainHarness harness{twoGains};
+    harness.prepare (48000.0, 480);
+    auto run = [&harness] (int blocks)
+    {
+        float last = 0.0f;
+        for (int i = 0; i < blocks; ++i)
+        {
+            auto buffer = constantBuffer (2, 480, 0.5f);
+            juce::dsp::AudioBlock<float> audio (buffer);
+            harness.chain.processEffect (0, juce::dsp::ProcessContextReplacing<float> (audio));
+            last = buffer.getSample (0, 479);
+        }
+        return last;
+    };
+
+    harness.parameters.switches[1]->setValueNotifyingHost (1.0f);
+    EXPECT_NEAR (run (5), 0.75f, 1.0e-3f) << "half way in";
+    EXPECT_NEAR (run (6), 1.0f, 1.0e-5f);
+    harness.parameters.switches[1]->setValueNotifyingHost (0.0f);
+    EXPECT_NEAR (run (5), 0.75f, 1.0e-3f) << "half way out";
+    EXPECT_NEAR (run (6), 0.5f, 1.0e-5f);
+    EXPECT_FALSE (harness.chain.effects[0]->isOn);
 }
 
 TEST (EffectSwitch, ASwitchWithEveryBranchOffLeavesTheBlockBitIdentical)

@@ -350,7 +350,7 @@ TEST (KalvoPlugin, ChoosingAStyleTurnsItsVoicingOnAndThePreviousOneOffAfterItsFa
     EXPECT_TRUE (p.getEffectSwitch (1)->isBranchOn (2));
 }
 
-TEST (KalvoPlugin, StageSwitchesPassTheBlockWhileOffAndFadeInWhenOn)
+TEST (KalvoPlugin, StageSwitchesPassTheBlockWhileOffAndFadeInAndOut)
 {
     Instance kalvo;
     kalvo.set ("Mojo", 1.0f);
@@ -377,11 +377,15 @@ TEST (KalvoPlugin, StageSwitchesPassTheBlockWhileOffAndFadeInWhenOn)
     EXPECT_FLOAT_EQ (mojo->branchGains[0].getGainLinear(), 1.0f);
 
     kalvo.set ("MojoOn", 0.0f);
-    EXPECT_FALSE (mojo->isBranchOn (0)) << "the stage goes at once";
+    EXPECT_FALSE (mojo->isBranchOn (0));
     auto copy = test;
     juce::dsp::AudioBlock<float> copyBlock (copy);
     mojo->processBranches (juce::dsp::ProcessContextReplacing<float> (copyBlock));
-    EXPECT_TRUE (compareDelayed (test, copy, 0).within (0.0f));
+    EXPECT_FALSE (compareDelayed (test, copy, 0).within (1.0e-3f)) << "the stage fades out, never goes at once";
+    kalvo.runSilence (0.15);
+    copy = test;
+    mojo->processBranches (juce::dsp::ProcessContextReplacing<float> (copyBlock));
+    EXPECT_TRUE (compareDelayed (test, copy, 0).within (0.0f)) << "and passes its input once faded out";
 
     kalvo.set ("SubOn", 1.0f);
     EXPECT_TRUE (sub->isBranchOn (0));

@@ -343,7 +343,10 @@ TEST (MirretPlugin, SectionSwitchesTurnTheirEffectsOff)
     mirret.set ("DriveOn", 0.0f);
     mirret.runSilence (0.011);
     for (const int i : {3, 4, 5, 6})
-        EXPECT_FALSE (chain.getEffect (i)->isOn) << "effect " << i << " follows its section switch";
+        EXPECT_TRUE (chain.getEffect (i)->isOn) << "effect " << i << " sounds on while its section fades out";
+    mirret.runSilence (0.1);
+    for (const int i : {3, 4, 5, 6})
+        EXPECT_FALSE (chain.getEffect (i)->isOn) << "effect " << i << " follows its section switch once faded out";
     EXPECT_TRUE (chain.getEffect (2)->isOn) << "the base saturation always runs";
 
     mirret.set ("WobbleOn", 1.0f);

@@ -310,7 +310,7 @@ TEST (TobrinPlugin, HalfBlendIsTheMeanOfTheDryAndTheProcessedSignal)
     EXPECT_GT (difference, 0.01f) << "the chain changes the signal";
 }
 
-TEST (TobrinPlugin, PunchOffActsAtOnceAndDriveOffFadesOutTheDriveSection)
+TEST (TobrinPlugin, PunchAndDriveOffFadeTheirSectionsOutBeforeTheyStop)
 {
     Instance tobrin;
     tobrin.set ("Drive", 1.0f);
@@ -330,7 +330,13 @@ TEST (TobrinPlugin, PunchOffActsAtOnceAndDriveOffFadesOutTheDriveSection)
     auto copy = test;
     juce::dsp::AudioBlock<float> copyBlock (copy);
     punch->processBranches (juce::dsp::ProcessContextReplacing<float> (copyBlock));
-    EXPECT_TRUE (compareDelayed (test, copy, 0).within (0.0f)) << "nothing runs while Punch is off";
+    EXPECT_FALSE (compareDelayed (test, copy, 0).within (1.0e-3f)) << "the punch section fades out, never goes at once";
+    EXPECT_TRUE (tobrin.plugin().chain->getEffect (1)->isOn) << "held on while it can be heard";
+    tobrin.runSilence (0.2);
+    copy = test;
+    punch->processBranches (juce::dsp::ProcessContextReplacing<float> (copyBlock));
+    EXPECT_TRUE (compareDelayed (test, copy, 0).within (0.0f)) << "nothing runs once Punch has faded out";
+    EXPECT_FALSE (tobrin.plugin().chain->getEffect (1)->isOn);
 
     tobrin.set ("DriveOn", 0.0f);
     EXPECT_FALSE (tobrin.plugin().chain->getEffect (6)->onSwitch.load()->get());
