@@ -102,19 +102,27 @@ TEST (MorphEQ, GlideLengthIsFloorOfRateTimes150Microseconds)
                                                           {ids::gain1, 6.0},
                                                           {ids::quality1, 1.0}}));
         h.prepare (c.rate, 64, 2);
-        auto& band = h.as<MorphEQ>().bands[0];
-        // prepare makes the first design: one step of the sweep up from 0.
-        EXPECT_NEAR (band.getSmoothedFrequency(), 1000.0f / (float)c.steps, 1e-3f) << c.rate;
+        auto& eq = h.as<MorphEQ>();
+        auto& band = eq.bands[0];
+        // prepare designs the band at its values at once: no sweep up from 0.
+        EXPECT_EQ (band.getSmoothedFrequency(), 1000.0f) << c.rate;
+        EXPECT_FALSE (band.isSmoothing());
 
+        // A later change glides, one step per block (once the effect runs: switching it on
+        // ends any glide at its target).
+        auto first = signals::make (2, 64);
+        h.run (first, 64);
+        eq.effectTree.setProperty (ids::frequency1, 2000.0, nullptr);
+        MorphableEffect::raiseFlag (eq.parametersPending);
         int blocks = 0;
-        while (band.getSmoothedFrequency() != 1000.0f && blocks < 100)
+        while (band.getSmoothedFrequency() != 2000.0f && blocks < 100)
         {
             auto block = signals::make (2, 64);
             signals::silence (block);
             h.run (block, 64);
             ++blocks;
         }
-        EXPECT_EQ (blocks, c.steps - 1) << c.rate; // whatever the block length: one step per block
+        EXPECT_EQ (blocks, c.steps) << c.rate; // whatever the block length: one step per block
         EXPECT_FALSE (band.isSmoothing());
         EXPECT_EQ (band.getSmoothedGain(), 6.0f);
     }

@@ -330,6 +330,7 @@ TEST (BreloPlugin, WithBothCabinetsOffTheSwitchPassesTheBlockUnchanged)
     brelo.runSilence (0.05);
     brelo.set ("Condenser", 0.0f);
     brelo.set ("Dynamic", 0.0f);
+    brelo.runSilence (0.15); // the cabinet that was heard fades out first
 
     const auto input = noiseBlocks (2, 12);
     auto copy = input;
