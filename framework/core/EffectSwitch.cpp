@@ -184,7 +184,8 @@ void EffectSwitch::applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::Aud
 {
     if (!gain.isSmoothing())
     {
-        block.multiplyBy (gain.getGainLinear());
+        if (gain.getGainLinear() != 1.0f)
+            block.multiplyBy (gain.getGainLinear());
         return;
     }
 
