@@ -323,6 +323,7 @@ TEST (NorvelPlugin, TheMicrophoneCrossFadesTheCabinetsAndCondenserAndDynamicFoll
 
     // Both cabinets off (only a host reaches this): the switch passes the block unchanged.
     norvel.set ("Dynamic", 0.0f);
+    norvel.runSilence (0.15); // the cabinet that was heard fades out first
     const auto input = noiseBlocks (2, 12);
     auto copy = input;
     juce::dsp::AudioBlock<float> copyBlock (copy);
