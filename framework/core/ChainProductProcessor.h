@@ -38,13 +38,15 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override { plugin->prepareToPlay (sampleRate, samplesPerBlock); }
     void releaseResources() override {}
-    /** Mono in and out, or stereo in and out. */
+    /** Mono in and out, or stereo in and out; also mono in with stereo out when
+        monoIntoStereoAllowed (the plug-in object then copies the input to both sides). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
         const auto in = layouts.getMainInputChannelSet();
         const auto out = layouts.getMainOutputChannelSet();
         return (out == juce::AudioChannelSet::mono() && in == juce::AudioChannelSet::mono()) ||
-               (out == juce::AudioChannelSet::stereo() && in == juce::AudioChannelSet::stereo());
+               (out == juce::AudioChannelSet::stereo() && in == juce::AudioChannelSet::stereo()) ||
+               (monoIntoStereoAllowed && out == juce::AudioChannelSet::stereo() && in == juce::AudioChannelSet::mono());
     }
     using AudioProcessor::processBlock;
     /** Runs the plug-in object's process steps; MIDI is ignored. Audio thread. */
@@ -80,6 +82,10 @@ public:
     void setEditorSize (int width, int height) { plugin->storeEditorSize (width, height); }
 
     Plugin& getPlugin() noexcept { return *plugin; }
+
+protected:
+    /** Set by a product whose strip takes a mono input into a stereo output. */
+    bool monoIntoStereoAllowed = false;
 
 private:
     const juce::String name;

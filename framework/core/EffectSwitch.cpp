@@ -133,6 +133,22 @@ void EffectSwitch::resetRamps()
     dryGain.reset();
 }
 
+void EffectSwitch::completeFades()
+{
+    const juce::ScopedLock sl (lock);
+    syncTargets();
+    for (auto& gain : branchGains)
+        gain.reset();
+    dryGain.reset();
+
+    if (options.coupling == Coupling::mixAlways)
+        return;
+
+    for (size_t i = 0; i < std::min (numUsableBranches(), numTargets); ++i)
+        if (targets[i].load() <= 0.0f && isBranchOn (i))
+            turnOffFadedBranch (i);
+}
+
 juce::AudioParameterBool* EffectSwitch::switchOf (size_t branch) const
 {
     if (branch >= branches.size() || branches[branch].empty() || branches[branch].front() == nullptr)

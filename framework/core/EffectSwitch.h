@@ -63,6 +63,11 @@ public:
     void selectNone();
     /** Sets every gain target to 0 at once (no fade is pending afterwards once prepared). */
     void resetRamps();
+    /** Ends every fade at once: each gain takes its target, and a branch whose target is 0 has
+        its on-switch turned off (as a branch that faded out). For a caller that is about to run the
+        effects without the switch (offline rendering), so two branches never stay on together.
+        Audio thread or while the audio thread is stopped. */
+    void completeFades();
 
     /** The general process: runs every branch that is on or can still be heard and mixes them. Audio thread. */
     void processBranches (const juce::dsp::ProcessContextReplacing<float>& context);

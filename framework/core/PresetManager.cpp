@@ -106,6 +106,19 @@ void PresetManager::parameterChanged (const juce::String&, float)
 void PresetManager::setFactoryPresetNames (juce::StringArray names)
 {
     factoryPresetNames = std::move (names);
+    factoryPresetTitles.clear();
+}
+
+void PresetManager::setFactoryPresets (juce::StringArray keys, juce::StringArray titles)
+{
+    factoryPresetNames = std::move (keys);
+    factoryPresetTitles = std::move (titles);
+}
+
+juce::String PresetManager::getTitleFor (const juce::String& key) const
+{
+    const auto title = factoryPresetTitles[factoryPresetNames.indexOf (key)];
+    return title.isNotEmpty() ? title : key;
 }
 
 bool PresetManager::isPlainPresetName (const juce::String& name)
@@ -145,6 +158,7 @@ bool PresetManager::savePreset (const juce::String& name, juce::ValueTree preset
     dirty.store (false);
     state.state.setProperty (options.titleProperty, name, nullptr);
     currentPresetName = name;
+    currentPresetKey = name;
     return true;
 }
 
@@ -157,6 +171,7 @@ bool PresetManager::deletePreset (const juce::String& name)
         return false;
 
     currentPresetName = juce::String();
+    currentPresetKey = juce::String();
     return true;
 }
 
@@ -193,8 +208,9 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (! preset.isValid())
         return false;
 
-    preset.setProperty (options.titleProperty, name, nullptr);
+    preset.setProperty (options.titleProperty, getTitleFor (name), nullptr);
     currentPresetName = name;
+    currentPresetKey = name;
     applyPreset (preset);
     dirty.store (false);
     return true;
@@ -283,6 +299,15 @@ juce::StringArray PresetManager::getAllPresetNames() const
     auto names = factoryPresetNames;
     names.addArray (getUserPresetNames());
     return names;
+}
+
+juce::StringArray PresetManager::getAllPresetTitles() const
+{
+    juce::StringArray titles;
+    for (const auto& key : factoryPresetNames)
+        titles.add (getTitleFor (key));
+    titles.addArray (getUserPresetNames());
+    return titles;
 }
 
 juce::ValueTree PresetManager::createPresetTree (const juce::String& name, const juce::StringArray& parameterIds) const

@@ -63,8 +63,14 @@ public:
     /** Marks the preset modified, unless a preset or state is being applied (any thread). */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    /** Replaces the names of the embedded presets (message thread). */
+    /** Replaces the names of the embedded presets (message thread); each is also its shown title. */
     void setFactoryPresetNames (juce::StringArray names);
+    /** Replaces the embedded presets with keys (each the file name without ".preset", unique) and
+        the titles shown and stored for them, in the same order; a missing or empty title shows the
+        key. Several keys may share one title. Message thread. */
+    void setFactoryPresets (juce::StringArray keys, juce::StringArray titles);
+    /** The title of a preset key: the factory title given for it, else the key itself. */
+    juce::String getTitleFor (const juce::String& key) const;
     const juce::StringArray& getFactoryPresetNames() const noexcept { return factoryPresetNames; }
     bool isFactoryPresetName (const juce::String& name) const { return factoryPresetNames.contains (name); }
 
@@ -92,8 +98,10 @@ public:
         naturally ignoring case ("c 9" before "c 10"). Empty when the folder is missing. */
     juce::StringArray getUserPresetNames() const;
 
-    /** The factory names in their order, then the user names. */
+    /** The factory names (keys) in their order, then the user names. */
     juce::StringArray getAllPresetNames() const;
+    /** What a list shows for getAllPresetNames(), entry by entry: the factory titles, then the user names. */
+    juce::StringArray getAllPresetTitles() const;
 
     /** A preset document for the current state: a "Parameters" tree with the title property set
         to name and one "PARAM" per id in parameterIds, with the value the state holds. */
@@ -122,7 +130,10 @@ public:
     std::atomic<bool> loading { false };
     juce::AudioProcessorValueTreeState& state;
     juce::Value currentPresetName;
+    /** The key of the preset last loaded or saved (empty after a delete or before any load). */
+    juce::String currentPresetKey;
     juce::StringArray factoryPresetNames;
+    juce::StringArray factoryPresetTitles; ///< parallel to factoryPresetNames; empty entries show the key
     juce::ValueTree defaultPreset;
 
 private:

@@ -6,21 +6,21 @@
 
 namespace orvane
 {
-juce::String levelReadoutText (float level)
+juce::String levelReadoutText (float level, float offsetDb)
 {
     if (!(level > 0.0f) || !std::isfinite (level))
         return {};
 
-    const auto decibels = juce::jmax (-100.0f, 20.0f * std::log10 (level));
+    const auto decibels = juce::jmax (-100.0f, 20.0f * std::log10 (level)) + offsetDb;
     if (!(decibels > -97.0f))
         return {};
 
     return juce::String (decibels, 1) + " dB";
 }
 
-void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight)
+void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight, float offsetDb)
 {
-    const auto text = levelReadoutText (level);
+    const auto text = levelReadoutText (level, offsetDb);
     if (text.isEmpty())
         return;
 
@@ -133,8 +133,8 @@ void OrvaneMainPanel::paintBackgroundAndReadouts (juce::Graphics& g, int readout
 {
     if (background.isValid())
         g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-    drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), readoutFontHeight);
-    drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), readoutFontHeight);
+    drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), readoutFontHeight, readoutOffsetDb);
+    drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), readoutFontHeight, readoutOffsetDb);
 }
 
 void OrvaneMainPanel::repaintMetersAndReadouts()

@@ -33,10 +33,10 @@ struct PanelMeterSources
 /** The level readout: the level in dB with one decimal and " dB", white, centred in area (height
     at most 25), one line; nothing for a level not above 0 or not above -97 dB (the dB value is
     floored at -100). */
-void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight);
+void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight, float offsetDb = 0.0f);
 
 /** The readout text drawLevelText shows for a level, empty when it shows none. */
-juce::String levelReadoutText (float level);
+juce::String levelReadoutText (float level, float offsetDb = 0.0f);
 
 /** A small image pop-up with three rows: row 1 is the resting state (top band), rows 2 and 3 the
     choices. Hovering shows the row's frame of the image; a press notifies the listeners (who read
@@ -129,6 +129,9 @@ public:
     VUMeter outputMeter;
     juce::Rectangle<int> inputReadoutArea;
     juce::Rectangle<int> outputReadoutArea;
+    /** Added to the readouts' dB values (the dB value floored at -100 first; the -97 dB limit
+        applies to the sum). */
+    float readoutOffsetDb = 0.0f;
     const std::atomic<bool>* monoInput;
     /** Selects the options window's second image. */
     bool showAlternateOptions = false;

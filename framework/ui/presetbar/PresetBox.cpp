@@ -146,7 +146,7 @@ void PresetBox::refreshPresetList()
 
     const auto& factoryNames = presetManager.getFactoryPresetNames();
     for (int i = 0; i < factoryNames.size(); ++i)
-        presetComboBox.addItem (factoryNames[i], i + 1);
+        presetComboBox.addItem (presetManager.getTitleFor (factoryNames[i]), i + 1);
 
     presetComboBox.addSeparator();
 
@@ -177,8 +177,9 @@ juce::ValueTree PresetBox::buildPresetState()
 
 void PresetBox::presetSelected()
 {
+    // Entries go by position: several factory presets may share one title.
     const auto index = presetComboBox.getSelectedItemIndex();
-    const auto name = index >= 0 ? presetComboBox.getItemText (index) : juce::String();
+    const auto name = index >= 0 ? presetManager.getAllPresetNames()[index] : juce::String();
 
     if (presetManager.loadPreset (name))
     {
@@ -227,14 +228,22 @@ int PresetBox::nextIndex (const juce::StringArray& names, const juce::String& na
     return i + 1 > names.size() - 1 ? 0 : i + 1;
 }
 
+juce::String PresetBox::currentPresetKey() const
+{
+    // The key last loaded, while the box still shows its title; otherwise the shown name.
+    const auto shown = getShownNameWithoutMark();
+    const auto& key = presetManager.currentPresetKey;
+    return key.isNotEmpty() && presetManager.getTitleFor (key) == shown ? key : shown;
+}
+
 void PresetBox::previousPresetClicked()
 {
-    stepTo (previousIndex (presetManager.getAllPresetNames(), getShownNameWithoutMark()));
+    stepTo (previousIndex (presetManager.getAllPresetNames(), currentPresetKey()));
 }
 
 void PresetBox::nextPresetClicked()
 {
-    stepTo (nextIndex (presetManager.getAllPresetNames(), getShownNameWithoutMark()));
+    stepTo (nextIndex (presetManager.getAllPresetNames(), currentPresetKey()));
 }
 
 void PresetBox::stepTo (int index)

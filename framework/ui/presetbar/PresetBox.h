@@ -121,6 +121,7 @@ protected:
     CustomLookAndFeel lookAndFeel;
 
 private:
+    juce::String currentPresetKey() const;
     void stepTo (int index);
     void showDialog (std::unique_ptr<PresetDialog> dialog, std::function<void (int)> onResult);
     void saveAs (const juce::String& name, juce::ValueTree preset);

@@ -1,0 +1,254 @@
+#include "ZintorEditor.h"
+
+#include "ZintorParameters.h"
+
+#include "framework/core/ResourceIndex.h"
+#include "framework/ui/filmstrip/ImageToggleButton.h"
+#include "framework/ui/filmstrip/RotaryKnob.h"
+#include "framework/ui/valuebox/PlainKnob.h"
+#include "framework/ui/valuebox/RotaryKnobWithTextBox.h"
+
+#include <cmath>
+
+namespace zintor
+{
+namespace
+{
+juce::Rectangle<int> toRectangle (const layout::Bounds& b)
+{
+    return {b.x, b.y, b.width, b.height};
+}
+
+void showPopup (juce::Slider& slider, juce::Component& parent)
+{
+    slider.setPopupDisplayEnabled (true, true, &parent, orvane::RotaryKnob::popupHoverTimeoutMs);
+}
+
+std::unique_ptr<juce::Component> knobWithBox (juce::AudioProcessorValueTreeState& state, const juce::String& id,
+                                              const char* strip, float minimum, float maximum,
+                                              const layout::Bounds& bounds)
+{
+    orvane::RotaryKnobWithTextBox::Options options;
+    options.knobStyle = orvane::RotaryKnob::knobForValueBox (strip);
+    options.minValue = minimum;
+    options.maxValue = maximum;
+    options.box.source = orvane::MsecValueSource::rangeOfNormalised;
+    options.showAfterDragPixels = 2;
+    auto knob = std::make_unique<orvane::RotaryKnobWithTextBox> (state, id, "dB", options);
+    knob->knobSize = juce::jmin (bounds.width, bounds.height);
+    knob->textBoxBounds = {(bounds.width - 51) / 2, (bounds.height - 30) / 2, 51, 30};
+    return knob;
+}
+} // namespace
+
+MainPanel::MainPanel (OrvanePlugin& owner) : OrvaneMainPanel (owner), plugin (owner)
+{
+    auto& state = *plugin.state;
+
+    presetBox = std::make_unique<ZintorPresetBox> (state, *plugin.presetManager);
+    backgroundStereo = orvane::getImageNamed ("background");
+    backgroundMono = orvane::getImageNamed ("background_mono");
+    needleImage = orvane::getImageNamed ("needle");
+    background = backgroundStereo;
+    // The readouts show the RMS level 3 dB up (a sine's peak level).
+    readoutOffsetDb = 3.0f;
+
+    for (auto* meter : {&inputMeter, &outputMeter})
+    {
+        meter->bottomColour = juce::Colour (0xFFFFAF65);
+        meter->topColour = juce::Colour (0xFFB51E36);
+        meter->cornerSize = 6.79f;
+        meter->setBallistics ({-120.0f, -100.0f, 5});
+        meter->setDisplayedLevelsDb (-100.0f);
+        addAndMakeVisible (*meter);
+    }
+
+    for (const auto& row : layout::panelControls)
+    {
+        juce::Component* control = nullptr;
+        switch (row.kind)
+        {
+            case layout::ControlKind::presetBox: control = presetBox.get(); break;
+            case layout::ControlKind::levelMeter:
+                control = juce::String (row.name) == "IN" ? &inputMeter : &outputMeter;
+                break;
+            default: control = &create (row, state); break;
+        }
+        addAndMakeVisible (*control);
+        placed.emplace_back (control, &row);
+    }
+
+    vuType = state.getParameter (parameterIds().vuType.toString());
+    lastMode = vuType != nullptr ? juce::roundToInt (vuType->convertFrom0to1 (vuType->getValue())) : 0;
+    needleSmoother.reset (5);
+    needleSmoother.setCurrentAndTargetValue (0.0f);
+
+    // The opposite of the current state, so that the first tick applies it.
+    monoShown = !isMono();
+    startTimer (50);
+}
+
+MainPanel::~MainPanel()
+{
+    stopTimer();
+}
+
+juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::AudioProcessorValueTreeState& state)
+{
+    const juce::String id (row.parameterId);
+    std::unique_ptr<juce::Component> control;
+
+    switch (row.kind)
+    {
+        case layout::ControlKind::driveKnob:
+            control = knobWithBox (state, id, "BK_FIXED2", 0.0f, 24.0f, row.bounds);
+            break;
+        case layout::ControlKind::equaliserKnob:
+            control = knobWithBox (state, id, "White_Knob", -12.0f, 12.0f, row.bounds);
+            break;
+        case layout::ControlKind::amountKnob:
+        {
+            orvane::RotaryKnob::Style style;
+            style.imageName = "BK_FIXED2";
+            auto knob = std::make_unique<orvane::RotaryKnob> (state, id, style);
+            showPopup (*knob, *this);
+            control = std::move (knob);
+            break;
+        }
+        case layout::ControlKind::plainKnob:
+        {
+            auto knob = std::make_unique<orvane::PlainKnob> (state, id);
+            showPopup (*knob, *this);
+            control = std::move (knob);
+            break;
+        }
+        case layout::ControlKind::fader:
+            control = std::make_unique<VerticalSliderWithTextBox> (state, id, -12.0f, 12.0f, "dB");
+            break;
+        case layout::ControlKind::modeSelector:
+            control = std::make_unique<orvane::ModeSelector> (state, row.imageName, id);
+            break;
+        case layout::ControlKind::led:
+        {
+            orvane::ImageToggleButton::Look look;
+            look.offImageName = look.onImageName = "led_button";
+            look.offArea = {0, 0, 256, 236};
+            look.onArea = {0, 285, 256, 236};
+            control = std::make_unique<orvane::ImageToggleButton> (state, id, look);
+            break;
+        }
+        case layout::ControlKind::presetBox:
+        case layout::ControlKind::levelMeter: break;
+    }
+
+    controls.push_back (std::move (control));
+    return *controls.back();
+}
+
+juce::Component* MainPanel::controlNamed (const char* name) const
+{
+    for (const auto& [control, row] : placed)
+        if (row == layout::findControl (name))
+            return control;
+    return nullptr;
+}
+
+bool MainPanel::isMono() const noexcept
+{
+    return monoInput != nullptr && monoInput->load();
+}
+
+void MainPanel::resized()
+{
+    for (const auto& [control, row] : placed)
+    {
+        control->setBounds (toRectangle (row->bounds));
+        if (auto* selector = dynamic_cast<orvane::ModeSelector*> (control))
+        {
+            selector->layoutRegions (row->positions);
+            for (size_t band = 0; band < 3; ++band)
+            {
+                // Each position's band is followed by an empty remainder entry.
+                const auto entry = band * 2;
+                if (entry < selector->sourceRects.size())
+                    selector->sourceRects[entry].translate (0.0f, static_cast<float> (row->bandShift[band]));
+            }
+        }
+    }
+    inputReadoutArea = toRectangle (layout::inputLevelArea);
+    outputReadoutArea = toRectangle (layout::outputLevelArea);
+}
+
+void MainPanel::paint (juce::Graphics& g)
+{
+    background = isMono() ? backgroundMono : backgroundStereo;
+    paintBackgroundAndReadouts (g, 15);
+    paintNeedle (g);
+}
+
+void MainPanel::paintNeedle (juce::Graphics& g)
+{
+    g.addTransform (juce::AffineTransform::scale (0.45f));
+    g.reduceClipRegion (435, 520, 249, 136);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation (559.0f, 731.0f));
+
+    const auto mode = vuType != nullptr ? juce::roundToInt (vuType->convertFrom0to1 (vuType->getValue())) : 0;
+    if (mode != lastMode)
+        modeChanged = true;
+
+    if (mode != 0)
+    {
+        const auto v = plugin.gainReductionDb.load();
+        if (!modeChanged && v <= lastGainReductionNeedle)
+            needleSmoother.setCurrentAndTargetValue (v);
+        else
+            needleSmoother.setTargetValue (v);
+        needleValue = needleSmoother.getNextValue();
+        lastGainReductionNeedle = needleValue;
+        needleAngle = juce::jmin (needleAngleFor (needleValue), -2.86f);
+    }
+    else
+    {
+        const auto v = juce::jmin (inputMeter.displayedLeftDb.load(), inputMeter.displayedRightDb.load()) + 20.5f;
+        if (!modeChanged && v > lastInputNeedle)
+            needleSmoother.setCurrentAndTargetValue (v);
+        else
+            needleSmoother.setTargetValue (v);
+        needleValue = needleSmoother.getNextValue();
+        lastInputNeedle = needleValue;
+        needleAngle = needleAngleFor (needleValue);
+    }
+
+    g.addTransform (juce::AffineTransform::rotation (needleAngle));
+    if (needleImage.isValid())
+        g.drawImageAt (needleImage, 0, 0);
+
+    if (modeChanged && !needleSmoother.isSmoothing())
+        modeChanged = false;
+    lastMode = mode;
+}
+
+void MainPanel::timerCallback()
+{
+    repaintMetersAndReadouts();
+    repaint (toRectangle (layout::needleArea).getIntersection (getLocalBounds()));
+
+    const auto mono = isMono();
+    if (mono != monoShown)
+    {
+        for (const auto& [control, row] : placed)
+            if (row->stereoOnly)
+                control->setVisible (!mono);
+        monoShown = mono;
+        repaint();
+    }
+}
+
+//==============================================================================
+AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour), AudioPluginAudioProcessor::defaultWidth,
+                         AudioPluginAudioProcessor::defaultHeight)
+{
+}
+} // namespace zintor

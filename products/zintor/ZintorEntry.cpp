@@ -1,0 +1,6 @@
+#include "ZintorProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new zintor::AudioPluginAudioProcessor();
+}

@@ -1,0 +1,177 @@
+#include "ZintorWidgets.h"
+
+#include "ZintorParameters.h"
+
+#include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/ImageButtons.h"
+
+#include <array>
+#include <utility>
+
+namespace zintor
+{
+ZintorPresetBox::ZintorPresetBox (juce::AudioProcessorValueTreeState& parameterTree, orvane::PresetManager& manager)
+    : PresetBox (parameterTree, manager, presetParameterIds(), Options{characterSwitchIds(), "Default", {}})
+{
+    using Kind = orvane::OrvanePresetButton::Kind;
+    headerText = "PRESETS";
+    backgroundImage = orvane::getImageNamed ("PRESETS");
+    presetComboBox.setColour (juce::ComboBox::textColourId, juce::Colours::black);
+    presetComboBox.setTextWhenNoChoicesAvailable ("(no choices)");
+
+    nextButton = std::make_unique<orvane::OrvanePresetButton> (Kind::next);
+    previousButton = std::make_unique<orvane::OrvanePresetButton> (Kind::previous);
+    saveButton = std::make_unique<orvane::OrvanePresetButton> (Kind::save);
+    deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
+
+    // The list fills the box's height (a height of 0 stands for it).
+    layout = {{19, 0, 156, 0}, {176, 2, 15, 15}, {196, 2, 15, 15}, {216, 1, 17, 17}, {237, 1, 17, 17}};
+    setUpButtons();
+}
+
+ZintorPresetBox::~ZintorPresetBox() = default;
+
+//==============================================================================
+SimpleVerticalSlider::SimpleVerticalSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
+{
+    setSliderStyle (juce::Slider::LinearVertical);
+    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    setLookAndFeel (&lookAndFeel);
+    if (tree.getParameter (parameterId) != nullptr)
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, *this);
+    setSliderSnapsToMousePosition (false);
+}
+
+SimpleVerticalSlider::~SimpleVerticalSlider()
+{
+    setLookAndFeel (nullptr);
+}
+
+SimpleVerticalSlider::SimpleVerticalSliderLookAndFeel::SimpleVerticalSliderLookAndFeel()
+    : thumb (orvane::getImageNamed ("Slider_head"))
+{
+}
+
+SimpleVerticalSlider::SimpleVerticalSliderLookAndFeel::~SimpleVerticalSliderLookAndFeel() = default;
+
+void SimpleVerticalSlider::SimpleVerticalSliderLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble,
+                                                                        const juce::Point<float>&,
+                                                                        const juce::Rectangle<float>& body)
+{
+    bubble.setOpaque (false);
+    g.setColour (juce::Colours::black);
+    g.fillRoundedRectangle (body, 8.0f);
+    g.setColour (juce::Colours::white);
+    g.drawRoundedRectangle (body, 7.0f, 1.25f);
+}
+
+juce::Rectangle<int> SimpleVerticalSlider::SimpleVerticalSliderLookAndFeel::thumbBounds (int x, int y, float sliderPos) const
+{
+    return {x, static_cast<int> (sliderPos - static_cast<float> (y)), static_cast<int> (thumb.getWidth() * 0.25),
+            static_cast<int> (thumb.getHeight() * 0.25)};
+}
+
+void SimpleVerticalSlider::SimpleVerticalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int, int,
+                                                                              float sliderPos, float, float,
+                                                                              juce::Slider::SliderStyle, juce::Slider&)
+{
+    if (!thumb.isValid() || thumb.getWidth() == 0 || thumb.getHeight() == 0)
+        return;
+
+    g.drawImage (thumb, thumbBounds (x, y, sliderPos).toFloat(),
+                 juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+}
+
+juce::Slider::SliderLayout SimpleVerticalSlider::SimpleVerticalSliderLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    juce::Slider::SliderLayout result;
+    result.sliderBounds = {0, 0, slider.getWidth(), slider.getHeight() - juce::jmin (slider.getHeight(), 70)};
+    return result;
+}
+
+//==============================================================================
+VerticalSliderWithTextBox::VerticalSliderWithTextBox (juce::AudioProcessorValueTreeState& tree,
+                                                      const juce::String& parameterId, float minimum, float maximum,
+                                                      const juce::String& suffix)
+    : SimpleVerticalSlider (tree, parameterId),
+      textBox (tree, juce::Identifier (parameterId), minimum, maximum, suffix,
+               {orvane::MsecUnitTable::standard(), orvane::MsecValueSource::rangeOfNormalised, 5, {}})
+{
+    addChildComponent (textBox);
+}
+
+VerticalSliderWithTextBox::~VerticalSliderWithTextBox() = default;
+
+void VerticalSliderWithTextBox::resized()
+{
+    juce::Slider::resized();
+    textBox.setBounds ((getWidth() - 51) / 2, (getHeight() - 30) / 2, 51, 30);
+}
+
+void VerticalSliderWithTextBox::mouseDrag (const juce::MouseEvent& event)
+{
+    if (juce::roundToInt (event.getDistanceFromDragStart()) < 2)
+        return;
+
+    textBox.setEnabled (false);
+    textBox.setVisible (true);
+    if (isEnabled())
+        juce::Slider::mouseDrag (event);
+}
+
+void VerticalSliderWithTextBox::mouseExit (const juce::MouseEvent& event)
+{
+    if (getLocalBounds().contains (event.getEventRelativeTo (this).getPosition()))
+        return;
+
+    textBox.setVisible (false);
+    if (auto& editor = textBox.getEditor(); editor.isCaretVisible())
+        editor.setCaretVisible (false);
+}
+
+void VerticalSliderWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (event.mods.isShiftDown() || event.mods.isCtrlDown() || event.mods.isAltDown())
+    {
+        if (isEnabled())
+            juce::Slider::mouseDoubleClick (event);
+        return;
+    }
+
+    textBox.setEnabled (true);
+    textBox.setVisible (true);
+    auto& editor = textBox.getEditor();
+    if (!editor.isCaretVisible())
+        editor.setCaretVisible (true);
+    editor.grabKeyboardFocus();
+    editor.selectAll();
+}
+
+//==============================================================================
+float needleAngleFor (float level) noexcept
+{
+    static constexpr std::array<std::pair<float, float>, 11> marks{{{-20.0f, -3.80f},
+                                                                    {-10.0f, -3.56f},
+                                                                    {-7.0f, -3.43f},
+                                                                    {-5.0f, -3.29f},
+                                                                    {-3.0f, -3.17f},
+                                                                    {-2.0f, -3.06f},
+                                                                    {-1.0f, -2.95f},
+                                                                    {0.0f, -2.86f},
+                                                                    {1.0f, -2.76f},
+                                                                    {2.0f, -2.60f},
+                                                                    {3.0f, -2.43f}}};
+    if (!(level > marks.front().first))
+        return marks.front().second;
+    for (size_t i = 1; i < marks.size(); ++i)
+    {
+        if (level <= marks[i].first)
+        {
+            const auto [x0, y0] = marks[i - 1];
+            const auto [x1, y1] = marks[i];
+            return y0 + (y1 - y0) * (level - x0) / (x1 - x0);
+        }
+    }
+    return marks.back().second;
+}
+} // namespace zintor
