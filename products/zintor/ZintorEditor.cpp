@@ -101,15 +101,15 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
     switch (row.kind)
     {
         case layout::ControlKind::driveKnob:
-            control = knobWithBox (state, id, "BK_FIXED2", 0.0f, 24.0f, row.bounds);
+            control = knobWithBox (state, id, "BK FIXED2", 0.0f, 24.0f, row.bounds);
             break;
         case layout::ControlKind::equaliserKnob:
-            control = knobWithBox (state, id, "White_Knob", -12.0f, 12.0f, row.bounds);
+            control = knobWithBox (state, id, "White Knob", -12.0f, 12.0f, row.bounds);
             break;
         case layout::ControlKind::amountKnob:
         {
             orvane::RotaryKnob::Style style;
-            style.imageName = "BK_FIXED2";
+            style.imageName = "BK FIXED2";
             auto knob = std::make_unique<orvane::RotaryKnob> (state, id, style);
             showPopup (*knob, *this);
             control = std::move (knob);
@@ -166,13 +166,8 @@ void MainPanel::resized()
         if (auto* selector = dynamic_cast<orvane::ModeSelector*> (control))
         {
             selector->layoutRegions (row->positions);
-            for (size_t band = 0; band < 3; ++band)
-            {
-                // Each position's band is followed by an empty remainder entry.
-                const auto entry = band * 2;
-                if (entry < selector->sourceRects.size())
-                    selector->sourceRects[entry].translate (0.0f, static_cast<float> (row->bandShift[band]));
-            }
+            for (size_t band = 0; band < 3 && band < selector->sourceRects.size(); ++band)
+                selector->sourceRects[band].translate (0.0f, static_cast<float> (row->bandShift[band]));
         }
     }
     inputReadoutArea = toRectangle (layout::inputLevelArea);

@@ -13,9 +13,13 @@ namespace zintor
 OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
 {
     chainOptions.timerPeriodMs = 50;
+    // The gain-reduction meter is a read-out: the state never carries a reading of it.
+    orvane::PresetManager::Options presetOptions;
+    presetOptions.readOutParameterIds = {parameterIds().grValue.toString()};
     runConstructionProtocol ({ZintorBinaryData::namedResourceList, ZintorBinaryData::originalFilenames,
                               ZintorBinaryData::namedResourceListSize, &ZintorBinaryData::getNamedResource},
-                             Parameters::createParameterLayout, chainName, factoryPresetKeys());
+                             Parameters::createParameterLayout, chainName, factoryPresetKeys(),
+                             std::move (presetOptions));
 
     // Three "Kick", two "Snare" and two "Synth Bass": the files have keys of their own.
     if (presetManager != nullptr)

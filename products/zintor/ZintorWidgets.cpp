@@ -48,7 +48,7 @@ SimpleVerticalSlider::~SimpleVerticalSlider()
 }
 
 SimpleVerticalSlider::SimpleVerticalSliderLookAndFeel::SimpleVerticalSliderLookAndFeel()
-    : thumb (orvane::getImageNamed ("Slider_head"))
+    : thumb (orvane::getImageNamed ("Slider head"))
 {
 }
 

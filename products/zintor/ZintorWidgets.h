@@ -17,7 +17,7 @@ public:
     ~ZintorPresetBox() override;
 };
 
-/** A vertical fader bound to one parameter, drawn as the thumb picture "Slider head" only (at a
+/** A vertical fader bound to one parameter, drawn as the thumb picture "Slider head.png" only (at a
     quarter of its size, its top edge at the slider position); the bottom 70 pixels lie outside
     the track. A click on the track does not jump the value. Message thread. */
 class SimpleVerticalSlider : public juce::Slider

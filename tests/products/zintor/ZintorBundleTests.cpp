@@ -7,5 +7,5 @@ using namespace orvane::test;
 
 TEST (ZintorBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
-    expectBundleRendersInHost ("Zintor", "Comp=0.5", {"latency: 0", "parameters: 32", "Input = -12.0 dB", "Width = 33%"});
+    expectBundleRendersInHost ("Zintor", "Blend=0.5", {"latency: 0", "parameters: 32", "Input = -12.0 dB", "Width = 32%", "state: round trip ok"});
 }

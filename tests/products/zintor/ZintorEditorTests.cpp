@@ -58,11 +58,12 @@ TEST (ZintorEditor, ThePanelPlacesEveryControlOfItsTableAndBindsItToItsParameter
     // A mode selector click sets its choice; its bands follow the table's shifts.
     auto* compType = dynamic_cast<orvane::ModeSelector*> (panel.controlNamed ("COMP TYPE"));
     ASSERT_NE (compType, nullptr);
-    ASSERT_EQ (compType->clickRegions.size(), 3u);
+    ASSERT_EQ (compType->clickRegions.size(), 4u) << "three positions and the empty remainder";
     compType->selectPosition (2);
     EXPECT_TRUE (zintor.isOn ("Comp76"));
     const auto bandHeight = compType->modeImage.getHeight() / 3.0f;
-    EXPECT_NEAR (compType->sourceRects[2].getY(), bandHeight - 2.0f, 1.0f) << "row 2 moved up by 2";
+    EXPECT_NEAR (compType->sourceRects[1].getY(), bandHeight - 2.0f, 1.0f) << "row 2 moved up by 2";
+    EXPECT_NEAR (compType->sourceRects[2].getY(), 2.0f * bandHeight - 4.0f, 1.0f) << "row 3 moved up by 4";
 
     auto* fader = dynamic_cast<zintor::VerticalSliderWithTextBox*> (panel.controlNamed ("OUTPUT"));
     ASSERT_NE (fader, nullptr);
@@ -91,10 +92,11 @@ TEST (ZintorEditor, TheNeedleTableGivesItsAnglesAtItsPointsAndBetweenAndTheFader
 
     const auto before = zintor.value ("Output");
     fader.mouseDown (mouseEventAt (fader, {50.0f, 100.0f}, juce::ModifierKeys::leftButtonModifier, 1));
-    fader.mouseDrag (mouseEventAt (fader, {50.0f, 101.0f}, juce::ModifierKeys::leftButtonModifier, 1));
+    const juce::Point<float> press{50.0f, 100.0f};
+    fader.mouseDrag (mouseEventAt (fader, {50.0f, 101.0f}, juce::ModifierKeys::leftButtonModifier, 1, nullptr, press));
     EXPECT_FALSE (fader.textBox.isVisible()) << "a one-pixel drag does nothing";
     EXPECT_EQ (zintor.value ("Output"), before);
-    fader.mouseDrag (mouseEventAt (fader, {50.0f, 80.0f}, juce::ModifierKeys::leftButtonModifier, 1));
+    fader.mouseDrag (mouseEventAt (fader, {50.0f, 80.0f}, juce::ModifierKeys::leftButtonModifier, 1, nullptr, press));
     EXPECT_TRUE (fader.textBox.isVisible());
     EXPECT_FALSE (fader.textBox.isEnabled());
     fader.mouseExit (mouseEventAt (fader, {150.0f, 80.0f}, juce::ModifierKeys(), 1));

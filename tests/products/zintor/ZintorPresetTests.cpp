@@ -63,11 +63,11 @@ TEST (ZintorResources, TheIndexHoldsTheChainTheSpringTheFontThePicturesAndThePre
     EXPECT_EQ (ZintorBinaryData::getNamedResource ("", size), nullptr);
     EXPECT_EQ (size, 0);
 
-    const auto white = orvane::getImageNamed ("White_Knob");
+    const auto white = orvane::getImageNamed ("White Knob");
     EXPECT_EQ (white.getHeight(), 121 * white.getWidth());
-    const auto black = orvane::getImageNamed ("BK_FIXED2");
+    const auto black = orvane::getImageNamed ("BK FIXED2");
     EXPECT_EQ (black.getHeight(), 121 * black.getWidth());
-    const auto thumb = orvane::getImageNamed ("Slider_head");
+    const auto thumb = orvane::getImageNamed ("Slider head");
     EXPECT_EQ (thumb.getWidth(), 394);
     EXPECT_EQ (thumb.getHeight(), 236);
 

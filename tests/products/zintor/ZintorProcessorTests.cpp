@@ -317,9 +317,19 @@ TEST (ZintorProcessor, StateRoundTripsEveryValueDirtyFlagAndSizeAndRejectsDamage
     source.set ("Comp", 0.7f);
     source.set ("VUType", 1.0f);
     source.processor.setEditorSize (600, 750);
-    auto restored = expectStateRoundTrip (source, allParameterIds (source.processor));
+    auto ids = allParameterIds (source.processor);
+    ids.removeString ("GrValue");
+    auto restored = expectStateRoundTrip (source, ids);
     ASSERT_NE (restored, nullptr);
     EXPECT_TRUE (restored->isOn ("EQ73"));
+
+    // The gain-reduction read-out is a measurement: saved and restored at its default only.
+    juce::MemoryBlock blob;
+    source.set ("GrValue", 0.25f);
+    source.processor.getStateInformation (blob);
+    restored->set ("GrValue", 0.75f);
+    restored->processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_FLOAT_EQ (restored->value ("GrValue"), restored->parameter ("GrValue").getDefaultValue());
     expectDamagedStatesChangeNothing (*restored, "Comp");
 }
 
