@@ -359,3 +359,25 @@ TEST_F (PresetManagerTest, StateCutInsideATagOrLongerThanItsBlobIsRefused)
     EXPECT_TRUE (manager.restoreHostState (good.getData(), static_cast<int> (good.getSize()), {}, size));
     EXPECT_FLOAT_EQ (gainDb(), 9.0f);
 }
+
+TEST_F (PresetManagerTest, FactoryKeysCanShareATitleAndEachLoadsItsOwnDocument)
+{
+    // "Warm" and "Default" shown under one title: each key still loads its own file.
+    manager.setFactoryPresets ({ "Default", "Warm" }, { "Same", "Same" });
+    EXPECT_EQ (manager.getTitleFor ("Warm"), "Same");
+    EXPECT_EQ (manager.getTitleFor ("Mine"), "Mine") << "a user name is its own title";
+    EXPECT_EQ (manager.getAllPresetTitles(), juce::StringArray ({ "Same", "Same" }));
+    EXPECT_EQ (manager.getAllPresetNames(), juce::StringArray ({ "Default", "Warm" }));
+
+    ASSERT_TRUE (manager.loadPreset ("Warm"));
+    EXPECT_FLOAT_EQ (gainDb(), -6.0f);
+    EXPECT_EQ (manager.currentPresetKey, "Warm");
+    EXPECT_EQ (processor.state.state.getProperty ("Preset").toString(), "Same");
+
+    ASSERT_TRUE (manager.loadPreset ("Default"));
+    EXPECT_EQ (manager.currentPresetKey, "Default");
+    EXPECT_EQ (processor.state.state.getProperty ("Preset").toString(), "Same");
+
+    manager.setFactoryPresetNames ({ "Default", "Warm" });
+    EXPECT_EQ (manager.getTitleFor ("Warm"), "Warm") << "plain names are their own titles again";
+}

@@ -267,3 +267,20 @@ TEST (EffectSwitch, BranchesAProductAssemblesItselfAreKeptAcrossRebuildsOfTheLis
     EXPECT_NEAR (last, 0.25f, 1.0e-5f);
     EXPECT_EQ (effectSwitch->getNumBranches(), 1);
 }
+
+TEST (EffectSwitch, CompletingFadesEndsACrossFadeAtOnceAndTurnsTheLeavingBranchOff)
+{
+    SwitchFixture f ({{0}, {1}});
+    f.effectSwitch->select (0);
+    f.settle();
+    f.effectSwitch->select (1);
+    f.block();
+    ASSERT_TRUE (f.harness.parameters.switches[1]->get()) << "half way through the fade both are on";
+    ASSERT_TRUE (f.harness.parameters.switches[2]->get());
+
+    f.effectSwitch->completeFades();
+    EXPECT_FALSE (f.harness.parameters.switches[1]->get()) << "the leaving branch is off at once";
+    EXPECT_TRUE (f.harness.parameters.switches[2]->get());
+    EXPECT_FALSE (f.loading.load());
+    EXPECT_NEAR (f.block (0.5f, 0), 0.25f, 1.0e-5f) << "the first sample already has the new branch alone";
+}

@@ -232,6 +232,12 @@ TEST (Panels, TheLevelReadoutShowsDecibelsAboveMinus97)
     for (const auto& c : {Case{0.5f, "-6.0 dB"}, Case{1.0f, "0.0 dB"}, Case{2.0f, "6.0 dB"}, Case{0.0f, ""},
                           Case{-0.5f, ""}, Case{1.0e-5f, ""}, Case{1.5e-5f, "-96.5 dB"}})
         EXPECT_EQ (levelReadoutText (c.level), c.text) << c.level;
+
+    // A panel's offset moves the shown value, and the -97 dB limit applies to the sum.
+    EXPECT_EQ (levelReadoutText (1.0f, 3.0f), "3.0 dB");
+    EXPECT_EQ (levelReadoutText (0.001f, 3.0f), "-57.0 dB");
+    EXPECT_EQ (levelReadoutText (1.5e-5f, 3.0f), "-93.5 dB");
+    EXPECT_EQ (levelReadoutText (0.0f, 3.0f), "");
 }
 
 TEST (Panels, TheGenericPanelPlacesItsMetersAndReadouts)

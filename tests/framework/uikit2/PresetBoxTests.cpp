@@ -164,6 +164,20 @@ TEST_F (OlderPresetBox, PreviousAndNextWrapAroundFactoryAndUserPresets)
     EXPECT_EQ (shown(), "Beta");
 }
 
+TEST_F (OlderPresetBox, FactoryPresetsSharingATitleAreChosenAndSteppedByPosition)
+{
+    manager.setFactoryPresets ({ "Default", "Warm" }, { "Same", "Same" });
+    box->refreshPresetList();
+    EXPECT_EQ (box->presetComboBox.getItemText (1), "Same");
+
+    box->presetComboBox.setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (manager.currentPresetKey, "Warm") << "the second entry, not the first of that title";
+    box->previousPresetClicked();
+    EXPECT_EQ (manager.currentPresetKey, "Default");
+    box->nextPresetClicked();
+    EXPECT_EQ (manager.currentPresetKey, "Warm");
+}
+
 TEST_F (OlderPresetBox, ASavedPresetListsEveryPresetParameterInOrder)
 {
     processor.setPlain ("Gain", -3.0f);
