@@ -79,6 +79,7 @@ TEST (ZintorResources, TheIndexHoldsTheChainTheSpringTheFontThePicturesAndThePre
 
 TEST (ZintorPresets, EveryDocumentHoldsItsTitleAndTheTwentyNinePresetParametersInOrder)
 {
+    Instance zintor; // registers the resources
     const auto& keys = zintor::factoryPresetKeys();
     const auto& titles = zintor::factoryPresetTitles();
     for (int i = 0; i < keys.size(); ++i)
