@@ -17,9 +17,10 @@ template <typename Plugin>
 class ChainProductProcessor : public juce::AudioProcessor
 {
 public:
-    /** Builds the product's plug-in object; a restored editor size is kept within a quarter and
-        eight times the design size, so a damaged state can never open a window too small to use
-        or too large to allocate. Message thread. */
+    /** Builds the product's plug-in object; the editor opens at the design size, and a restored
+        editor size is held to the editor's own limits (half to twice the design size, at its
+        aspect ratio), so a damaged state can never open a window too small to use or too large
+        to allocate. Message thread. */
     ChainProductProcessor (const juce::String& productName, int designWidth, int designHeight)
         : AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -27,7 +28,7 @@ public:
           name (productName)
     {
         plugin = std::make_unique<Plugin> (*this);
-        plugin->editorSizeLimits = {designWidth / 4, designHeight / 4, designWidth * 8, designHeight * 8};
+        plugin->editorSizeLimits = EditorSizeLimits::halfToTwice (designWidth, designHeight);
         plugin->editorWidth = designWidth;
         plugin->editorHeight = designHeight;
     }

@@ -8,9 +8,10 @@
 namespace orvane
 {
 /** The plug-in window of a product whose main panel is scaled as a whole to the window's width:
-    it opens at the processor's stored size, resizable by the host between half and twice that size
-    at its aspect ratio, records every size in the processor and in the state ("Width",
-    "Height"), and draws with the kit's look-and-feel in the product's accent colour.
+    it opens at the processor's stored size (held to its limits), resizable by the host between
+    half and twice the panel's design size at the design aspect ratio, however often and at
+    whatever size it is reopened; it records every size in the processor and in the state
+    ("Width", "Height"), and draws with the kit's look-and-feel in the product's accent colour.
 
     Processor is the product's processor (getPlugin(), getEditorSize(), setEditorSize()); Panel is
     its main panel, built from the processor's plug-in object. Message thread. */
@@ -26,8 +27,8 @@ public:
         setLookAndFeel (&customLookAndFeel);
         customLookAndFeel.accentColour = accent;
 
-        const auto size = processorRef.getEditorSize();
-        openResizableAtSize (*this, boundsConstrainer, size.width, size.height);
+        openResizableAtSize (*this, boundsConstrainer, panelDesignWidth, panelDesignHeight,
+                             processorRef.getEditorSize());
     }
 
     ~ScaledPanelEditor() override { setLookAndFeel (nullptr); }
