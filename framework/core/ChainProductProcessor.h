@@ -25,7 +25,7 @@ public:
         : AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          name (productName)
+          name (productName), designSize{designWidth, designHeight}
     {
         plugin = std::make_unique<Plugin> (*this);
         plugin->editorSizeLimits = EditorSizeLimits::halfToTwice (designWidth, designHeight);
@@ -77,6 +77,8 @@ public:
 
     /** The editor size (the editor writes it; a restored state with "Width" sets it). */
     EditorSize getEditorSize() const noexcept { return plugin->getEditorSize(); }
+    /** The editor's design size: its size when first opened, and the middle of its limits. */
+    EditorSize getDesignEditorSize() const noexcept { return designSize; }
     /** Records the editor's size in the processor and in the state ("Width", "Height"). Message thread. */
     void setEditorSize (int width, int height) { plugin->storeEditorSize (width, height); }
 
@@ -84,6 +86,7 @@ public:
 
 private:
     const juce::String name;
+    const EditorSize designSize;
     std::unique_ptr<Plugin> plugin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainProductProcessor)

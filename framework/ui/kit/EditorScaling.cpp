@@ -17,12 +17,12 @@ void scalePanelToWidth (juce::Component& panel, int designWidth, int designHeigh
 }
 
 void openResizableAtSize (juce::AudioProcessorEditor& editor, juce::ComponentBoundsConstrainer& constrainer,
-                          int designWidth, int designHeight, EditorSize storedSize)
+                          EditorSize designSize, EditorSize storedSize)
 {
-    setHalfToTwiceLimits (constrainer, designWidth, designHeight);
-    const auto size = EditorSizeLimits::halfToTwice (designWidth, designHeight)
+    setHalfToTwiceLimits (constrainer, designSize.width, designSize.height);
+    const auto size = EditorSizeLimits::halfToTwice (designSize.width, designSize.height)
                           .constrain (static_cast<double> (storedSize.width), static_cast<double> (storedSize.height))
-                          .value_or (EditorSize{designWidth, designHeight});
+                          .value_or (designSize);
     editor.setConstrainer (&constrainer);
     editor.setSize (size.width, size.height);
     editor.setResizable (true, true);

@@ -21,7 +21,7 @@ void scalePanelToWidth (juce::Component& panel, int designWidth, int designHeigh
     size (setHalfToTwiceLimits), at the stored size held to those limits keeping the aspect
     ratio, or at the design size when the stored size is not above 0. Message thread. */
 void openResizableAtSize (juce::AudioProcessorEditor& editor, juce::ComponentBoundsConstrainer& constrainer,
-                          int designWidth, int designHeight, EditorSize storedSize);
+                          EditorSize designSize, EditorSize storedSize);
 
 /** The index of the host parameter whose id is the component's ID, or -1 (also for an empty ID). */
 int parameterIndexOfComponent (juce::AudioProcessorValueTreeState& state, const juce::Component& component);
