@@ -7,6 +7,4 @@ orvane_ensure_packages
 orvane_build -DORVANE_BUILD_TESTS=ON
 orvane_start_display
 cd "$ORVANE_BUILD"
-# A case that fails is run once more: a window torn down under a bare X server can race
-# (BadWindow) in rare runs; a real fault fails both times.
-ctest --output-on-failure -j "$ORVANE_JOBS" --timeout 600 --repeat until-pass:2
+ctest --output-on-failure -j "$ORVANE_JOBS" --timeout 600

@@ -17,17 +17,18 @@ template <typename Plugin>
 class ChainProductProcessor : public juce::AudioProcessor
 {
 public:
-    /** Builds the product's plug-in object; a restored editor size is kept within a quarter and
-        eight times the design size, so a damaged state can never open a window too small to use
-        or too large to allocate. Message thread. */
+    /** Builds the product's plug-in object; the editor opens at the design size, and a restored
+        editor size is held to the editor's own limits (half to twice the design size, at its
+        aspect ratio), so a damaged state can never open a window too small to use or too large
+        to allocate. Message thread. */
     ChainProductProcessor (const juce::String& productName, int designWidth, int designHeight)
         : AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          name (productName)
+          name (productName), designSize{designWidth, designHeight}
     {
         plugin = std::make_unique<Plugin> (*this);
-        plugin->editorSizeLimits = {designWidth / 4, designHeight / 4, designWidth * 8, designHeight * 8};
+        plugin->editorSizeLimits = EditorSizeLimits::halfToTwice (designWidth, designHeight);
         plugin->editorWidth = designWidth;
         plugin->editorHeight = designHeight;
     }
@@ -78,6 +79,8 @@ public:
 
     /** The editor size (the editor writes it; a restored state with "Width" sets it). */
     EditorSize getEditorSize() const noexcept { return plugin->getEditorSize(); }
+    /** The editor's design size: its size when first opened, and the middle of its limits. */
+    EditorSize getDesignEditorSize() const noexcept { return designSize; }
     /** Records the editor's size in the processor and in the state ("Width", "Height"). Message thread. */
     void setEditorSize (int width, int height) { plugin->storeEditorSize (width, height); }
 
@@ -89,6 +92,7 @@ protected:
 
 private:
     const juce::String name;
+    const EditorSize designSize;
     std::unique_ptr<Plugin> plugin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainProductProcessor)

@@ -225,8 +225,9 @@ public:
 
     /** The parameter tree with "Dirty", as JUCE's binary XML. */
     void getStateInformation (juce::MemoryBlock& destination);
-    /** Restores a state; a bad blob changes nothing. A restored "Width"/"Height" (clamped to
-        editorSizeLimits) becomes the editor size. */
+    /** Restores a state; a bad blob changes nothing. A restored "Width" and "Height" (both
+        finite and above 0, held to editorSizeLimits) become the editor size; any other stored
+        size leaves the editor size as it is. */
     void setStateInformation (const void* data, int sizeInBytes);
 
     /** Records the editor's size (message thread): the size members and "Width"/"Height" in the state. */

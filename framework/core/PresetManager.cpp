@@ -371,6 +371,28 @@ void PresetManager::sanitiseRestoredParameters (juce::ValueTree& tree) const
     }
 }
 
+juce::ValueTree PresetManager::mergedIntoState (const juce::ValueTree& parameters) const
+{
+    auto merged = state.copyState();
+
+    for (int i = 0; i < parameters.getNumProperties(); ++i)
+    {
+        const auto property = parameters.getPropertyName (i);
+        merged.setProperty (property, parameters.getProperty (property), nullptr);
+    }
+
+    for (const auto& child : parameters)
+    {
+        if (!child.hasType (ChainIds::PARAM) || !child.hasProperty (ChainIds::value))
+            continue;
+
+        auto target = merged.getChildWithProperty (ChainIds::id, child.getProperty (ChainIds::id));
+        if (target.isValid() && target.hasType (ChainIds::PARAM))
+            target.setProperty (ChainIds::value, child.getProperty (ChainIds::value), nullptr);
+    }
+    return merged;
+}
+
 bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const EditorSizeLimits& limits,
                                       std::optional<EditorSize>& editorSize)
 {
@@ -380,20 +402,41 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
         return false;
 
     const auto xml = readStateXml (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
+    if (xml == nullptr)
+        return false;
+
+    const auto ownType = state.state.getType();
+    const auto olderForm = ownType != StateIds::parameters && xml->hasTagName (StateIds::parameters.toString());
+    if (!olderForm && !xml->hasTagName (ownType.toString()))
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return false;
 
-    if (tree.hasProperty (ChainIds::Width))
+    if (olderForm)
+        tree = mergedIntoState (tree);
+
+    if (tree.hasProperty (ChainIds::Width) || tree.hasProperty (ChainIds::Height))
     {
-        const EditorSize size { juce::jlimit (limits.minWidth, limits.maxWidth, static_cast<int> (tree.getProperty (ChainIds::Width))),
-                                juce::jlimit (limits.minHeight, limits.maxHeight, static_cast<int> (tree.getProperty (ChainIds::Height, 0))) };
-        tree.setProperty (ChainIds::Width, size.width, nullptr);
-        tree.setProperty (ChainIds::Height, size.height, nullptr);
-        editorSize = size;
+        editorSize = limits.constrain (tree.getProperty (ChainIds::Width), tree.getProperty (ChainIds::Height));
+
+        if (editorSize.has_value())
+        {
+            tree.setProperty (ChainIds::Width, editorSize->width, nullptr);
+            tree.setProperty (ChainIds::Height, editorSize->height, nullptr);
+        }
+        else
+        {
+            // An unusable size is not taken: the state keeps the size it holds, if any.
+            for (const auto& id : {ChainIds::Width, ChainIds::Height})
+            {
+                if (state.state.hasProperty (id))
+                    tree.setProperty (id, state.state.getProperty (id), nullptr);
+                else
+                    tree.removeProperty (id, nullptr);
+            }
+        }
     }
 
     const bool restoredDirty = static_cast<bool> (tree.getProperty (ChainIds::Dirty, false));

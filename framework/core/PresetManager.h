@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/AppSettings.h"
+#include "framework/core/EditorSize.h"
 #include "framework/core/StateIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,20 +12,6 @@
 
 namespace orvane
 {
-/** The editor's size limits, used to clamp a restored "Width" and "Height". */
-struct EditorSizeLimits
-{
-    int minWidth = 1, minHeight = 1;
-    int maxWidth = 8192, maxHeight = 8192;
-};
-
-/** An editor size in pixels. */
-struct EditorSize
-{
-    int width = 0, height = 0;
-    bool operator== (const EditorSize&) const = default;
-};
-
 /** The presets of one plug-in instance: factory presets embedded in the product (found through
     the resource index by "<name>.preset"), user presets as "<name>.preset" files in the user
     preset folder, a dirty flag and the host state blob.
@@ -117,10 +104,13 @@ public:
     /** Writes the host state: a copy of the parameter tree with "Dirty" set, as JUCE's binary XML. */
     void writeHostState (juce::MemoryBlock& destination);
 
-    /** Restores a host state written by writeHostState. A blob that is empty, oversized,
-        truncated, not XML or not a parameter tree changes nothing and returns false. When the
-        state has "Width", editorSize receives "Width" and "Height" clamped to limits (the
-        clamped values are also what the restored state holds). `loading` is raised meanwhile. */
+    /** Restores a host state written by writeHostState, or one whose root is "Parameters" (what
+        older products save): its properties and "PARAM" values are copied into the state, which
+        keeps its own type. A blob that is empty, oversized, truncated, not XML or another tree
+        changes nothing and returns false. A stored size ("Width" and "Height", both finite and
+        above 0) is held to limits and given in editorSize (the held size is also what the state
+        holds); a missing or bad one leaves editorSize empty and the state's own size in place.
+        `loading` is raised meanwhile. */
     bool restoreHostState (const void* data, int sizeInBytes, const EditorSizeLimits& limits,
                            std::optional<EditorSize>& editorSize);
 
@@ -142,6 +132,8 @@ private:
     void applyPreset (const juce::ValueTree& preset);
     void sanitiseRestoredParameters (juce::ValueTree& tree) const;
     void resetReadOuts (juce::ValueTree& tree) const;
+    /** The live state with a "Parameters" tree's properties and "PARAM" values copied in. */
+    juce::ValueTree mergedIntoState (const juce::ValueTree& parameters) const;
 
     Options options;
     std::shared_ptr<ApplicationSettings> settings;

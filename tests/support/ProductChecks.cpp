@@ -80,6 +80,40 @@ std::vector<SectionSwitch> sectionSwitchesOf (CommonOrvanePlugin& plugin)
     return sections;
 }
 
+void expectHalfToTwiceLimits (juce::AudioProcessorEditor& editor, EditorSize design, const std::string& when)
+{
+    auto* constrainer = editor.getConstrainer();
+    ASSERT_NE (constrainer, nullptr) << when;
+    EXPECT_EQ (constrainer->getMinimumWidth(), design.width / 2) << when;
+    EXPECT_EQ (constrainer->getMinimumHeight(), design.height / 2) << when;
+    EXPECT_EQ (constrainer->getMaximumWidth(), design.width * 2) << when;
+    EXPECT_EQ (constrainer->getMaximumHeight(), design.height * 2) << when;
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), static_cast<double> (design.width) / design.height) << when;
+    EXPECT_TRUE (editor.isResizable()) << when;
+}
+
+std::vector<StoredSizeCase> storedSizeCases (EditorSize design)
+{
+    const auto text = [] (int pixels) { return std::optional<juce::String> (juce::String (pixels)); };
+    const auto none = std::optional<juce::String>();
+
+    return {
+        {"800", none, 0.0},                    // no height
+        {none, "800", 0.0},                    // no width
+        {"0", "0", 0.0},                       //
+        {"-500", "-650", 0.0},                 // negative
+        {"abc", "def", 0.0},                   // not numbers
+        {"nan", "nan", 0.0},                   //
+        {"inf", "inf", 0.0},                   //
+        {"1e999", "1e999", 0.0},               // not finite once read
+        {text (design.width), "0", 0.0},       // one good value is not enough
+        {"100000", "100000", 2.0},             // far too large: the largest size
+        {"100000", text (design.height), 1.0}, // off the ratio: the largest size of the ratio inside it
+        {"1", "1", 0.5},                       // far too small: the smallest size
+        {text (design.width * 3 / 2), text (design.height * 3 / 2), 1.5}, // a good size is taken
+    };
+}
+
 void expectOpensInAWindow (juce::Component& editor)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())

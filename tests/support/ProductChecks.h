@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/CommonOrvanePlugin.h"
+#include "framework/core/EditorSize.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
 
@@ -9,7 +10,19 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
+
+namespace orvane
+{
+/** Shows an editor size as "width x height" in test failures. */
+inline void PrintTo (const EditorSize& size, std::ostream* out)
+{
+    *out << size.width << " x " << size.height;
+}
+} // namespace orvane
 
 namespace orvane::test
 {
@@ -151,6 +164,175 @@ template <typename Instance> void expectDamagedStatesChangeNothing (Instance& ta
     juce::MemoryBlock good;
     target.processor.getStateInformation (good);
     expectDamagedStatesChangeNothing (target, parameterId, good);
+}
+
+/** Expects the editor's limits to be half to twice the design size (truncated toward zero) at the
+    design aspect ratio; `when` names the case in a failure. */
+void expectHalfToTwiceLimits (juce::AudioProcessorEditor& editor, EditorSize design, const std::string& when);
+
+/** Expects the product's editor to open at its design size with limits from half to twice it, and
+    those limits to stay whatever size it is reopened at: resized to the largest size, then
+    reopened three times in the same instance and once in an instance restored from its state,
+    it opens at that size every time with the same limits, and a host asking for more gets the
+    largest size, a host asking for less the smallest. */
+template <typename Editor, typename Instance> void expectEditorLimitsComeFromTheDesignSize (EditorSize design)
+{
+    Instance instance;
+    auto editor = openEditor<Editor> (instance);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), design);
+    expectHalfToTwiceLimits (*editor, design, "first opening");
+
+    const EditorSize largest{design.width * 2, design.height * 2};
+    editor->setSize (largest.width, largest.height);
+    EXPECT_EQ (instance.processor.getEditorSize(), largest);
+    closeEditor (instance, editor);
+
+    for (int reopening = 1; reopening <= 3; ++reopening)
+    {
+        editor = openEditor<Editor> (instance);
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), largest) << "reopening " << reopening;
+        expectHalfToTwiceLimits (*editor, design, "reopening " + std::to_string (reopening));
+        closeEditor (instance, editor);
+    }
+
+    juce::MemoryBlock blob;
+    instance.processor.getStateInformation (blob);
+    Instance restored;
+    restored.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    editor = openEditor<Editor> (restored);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), largest);
+    expectHalfToTwiceLimits (*editor, design, "opening in a restored instance");
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    const juce::Rectangle<int> current (0, 0, largest.width, largest.height), screen (0, 0, 100000, 100000);
+    auto wanted = juce::Rectangle<int> (0, 0, design.width * 10, design.height * 10);
+    constrainer->checkBounds (wanted, current, screen, false, false, true, true);
+    EXPECT_EQ (wanted.getWidth(), largest.width);
+    wanted = {0, 0, design.width / 10, design.height / 10};
+    constrainer->checkBounds (wanted, current, screen, false, false, true, true);
+    EXPECT_EQ (wanted.getWidth(), design.width / 2);
+    closeEditor (restored, editor);
+}
+
+/** A size a state blob may carry: each value as its attribute text, nothing for a missing one. */
+struct StoredSizeCase
+{
+    std::optional<juce::String> width, height;
+    /** The editor size it gives, as a multiple of the design size; 0 for "not taken". */
+    double scale;
+};
+
+/** The stored sizes of the bad-size table: missing, zero, negative, not a number, not finite and
+    far too large or too small values, a size off the aspect ratio, and a good size. */
+std::vector<StoredSizeCase> storedSizeCases (EditorSize design);
+
+/** Restores states carrying each stored size of storedSizeCases into an instance whose editor
+    was resized to three quarters of the design size: a size that is not taken leaves the editor
+    size and the state's "Width" and "Height" at that size, a taken one is held to half to twice
+    the design size at its aspect ratio (within a pixel); the editor then opens at that size with
+    the design size's limits. A fresh instance given a bad size keeps the design size. */
+template <typename Editor, typename Instance> void expectBadStoredSizesKeepTheEditorUsable (EditorSize design)
+{
+    Instance instance;
+    const EditorSize current{design.width * 3 / 4, design.height * 3 / 4};
+    {
+        auto editor = openEditor<Editor> (instance);
+        ASSERT_NE (editor, nullptr);
+        editor->setSize (current.width, current.height);
+        closeEditor (instance, editor);
+    }
+
+    juce::MemoryBlock good;
+    instance.processor.getStateInformation (good);
+    const auto blobWith = [&good] (const StoredSizeCase& c)
+    {
+        auto xml = StateBlob::read (good);
+        xml->removeAttribute ("Width");
+        xml->removeAttribute ("Height");
+        if (c.width.has_value())
+            xml->setAttribute ("Width", *c.width);
+        if (c.height.has_value())
+            xml->setAttribute ("Height", *c.height);
+        return StateBlob::write (*xml);
+    };
+
+    for (const auto& c : storedSizeCases (design))
+    {
+        const auto name =
+            ("Width " + c.width.value_or ("missing") + ", Height " + c.height.value_or ("missing")).toStdString();
+        instance.processor.setEditorSize (current.width, current.height);
+        const auto blob = blobWith (c);
+        instance.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+        const auto size = instance.processor.getEditorSize();
+        if (c.scale == 0.0)
+        {
+            EXPECT_EQ (size, current) << name;
+        }
+        else
+        {
+            EXPECT_NEAR (size.width, design.width * c.scale, 1.0) << name;
+            EXPECT_NEAR (size.height, design.height * c.scale, 1.0) << name;
+        }
+        const auto& tree = instance.plugin().state->state;
+        EXPECT_EQ ((EditorSize{tree.getProperty ("Width"), tree.getProperty ("Height")}), size)
+            << name << ": the state holds the size in force";
+
+        auto editor = openEditor<Editor> (instance);
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), size) << name;
+        expectHalfToTwiceLimits (*editor, design, name);
+        closeEditor (instance, editor);
+    }
+
+    Instance fresh;
+    const auto bad = blobWith ({"800", std::nullopt, 0.0});
+    fresh.processor.setStateInformation (bad.getData(), static_cast<int> (bad.getSize()));
+    EXPECT_EQ (fresh.processor.getEditorSize(), design);
+    auto editor = openEditor<Editor> (fresh);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), design);
+    closeEditor (fresh, editor);
+}
+
+/** Restores the source's state saved the way older products save it (the same tree rooted
+    "Parameters") into a new instance: every given parameter, the preset name, the dirty mark and
+    the editor size come back, the state keeps its own "Properties" root, and the state saved
+    from it then restores the same values again. */
+template <typename Instance>
+void expectParametersRootedStateRestores (Instance& source, const juce::StringArray& parameterIds)
+{
+    juce::MemoryBlock blob;
+    source.processor.getStateInformation (blob);
+    auto xml = StateBlob::read (blob);
+    ASSERT_NE (xml, nullptr);
+    xml->setTagName ("Parameters");
+    const auto older = StateBlob::write (*xml);
+
+    Instance restored;
+    restored.processor.setStateInformation (older.getData(), static_cast<int> (older.getSize()));
+    EXPECT_TRUE (restored.plugin().state->state.hasType ("Properties"));
+    const auto& sourceTree = source.plugin().state->state;
+    EXPECT_EQ (restored.plugin().state->state.getProperty ("Preset").toString(),
+               sourceTree.getProperty ("Preset").toString());
+    EXPECT_EQ (restored.plugin().presetManager->dirty.load(), source.plugin().presetManager->dirty.load());
+    EXPECT_EQ (restored.processor.getEditorSize(), source.processor.getEditorSize());
+    for (const auto& id : parameterIds)
+        EXPECT_NEAR (restored.value (id), source.value (id), 1.0e-6f) << id;
+
+    juce::MemoryBlock again;
+    restored.processor.getStateInformation (again);
+    const auto againXml = StateBlob::read (again);
+    ASSERT_NE (againXml, nullptr);
+    EXPECT_TRUE (againXml->hasTagName ("Properties"));
+    Instance third;
+    third.processor.setStateInformation (again.getData(), static_cast<int> (again.getSize()));
+    for (const auto& id : parameterIds)
+        EXPECT_NEAR (third.value (id), source.value (id), 1.0e-6f) << id;
 }
 
 /** Loads a factory preset into the instance with "Bypass" on; expects "Bypass" kept (a preset

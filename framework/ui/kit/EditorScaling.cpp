@@ -2,13 +2,11 @@
 
 namespace orvane
 {
-void setHalfToTwiceLimits (juce::ComponentBoundsConstrainer& constrainer, int width, int height)
+void setHalfToTwiceLimits (juce::ComponentBoundsConstrainer& constrainer, int designWidth, int designHeight)
 {
-    const auto minWidth = juce::jmax (0, static_cast<int> (0.5 * width));
-    const auto minHeight = juce::jmax (0, static_cast<int> (0.5 * height));
-    constrainer.setSizeLimits (minWidth, minHeight, juce::jmax (minWidth, static_cast<int> (2.0 * width)),
-                               juce::jmax (minHeight, static_cast<int> (2.0 * height)));
-    constrainer.setFixedAspectRatio (height > 0 ? juce::jmax (0.0, static_cast<double> (width) / height) : 0.0);
+    const auto limits = EditorSizeLimits::halfToTwice (designWidth, designHeight);
+    constrainer.setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+    constrainer.setFixedAspectRatio (limits.aspectRatio);
 }
 
 void scalePanelToWidth (juce::Component& panel, int designWidth, int designHeight, int editorWidth)
@@ -18,12 +16,15 @@ void scalePanelToWidth (juce::Component& panel, int designWidth, int designHeigh
     panel.setTransform (juce::AffineTransform::scale (scale));
 }
 
-void openResizableAtSize (juce::AudioProcessorEditor& editor, juce::ComponentBoundsConstrainer& constrainer, int width,
-                          int height)
+void openResizableAtSize (juce::AudioProcessorEditor& editor, juce::ComponentBoundsConstrainer& constrainer,
+                          EditorSize designSize, EditorSize storedSize)
 {
-    setHalfToTwiceLimits (constrainer, width, height);
+    setHalfToTwiceLimits (constrainer, designSize.width, designSize.height);
+    const auto size = EditorSizeLimits::halfToTwice (designSize.width, designSize.height)
+                          .constrain (static_cast<double> (storedSize.width), static_cast<double> (storedSize.height))
+                          .value_or (designSize);
     editor.setConstrainer (&constrainer);
-    editor.setSize (width, height);
+    editor.setSize (size.width, size.height);
     editor.setResizable (true, true);
 }
 

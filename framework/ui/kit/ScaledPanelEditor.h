@@ -8,12 +8,15 @@
 namespace orvane
 {
 /** The plug-in window of a product whose main panel is scaled as a whole to the window's width:
-    it opens at the processor's stored size, resizable by the host between half and twice that size
-    at its aspect ratio, records every size in the processor and in the state ("Width",
-    "Height"), and draws with the kit's look-and-feel in the product's accent colour.
+    it opens at the processor's stored size (held to its limits), resizable by the host between
+    half and twice the processor's design editor size at its aspect ratio, however often and at
+    whatever size it is reopened; it records every size in the processor and in the state
+    ("Width", "Height"), and draws with the kit's look-and-feel in the product's accent colour.
+    The panel keeps its own design size and is scaled by the window's width over it.
 
-    Processor is the product's processor (getPlugin(), getEditorSize(), setEditorSize()); Panel is
-    its main panel, built from the processor's plug-in object. Message thread. */
+    Processor is the product's processor (getPlugin(), getEditorSize(), setEditorSize(),
+    getDesignEditorSize()); Panel is its main panel, built from the processor's plug-in object.
+    Message thread. */
 template <typename Processor, typename Panel>
 class ScaledPanelEditor : public juce::AudioProcessorEditor
 {
@@ -26,8 +29,8 @@ public:
         setLookAndFeel (&customLookAndFeel);
         customLookAndFeel.accentColour = accent;
 
-        const auto size = processorRef.getEditorSize();
-        openResizableAtSize (*this, boundsConstrainer, size.width, size.height);
+        openResizableAtSize (*this, boundsConstrainer, processorRef.getDesignEditorSize(),
+                             processorRef.getEditorSize());
     }
 
     ~ScaledPanelEditor() override { setLookAndFeel (nullptr); }

@@ -1,6 +1,7 @@
 #include "framework/ui/valuebox/MsecTextbox.h"
 
 #include "framework/ui/kit/EmbeddedTypeface.h"
+#include "framework/ui/valuebox/ValueTextFormats.h"
 
 #include <cmath>
 
@@ -129,11 +130,19 @@ std::optional<float> MsecTextbox::normalisedValueForTyped (double typed) const
 
 void MsecTextbox::commitText()
 {
-    if (const auto normalised = normalisedValueForTyped (editor.getText().getDoubleValue()))
+    const auto typed = parseTypedNumber (editor.getText());
+    const auto normalised = typed.has_value() ? normalisedValueForTyped (*typed) : std::nullopt;
+
+    if (normalised.has_value())
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (*normalised);
         parameter->endChangeGesture();
+    }
+    else
+    {
+        // Nothing usable was typed: show the value in force again.
+        formatValueText();
     }
 
     editor.giveAwayKeyboardFocus();

@@ -77,7 +77,9 @@ public:
 
     /** Sets the editor's text to the current value's text, without a change message. */
     void formatValueText();
-    /** The Return handler: applies the typed number, then gives away the keyboard focus. */
+    /** The Return handler: applies the typed number (an optional "-", digits, at most one "."),
+        or, for text that is no number ("", "-", "abc"), commits nothing and shows the value in
+        force again; then gives away the keyboard focus. */
     void commitText();
 
     /** The text for a value of the box's source domain. */

@@ -1,6 +1,7 @@
 #include "framework/ui/valuebox/OrvaneTextBox.h"
 
 #include "framework/ui/kit/EmbeddedTypeface.h"
+#include "framework/ui/valuebox/ValueTextFormats.h"
 
 #include <cmath>
 
@@ -88,30 +89,11 @@ std::optional<float> OrvaneTextBox::normalisedValueFor (float displayValue) cons
 
 std::optional<float> OrvaneTextBox::parseNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    auto digits = 0;
-    auto points = 0;
-
-    for (int i = 0; i < trimmed.length(); ++i)
-    {
-        const auto c = trimmed[i];
-        if (c == '-' && i == 0)
-            continue;
-        if (c == '.')
-        {
-            if (++points > 1)
-                return std::nullopt;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        ++digits;
-    }
-
-    if (digits == 0)
+    const auto typed = parseTypedNumber (text);
+    if (!typed.has_value())
         return std::nullopt;
 
-    const auto value = trimmed.getFloatValue();
+    const auto value = static_cast<float> (*typed);
     return std::isfinite (value) ? std::optional<float> (value) : std::nullopt;
 }
 

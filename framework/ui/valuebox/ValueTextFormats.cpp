@@ -46,4 +46,33 @@ juce::String formatRateHertz (float v)
 {
     return juce::String (static_cast<double> (finiteOrZero (v)), 2) + " Hz";
 }
+
+std::optional<double> parseTypedNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto digits = 0;
+    auto points = 0;
+
+    for (int i = 0; i < trimmed.length(); ++i)
+    {
+        const auto c = trimmed[i];
+        if (c == '-' && i == 0)
+            continue;
+        if (c == '.')
+        {
+            if (++points > 1)
+                return std::nullopt;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        ++digits;
+    }
+
+    if (digits == 0)
+        return std::nullopt;
+
+    const auto value = trimmed.getDoubleValue();
+    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
+}
 } // namespace orvane

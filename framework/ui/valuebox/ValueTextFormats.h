@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace orvane
 {
 /** Value texts the kit's value boxes install as their `textFromValue`; v is the display value.
@@ -22,4 +24,9 @@ juce::String formatHertz (float v);
 
 /** The value with two decimal places, " Hz": 2.5 gives "2.50 Hz". */
 juce::String formatRateHertz (float v);
+
+/** The number a value box's typed text stands for: surrounding spaces, an optional leading "-",
+    digits with at most one "." and at least one digit; nothing for any other text ("", "-",
+    ".", "abc", "1e3") or a number that is not finite. */
+std::optional<double> parseTypedNumber (const juce::String& text);
 } // namespace orvane

@@ -304,6 +304,54 @@ TEST_F (PresetManagerTest, HostStateRoundTripsWithDirtyAndClampedEditorSize)
     EXPECT_EQ (restored.currentPresetName.toString(), "Warm");
 }
 
+TEST_F (PresetManagerTest, AStateRootedParametersIsCopiedIntoTheStateWhichKeepsItsType)
+{
+    // What an older product saves: a "Parameters" tree naming some of the parameters.
+    juce::XmlElement older ("Parameters");
+    older.setAttribute ("Preset", "Warm");
+    older.setAttribute ("Dirty", "1");
+    older.setAttribute ("Width", 640);
+    older.setAttribute ("Height", 480);
+    for (const auto& [id, value] : {std::pair{"Gain", "-7.5"}, std::pair{"AutoGain", "1"}, std::pair{"Unknown", "3"}})
+    {
+        auto* param = older.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", value);
+    }
+    older.createNewChildElement ("PARAM")->setAttribute ("id", "Input"); // no value: kept
+
+    processor.state.getParameter ("Input")->setValueNotifyingHost (0.8f);
+    const auto blob = test::StateBlob::write (older);
+    std::optional<EditorSize> size;
+    ASSERT_TRUE (manager.restoreHostState (blob.getData(), static_cast<int> (blob.getSize()), {}, size));
+
+    EXPECT_FLOAT_EQ (gainDb(), -7.5f);
+    EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("AutoGain")->load(), 1.0f);
+    EXPECT_FLOAT_EQ (processor.state.getParameter ("Input")->getValue(), 0.8f)
+        << "a parameter it does not name keeps its value";
+    EXPECT_TRUE (processor.state.state.hasType ("Properties"));
+    EXPECT_FALSE (processor.state.state.getChildWithProperty ("id", "Unknown").isValid());
+    EXPECT_EQ (processor.state.state.getProperty ("Preset").toString(), "Warm");
+    EXPECT_EQ (manager.currentPresetName.toString(), "Warm");
+    EXPECT_TRUE (manager.dirty.load());
+    ASSERT_TRUE (size.has_value());
+    EXPECT_EQ (*size, (EditorSize{640, 480}));
+
+    // Saved again it is the state's own form, and comes back as it was.
+    juce::MemoryBlock again;
+    manager.writeHostState (again);
+    const auto xml = test::StateBlob::read (again);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Properties"));
+
+    test::TreeProcessor other{test::makeGainLayout};
+    PresetManager restored (other.state);
+    ASSERT_TRUE (restored.restoreHostState (again.getData(), static_cast<int> (again.getSize()), {}, size));
+    EXPECT_FLOAT_EQ (other.state.getRawParameterValue ("Gain")->load(), -7.5f);
+    EXPECT_FLOAT_EQ (other.state.getParameter ("Input")->getValue(), 0.8f);
+    EXPECT_TRUE (restored.dirty.load());
+}
+
 TEST_F (PresetManagerTest, BadHostStateBlobsChangeNothing)
 {
     setGainDb (4.5f);

@@ -39,6 +39,21 @@ void expectTexts (const MsecUnitTable& table, std::initializer_list<TextCase> ca
     }
 }
 
+/** Counts what a parameter reports to the host: value changes and gesture starts. */
+struct HostReports : juce::AudioProcessorParameter::Listener
+{
+    explicit HostReports (juce::AudioProcessorParameter& watched) : parameter (watched)
+    {
+        parameter.addListener (this);
+    }
+    ~HostReports() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override { ++count; }
+    void parameterGestureChanged (int, bool) override { ++count; }
+
+    juce::AudioProcessorParameter& parameter;
+    int count = 0;
+};
+
 std::uint32_t bitsOf (float f)
 {
     std::uint32_t bits;
@@ -122,9 +137,9 @@ TEST_F (ValueBoxes, TypedNumbersAreReadInTheBoxesUnit)
         {"Time", "ms", 0, 1, "100", 100.0f}, // ms
         {"Mix", "%", 0, 1, "50", 0.5f},      // a percentage of the box's range
         {"Mix", "%", 0, 1, "150", 1.0f},     // beyond: the maximum
-        {"Mix", "%", 0, 1, "-", 0.0f},       // not a number reads as 0
-        {"Mix", "%", 0, 1, "", 0.0f},           {"Drive", "%", 0, 10, "25", 2.5f},
-        {"Mix", "%_repeats", 0, 1, "40", 0.4f}, {"Mix", "other", 0, 1, "0.3", 0.3f}, // the value itself
+        {"Mix", "%", 0, 1, "-.5", 0.0f},     // a number below the range: its minimum
+        {"Drive", "%", 0, 10, "25", 2.5f},   {"Mix", "%_repeats", 0, 1, "40", 0.4f},
+        {"Mix", "other", 0, 1, "0.3", 0.3f}, // the value itself
     };
 
     for (const auto& c : cases)
@@ -136,6 +151,29 @@ TEST_F (ValueBoxes, TypedNumbersAreReadInTheBoxesUnit)
         EXPECT_NEAR (processor.getPlain (c.id), c.expectedPlain, 1.0e-3f)
             << c.id << " \"" << c.suffix << "\" " << c.typed;
     }
+}
+
+TEST_F (ValueBoxes, TextThatIsNoNumberCommitsNothingAndShowsTheValueAgain)
+{
+    processor.setPlain ("Gain", 6.0f);
+    MsecTextbox box (processor.state, juce::Identifier ("Gain"), 0.0f, 1.0f, "db");
+    const auto shown = box.getEditor().getText();
+    ASSERT_EQ (shown, "6 dB");
+
+    auto& parameter = *processor.state.getParameter ("Gain");
+    for (const auto* typed : {"-", "", "abc", ".", "--6", "6-", "1.2.3", " - "})
+    {
+        HostReports reports (parameter);
+        box.getEditor().setText (typed, false);
+        box.commitText();
+        EXPECT_FLOAT_EQ (processor.getPlain ("Gain"), 6.0f) << "\"" << typed << "\"";
+        EXPECT_EQ (reports.count, 0) << "\"" << typed << "\"";
+        EXPECT_EQ (box.getEditor().getText(), shown) << "\"" << typed << "\"";
+    }
+
+    box.getEditor().setText ("-6", false);
+    box.commitText();
+    EXPECT_FLOAT_EQ (processor.getPlain ("Gain"), -6.0f) << "a number is still taken";
 }
 
 TEST_F (ValueBoxes, ANormalisedBoxShowsAndTakesItsOwnRange)

@@ -89,6 +89,14 @@ TEST (BreloEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderThe
     closeEditor (restored, restoredEditor);
 }
 
+TEST (BreloEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    using Processor = brelo::AudioPluginAudioProcessor;
+    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}
+
 TEST (BreloEditor, ThePanelPlacesItsControlsFromThePanelTable)
 {
     Instance brelo;

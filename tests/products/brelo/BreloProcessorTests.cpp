@@ -441,6 +441,7 @@ TEST (BreloProcessor, StateRoundTripsEveryValueAndRejectsDamagedBlobs)
     ASSERT_NE (restored, nullptr);
     EXPECT_TRUE (restored->plugin().getEffectSwitch (0)->isBranchOn (1)) << "the restored microphone";
     EXPECT_FALSE (restored->plugin().getEffectSwitch (0)->isBranchOn (0));
+    expectParametersRootedStateRestores (brelo, allParameterIds (brelo.processor));
 
     expectDamagedStatesChangeNothing (*restored, "Treble");
 

@@ -47,6 +47,14 @@ TEST (DrovilEditor, OpensAt1200By570AndScalesByWidthWithinHalfAndTwice)
     closeEditor (drovil, reopened);
 }
 
+TEST (DrovilEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    using Processor = drovil::AudioPluginAudioProcessor;
+    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}
+
 TEST (DrovilEditor, ThePanelPlacesItsControlsFromTheLayoutTable)
 {
     Instance drovil;

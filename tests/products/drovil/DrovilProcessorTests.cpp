@@ -391,6 +391,7 @@ TEST (DrovilState, RoundTripKeepsParametersDirtyMarkAndEditorSize)
     auto restored = expectStateRoundTrip (source, allParameterIds (source.processor));
     ASSERT_NE (restored, nullptr);
     EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{900, 427}));
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
 
     // A state without "Width" keeps the size the processor has.
     auto xml = source.plugin().state->copyState().createXml();

@@ -59,6 +59,14 @@ TEST (KalvoEditor, OpensAtItsStoredSizeScalesByWidthAndNamesNoParameterToTheHost
     closeEditor (kalvo, editor);
 }
 
+TEST (KalvoEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    using Processor = kalvo::AudioPluginAudioProcessor;
+    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}
+
 TEST (KalvoEditor, ThePanelPlacesItsControlsAndSelectors)
 {
     Instance kalvo;

@@ -491,6 +491,7 @@ TEST (KalvoProcessor, StateRoundTripsAllSixteenValuesAndRejectsDamagedBlobs)
     EXPECT_TRUE (restored->plugin().presetManager->dirty.load());
     EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{1000, 1250}));
     EXPECT_TRUE (restored->plugin().getEffectSwitch (1)->isBranchOn (2)) << "the restored style";
+    expectParametersRootedStateRestores (kalvo, allParameterIds (kalvo.processor));
 
     expectDamagedStatesChangeNothing (*restored, "Mojo");
 }

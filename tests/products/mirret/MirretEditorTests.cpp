@@ -92,7 +92,7 @@ TEST (MirretEditor, ResizingScalesThePanelAndWritesTheSizeThatAReopenedEditorUse
         EXPECT_EQ (mirret.processor.getEditorSize(), (orvane::EditorSize{750, 975}));
     }
 
-    // The saved project reopens at that size, with limits taken from it.
+    // The saved project reopens at that size, with the limits of the design size.
     juce::MemoryBlock blob;
     mirret.processor.getStateInformation (blob);
     Instance reopened;
@@ -100,7 +100,15 @@ TEST (MirretEditor, ResizingScalesThePanelAndWritesTheSizeThatAReopenedEditorUse
     auto editor = openEditor (reopened);
     EXPECT_EQ (editor->getWidth(), 750);
     EXPECT_EQ (editor->getHeight(), 975);
-    EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), 1500);
+    EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), 1000);
+}
+
+TEST (MirretEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    using Processor = mirret::AudioPluginAudioProcessor;
+    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
+    orvane::test::expectEditorLimitsComeFromTheDesignSize<mirret::AudioPluginAudioProcessorEditor, Instance> (design);
+    orvane::test::expectBadStoredSizesKeepTheEditorUsable<mirret::AudioPluginAudioProcessorEditor, Instance> (design);
 }
 
 TEST (MirretEditor, PanelPlacesEveryControlOnItsParameter)

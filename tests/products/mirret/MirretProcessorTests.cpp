@@ -435,6 +435,7 @@ TEST (MirretState, RoundTripsEveryParameterTheDirtyMarkAndTheEditorSize)
     EXPECT_NEAR (restored->value ("Output"), 0.17f, 1.0e-6f) << "the automatic gain stays out of a restore";
     EXPECT_TRUE (restored->plugin().presetManager->dirty.load());
     EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{750, 975}));
+    expectParametersRootedStateRestores (source, ids);
 }
 
 TEST (MirretState, BadBlobsChangeNothing)
@@ -467,8 +468,7 @@ TEST (MirretState, BadBlobsChangeNothing)
     tiny->removeAttribute ("Height");
     const auto tinyBlob = StateBlob::write (*tiny);
     target.processor.setStateInformation (tinyBlob.getData(), static_cast<int> (tinyBlob.getSize()));
-    EXPECT_GE (target.processor.getEditorSize().width, 125);
-    EXPECT_GE (target.processor.getEditorSize().height, 162);
+    EXPECT_EQ (target.processor.getEditorSize(), (orvane::EditorSize{640, 832})) << "a bad size is not taken";
 }
 
 TEST (MirretPlugin, NoAllocationOnTheAudioThreadWhileEveryParameterMoves)

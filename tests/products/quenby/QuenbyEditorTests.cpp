@@ -56,7 +56,7 @@ TEST (QuenbyEditor, OpensAtHalfTheDesignSizeScalesByWidthAndHonoursARestoredSize
     EXPECT_EQ (quenby.processor.getEditorSize(), (orvane::EditorSize{663, 844}));
     closeEditor (quenby, editor);
 
-    // A state restored with 884 x 1126 opens there, between 442 and 1768 pixels wide.
+    // A state restored with 884 x 1126 opens there, with the limits of the design size.
     juce::MemoryBlock blob;
     quenby.processor.setEditorSize (884, 1126);
     quenby.processor.getStateInformation (blob);
@@ -65,9 +65,17 @@ TEST (QuenbyEditor, OpensAtHalfTheDesignSizeScalesByWidthAndHonoursARestoredSize
     auto reopened = openEditor<Editor> (restored);
     EXPECT_EQ (reopened->getWidth(), 884);
     EXPECT_EQ (reopened->getHeight(), 1126);
-    EXPECT_EQ (reopened->getConstrainer()->getMinimumWidth(), 442);
-    EXPECT_EQ (reopened->getConstrainer()->getMaximumWidth(), 1768);
+    EXPECT_EQ (reopened->getConstrainer()->getMinimumWidth(), 221);
+    EXPECT_EQ (reopened->getConstrainer()->getMaximumWidth(), 884);
     closeEditor (restored, reopened);
+}
+
+TEST (QuenbyEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    using Processor = quenby::AudioPluginAudioProcessor;
+    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
 }
 
 TEST (QuenbyEditor, ThePanelPlacesEveryControlFromItsTableAndNamesTheirParameters)

@@ -225,6 +225,7 @@ TEST (QuenbyState, RoundTripsEveryParameterTheDirtyMarkAndTheEditorSize)
     auto restored = expectStateRoundTrip (source, allParameterIds (source.processor));
     ASSERT_NE (restored, nullptr);
     EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{884, 1126}));
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
 
     // A state without "Dirty" leaves the preset clean; one without a size keeps the stored size.
     auto xml = StateBlob::read ([&source] {

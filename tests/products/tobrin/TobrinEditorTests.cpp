@@ -68,13 +68,21 @@ TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSi
     auto reopened = openEditor<Editor> (restored);
     EXPECT_EQ (reopened->getWidth(), 1000);
     EXPECT_EQ (reopened->getHeight(), 1250);
-    EXPECT_EQ (reopened->getConstrainer()->getMinimumWidth(), 500);
-    EXPECT_EQ (reopened->getConstrainer()->getMaximumHeight(), 2500);
+    EXPECT_EQ (reopened->getConstrainer()->getMinimumWidth(), 250) << "the limits stay those of the design size";
+    EXPECT_EQ (reopened->getConstrainer()->getMaximumHeight(), 1250);
 
     // A host that ignores the ratio: the panel follows the width alone.
     reopened->setSize (750, 625);
     EXPECT_FLOAT_EQ (reopened->mainPanel.getTransform().mat11, 1.5f);
     closeEditor (restored, reopened);
+}
+
+TEST (TobrinEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    using Processor = tobrin::AudioPluginAudioProcessor;
+    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
 }
 
 TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)

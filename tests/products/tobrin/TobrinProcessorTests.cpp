@@ -414,6 +414,7 @@ TEST (TobrinProcessor, StateRoundTripsAllElevenValuesWithDirtyAndEditorSize)
     ASSERT_NE (restored, nullptr);
     EXPECT_TRUE (restored->plugin().presetManager->dirty.load());
     EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{750, 937}));
+    expectParametersRootedStateRestores (tobrin, ids);
 
     // Damaged blobs change nothing; a state without "Width" keeps the editor size.
     expectDamagedStatesChangeNothing (*restored, "Drive");

@@ -60,6 +60,14 @@ TEST (ViskerEditor, OpensAtItsStoredSizeScalesAsAWholeAndRecordsItsSize)
     closeEditor (visker, reopened);
 }
 
+TEST (ViskerEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    using Processor = visker::AudioPluginAudioProcessor;
+    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}
+
 TEST (ViskerEditor, ThePanelPlacesItsControlsAndEachFollowsItsParameter)
 {
     Instance visker;

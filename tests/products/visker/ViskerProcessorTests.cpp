@@ -386,6 +386,7 @@ TEST (ViskerProcessor, StateRoundTripsEveryValueDirtyFlagAndSizeAndRejectsDamage
     EXPECT_TRUE (restored->plugin().presetManager->dirty.load());
     EXPECT_EQ (restored->processor.getEditorSize(), (orvane::EditorSize{1000, 1250}));
     EXPECT_FALSE (restored->isOn ("FilterOn"));
+    expectParametersRootedStateRestores (visker, allParameterIds (visker.processor));
 
     expectDamagedStatesChangeNothing (*restored, "Depth");
 }
