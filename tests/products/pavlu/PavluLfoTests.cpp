@@ -1,4 +1,5 @@
 #include "framework/core/LfoManager.h"
+#include "framework/core/MacroChain.h"
 
 #include "tests/support/MessagePump.h"
 
@@ -61,8 +62,9 @@ TEST (LfoManager, EditsReRenderTheirSegmentsAndRemovingTheLastPointLeavesAFlatTa
     manager.vTree.getChild (0).setProperty ("y", 0.5, nullptr);
     table = settledTable (manager);
     EXPECT_NEAR (table[0], 0.5f, 1.0e-6f);
-    EXPECT_NEAR (table[1023], 0.5f + 0.5f * (1023.0f - 256.0f) / 768.0f - 0.5f * 0.0f, 0.5f) << "between the ends";
-    EXPECT_GT (table[1023], 0.45f);
+    EXPECT_NEAR (table[128], 0.25f, 1.0e-6f);
+    EXPECT_NEAR (table[1023], 767.0f * 0.5f / 768.0f, 1.0e-6f);
+    EXPECT_NEAR (table[512], 1.0f - (1.0f - 256.0f * 0.5f / 768.0f), 1.0e-6f) << "segment 1 unchanged in shape";
 
     // A point moved out of order (or out of range) writes nothing and never past the table.
     manager.xyTree.getChild (0).setProperty ("x", 7.0, nullptr);
@@ -75,6 +77,25 @@ TEST (LfoManager, EditsReRenderTheirSegmentsAndRemovingTheLastPointLeavesAFlatTa
     table = settledTable (manager);
     for (const auto value : table)
         ASSERT_NEAR (value, 0.5f, 1.0e-6f);
+}
+
+TEST (LfoManager, TheChainEngineMakesOneManagerPerLfoElementAndARebuildKeepsThem)
+{
+    juce::Array<juce::AudioParameterFloat*> macros;
+    juce::Array<juce::AudioParameterBool*> switches;
+    orvane::MacroChain chain (macros, switches);
+    chain.buildChain (false);
+    EXPECT_EQ (chain.lfoManagers.size(), 0);
+
+    chain.lfoTree.appendChild (juce::ValueTree ("LFO"), nullptr);
+    chain.lfoTree.appendChild (juce::ValueTree ("LFO"), nullptr);
+    chain.buildChain (false);
+    ASSERT_EQ (chain.lfoManagers.size(), 2);
+    auto* first = chain.lfoManagers[0];
+    chain.buildChain (false);
+    EXPECT_EQ (chain.lfoManagers.size(), 2);
+    EXPECT_EQ (chain.lfoManagers[0], first);
+    EXPECT_TRUE (first->isThreadRunning());
 }
 
 TEST (LfoManager, RenderSegmentDropsZeroWidthAndOutOfRangeParts)

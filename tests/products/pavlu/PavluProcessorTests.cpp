@@ -1,6 +1,7 @@
 #include "PavluParameters.h"
 #include "PavluTestSupport.h"
 
+#include "framework/core/Parameters.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProductChecks.h"
@@ -62,10 +63,13 @@ TEST (PavluParameters, HostSeesFourteenParametersInLayoutOrderWithTheirNamesFlag
     // clang-format on
     expectParameterList (pavlu, rows, 0);
 
-    expectParameterTexts (pavlu, {{"Blend", 1.0f, "100%"},    {"Width", 0.33f, "33%"},     {"Width", 0.555f, "55%"},
-                                  {"Blend", 0.999f, "99%"},   {"Sustain", 0.04f, "-5.5 dB"}, {"Sustain", 0.5f, "0.0 dB"},
+    expectParameterTexts (pavlu, {{"Blend", 1.0f, "100%"},    {"Width", 0.33f, "33%"},     {"Sustain", 0.04f, "-5.5 dB"}, {"Sustain", 0.5f, "0.0 dB"},
                                   {"Tone", 1.0f, "6.0 dB"},   {"Tone", 0.38f, "-1.4 dB"},  {"Output", 0.62f, "2.9 dB"},
                                   {"Output", 0.0f, "-12.0 dB"}, {"GainType", 1.0f, "Gain 4"}, {"GainType", 0.0f, "Gain 1"}});
+
+    // The percent text cuts toward zero (the host's getText snaps to the 0.01 step first).
+    EXPECT_EQ (orvane::Parameters::percentText (0.555f), "55%");
+    EXPECT_EQ (orvane::Parameters::percentText (0.999f), "99%");
 }
 
 TEST (PavluChain, BuildsFifteenEffectsFourSwitchStagesAndNoShapeRenderer)
@@ -148,17 +152,23 @@ TEST (PavluProcessor, GainTypeLeavesExactlyItsOwnGainSwitchOnOnceAudioHasRun)
     }
 
     // The four branches sound different from one another.
-    float levels[4]{};
+    juce::AudioBuffer<float> outputs[4];
     for (int index = 0; index < 4; ++index)
     {
         setGainType (pavlu, index);
         pavlu.runSilence (0.15);
-        levels[index] = settledToneRms (pavlu);
-        EXPECT_GT (levels[index], 0.001f) << index;
+        outputs[index] = toneBlocks (4, 440.0, 0.1f);
+        pavlu.run (outputs[index]);
+        EXPECT_GT (signals::rms (outputs[index], 0), 0.001f) << index;
     }
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b)
-            EXPECT_GT (std::abs (levels[a] - levels[b]), 1.0e-4f) << a << " and " << b;
+        {
+            float largest = 0.0f;
+            for (int i = 0; i < outputs[a].getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (outputs[a].getSample (0, i) - outputs[b].getSample (0, i)));
+            EXPECT_GT (largest, 0.01f) << "Gain " << a + 1 << " and Gain " << b + 1;
+        }
 }
 
 TEST (PavluProcessor, BoostToggledQuicklyEndsAtItsLastValueAndLiftsTheInputTap)
