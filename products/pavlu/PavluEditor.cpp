@@ -1,6 +1,7 @@
 #include "PavluEditor.h"
 
 #include "PavluLayout.h"
+#include "PavluPanelTable.h"
 #include "PavluParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -79,10 +80,13 @@ void MainPanel::resized()
     static_assert (std::size (controls) == std::size (layout::panelControls), "one control per row, in row order");
     static_assert (layout::panelWidth == designWidth && layout::panelHeight == designHeight);
     for (size_t i = 0; i < std::size (controls); ++i)
-    {
-        const auto& bounds = layout::panelControls[i].bounds;
-        controls[i]->setBounds (bounds.x, bounds.y, bounds.width, bounds.height);
-    }
+        controls[i]->setBounds (layout().bounds (layout::panelControls[i].name));
+}
+
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (PavluBinaryData::panelTable);
+    return table;
 }
 
 void MainPanel::timerCallback()

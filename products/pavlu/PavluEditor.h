@@ -3,6 +3,7 @@
 #include "PavluProcessor.h"
 #include "PavluWidgets.h"
 
+#include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 #include "framework/ui/presetbar/PresetBox.h"
@@ -31,6 +32,10 @@ public:
     void resized() override;
     void timerCallback() override;
     void mouseEnter (const juce::MouseEvent& event) override;
+
+    /** The panel table ("resources/panel.txt"): every control's bounds and the names the
+        background shows, looked up by the control's name in layout::panelControls. */
+    static const orvane::PanelLayout& layout();
 
     /** The background the current input shows (may be invalid). */
     const juce::Image& currentBackground() const noexcept;

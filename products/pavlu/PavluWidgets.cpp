@@ -26,8 +26,11 @@ orvane::ImageToggleButton::Look toggleLook (int mode)
     {
         const char* name;
         int width, height;
+        juce::Rectangle<int> lamp; ///< the part that takes the mouse; empty = the whole picture
     };
-    static const Picture pictures[] = {{"led_button", 137, 137}, {"switch", 137, 137}, {"yellowLed", 265, 230}};
+    static const Picture pictures[] = {{"led_button", 137, 137, {}},
+                                       {"switch", 137, 137, {}},
+                                       {"yellowLed", 265, 230, {70, 60, 125, 110}}};
     const auto& picture = pictures[juce::jlimit (0, 2, mode)];
 
     orvane::ImageToggleButton::Look look;
@@ -36,6 +39,8 @@ orvane::ImageToggleButton::Look toggleLook (int mode)
     look.onArea = {0, picture.height, picture.width, picture.height};
     look.style = juce::DrawableButton::ImageStretched;
     look.edgeIndent = 0;
+    if (!picture.lamp.isEmpty())
+        look.hitArea = orvane::HitArea::fixedArea (picture.lamp);
     return look;
 }
 

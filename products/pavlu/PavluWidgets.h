@@ -11,7 +11,9 @@ namespace pavlu
 orvane::RotaryKnob::Style knobStyle (int mode);
 
 /** The switch pictures by mode: 0 "led_button", 1 "switch", 2 "yellowLed", each a two-frame
-    strip with the off picture above the on picture, taking the mouse over its whole bounds. */
+    strip with the off picture above the on picture. The switches take the mouse over their whole
+    bounds; the bypass lamp, whose 265 x 230 bounds reach over the small knobs' row, only over the
+    lamp (70, 60, 125, 110). */
 orvane::ImageToggleButton::Look toggleLook (int mode);
 
 /** The large knob with a value box (Sustain, Output): the 102-pixel silver knob filling the

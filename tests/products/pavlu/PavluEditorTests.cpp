@@ -1,8 +1,10 @@
 #include "PavluEditor.h"
 #include "PavluLayout.h"
+#include "PavluPanelTable.h"
 #include "PavluTestSupport.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 
@@ -17,9 +19,7 @@ using Editor = pavlu::AudioPluginAudioProcessorEditor;
 
 juce::Rectangle<int> boundsOf (const char* name)
 {
-    const auto* row = pavlu::layout::findControl (name);
-    return row != nullptr ? juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height)
-                          : juce::Rectangle<int>();
+    return pavlu::MainPanel::layout().bounds (name);
 }
 } // namespace
 
@@ -103,10 +103,18 @@ TEST (PavluEditor, AMonoInputHidesTheWidthKnobAndSwapsTheBackground)
 TEST (PavluEditor, TheSnapshotShowsTheKnobsAndAWindowOpens)
 {
     Instance pavlu;
+    pavlu.set ("Output", 0.5f);
     auto editor = openEditor<Editor> (pavlu);
-    const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+    editor->mainPanel.timerCallback();
+    const auto snapshot = writeEditorSnapshot (*editor, "PavluEditor.png");
     EXPECT_EQ (snapshot.getWidth(), 1057);
     EXPECT_TRUE (snapshot.getPixelAt (528, 630).isOpaque());
+    expectPanelShowsItsNames (*editor, editor->mainPanel.stereoBackground, PavluBinaryData::panelTable,
+                              juce::Colour (Editor::accentColour));
+
+    // The output knob at 0.5 shows its strip's middle frame, its marker at the knob's centre.
+    const auto& output = editor->mainPanel.outputKnob->getKnob().getKnobLookAndFeel().knobImage;
+    expectFrameMarkerAt (snapshot, 683 + 51, 168 + 51, output.frameIndexFor (0.5));
 
     auto& gain = *editor->mainPanel.gainSelector;
     const juce::Point<int> centre (474 + 51 + 30, 168 + 51);
