@@ -44,10 +44,8 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
     add (outputKnob, std::make_unique<RotaryKnobWithTextBox> (state, ids.output.toString(), -12.0f, 12.0f, "dB"),
          ids.output);
     add (toneKnob, std::make_unique<SmallKnobWithTextBox> (state, ids.tone.toString(), -6.0f, 6.0f, "dB"), ids.tone);
-    add (blendKnob, std::make_unique<SmallKnobWithTextBox> (state, ids.blend.toString(), 0.0f, 100.0f, "%"),
-         ids.blend);
-    add (widthKnob, std::make_unique<SmallKnobWithTextBox> (state, ids.width.toString(), 0.0f, 100.0f, "%"),
-         ids.width);
+    add (blendKnob, std::make_unique<SmallKnobWithTextBox> (state, ids.blend.toString(), 0.0f, 100.0f, "%"), ids.blend);
+    add (widthKnob, std::make_unique<SmallKnobWithTextBox> (state, ids.width.toString(), 0.0f, 100.0f, "%"), ids.width);
     widthKnob->setVisible (false); // until the first timer tick knows the input
 
     shownMono = monoInput == nullptr || !monoInput->load();
@@ -73,10 +71,10 @@ void MainPanel::paint (juce::Graphics& g)
 
 void MainPanel::resized()
 {
-    juce::Component* controls[] = {bypassSwitch.get(), boostSwitch.get(), oversamplingSwitch.get(),
+    juce::Component* controls[] = {bypassSwitch.get(), boostSwitch.get(),  oversamplingSwitch.get(),
                                    sustainKnob.get(),  gainSelector.get(), outputKnob.get(),
-                                   toneKnob.get(),     blendKnob.get(),   widthKnob.get(),
-                                   &presetBox,         &inputMeter,       &outputMeter};
+                                   toneKnob.get(),     blendKnob.get(),    widthKnob.get(),
+                                   &presetBox,         &inputMeter,        &outputMeter};
     static_assert (std::size (controls) == std::size (layout::panelControls), "one control per row, in row order");
     static_assert (layout::panelWidth == designWidth && layout::panelHeight == designHeight);
     for (size_t i = 0; i < std::size (controls); ++i)

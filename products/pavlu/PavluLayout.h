@@ -7,11 +7,11 @@ enum class ControlKind
 {
     presetBox,
     levelMeter,
-    lampToggle,    ///< the yellow bypass lamp
-    toggleSwitch,  ///< the two-position switch picture
-    largeKnob,     ///< silver film-strip knob with a value box
-    selectorKnob,  ///< silver film-strip knob of a choice, no value box
-    smallKnob      ///< black film-strip knob with its value box to the left
+    lampToggle,   ///< the yellow bypass lamp
+    toggleSwitch, ///< the two-position switch picture
+    largeKnob,    ///< silver film-strip knob with a value box
+    selectorKnob, ///< silver film-strip knob of a choice, no value box
+    smallKnob     ///< black film-strip knob with its value box to the left
 };
 
 /** One control of the panel: its name (the key of its row in the panel table

@@ -19,8 +19,8 @@ OrvanePlugin::~OrvanePlugin() = default;
 void OrvanePlugin::bindParameters()
 {
     const auto& ids = parameterIds();
-    for (const auto* id : {&ids.bypass, &ids.gain1, &ids.gain2, &ids.gain3, &ids.gain4, &ids.oversampling, &ids.boost,
-                           &ids.switch6})
+    for (const auto* id :
+         {&ids.bypass, &ids.gain1, &ids.gain2, &ids.gain3, &ids.gain4, &ids.oversampling, &ids.boost, &ids.switch6})
         switchParameters.add (dynamic_cast<juce::AudioParameterBool*> (state->getParameter (id->toString())));
     for (const auto* id : {&ids.blend, &ids.sustain, &ids.output, &ids.tone, &ids.width})
         macroParameters.add (dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (id->toString())));
@@ -86,11 +86,24 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
 
         switch (static_cast<int> (newValue))
         {
-            case 0: gain12->select (0); gain34->selectNone(); break;
-            case 1: gain12->select (1); gain34->selectNone(); break;
-            case 2: gain12->selectNone(); gain34->select (0); break;
-            case 3: gain12->selectNone(); gain34->select (1); break;
-            default: break;
+        case 0:
+            gain12->select (0);
+            gain34->selectNone();
+            break;
+        case 1:
+            gain12->select (1);
+            gain34->selectNone();
+            break;
+        case 2:
+            gain12->selectNone();
+            gain34->select (0);
+            break;
+        case 3:
+            gain12->selectNone();
+            gain34->select (1);
+            break;
+        default:
+            break;
         }
     }
 }

@@ -28,9 +28,8 @@ orvane::ImageToggleButton::Look toggleLook (int mode)
         int width, height;
         juce::Rectangle<int> lamp; ///< the part that takes the mouse; empty = the whole picture
     };
-    static const Picture pictures[] = {{"led_button", 137, 137, {}},
-                                       {"switch", 137, 137, {}},
-                                       {"yellowLed", 265, 230, {70, 60, 125, 110}}};
+    static const Picture pictures[] = {
+        {"led_button", 137, 137, {}}, {"switch", 137, 137, {}}, {"yellowLed", 265, 230, {70, 60, 125, 110}}};
     const auto& picture = pictures[juce::jlimit (0, 2, mode)];
 
     orvane::ImageToggleButton::Look look;

@@ -35,10 +35,11 @@ TEST (PavluResources, TheIndexHoldsTheChainDefinitionFontPicturesAndEveryPreset)
     EXPECT_EQ (PavluBinaryData::getNamedResource ("Quarvel.mmp", size), nullptr);
     EXPECT_EQ (size, 0);
 
-    const char* const names[] = {"Quarvel_mmp", "BaumansRegular_ttf", "background_png", "background_mono_png",
-                                 "silverKnob_png", "blackKnob_png", "White_Knob_png", "yellowLed_png", "switch_png",
-                                 "led_button_png", "PRESETS_png", "prev_png", "next_png", "save_png", "delete_png",
-                                 "Slider_head_png", "VERB_png", "VerbChorus_png"};
+    const char* const names[] = {"Quarvel_mmp",    "BaumansRegular_ttf", "background_png", "background_mono_png",
+                                 "silverKnob_png", "blackKnob_png",      "White_Knob_png", "yellowLed_png",
+                                 "switch_png",     "led_button_png",     "PRESETS_png",    "prev_png",
+                                 "next_png",       "save_png",           "delete_png",     "Slider_head_png",
+                                 "VERB_png",       "VerbChorus_png"};
     ASSERT_GE (PavluBinaryData::namedResourceListSize, 18 + 80);
     for (int i = 0; i < 18; ++i)
         EXPECT_STREQ (PavluBinaryData::namedResourceList[i], names[i]) << i;
@@ -90,9 +91,14 @@ TEST (PavluPresets, DefaultAndPavluDistructionHoldTheirValuesAndAFreshInstanceIs
     const auto document = presetDocument ("Default");
     ASSERT_NE (document, nullptr);
     EXPECT_EQ (document->getStringAttribute ("Preset"), "Default ");
-    const std::pair<const char*, const char*> defaults[] = {
-        {"Sustain", "0.03999999910593033"}, {"GainType", "0.0"}, {"Gain1", "1.0"}, {"Output", "0.6200000047683716"},
-        {"Tone", "0.3799999952316284"},     {"Blend", "1.0"},    {"Width", "0.3299999833106995"}, {"Boost", "0.0"}};
+    const std::pair<const char*, const char*> defaults[] = {{"Sustain", "0.03999999910593033"},
+                                                            {"GainType", "0.0"},
+                                                            {"Gain1", "1.0"},
+                                                            {"Output", "0.6200000047683716"},
+                                                            {"Tone", "0.3799999952316284"},
+                                                            {"Blend", "1.0"},
+                                                            {"Width", "0.3299999833106995"},
+                                                            {"Boost", "0.0"}};
     for (const auto& [id, text] : defaults)
         for (auto* param : document->getChildWithTagNameIterator ("PARAM"))
             if (param->getStringAttribute ("id") == id)

@@ -63,9 +63,16 @@ TEST (PavluParameters, HostSeesFourteenParametersInLayoutOrderWithTheirNamesFlag
     // clang-format on
     expectParameterList (pavlu, rows, 0);
 
-    expectParameterTexts (pavlu, {{"Blend", 1.0f, "100%"},    {"Width", 0.33f, "33%"},     {"Sustain", 0.04f, "-5.5 dB"}, {"Sustain", 0.5f, "0.0 dB"},
-                                  {"Tone", 1.0f, "6.0 dB"},   {"Tone", 0.38f, "-1.4 dB"},  {"Output", 0.62f, "2.9 dB"},
-                                  {"Output", 0.0f, "-12.0 dB"}, {"GainType", 1.0f, "Gain 4"}, {"GainType", 0.0f, "Gain 1"}});
+    expectParameterTexts (pavlu, {{"Blend", 1.0f, "100%"},
+                                  {"Width", 0.33f, "33%"},
+                                  {"Sustain", 0.04f, "-5.5 dB"},
+                                  {"Sustain", 0.5f, "0.0 dB"},
+                                  {"Tone", 1.0f, "6.0 dB"},
+                                  {"Tone", 0.38f, "-1.4 dB"},
+                                  {"Output", 0.62f, "2.9 dB"},
+                                  {"Output", 0.0f, "-12.0 dB"},
+                                  {"GainType", 1.0f, "Gain 4"},
+                                  {"GainType", 0.0f, "Gain 1"}});
 
     // The percent text cuts toward zero (the host's getText snaps to the 0.01 step first).
     EXPECT_EQ (orvane::Parameters::percentText (0.555f), "55%");
@@ -316,8 +323,8 @@ TEST (PavluProcessor, OddBlocksNanAndEveryChangeRunWithoutAllocating)
     EXPECT_TRUE (signals::allFinite (after)) << "recovers after NaN input";
 
     auto buffer = signals::make (2, block);
-    const std::pair<const char*, float> changes[] = {{"GainType", 1.0f}, {"Boost", 1.0f},   {"Sustain", 0.9f},
-                                                     {"Boost", 0.0f},    {"Switch6", 0.0f}, {"GainType", 0.33f},
+    const std::pair<const char*, float> changes[] = {{"GainType", 1.0f},     {"Boost", 1.0f},   {"Sustain", 0.9f},
+                                                     {"Boost", 0.0f},        {"Switch6", 0.0f}, {"GainType", 0.33f},
                                                      {"Oversampling", 0.0f}, {"Bypass", 1.0f}};
     for (const auto& [id, v] : changes)
     {
