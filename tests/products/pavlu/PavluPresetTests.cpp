@@ -43,6 +43,7 @@ TEST (PavluResources, TheIndexHoldsTheChainDefinitionFontPicturesAndEveryPreset)
     ASSERT_GE (PavluBinaryData::namedResourceListSize, 18 + 80);
     for (int i = 0; i < 18; ++i)
         EXPECT_STREQ (PavluBinaryData::namedResourceList[i], names[i]) << i;
+    const Instance pavlu; // registers the embedded files with the resource index
     EXPECT_EQ (orvane::getImageNamed ("background").getWidth(), 1057);
 
     juce::StringArray resourceNames;
