@@ -4,6 +4,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/identifiers/ChainIds.h"
 
+#include <cmath>
 #include <climits>
 
 namespace orvane
@@ -404,6 +405,27 @@ void CommonOrvanePlugin::tapChannelLevels (const juce::AudioBuffer<float>& buffe
         left->exchange (leftPeak);
     if (right != nullptr)
         right->exchange (buffer.getNumChannels() == 2 ? peakOf (1) : leftPeak);
+}
+
+void CommonOrvanePlugin::tapChannelRms (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right)
+{
+    const auto rmsOf = [&buffer] (int channel)
+    {
+        const auto numSamples = buffer.getNumSamples();
+        if (buffer.hasBeenCleared() || channel >= buffer.getNumChannels() || numSamples == 0)
+            return 0.0f;
+        const auto* samples = buffer.getReadPointer (channel);
+        double sum = 0.0;
+        for (int i = 0; i < numSamples; ++i)
+            sum += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
+        return static_cast<float> (std::sqrt (sum / numSamples));
+    };
+
+    const auto leftRms = rmsOf (0);
+    if (left != nullptr)
+        left->exchange (leftRms);
+    if (right != nullptr)
+        right->exchange (buffer.getNumChannels() == 2 ? rmsOf (1) : leftRms);
 }
 
 juce::dsp::AudioBlock<float> CommonOrvanePlugin::getPreparedBlock (juce::AudioBuffer<float>& buffer) const noexcept

@@ -198,6 +198,10 @@ public:
         for a buffer without exactly two channels); 0 for a buffer flagged clear. */
     static void tapChannelLevels (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right);
 
+    /** As tapChannelLevels, with each channel's root mean square over the block (summed in double
+        precision) in place of its peak. */
+    static void tapChannelRms (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right);
+
     /** Pushes the unprocessed block into the chain's dry/wet mixer (prepared channels only). */
     void pushDry (juce::AudioBuffer<float>& buffer);
     /** Mixes the processed block with the delayed dry block at getWetProportion(). */

@@ -116,6 +116,8 @@ void MacroChain::buildChain (bool prepareNow)
     buildFaults.clear();
 
     effects.clear();
+    while (lfoManagers.size() < lfoTree.getNumChildren())
+        lfoManagers.add (new LFO_Manager());
     studioActive = readInt (studioTree, ChainIds::Active) != 0;
 
     auto studioEffects = studioTree.getChildWithName (ChainIds::Effects);

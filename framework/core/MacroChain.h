@@ -3,6 +3,7 @@
 #include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/EffectFactory.h"
 #include "framework/core/EffectSwitch.h"
+#include "framework/core/LfoManager.h"
 #include "framework/core/MacroChainEssentials.h"
 #include "framework/core/MorphableEffect.h"
 
@@ -132,6 +133,9 @@ public:
     std::vector<int> studioChainOrder;
     juce::OwnedArray<Analoger> analogers;
     juce::OwnedArray<ModulationOscillator> lfos;
+    /** One drawn-shape renderer per child of lfoTree, created (and started) by buildChain for the
+        children that have none yet; a rebuild keeps them, the chain destroys them. */
+    juce::OwnedArray<LFO_Manager> lfoManagers;
     MacroChainEssentials essentials;
     juce::dsp::ProcessSpec processSpec{};
     juce::CriticalSection chainLock;

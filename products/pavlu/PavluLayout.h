@@ -1,0 +1,66 @@
+#pragma once
+
+namespace pavlu::layout
+{
+/** What stands at a place of the panel. */
+enum class ControlKind
+{
+    presetBox,
+    levelMeter,
+    lampToggle,   ///< the yellow bypass lamp
+    toggleSwitch, ///< the two-position switch picture
+    largeKnob,    ///< silver film-strip knob with a value box
+    selectorKnob, ///< silver film-strip knob of a choice, no value box
+    smallKnob     ///< black film-strip knob with its value box to the left
+};
+
+/** One control of the panel: its name (the key of its row in the panel table
+    "resources/panel.txt", which gives its bounds and the name the picture shows), the parameter it
+    moves (empty for the preset box and the meters) and its kind. `stereoOnly` controls are hidden,
+    and unnamed on the picture, for a mono input. */
+struct ControlPlacement
+{
+    const char* name;
+    const char* parameterId;
+    ControlKind kind;
+    bool stereoOnly = false;
+};
+
+/** The panel's design size. */
+inline constexpr int panelWidth = 1057, panelHeight = 653;
+
+/** Every control of the panel, the nine controls in the order the panel creates them, then the
+    preset box and the two meters; their places are in the panel table. */
+inline constexpr ControlPlacement panelControls[] = {
+    {"BYPASS", "Bypass", ControlKind::lampToggle},
+    {"PRE BOOST", "Boost", ControlKind::toggleSwitch},
+    {"OVERSAMPLING", "Oversampling", ControlKind::toggleSwitch},
+    {"SUSTAIN", "Sustain", ControlKind::largeKnob},
+    {"GAIN TYPE", "GainType", ControlKind::selectorKnob},
+    {"OUTPUT", "Output", ControlKind::largeKnob},
+    {"TONE", "Tone", ControlKind::smallKnob},
+    {"BLEND", "Blend", ControlKind::smallKnob},
+    {"WIDTH", "Width", ControlKind::smallKnob, true},
+    {"PRESETS", "", ControlKind::presetBox},
+    {"IN", "", ControlKind::levelMeter},
+    {"OUT", "", ControlKind::levelMeter},
+};
+
+/** The row of the panel table whose name is that text, or null. */
+constexpr const ControlPlacement* findControl (const char* name) noexcept
+{
+    for (const auto& row : panelControls)
+    {
+        const char* a = row.name;
+        const char* b = name;
+        while (*a != 0 && *a == *b)
+        {
+            ++a;
+            ++b;
+        }
+        if (*a == *b)
+            return &row;
+    }
+    return nullptr;
+}
+} // namespace pavlu::layout
