@@ -270,9 +270,6 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
             return { nullptr, what + " does not exist" };
 
         reader.reset (formatManager.createReaderFor (file));
-
-        if (reader == nullptr)
-            return { nullptr, what + " can't be opened as audio" };
     }
     else
     {
@@ -292,10 +289,25 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
 
         reader.reset (formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (
             resource.data, static_cast<size_t> (resource.size), false)));
-
-        if (reader == nullptr)
-            return { nullptr, what + " can't be opened as audio" };
     }
+
+    return decodeReader (std::move (reader), what);
+}
+
+std::unique_ptr<LoadedAudio> BackgroundAudioLoader::decodeBytes (const void* data, size_t size, juce::String& fault)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, size, false)));
+    auto outcome = decodeReader (std::move (reader), "the audio data");
+    fault = outcome.fault;
+    return std::move (outcome.audio);
+}
+
+BackgroundAudioLoader::Outcome BackgroundAudioLoader::decodeReader (std::unique_ptr<juce::AudioFormatReader> reader,
+                                                                    const juce::String& what)
+{
+    if (reader == nullptr)
+        return { nullptr, what + " can't be opened as audio" };
 
     const auto length = reader->lengthInSamples;
 
