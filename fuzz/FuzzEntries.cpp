@@ -30,16 +30,26 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
+/** Drops what the code under test logs (a fault report per bad input would flood the run). */
+struct QuietLogger final : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
 /** Everything a run needs once: a scratch HOME (user presets land there), JUCE's message thread and
     one product instance, prepared. */
 struct Session
 {
     Session()
     {
+        juce::Logger::setCurrentLogger (&logger);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
+    ~Session() { juce::Logger::setCurrentLogger (nullptr); }
+
+    QuietLogger logger;
     test::TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     mirret::AudioPluginAudioProcessor processor;
