@@ -33,6 +33,9 @@ mkdir -p "$SEEDS"/{user_preset,chain_document,chain_mutation}
 find "$ROOT/products" "$ROOT/tests/testproduct" -name '*.preset' -exec cp {} "$SEEDS/user_preset/" \;
 find "$ROOT/products" "$ROOT/tests/testproduct" -name '*.mmp' -exec cp {} "$SEEDS/chain_document/" \;
 cp "$SEEDS"/chain_document/* "$SEEDS/chain_mutation/"
+# A dictionary for the byte-level chain target: every tag and attribute name of the identifier set.
+grep -o 'Identifier [A-Za-z0-9_]* *{ *"[^"]*"' "$ROOT/framework/identifiers/ChainIds.h" | sed 's/.*{ *\("[^"]*"\)/\1/' \
+    | sort -u >"$SEEDS/chain.dict"
 
 status=0
 failed=0
@@ -41,12 +44,14 @@ for target in $RUN; do
     corpus="$BUILD/corpus/$target"
     mkdir -p "$corpus" "$BUILD/artifacts"
     log="$BUILD/fuzz-$target.log"
+    options=()
+    [ "$target" = chain_document ] && options=(-dict="$SEEDS/chain.dict")
     echo "== fuzz $target for ${SECONDS_EACH} s"
     set +e
     # One process, a bounded time; an input running longer than 10 s counts as a hang. Inputs grow
     # up to the largest seed's size.
     (cd "$BUILD" && "$BUILD/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=3072 \
-        -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$target-" \
+        -print_final_stats=1 "${options[@]}" -artifact_prefix="$BUILD/artifacts/$target-" \
         "$corpus" "$SEEDS/$target" "$ROOT/fuzz/regressions/$target") >"$log" 2>&1
     code=$?
     set -e
