@@ -3,6 +3,7 @@
 #include "framework/core/MacroChain.h"
 #include "framework/core/ResourceIndex.h"
 #include "framework/core/StateIds.h"
+#include "framework/core/TextHelpers.h"
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
 #include "framework/identifiers/ChainIds.h"
 #include "products/mirret/MirretProcessor.h"
@@ -106,8 +107,7 @@ void expectProductSoundsFinite (Session& s, const char* after)
 
 juce::ValueTree parseDocument (const std::uint8_t* data, std::size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = parseXmlFromOutside (data, size))
         return juce::ValueTree::fromXml (*xml);
     return {};
 }
