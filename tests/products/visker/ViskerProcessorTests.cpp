@@ -417,3 +417,9 @@ TEST (ViskerProcessor, ProcessingAllocatesNothingWhileSwitchesAndTheTransportCha
     }
     visker.processor.setPlayHead (nullptr);
 }
+
+TEST (ViskerProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}
