@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the sanitizer build (build-asan/: clang, AddressSanitizer and UndefinedBehaviorSanitizer;
 # see orvane_configure_sanitized in tools/setup.sh) and runs its test suites: every framework test,
-# the fixture, the testbed, and the products ORVANE_SANITIZE_PRODUCTS names (default: mirret and
-# kalvo), editors under Xvfb. A sanitizer report fails its test.
+# the fixture, the testbed and Mirret, plus the products ORVANE_SANITIZE_PRODUCTS names, editors
+# under Xvfb. A sanitizer report fails its test.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 orvane_configure_sanitized
