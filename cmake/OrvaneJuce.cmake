@@ -40,3 +40,10 @@ target_link_libraries(orvane_juce PUBLIC PkgConfig::ORVANE_SYSTEM_AUDIO)
 find_package(Threads REQUIRED)
 target_link_libraries(orvane_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(orvane_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+if(ORVANE_SANITIZERS)
+    # JUCE's WAV reader keeps the bits of a file's channel mask as its ChannelType enum, past the
+    # enum's named values: the enum check reports that for any such file, though nothing read
+    # depends on it. Every other check stays on inside JUCE.
+    target_compile_options(orvane_juce PRIVATE -fno-sanitize=enum)
+endif()

@@ -69,6 +69,11 @@ function(orvane_add_product target)
         target_link_libraries(${target}_core PUBLIC ${target}_data)
     endif()
 
+    # Without the bundles (the fuzz build) a product is its static library alone.
+    if(NOT ORVANE_BUILD_PLUGINS)
+        return()
+    endif()
+
     juce_add_plugin(${target}
         PRODUCT_NAME "${ARG_PRODUCT_NAME}"
         COMPANY_NAME "Orvane Tulpex"

@@ -30,11 +30,30 @@ ORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ORVANE_BUILD="$ORVANE_ROOT/build"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ORVANE_ROOT")}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
-ORVANE_JOBS=$(nproc 2>/dev/null || echo 4)
+ORVANE_JOBS=${ORVANE_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
 orvane_build() {
     cmake -S "$ORVANE_ROOT" -B "$ORVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$ORVANE_BUILD" -j "$ORVANE_JOBS"
+}
+
+# The sanitizer build in build-asan/: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
+# libFuzzer's coverage, built once for both the sanitized test suites (tools/sanitize.sh) and the fuzz
+# targets (fuzz/run.sh). It holds every framework test, the fixture, the testbed and the products
+# ORVANE_SANITIZE_PRODUCTS adds (folders under products/, e.g. "kalvo tobrin"); mirret, which the
+# fuzz targets run on, is always among them. That keeps the stage near 12 minutes of an 8-core CI
+# machine however many products there are. The benchmarks are left out.
+ORVANE_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
+orvane_configure_sanitized() {
+    ORVANE_PACKAGES="$ORVANE_PACKAGES $ORVANE_SANITIZE_PACKAGES" orvane_ensure_packages
+    ORVANE_BUILD="$ORVANE_ROOT/build-asan"
+    local products="mirret ${ORVANE_SANITIZE_PRODUCTS:-}"
+    products=$(echo $products | tr ' ' '\n' | sort -u | paste -sd ';')
+    cmake -S "$ORVANE_ROOT" -B "$ORVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DORVANE_BUILD_FUZZ=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF "-DORVANE_PRODUCTS=$products" >/dev/null
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 }
 
 # Starts a private X server for editor tests when there is no display. JUCE aborts under a bare

@@ -117,18 +117,7 @@ void CommonOrvanePlugin::loadChainDefinition (const juce::String& chainName)
             reportFault ("the chain definition \"" + chainName + "\" is not XML");
     }
 
-    if (const auto effects = definition.getChildWithName (ChainIds::Effects); effects.isValid())
-        chain->effectsTree = effects;
-    if (const auto studio = definition.getChildWithName (ChainIds::StudioTree); studio.isValid())
-        chain->studioTree = studio;
-
-    const auto viewTree = definition.getChildWithName (ChainIds::PluginViewTree);
-    for (const auto& element : viewTree.getChildWithName (ChainIds::Analogers))
-        chain->analogers.add (new Analoger (element));
-
-    chain->buildChain (false);
-    chain->linkGroupSwitches (viewTree);
-    chain->setDeferredUpdates (false);
+    chain->buildFromDocument (definition);
 
     chainOrder.clear();
     const auto order = chain->studioTree.getProperty (ChainIds::ChainOrder).toString();

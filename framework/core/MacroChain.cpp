@@ -110,6 +110,22 @@ std::vector<int> MacroChain::parseIndexList (const juce::String& text, juce::Str
 }
 
 //==============================================================================
+void MacroChain::buildFromDocument (const juce::ValueTree& definition)
+{
+    if (const auto list = definition.getChildWithName (ChainIds::Effects); list.isValid())
+        effectsTree = list;
+    if (const auto studio = definition.getChildWithName (ChainIds::StudioTree); studio.isValid())
+        studioTree = studio;
+
+    const auto viewTree = definition.getChildWithName (ChainIds::PluginViewTree);
+    for (const auto& element : viewTree.getChildWithName (ChainIds::Analogers))
+        analogers.add (new Analoger (element));
+
+    buildChain (false);
+    linkGroupSwitches (viewTree);
+    setDeferredUpdates (false);
+}
+
 void MacroChain::buildChain (bool prepareNow)
 {
     const juce::ScopedLock sl (chainLock);

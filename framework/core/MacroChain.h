@@ -62,6 +62,11 @@ public:
                 juce::Array<juce::AudioParameterBool*>& groupSwitchList, Options options = {});
     ~MacroChain() override;
 
+    /** Builds from a whole chain definition as a product loads one: takes its "Effects" and
+        "StudioTree", one drift source per "Analoger" of its "PluginViewTree", builds (effects not
+        prepared), links the group switches and leaves deferred mode. A document missing any of
+        these parts builds from what it has. Message thread, once, on a new chain. */
+    void buildFromDocument (const juce::ValueTree& definition);
     /** (Re)creates every effect from the current trees; prepareNow prepares each new effect with
         processSpec at once. Message thread. */
     void buildChain (bool prepareNow);

@@ -1,5 +1,7 @@
 #include "framework/core/MorphableEffect.h"
 
+#include <limits>
+
 #include "framework/identifiers/ChainIds.h"
 
 #include <cmath>
@@ -111,7 +113,9 @@ void MorphableEffect::loadMorphTables()
 
         auto& binding = bindings[static_cast<size_t> (i)];
         binding.attribute = child.getType();
-        binding.macroIndex = static_cast<int> (child.getProperty (ChainIds::Macro)) - 1;
+        // 1-based in the document; the lowest int stays as it is rather than overflow.
+        const auto macro = static_cast<int> (child.getProperty (ChainIds::Macro));
+        binding.macroIndex = macro > std::numeric_limits<int>::min() ? macro - 1 : macro;
         binding.analogerIndex = static_cast<int> (child.getProperty (ChainIds::Analoger));
         const auto& name = binding.attribute.toString();
         binding.morphable = !(name.startsWith ("bypass") || name.startsWith ("type"));

@@ -1,6 +1,7 @@
 #include "framework/core/PresetManager.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "framework/core/TextHelpers.h"
 
 #include <cmath>
 
@@ -75,8 +76,11 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (length <= 0 || length > sizeInBytes - 8)
         return {};
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, static_cast<int> (length))
-                          .trimEnd();
+    const auto* bytes = static_cast<const char*> (data) + 8;
+    if (! isWellFormedUtf8 (bytes, static_cast<size_t> (length)))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (length)).trimEnd();
     if (! text.endsWithChar ('>'))
         return {};
 
@@ -192,7 +196,10 @@ juce::ValueTree PresetManager::readPreset (const juce::String& name) const
     if (file == juce::File() || ! file.existsAsFile())
         return {};
 
-    if (auto xml = juce::parseXML (file))
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    if (auto xml = parseXmlFromOutside (bytes.getData(), bytes.getSize()))
         return juce::ValueTree::fromXml (*xml);
     return {};
 }

@@ -1,6 +1,8 @@
 #include "framework/core/TextHelpers.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace orvane
 {
@@ -35,5 +37,59 @@ juce::String gainDbText (float decibels)
 juce::String percentText (float percent)
 {
     return juce::String (tenthsRoundedHalfUp (percent) / 10) + " %";
+}
+
+bool isWellFormedUtf8 (const void* data, size_t numBytes) noexcept
+{
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    if (bytes == nullptr)
+        return numBytes == 0;
+
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The length of the sequence and the range its second byte must be in (which rules out
+        // overlong forms, surrogates and values past U+10FFFF).
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) length = 2;
+        else if (lead == 0xe0) { length = 3; low = 0xa0; }
+        else if (lead >= 0xe1 && lead <= 0xec) length = 3;
+        else if (lead == 0xed) { length = 3; high = 0x9f; }
+        else if (lead >= 0xee && lead <= 0xef) length = 3;
+        else if (lead == 0xf0) { length = 4; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3) length = 4;
+        else if (lead == 0xf4) { length = 4; high = 0x8f; }
+        else
+            return false;
+
+        if (numBytes - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const void* data, size_t numBytes)
+{
+    const auto* text = static_cast<const char*> (data);
+    // A UTF-8 byte-order mark (some editors write one) is not part of the document.
+    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    {
+        text += 3;
+        numBytes -= 3;
+    }
+    if (numBytes == 0 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) || ! isWellFormedUtf8 (text, numBytes))
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (numBytes)));
 }
 } // namespace orvane

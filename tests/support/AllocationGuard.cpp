@@ -3,11 +3,37 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #define ORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define ORVANE_ADDRESS_SANITIZER 1
+ #endif
+#endif
+
 namespace
 {
 thread_local std::size_t threadAllocations = 0;
 thread_local std::size_t threadDeallocations = 0;
 } // namespace
+
+#if ORVANE_ADDRESS_SANITIZER
+// Under AddressSanitizer the allocator is the sanitizer's own: replacing malloc or operator new
+// would blind it. Its hooks see every allocation and free (C and C++) instead.
+ #include <sanitizer/allocator_interface.h>
+
+namespace
+{
+void countAllocation (const volatile void*, std::size_t) { ++threadAllocations; }
+void countFree (const volatile void* p)
+{
+    if (p != nullptr)
+        ++threadDeallocations;
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree);
+} // namespace
+#else
 
 // The C allocator is counted too (JUCE's HeapBlock and many libraries allocate with malloc):
 // these definitions take the place of the C library's and forward to its own entry points.
@@ -128,6 +154,7 @@ void operator delete (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+#endif
 
 namespace orvane::test
 {

@@ -3,8 +3,12 @@
 
 #include "framework/identifiers/ChainIds.h"
 
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPaths.h"
+
+#include <cmath>
+#include <limits>
 
 namespace orvane::test
 {
@@ -128,6 +132,117 @@ void expectOpensInAWindow (juce::Component& editor)
 void expectFrameMarkerAt (const juce::Image& snapshot, int x, int y, int frame)
 {
     EXPECT_EQ (frameMarkerAt (snapshot, x, y), frame) << "at " << x << ", " << y;
+}
+
+namespace
+{
+/** What one block of the sweep carries. */
+enum class Input
+{
+    noise,
+    denormals, ///< noise scaled into the denormal range
+    nan,       ///< noise with NaN every few samples
+    infinities ///< noise with +Inf and -Inf every few samples
+};
+
+const char* describe (Input input)
+{
+    switch (input)
+    {
+        case Input::noise: return "noise";
+        case Input::denormals: return "denormals";
+        case Input::nan: return "NaN";
+        case Input::infinities: return "infinities";
+    }
+    return "";
+}
+
+void fill (juce::AudioBuffer<float>& buffer, Input input, juce::int64 seed)
+{
+    signals::noise (buffer, seed, 0.3f);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            if (input == Input::denormals)
+                data[i] *= 1.0e-39f;
+            else if (input == Input::nan && i % 7 == 3)
+                data[i] = std::numeric_limits<float>::quiet_NaN();
+            else if (input == Input::infinities && i % 5 == 1)
+                data[i] = (i % 10 == 1 ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity();
+        }
+    }
+}
+
+/** One block through the processor; expects no allocation. */
+void runBlock (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer, const juce::String& where)
+{
+    juce::MidiBuffer midi;
+    AllocationGuard guard;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (guard.allocations(), 0u) << where;
+}
+
+void sweepOneShape (juce::AudioProcessor& processor, int channels, double rate)
+{
+    constexpr int prepared = 256;
+    const auto shape = juce::String (channels) + " channel(s) at " + juce::String (rate) + " Hz";
+    processor.setRateAndBufferSizeDetails (rate, prepared);
+    processor.prepareToPlay (rate, prepared);
+    juce::int64 seed = 1;
+
+    for (const auto size : { 0, 1, 7, 33, 255, prepared, 2 * prepared + 77 })
+    {
+        auto buffer = signals::make (channels, size);
+        fill (buffer, Input::noise, ++seed);
+        runBlock (processor, buffer, shape + ", " + juce::String (size) + " samples");
+        EXPECT_TRUE (signals::allFinite (buffer)) << shape << ", " << size << " samples";
+    }
+
+    // After a bad block, the samples already inside the product come out over its latency; the
+    // block after that is finite and carries the noise again.
+    const auto flushBlocks = (processor.getLatencySamples() + prepared - 1) / prepared;
+    for (const auto input : { Input::denormals, Input::nan, Input::infinities })
+    {
+        const auto where = shape + " after " + describe (input);
+        auto bad = signals::make (channels, prepared);
+        fill (bad, input, ++seed);
+        runBlock (processor, bad, where);
+        if (input == Input::denormals)
+        {
+            EXPECT_TRUE (signals::allFinite (bad)) << where;
+        }
+
+        for (int i = 0; i < flushBlocks; ++i)
+        {
+            auto flush = signals::make (channels, prepared);
+            fill (flush, Input::noise, ++seed);
+            runBlock (processor, flush, where);
+        }
+        auto next = signals::make (channels, prepared);
+        fill (next, Input::noise, ++seed);
+        runBlock (processor, next, where);
+        EXPECT_TRUE (signals::allFinite (next)) << where;
+        EXPECT_GT (signals::rms (next, 0), 1.0e-4f) << where << ": the output stays silent";
+    }
+}
+} // namespace
+
+void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor)
+{
+    const auto original = processor.getBusesLayout();
+    for (const auto& set : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        if (! processor.setBusesLayout (layout))
+            continue;
+        for (const auto rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+            sweepOneShape (processor, set.size(), rate);
+    }
+    processor.setBusesLayout (original);
 }
 
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,

@@ -3,6 +3,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProductChecks.h"
 #include "tests/support/Signals.h"
 #include "tests/support/StateBlob.h"
 #include "tests/support/TestPaths.h"
@@ -402,4 +403,9 @@ TEST (TestbedBundle, LoadsRendersAndRestoresItsStateInTheHost)
     EXPECT_EQ (runHost ({ bundle.getFullPathName(), "--preset", "Bright" }, bright), 0) << bright;
     juce::String missing;
     EXPECT_EQ (runHost ({ bundle.getFullPathName(), "--preset", "No Such Preset" }, missing), 7) << missing;
+}
+
+TEST_F (Testbed, EveryAudioShapeIsHandled)
+{
+    orvane::test::expectEveryAudioShapeIsHandled (processor);
 }

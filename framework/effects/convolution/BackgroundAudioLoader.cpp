@@ -270,9 +270,6 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
             return { nullptr, what + " does not exist" };
 
         reader.reset (formatManager.createReaderFor (file));
-
-        if (reader == nullptr)
-            return { nullptr, what + " can't be opened as audio" };
     }
     else
     {
@@ -292,12 +289,40 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
 
         reader.reset (formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (
             resource.data, static_cast<size_t> (resource.size), false)));
-
-        if (reader == nullptr)
-            return { nullptr, what + " can't be opened as audio" };
     }
 
-    const auto length = reader->lengthInSamples;
+    return decodeReader (std::move (reader), what);
+}
+
+std::unique_ptr<LoadedAudio> BackgroundAudioLoader::decodeBytes (const void* data, size_t size, juce::String& fault)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, size, false)));
+    auto outcome = decodeReader (std::move (reader), "the audio data");
+    fault = outcome.fault;
+    return std::move (outcome.audio);
+}
+
+BackgroundAudioLoader::Outcome BackgroundAudioLoader::decodeReader (std::unique_ptr<juce::AudioFormatReader> reader,
+                                                                    const juce::String& what)
+{
+    if (reader == nullptr)
+        return { nullptr, what + " can't be opened as audio" };
+
+    auto length = reader->lengthInSamples;
+
+    // A damaged header can claim far more samples than the file holds (a few hundred bytes that
+    // claim minutes of audio, which would be allocated, read as silence and convolved): WAV and
+    // AIFF data are uncompressed, so their length is cut to what the file's bytes can hold (the
+    // header counted in: at most a few frames of silence past the data).
+    const auto formatName = reader->getFormatName();
+    if (reader->input != nullptr && (formatName == "WAV file" || formatName == "AIFF file"))
+    {
+        const auto bytesPerFrame = static_cast<juce::int64> (reader->numChannels) * juce::jmax (1u, reader->bitsPerSample / 8);
+        const auto totalBytes = reader->input->getTotalLength();
+        if (totalBytes >= 0)
+            length = juce::jmin (length, totalBytes / juce::jmax<juce::int64> (1, bytesPerFrame));
+    }
 
     if (reader->numChannels == 0 || length <= 0)
         return { nullptr, what + " holds no audio" };

@@ -129,6 +129,11 @@ public:
 
     int getNumSlots() const noexcept { return static_cast<int> (slots.size()); }
 
+    /** Decodes audio file bytes (WAV, AIFF, FLAC, Ogg) with the same checks a request gets: null,
+        with fault set to the reason, for bytes that hold no usable audio. Not for the audio thread;
+        not while the loader's own thread may be decoding. */
+    std::unique_ptr<LoadedAudio> decodeBytes (const void* data, size_t size, juce::String& fault);
+
     /** The last path component of a name, cut at '/' or '\\' (names written on another system
         may use either separator). */
     static juce::String lastPathComponent (const juce::String& name);
@@ -158,6 +163,7 @@ private:
     struct Outcome;
 
     Outcome decode (const juce::String& name, AudioSource source);
+    Outcome decodeReader (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what);
     void serviceRequests();
     void freeRetired() noexcept;
     void fail (int slot, const juce::String& message);

@@ -30,6 +30,8 @@ void ChewLowpass::setCutoffTarget (float cutoffHz) noexcept
 
 void ChewLowpass::computeCoefficients (float cutoffHz) noexcept
 {
+    // Held below half the rate: the starting 20 kHz (and a ramp down from it) is above it at 22.05 kHz.
+    cutoffHz = juce::jlimit (1.0f, 0.49f * sampleRate, cutoffHz);
     const auto t = fastTan (cutoffHz * 6.2831855f / sampleRate * 0.5f);
     const auto c = 1.0f / t;
     b0 = b1 = 1.0f / (c + 1.0f);

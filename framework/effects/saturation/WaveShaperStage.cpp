@@ -12,9 +12,11 @@ namespace
 {
 constexpr double outputRampSeconds = 0.02;
 
+/** Silence at or below -100 dB; held at +100 dB above (a document's absurd gain, such as 2^31 dB,
+    would otherwise be an infinite gain). */
 float decibelsToGain (float decibels) noexcept
 {
-    return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
+    return decibels > -100.0f ? std::pow (10.0f, juce::jmin (decibels, 100.0f) * 0.05f) : 0.0f;
 }
 
 /** Non-finite input becomes silence, so one bad sample never poisons the filter states. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
 
 #include <atomic>
@@ -27,13 +28,15 @@ struct MidSideEncoderBase : public MorphableEffect
 
     /** The withheld-part path a decoder links to. */
     juce::AudioBuffer<float>& getWithheldBuffer() noexcept { return withheldBuffer; }
-    juce::dsp::DryWetMixer<float>& getMixer() noexcept { return mixer; }
+    ChainDryWetMixer& getMixer() noexcept { return mixer; }
 
     /** Delay (samples) of the withheld part, written by the product from any thread. */
     std::atomic<int> compensationLatency{0};
 
     juce::AudioBuffer<float> encodedBuffer, withheldBuffer;
-    juce::dsp::DryWetMixer<float> mixer{maximumCompensationSamples};
+    // The framework's mixer: its whole-sample delay is a plain copy, so a NaN that reaches the
+    // withheld part leaves it after the delay (JUCE's all-pass delay line would keep it forever).
+    ChainDryWetMixer mixer{maximumCompensationSamples};
 
 protected:
     /** Scales mid (channel 0) and side (channel 1) of the encoded block in place. */

@@ -20,8 +20,9 @@ MorphGain::MorphGain (MacroChainEssentials& essentials, juce::ValueTree& element
 
 float MorphGain::decibelsToLinear (float gainDb) noexcept
 {
-    // NaN reads as silence as well.
-    return gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+    // NaN reads as silence as well; a document's absurd gain (thousands of dB) is held at +100 dB
+    // instead of becoming an infinite one.
+    return gainDb > -100.0f ? std::pow (10.0f, juce::jmin (gainDb, 100.0f) * 0.05f) : 0.0f;
 }
 
 void MorphGain::prepare (const juce::dsp::ProcessSpec& newSpec)

@@ -16,7 +16,7 @@ struct MorphGain : public MorphableEffect
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 
-    /** The linear gain of a value in decibels: 10^(dB/20) above -100 dB, else 0. */
+    /** The linear gain of a value in decibels: 10^(dB/20) above -100 dB (at most +100 dB), else 0. */
     static float decibelsToLinear (float gainDb) noexcept;
 
     juce::dsp::Gain<float> gainStage;

@@ -12,7 +12,7 @@ MorphMidSide::MorphMidSide (MacroChainEssentials& essentials, juce::ValueTree& e
 }
 
 MorphMidSide::MorphMidSide (MacroChainEssentials& essentials, juce::ValueTree& element,
-                            juce::AudioBuffer<float>* withheld, juce::dsp::DryWetMixer<float>* encoderMixer)
+                            juce::AudioBuffer<float>* withheld, ChainDryWetMixer* encoderMixer)
     : MidSideEncoderBase (essentials, element), mode (decoder), linkedWithheld (withheld), linkedMixer (encoderMixer)
 {
 }

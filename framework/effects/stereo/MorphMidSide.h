@@ -27,7 +27,7 @@ struct MorphMidSide final : public MidSideEncoderBase
     MorphMidSide (MacroChainEssentials& essentials, juce::ValueTree& element);
     /** A decoder linked to an encoder's withheld buffer and mixer. */
     MorphMidSide (MacroChainEssentials& essentials, juce::ValueTree& element, juce::AudioBuffer<float>* withheld,
-                  juce::dsp::DryWetMixer<float>* encoderMixer);
+                  ChainDryWetMixer* encoderMixer);
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void reset() override;
@@ -41,7 +41,7 @@ struct MorphMidSide final : public MidSideEncoderBase
 
     const int mode;
     juce::AudioBuffer<float>* linkedWithheld = nullptr;
-    juce::dsp::DryWetMixer<float>* linkedMixer = nullptr;
+    ChainDryWetMixer* linkedMixer = nullptr;
     float amount = 0.5f;
 
 protected:

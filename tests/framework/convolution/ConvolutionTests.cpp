@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -291,4 +293,32 @@ TEST_F (ConvolutionTest, ProcessingDisabledByTheProductLeavesTheBlockUntouched)
     signals::impulse (buffer, 0);
     processBlock (*effect, buffer);
     EXPECT_NEAR (buffer.getSample (0, 0), unitImpulseGain, 1.0e-6f);
+}
+
+TEST (ImpulseResponseDecoding, AHeaderClaimingMoreSamplesThanTheFileHoldsIsCutToTheData)
+{
+    auto bytes = wavBytes (sparseAudio (2, 100, { { 0, 0, 0.9f }, { 1, 5, -0.5f } }), 48000.0);
+    BackgroundAudioLoader loader (1, BackgroundAudioLoader::Purpose::impulseResponse);
+    juce::String fault;
+    auto whole = loader.decodeBytes (bytes.getData(), bytes.getSize(), fault);
+    ASSERT_NE (whole, nullptr) << fault;
+    EXPECT_EQ (whole->samples.getNumSamples(), 100);
+
+    // The "data" chunk's size field claims hours of audio; the file holds 100 frames.
+    auto* data = static_cast<char*> (bytes.getData());
+    for (size_t i = 0; i + 8 <= bytes.getSize(); ++i)
+    {
+        if (std::memcmp (data + i, "data", 4) == 0)
+        {
+            const juce::uint32 claimed = 0x7ffffff0u;
+            std::memcpy (data + i + 4, &claimed, 4);
+            break;
+        }
+    }
+    auto cut = loader.decodeBytes (bytes.getData(), bytes.getSize(), fault);
+    ASSERT_NE (cut, nullptr) << fault;
+    // At most what the file's bytes can hold as 2 x 32-bit frames (its header counted in).
+    EXPECT_GE (cut->samples.getNumSamples(), 100);
+    EXPECT_LE (cut->samples.getNumSamples(), static_cast<int> (bytes.getSize() / 8));
+    EXPECT_FLOAT_EQ (cut->samples.getSample (1, 5), -0.5f);
 }

@@ -4,6 +4,8 @@
 #include "framework/core/ResourceIndex.h"
 #include "framework/core/TextHelpers.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace orvane;
@@ -104,6 +106,30 @@ TEST (TextHelpers, GainAndPercentTexts)
 
     EXPECT_EQ (gainDbText (std::numeric_limits<float>::quiet_NaN()), "0.0 dB");
     EXPECT_EQ (percentText (std::numeric_limits<float>::infinity()), "0 %");
+}
+
+TEST (TextHelpers, OnlyWellFormedUtf8BecomesText)
+{
+    struct Case
+    {
+        const char* bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        { "plain <Preset/>", true }, { "caf\xc3\xa9", true }, { "\xe2\x82\xac \xf0\x9f\x8e\xb8", true },
+        { "\xef\xbf\xbf", true },  { "\x80", false },         { "\xc3", false },       // stray, cut
+        { "\xc0\xaf", false },       { "\xe0\x80\xaf", false }, { "\xed\xa0\x80", false }, // overlong, surrogate
+        { "\xf4\x90\x80\x80", false }, { "\xfa\xfa\xfa\xfa\xfa", false }, { "\xff\xfe", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (orvane::isWellFormedUtf8 (c.bytes, std::strlen (c.bytes)), c.wellFormed) << c.bytes;
+
+    const char document[] = "\xef\xbb\xbf<Preset Name=\"caf\xc3\xa9\"/>";
+    const auto xml = orvane::parseXmlFromOutside (document, sizeof (document) - 1);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("Name"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+    const char broken[] = "<?xml version=\"1.0\"?>\xff\xff<Preset t=\"\xfa\xfa\"/>";
+    EXPECT_EQ (orvane::parseXmlFromOutside (broken, sizeof (broken) - 1), nullptr);
 }
 
 TEST (ApplicationSettings, OneSharedInstanceWhileHeldAndAFreshOneAfterwards)

@@ -481,3 +481,14 @@ TEST (BreloProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
         EXPECT_TRUE (signals::allFinite (buffer)) << id;
     }
 }
+
+TEST (BreloProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
+{
+    for (const auto oversampling : { 0.0f, 1.0f })
+    {
+        Instance instance;
+        instance.set ("Oversampling", oversampling);
+        SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
+        expectEveryAudioShapeIsHandled (instance.processor);
+    }
+}

@@ -423,3 +423,14 @@ TEST (DrovilResources, EveryResourceIsFoundByItsResourceNameOnly)
     }
     EXPECT_EQ (DrovilBinaryData::namedResourceListSize, 28 + 75);
 }
+
+TEST (DrovilProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
+{
+    for (const auto oversampling : { 0.0f, 1.0f })
+    {
+        Instance instance;
+        instance.set ("Oversampling", oversampling);
+        SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
+        expectEveryAudioShapeIsHandled (instance.processor);
+    }
+}

@@ -382,3 +382,9 @@ TEST (EkkartProcessor, ProcessingAllocatesNothingWhileTheSwitchesAndMacrosMove)
         EXPECT_TRUE (signals::allFinite (buffer)) << id;
     }
 }
+
+TEST (EkkartProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}

@@ -536,3 +536,14 @@ TEST (KalvoProcessor, AFreshInstanceSoundsFromItsFirstSampleAsItDoesLaterOn)
 {
     expectAFreshInstanceStartsAsItGoesOn<Instance>();
 }
+
+TEST (KalvoProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
+{
+    for (const auto oversampling : { 0.0f, 1.0f })
+    {
+        Instance instance;
+        instance.set ("Oversampling", oversampling);
+        SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
+        expectEveryAudioShapeIsHandled (instance.processor);
+    }
+}

@@ -513,3 +513,14 @@ TEST (MirretProcessor, AFreshInstanceSoundsFromItsFirstSampleAsItDoesLaterOn)
 {
     expectAFreshInstanceStartsAsItGoesOn<Instance>();
 }
+
+TEST (MirretProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
+{
+    for (const auto oversampling : { 0.0f, 1.0f })
+    {
+        Instance instance;
+        instance.set ("Oversampling", oversampling);
+        SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
+        expectEveryAudioShapeIsHandled (instance.processor);
+    }
+}

@@ -428,3 +428,9 @@ TEST (NorvelProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
         EXPECT_TRUE (signals::allFinite (buffer)) << id;
     }
 }
+
+TEST (NorvelProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}

@@ -300,3 +300,14 @@ TEST (QuenbyPlugin, ProcessingAllocatesNothingAcrossModesChoicesAndOddBlocks)
     quenby.run (after, 77);
     EXPECT_TRUE (signals::allFinite (after));
 }
+
+TEST (QuenbyProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
+{
+    for (const auto oversampling : { 0.0f, 1.0f })
+    {
+        Instance instance;
+        instance.set ("Oversampling", oversampling);
+        SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
+        expectEveryAudioShapeIsHandled (instance.processor);
+    }
+}

@@ -459,3 +459,14 @@ TEST (TobrinProcessor, AFreshInstanceSoundsFromItsFirstSampleAsItDoesLaterOn)
 {
     expectAFreshInstanceStartsAsItGoesOn<Instance>();
 }
+
+TEST (TobrinProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
+{
+    for (const auto oversampling : { 0.0f, 1.0f })
+    {
+        Instance instance;
+        instance.set ("Oversampling", oversampling);
+        SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
+        expectEveryAudioShapeIsHandled (instance.processor);
+    }
+}

@@ -418,3 +418,9 @@ TEST (ViskerProcessor, ProcessingAllocatesNothingWhileSwitchesAndTheTransportCha
     }
     visker.processor.setPlayHead (nullptr);
 }
+
+TEST (ViskerProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}

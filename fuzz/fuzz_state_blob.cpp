@@ -1,0 +1,14 @@
+// libFuzzer target: the bytes as a product's setStateInformation (a host's state blob).
+#include "fuzz/FuzzEntries.h"
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    orvane::fuzz::startSession();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    orvane::fuzz::restoreHostState (data, size);
+    return 0;
+}
