@@ -86,20 +86,6 @@ juce::String levelText (float value, int maximumLength = 0);
 /** Decibels with one decimal place (printf "%.1f", no "+" sign), then " dB": -6.25 gives "-6.2 dB". */
 juce::String oneDecimalDbText (float decibels);
 
-/** The amplifier products' value texts (Brelo and the effect products) cut a number toward zero
-    at its decimal point, as cutTowardZero does: 2.9 gives "2",
-    -2.9 gives "-2", -0.4 gives "-0", 0 gives "0". A non-finite number reads as 0. */
-juce::String cutTowardZero (double number);
-
-/** v x 10 cut toward zero, no unit (Gain, Reverb, Intensity): 0.26 gives "2". */
-juce::String tenthsText (float value, int maximumLength = 0);
-/** v x 12 - 6 cut toward zero, no unit (Treble, Mid, Bass): 0.26 gives "-2". */
-juce::String plusMinusSixText (float value, int maximumLength = 0);
-/** v x 340 + 60 cut toward zero, then " ms" (Speed): 60 ms to 400 ms. */
-juce::String speedText (float value, int maximumLength = 0);
-/** "Effect Off" while "Bypass" is on, "Effect On" while it is off. */
-juce::String bypassText (bool value, int maximumLength = 0);
-
 /** Binds one named property of the plug-in's state tree (a value that is not a host parameter,
     such as the current preset name) to a callback, and keeps the binding when the host or the
     preset manager replaces the whole state. Creates the property (empty text) when the state lacks

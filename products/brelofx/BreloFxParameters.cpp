@@ -1,8 +1,8 @@
 #include "BreloFxParameters.h"
 
+#include "framework/core/AmpValueTexts.h"
 #include "framework/core/Parameters.h"
 
-#include "framework/core/Parameters.h"
 #include "framework/core/StateIds.h"
 #include "framework/identifiers/ChainIds.h"
 
