@@ -81,7 +81,9 @@ TEST (BreloFxEditor, ThePanelPlacesItsControlsFromThePanelTable)
         EXPECT_EQ (component->getBounds(), boundsOf (name)) << name;
         EXPECT_TRUE (component->isVisible()) << name;
         if (std::strlen (brelofx::layout::panelControls[i].parameterId) > 0)
+        {
             EXPECT_EQ (component->getComponentID(), brelofx::layout::panelControls[i].parameterId) << name;
+        }
     }
     EXPECT_EQ (boundsOf ("POWER"), juce::Rectangle<int> (474, 225, 12, 28));
     EXPECT_EQ (boundsOf ("INTENSITY"), juce::Rectangle<int> (348, 150, 124, 124));

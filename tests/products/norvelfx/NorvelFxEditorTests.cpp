@@ -46,7 +46,9 @@ TEST (NorvelFxEditor, ThePanelPlacesItsControlsAndBothBypassControlsFollowThePar
         EXPECT_STREQ (norvelfx::layout::panelControls[i].name, name);
         EXPECT_EQ (component->getBounds(), boundsOf (name)) << name;
         if (std::strlen (norvelfx::layout::panelControls[i].parameterId) > 0)
+        {
             EXPECT_EQ (component->getComponentID(), norvelfx::layout::panelControls[i].parameterId) << name;
+        }
     }
     EXPECT_EQ (boundsOf ("SLAP"), juce::Rectangle<int> (384, 185, 98, 98));
     EXPECT_EQ (panel.springKnob->textBox.getBounds(), juce::Rectangle<int> (0, 0, 95, 30));

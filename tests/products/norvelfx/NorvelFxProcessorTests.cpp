@@ -1,6 +1,7 @@
 #include "NorvelFxParameters.h"
 #include "NorvelFxProcessor.h"
 
+#include "framework/effects/convolution/MorphConvolution.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/effects/time/MorphDelay.h"
 #include "tests/support/AllocationGuard.h"
