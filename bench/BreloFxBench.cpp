@@ -20,8 +20,8 @@ void waitForResponse (brelofx::AudioPluginAudioProcessor& processor)
     for (int i = 0; i < 500; ++i)
     {
         auto* effect = dynamic_cast<orvane::MorphConvolution*> (chain.getEffect (brelofx::OrvanePlugin::reverb));
-        if (effect == nullptr || !effect->processingEnabled.load()
-            || effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000)
+        if (effect == nullptr || !effect->processingEnabled.load() ||
+            effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000)
             break;
         silence.clear();
         processor.processBlock (silence, midi);

@@ -22,13 +22,13 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : AmpFxPanel (plugin, presetParamete
     addControl (outputKnob,
                 std::make_unique<orvane::AmpFX::PlaindBOnBottom> (state, ids.output.toString(), -12.0f, 12.0f, colour));
     addControl (blendKnob, std::make_unique<orvane::AmpFX::PlainPercentageOnRight> (state, ids.blend.toString(), 0.0f,
-                                                                                     100.0f, colour));
+                                                                                    100.0f, colour));
     addControl (reverbKnob, std::make_unique<orvane::AmpFX::HarvoxNoPercentage> (state, ids.reverb.toString(),
-                                                                                  "Reverb: ", 0.0f, 10.0f));
-    addControl (speedKnob, std::make_unique<orvane::AmpFX::HarvoxSpeedMS> (state, ids.speed.toString(), "Speed: ",
-                                                                            60.0f, 400.0f));
+                                                                                 "Reverb: ", 0.0f, 10.0f));
+    addControl (speedKnob,
+                std::make_unique<orvane::AmpFX::HarvoxSpeedMS> (state, ids.speed.toString(), "Speed: ", 60.0f, 400.0f));
     addControl (intensityKnob, std::make_unique<orvane::AmpFX::HarvoxNoPercentage> (state, ids.intensity.toString(),
-                                                                                     "Int: ", 0.0f, 10.0f));
+                                                                                    "Int: ", 0.0f, 10.0f));
     startTimer (50);
 }
 

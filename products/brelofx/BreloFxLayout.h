@@ -13,8 +13,9 @@ struct ControlPlacement
 
 /** The nine controls in the order the panel creates them, then the preset box and the meters. */
 inline constexpr ControlPlacement panelControls[] = {
-    {"POWER", "Bypass"},      {"BYPASS", "Bypass"}, {"AUTO GAIN", "AutoGain"}, {"INPUT", "Input"},
-    {"OUTPUT", "Output"},     {"BLEND", "Blend"},   {"REVERB", "Reverb"},      {"SPEED", "Speed"},
-    {"INTENSITY", "Intensity"}, {"PRESETS", ""},    {"IN", ""},                {"OUT", ""},
+    {"POWER", "Bypass"},  {"BYPASS", "Bypass"}, {"AUTO GAIN", "AutoGain"},
+    {"INPUT", "Input"},   {"OUTPUT", "Output"}, {"BLEND", "Blend"},
+    {"REVERB", "Reverb"}, {"SPEED", "Speed"},   {"INTENSITY", "Intensity"},
+    {"PRESETS", ""},      {"IN", ""},           {"OUT", ""},
 };
 } // namespace brelofx::layout

@@ -21,8 +21,8 @@ const juce::NormalisableRange<float> fineRange{0.0f, 1.0f, 0.001f};
 
 ParameterIds::ParameterIds()
     : blend (ChainIds::Blend), reverb ("Reverb"), autoGain (orvane::StateIds::autoGainId),
-      input (orvane::StateIds::inputId), output (orvane::StateIds::outputId), speed ("Speed"),
-      intensity ("Intensity"), bypass (ChainIds::Bypass), oversampling (orvane::StateIds::oversamplingId)
+      input (orvane::StateIds::inputId), output (orvane::StateIds::outputId), speed ("Speed"), intensity ("Intensity"),
+      bypass (ChainIds::Bypass), oversampling (orvane::StateIds::oversamplingId)
 {
 }
 
@@ -63,8 +63,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
 
 const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray ids{"Blend", "Reverb", "AutoGain", "Input",
-                                       "Output", "Speed", "Intensity", "Oversampling"};
+    static const juce::StringArray ids{"Blend",  "Reverb", "AutoGain",  "Input",
+                                       "Output", "Speed",  "Intensity", "Oversampling"};
     return ids;
 }
 

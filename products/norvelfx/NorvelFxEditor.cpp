@@ -35,7 +35,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : AmpFxPanel (plugin, presetParamete
     const auto colour = juce::Colour (knobColour);
 
     addControl (bypassLamp, std::make_unique<orvane::classics::RedLedMoreRealistic> (state, ids.bypass.toString(),
-                                                                                      lampClickArea()));
+                                                                                     lampClickArea()));
     addControl (bypassSwitch, std::make_unique<orvane::Norvel::AdvancedSwitch> (state, ids.bypass.toString()));
     addControl (autoGainButton, std::make_unique<orvane::modern::AutoGainButton> (state, ids.autoGain.toString()));
     addControl (inputKnob,
@@ -43,11 +43,12 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : AmpFxPanel (plugin, presetParamete
     addControl (outputKnob,
                 std::make_unique<orvane::AmpFX::PlaindBOnBottom> (state, ids.output.toString(), -12.0f, 12.0f, colour));
     addControl (blendKnob, std::make_unique<orvane::AmpFX::PlainPercentageOnRight> (state, ids.blend.toString(), 0.0f,
-                                                                                     100.0f, colour));
-    addControl (springKnob, std::make_unique<orvane::StyledKnobWithTextBox> (
-                                state, ids.spring.toString(), 0.0f, 100.0f, springKnobStyle (springText, {0, 0, 95, 30})));
-    addControl (slapKnob, std::make_unique<orvane::StyledKnobWithTextBox> (
-                              state, ids.slap.toString(), 0.0f, 100.0f, springKnobStyle (slapText, {7, 0, 80, 30})));
+                                                                                    100.0f, colour));
+    addControl (springKnob,
+                std::make_unique<orvane::StyledKnobWithTextBox> (state, ids.spring.toString(), 0.0f, 100.0f,
+                                                                 springKnobStyle (springText, {0, 0, 95, 30})));
+    addControl (slapKnob, std::make_unique<orvane::StyledKnobWithTextBox> (state, ids.slap.toString(), 0.0f, 100.0f,
+                                                                           springKnobStyle (slapText, {7, 0, 80, 30})));
     startTimer (50);
 }
 

@@ -13,8 +13,8 @@ struct ControlPlacement
 
 /** The eight controls in the order the panel creates them, then the preset box and the meters. */
 inline constexpr ControlPlacement panelControls[] = {
-    {"BYPASS", "Bypass"}, {"POWER", "Bypass"}, {"AUTO GAIN", "AutoGain"}, {"INPUT", "Input"},
-    {"OUTPUT", "Output"}, {"BLEND", "Blend"},  {"SPRING", "Spring"},      {"SLAP", "Slap"},
-    {"PRESETS", ""},      {"IN", ""},          {"OUT", ""},
+    {"BYPASS", "Bypass"}, {"POWER", "Bypass"},  {"AUTO GAIN", "AutoGain"}, {"INPUT", "Input"}, {"OUTPUT", "Output"},
+    {"BLEND", "Blend"},   {"SPRING", "Spring"}, {"SLAP", "Slap"},          {"PRESETS", ""},    {"IN", ""},
+    {"OUT", ""},
 };
 } // namespace norvelfx::layout

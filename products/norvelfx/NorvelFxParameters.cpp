@@ -58,7 +58,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
 
 const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray ids{"Blend", "Spring", "Slap", "AutoGain", "Input", "Output", "Bypass", "Oversampling"};
+    static const juce::StringArray ids{"Blend", "Spring", "Slap",   "AutoGain",
+                                       "Input", "Output", "Bypass", "Oversampling"};
     return ids;
 }
 

@@ -34,8 +34,7 @@ public:
 
 protected:
     /** Adds a control as a visible child that never takes the keyboard focus. */
-    template <typename Control>
-    void addControl (std::unique_ptr<Control>& holder, std::unique_ptr<Control> created)
+    template <typename Control> void addControl (std::unique_ptr<Control>& holder, std::unique_ptr<Control> created)
     {
         holder = std::move (created);
         holder->setWantsKeyboardFocus (false);
@@ -47,8 +46,7 @@ protected:
     to the window's width (design size 630 x 450), resizable by the host between half and twice
     the stored size at the stored aspect ratio; it records its size in the processor and in the
     state and tells the host which parameter a control shows. Message thread. */
-template <typename Processor, typename Panel>
-class AmpFxEditor final : public ScaledPanelEditor<Processor, Panel>
+template <typename Processor, typename Panel> class AmpFxEditor final : public ScaledPanelEditor<Processor, Panel>
 {
 public:
     static constexpr juce::uint32 accentColour = 0xFF787878;

@@ -40,8 +40,8 @@ public:
 class HarvoxSpeedMS final : public Harvox::HarvoxKnob
 {
 public:
-    HarvoxSpeedMS (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                   const juce::String& label, float minimum, float maximum);
+    HarvoxSpeedMS (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
+                   float minimum, float maximum);
 };
 } // namespace orvane::AmpFX
 

@@ -66,12 +66,18 @@ TEST (BreloFxEditor, ThePanelPlacesItsControlsFromThePanelTable)
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, const char*> controls[] = {
-        {panel.bypassSwitch.get(), "POWER"},    {panel.bypassLamp.get(), "BYPASS"},
-        {panel.autoGainButton.get(), "AUTO GAIN"}, {panel.inputKnob.get(), "INPUT"},
-        {panel.outputKnob.get(), "OUTPUT"},     {panel.blendKnob.get(), "BLEND"},
-        {panel.reverbKnob.get(), "REVERB"},     {panel.speedKnob.get(), "SPEED"},
-        {panel.intensityKnob.get(), "INTENSITY"}, {&panel.presetBox, "PRESETS"},
-        {&panel.inputMeter, "IN"},              {&panel.outputMeter, "OUT"},
+        {panel.bypassSwitch.get(), "POWER"},
+        {panel.bypassLamp.get(), "BYPASS"},
+        {panel.autoGainButton.get(), "AUTO GAIN"},
+        {panel.inputKnob.get(), "INPUT"},
+        {panel.outputKnob.get(), "OUTPUT"},
+        {panel.blendKnob.get(), "BLEND"},
+        {panel.reverbKnob.get(), "REVERB"},
+        {panel.speedKnob.get(), "SPEED"},
+        {panel.intensityKnob.get(), "INTENSITY"},
+        {&panel.presetBox, "PRESETS"},
+        {&panel.inputMeter, "IN"},
+        {&panel.outputMeter, "OUT"},
     };
     ASSERT_EQ (std::size (controls), std::size (brelofx::layout::panelControls));
     for (size_t i = 0; i < std::size (controls); ++i)

@@ -113,8 +113,14 @@ TEST (BreloFxPlugin, ConstructionBuildsTheSixEffectsTheBindingsAndTheDefaultPres
     EXPECT_EQ (brelo.processor.getName(), "Brelo FX");
     EXPECT_NEAR (brelo.processor.getTailLengthSeconds(), 189541.0 / 44100.0, 1.0e-9);
     EXPECT_EQ (brelo.processor.getEditorSize(), (orvane::EditorSize{630, 450}));
-    for (const auto& [id, v] : {std::pair{"Blend", 1.0f}, {"Reverb", 1.0f}, {"AutoGain", 0.0f}, {"Input", 0.5f},
-                                {"Output", 0.5f}, {"Speed", 0.5f}, {"Intensity", 0.5f}, {"Oversampling", 0.0f}})
+    for (const auto& [id, v] : {std::pair{"Blend", 1.0f},
+                                {"Reverb", 1.0f},
+                                {"AutoGain", 0.0f},
+                                {"Input", 0.5f},
+                                {"Output", 0.5f},
+                                {"Speed", 0.5f},
+                                {"Intensity", 0.5f},
+                                {"Oversampling", 0.0f}})
         EXPECT_FLOAT_EQ (brelo.value (id), v) << id;
 }
 
@@ -222,8 +228,8 @@ TEST (BreloFxPlugin, BypassAndZeroBlendGiveTheInputWithNoLatencyWhateverOversamp
         EXPECT_EQ (brelo.processor.getLatencySamples(), 0);
         EXPECT_EQ (brelo.plugin().computeLatencySamples(), 0);
         const auto result = compareDelayed (input, output, 0);
-        EXPECT_TRUE (result.within (1.0e-6f)) << "oversampling " << c.oversampling << " bypass " << c.bypass
-                                              << ": error " << result.maxError;
+        EXPECT_TRUE (result.within (1.0e-6f))
+            << "oversampling " << c.oversampling << " bypass " << c.bypass << ": error " << result.maxError;
         EXPECT_GT (brelo.plugin().inputMeter.left.load(), 0.1f) << "the chain still runs and the meters move";
     }
 }
@@ -293,7 +299,7 @@ TEST (BreloFxProcessor, StateRoundTripsEveryValueAndRejectsDamagedBlobs)
 {
     Instance brelo;
     const std::pair<const char*, float> values[] = {
-        {"Bypass", 1.0f}, {"Oversampling", 1.0f}, {"AutoGain", 1.0f}, {"Blend", 0.42f}, {"Reverb", 0.3f},
+        {"Bypass", 1.0f}, {"Oversampling", 1.0f}, {"AutoGain", 1.0f}, {"Blend", 0.42f},    {"Reverb", 0.3f},
         {"Input", 0.3f},  {"Output", 0.7f},       {"Speed", 0.2f},    {"Intensity", 0.8f},
     };
     for (const auto& [id, v] : values)

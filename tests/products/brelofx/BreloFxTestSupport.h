@@ -24,9 +24,9 @@ inline bool waitForImpulseResponse (Instance& brelo)
     const auto loaded = [&brelo]
     {
         auto* effect = reverbOf (brelo);
-        return effect != nullptr && effect->processor.getEngine().hasResponse()
-               && (!effect->processingEnabled.load()
-                   || effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000);
+        return effect != nullptr && effect->processor.getEngine().hasResponse() &&
+               (!effect->processingEnabled.load() ||
+                effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000);
     };
     for (int i = 0; i < 500 && !loaded(); ++i)
     {

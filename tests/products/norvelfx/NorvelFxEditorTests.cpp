@@ -32,11 +32,16 @@ TEST (NorvelFxEditor, ThePanelPlacesItsControlsAndBothBypassControlsFollowThePar
     auto& panel = editor->mainPanel;
 
     const std::pair<juce::Component*, const char*> controls[] = {
-        {panel.bypassLamp.get(), "BYPASS"}, {panel.bypassSwitch.get(), "POWER"},
-        {panel.autoGainButton.get(), "AUTO GAIN"}, {panel.inputKnob.get(), "INPUT"},
-        {panel.outputKnob.get(), "OUTPUT"}, {panel.blendKnob.get(), "BLEND"},
-        {panel.springKnob.get(), "SPRING"}, {panel.slapKnob.get(), "SLAP"},
-        {&panel.presetBox, "PRESETS"},      {&panel.inputMeter, "IN"},
+        {panel.bypassLamp.get(), "BYPASS"},
+        {panel.bypassSwitch.get(), "POWER"},
+        {panel.autoGainButton.get(), "AUTO GAIN"},
+        {panel.inputKnob.get(), "INPUT"},
+        {panel.outputKnob.get(), "OUTPUT"},
+        {panel.blendKnob.get(), "BLEND"},
+        {panel.springKnob.get(), "SPRING"},
+        {panel.slapKnob.get(), "SLAP"},
+        {&panel.presetBox, "PRESETS"},
+        {&panel.inputMeter, "IN"},
         {&panel.outputMeter, "OUT"},
     };
     ASSERT_EQ (std::size (controls), std::size (norvelfx::layout::panelControls));
