@@ -34,8 +34,9 @@ void AmplifierPlugin::connectParameters()
 
     microphoneParameter =
         dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (amplifierLayout.microphoneId));
-    addEffectSwitch (
-        {amplifierLayout.microphoneId, {{amplifierLayout.condenserCabinet}, {amplifierLayout.dynamicCabinet}}});
+    if (amplifierLayout.microphoneId.isNotEmpty())
+        addEffectSwitch (
+            {amplifierLayout.microphoneId, {{amplifierLayout.condenserCabinet}, {amplifierLayout.dynamicCabinet}}});
 
     if (chain != nullptr)
         for (auto* effectSwitch : chain->effectSwitches)
@@ -51,7 +52,7 @@ void AmplifierPlugin::parameterChanged (const juce::String& parameterID, float n
     {
         setOversamplingRequested (newValue != 0.0f);
     }
-    else if (parameterID == amplifierLayout.microphoneId)
+    else if (amplifierLayout.microphoneId.isNotEmpty() && parameterID == amplifierLayout.microphoneId)
     {
         // Choosing a microphone turns its cabinet's switch on at once; the other cabinet fades out
         // over 0.1 s and the switch then turns that cabinet's switch off.

@@ -30,6 +30,7 @@ public:
         /** The reverb convolution whose mix is 0 while reverbMacroId is 0. */
         int reverb = -1;
         juce::String reverbMacroId;
+        /** The microphone choice; empty in a product without cabinets (no microphone switch). */
         juce::String microphoneId{"Microphone"};
     };
 

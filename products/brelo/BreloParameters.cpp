@@ -4,7 +4,6 @@
 #include "framework/core/StateIds.h"
 #include "framework/identifiers/ChainIds.h"
 
-#include <cmath>
 
 namespace brelo
 {
@@ -40,36 +39,6 @@ const juce::StringArray& microphoneChoices()
 {
     static const juce::StringArray choices{"Condenser", "Dynamic"};
     return choices;
-}
-
-juce::String Parameters::cutTowardZero (double number)
-{
-    if (!std::isfinite (number))
-        return "0";
-    const auto whole = static_cast<long long> (std::trunc (number));
-    if (whole == 0 && number < 0.0)
-        return "-0";
-    return juce::String (whole);
-}
-
-juce::String Parameters::tenthsText (float value, int)
-{
-    return cutTowardZero (static_cast<double> (value * 10.0f));
-}
-
-juce::String Parameters::plusMinusSixText (float value, int)
-{
-    return cutTowardZero (static_cast<double> (value * 12.0f - 6.0f));
-}
-
-juce::String Parameters::speedText (float value, int)
-{
-    return cutTowardZero (static_cast<double> (value * 340.0f + 60.0f)) + " ms";
-}
-
-juce::String Parameters::bypassText (bool value, int)
-{
-    return value ? "Effect Off" : "Effect On";
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()

@@ -33,10 +33,10 @@ KnobStyle ampPlainKnobStyle (juce::Colour ringColour, juce::String (*valueText) 
     return style;
 }
 
-KnobStyle harvoxKnobStyle()
+KnobStyle harvoxKnobStyle (int knobSize)
 {
     KnobStyle style;
-    style.knobBounds = {-3, 27, 108, 108};
+    style.knobBounds = {-3, 27, knobSize, knobSize};
     style.textBoxBounds = {2, 12, 96, 30};
     style.filmStrip = "tr_knob";
     return style;
@@ -61,8 +61,9 @@ PlainPercentageOnBottom::PlainPercentageOnBottom (juce::AudioProcessorValueTreeS
 }
 
 HarvoxKnob::HarvoxKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                        const juce::String& labelText, float minimum, float maximum, bool milliseconds)
-    : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, harvoxKnobStyle()), label (labelText)
+                        const juce::String& labelText, float minimum, float maximum, bool milliseconds,
+                        const KnobStyle& style)
+    : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, style), label (labelText)
 {
     if (milliseconds)
         textBox.textFromValue = [this] (float v) { return labelWholeNumberAndMsText (label, v); };

@@ -18,8 +18,9 @@ juce::String labelWholeNumberAndMsText (const juce::String& label, float v);
 KnobStyle ampPlainKnobStyle (juce::Colour ringColour, juce::String (*valueText) (float));
 
 /** The amplifiers' large film-strip knob "tr_knob" with its value box above it: knob
-    (-3, 27, 108, 108), value box (2, 12, 96, 30); the knob takes the mouse. */
-KnobStyle harvoxKnobStyle();
+    (-3, 27, knobSize, knobSize), value box (2, 12, 96, 30); the knob takes the mouse. The
+    amplifiers draw it 108 pixels wide, the effect products 110. */
+KnobStyle harvoxKnobStyle (int knobSize = 108);
 
 namespace vombel
 {
@@ -48,7 +49,7 @@ class HarvoxKnob : public StyledKnobWithTextBox
 {
 public:
     HarvoxKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
-                float minimum, float maximum, bool milliseconds);
+                float minimum, float maximum, bool milliseconds, const KnobStyle& style = harvoxKnobStyle());
 
     const juce::String label;
 };

@@ -5,8 +5,8 @@
 namespace orvane::classics
 {
 RedLedMoreRealistic::RedLedMoreRealistic (juce::AudioProcessorValueTreeState& parameterTree,
-                                          const juce::String& parameterId)
-    : OrvaneImageToggleButton (parameterTree, parameterId)
+                                          const juce::String& parameterId, juce::Rectangle<int> clickAreaInBounds)
+    : OrvaneImageToggleButton (parameterTree, parameterId), clickRectangle (clickAreaInBounds)
 {
     if (auto* parameter = parameterTree.getParameter (parameterId))
         setComponentID (parameter->getParameterID());
@@ -15,12 +15,12 @@ RedLedMoreRealistic::RedLedMoreRealistic (juce::AudioProcessorValueTreeState& pa
     normalImage = picture.isValid() ? picture.getClippedImage (offImageArea()) : juce::Image();
     onImage = picture.isValid() ? picture.getClippedImage (onImageArea()) : juce::Image();
     installImages (true);
-    hitArea = clickArea();
+    hitArea = clickRectangle;
 }
 
 void RedLedMoreRealistic::resized()
 {
     juce::DrawableButton::resized();
-    hitArea = clickArea();
+    hitArea = clickRectangle;
 }
 } // namespace orvane::classics

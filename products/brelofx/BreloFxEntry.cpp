@@ -1,0 +1,6 @@
+#include "BreloFxProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new brelofx::AudioPluginAudioProcessor();
+}

@@ -1,0 +1,11 @@
+#include "NorvelFxProcessor.h"
+
+#include "NorvelFxEditor.h"
+
+namespace norvelfx
+{
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return new AudioPluginAudioProcessorEditor (*this);
+}
+} // namespace norvelfx

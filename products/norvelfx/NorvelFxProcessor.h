@@ -1,0 +1,25 @@
+#pragma once
+
+#include "NorvelFxPlugin.h"
+
+#include "framework/core/ChainProductProcessor.h"
+
+namespace norvelfx
+{
+/** The processor the plug-in format layer creates: the framework's chain product processor over
+    the product's OrvanePlugin, with the product's name, design size and editor. */
+class AudioPluginAudioProcessor final : public orvane::ChainProductProcessor<OrvanePlugin>
+{
+public:
+    static constexpr int defaultWidth = 630, defaultHeight = 450;
+
+    /** The longest the chain rings on after its input stops: the spring response (114238 samples
+        at 44.1 kHz), then the slap echo's repeats (-14.9 dB each, 93.75 ms apart) falling by 60 dB. */
+    static constexpr double tailSeconds = 114238.0 / 44100.0 + 60.0 / 14.9 * 0.09375;
+
+    AudioPluginAudioProcessor() : ChainProductProcessor ("Norvel FX", defaultWidth, defaultHeight) {}
+
+    double getTailLengthSeconds() const override { return tailSeconds; }
+    juce::AudioProcessorEditor* createEditor() override;
+};
+} // namespace norvelfx

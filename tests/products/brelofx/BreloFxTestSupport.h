@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BreloFxProcessor.h"
+
+#include "framework/effects/convolution/MorphConvolution.h"
+#include "tests/support/ProductInstance.h"
+
+#include <chrono>
+#include <thread>
+
+namespace brelofx::test
+{
+using Instance = orvane::test::ProductInstance<AudioPluginAudioProcessor>;
+
+inline orvane::MorphConvolution* reverbOf (Instance& brelo)
+{
+    return dynamic_cast<orvane::MorphConvolution*> (brelo.plugin().chain->getEffect (OrvanePlugin::reverb));
+}
+
+/** Runs silence through the prepared instance until the reverb has decoded its embedded response
+    and taken it over, then past JUCE's cross-fade. False after about 5 s. */
+inline bool waitForImpulseResponse (Instance& brelo)
+{
+    const auto loaded = [&brelo]
+    {
+        auto* effect = reverbOf (brelo);
+        return effect != nullptr && effect->processor.getEngine().hasResponse() &&
+               (!effect->processingEnabled.load() ||
+                effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000);
+    };
+    for (int i = 0; i < 500 && !loaded(); ++i)
+    {
+        brelo.runSilence (0.01);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    brelo.runSilence (0.2);
+    return loaded();
+}
+} // namespace brelofx::test
