@@ -26,10 +26,11 @@ namespace orvane::assets
     ("bext", "minf", "elm1" before the data, "regn", "umid", "DGDA" after it) that readers skip.
 
     Image styles: "panel" (the product's background: surface, scale marks, control names and
-    title from the panel table given to the generator; "panel | <keys> | 739" paints a table of
-    design width 739 scaled up to a larger picture; "panel | WIDTH, ..." leaves those keys
-    unnamed), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint grain overlay),
-    "icon | prev|next|save|delete", "logo | <text>", "screw", "plate" (the default).
+    title from the panel table given to the generator; "panel | WIDTH, ..." leaves those keys
+    unnamed; "panel | <keys> | design=1110 569" paints a panel of that design size stretched over
+    the picture, for a picture drawn at another size than the table's, "| 739" one of design width
+    739 scaled in proportion), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint
+    grain overlay), "icon | prev|next|save|delete", "logo | <text>", "screw", "plate" (the default).
 
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names

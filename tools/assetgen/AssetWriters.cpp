@@ -140,6 +140,16 @@ void paintDecibelScale (juce::Graphics& g, juce::Rectangle<float> face, juce::Co
 
 void paintTrack (juce::Graphics& g, juce::Rectangle<float> area);
 
+/** A slide switch's slot: a dark recess over the whole face with a light lower rim. */
+void paintSlot (juce::Graphics& g, juce::Rectangle<float> face)
+{
+    const auto radius = std::min (face.getWidth(), face.getHeight()) * 0.2f;
+    g.setColour (juce::Colours::white.withAlpha (0.22f));
+    g.fillRoundedRectangle (face.expanded (1.5f).translated (0.0f, 0.5f), radius);
+    g.setColour (juce::Colour (0xff080808));
+    g.fillRoundedRectangle (face, radius);
+}
+
 /** The background: a surface, every control's scale marks and name at its place, and the title in
     the product's accent colour. A table whose controls say "label=none" gives the same panel without names. */
 void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayout& panel, juce::Random& random)
@@ -155,6 +165,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayo
             paintTrack (g, face);
             paintLadder (g, face, c.colour);
         }
+        else if (c.marks == "slot") paintSlot (g, face);
         else if (c.marks == "db") paintDecibelScale (g, face, c.colour, area.getWidth());
     }
 
@@ -296,20 +307,42 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
 
     if (style == "panel")
     {
-        // "panel | WIDTH, ..." leaves those controls unnamed (a variant of the panel without them).
+        // "panel | WIDTH, ..." leaves those controls unnamed (a variant of the panel without them);
+        // "panel | design=1110 569" paints the table's panel of that design size stretched over a
+        // picture of another size, as the editor stretches the picture over the panel; "| 739"
+        // gives the design width alone (the picture keeps the panel's shape).
         auto shown = panel;
         juce::StringArray left;
-        left.addTokens (entry.arguments[3], ",", {});
+        auto design = area;
+        for (int i = 3; i < entry.arguments.size(); ++i)
+        {
+            const auto argument = entry.arguments[i].trim();
+            if (argument.startsWith ("design="))
+            {
+                juce::StringArray size;
+                size.addTokens (argument.fromFirstOccurrenceOf ("=", false, false), " ", {});
+                size.removeEmptyStrings();
+                design = {size[0].getFloatValue(), size[1].getFloatValue()};
+                if (size.size() != 2 || design.getWidth() < 16.0f || design.getHeight() < 16.0f)
+                    return "bad design size \"" + argument + "\" for " + entry.fileName;
+            }
+            else if (argument.containsOnly ("0123456789") && argument.isNotEmpty())
+            {
+                // "| 739": the design width alone, the height in proportion.
+                const auto designWidth = argument.getFloatValue();
+                if (designWidth < 16.0f)
+                    return "bad design width \"" + argument + "\" for " + entry.fileName;
+                design = {designWidth, area.getHeight() * designWidth / area.getWidth()};
+            }
+            else
+                left.addTokens (argument, ",", {});
+        }
         left.trim();
         for (auto& c : shown.controls)
             if (left.contains (c.key))
                 c.label = {};
-        // "panel | <keys> | <design width>": a picture larger than the design size (drawn
-        // stretched over the panel) paints the table scaled up to its own size.
-        const auto designWidth = entry.intArgument (4, width);
-        const auto scale = designWidth > 0 ? static_cast<float> (width) / static_cast<float> (designWidth) : 1.0f;
-        g.addTransform (juce::AffineTransform::scale (scale));
-        paintPanel (g, area / scale, shown, random);
+        g.addTransform (juce::AffineTransform::scale (area.getWidth() / design.getWidth(), area.getHeight() / design.getHeight()));
+        paintPanel (g, design, shown, random);
     }
     else if (style == "icon") paintIcon (g, area, entry.arguments[3]);
     else if (style == "thumb") paintThumb (g, area);
