@@ -1,6 +1,7 @@
 #include "BreloEditor.h"
 
 #include "BreloLayout.h"
+#include "BreloPanelTable.h"
 #include "BreloParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -86,6 +87,12 @@ void MainPanel::paint (juce::Graphics& g)
         g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (BreloBinaryData::panelTable);
+    return table;
+}
+
 void MainPanel::resized()
 {
     juce::Component* controls[] = {bypassSwitch.get(), brightSwitch.get(),  oversamplingButton.get(), bypassLamp.get(),
@@ -96,10 +103,7 @@ void MainPanel::resized()
     static_assert (std::size (controls) == std::size (layout::panelControls), "one control per row, in row order");
     static_assert (layout::panelWidth == designWidth && layout::panelHeight == designHeight);
     for (size_t i = 0; i < std::size (controls); ++i)
-    {
-        const auto& bounds = layout::panelControls[i].bounds;
-        controls[i]->setBounds (bounds.x, bounds.y, bounds.width, bounds.height);
-    }
+        controls[i]->setBounds (layout().bounds (layout::panelControls[i].name));
 
     // Left half "Condenser", right half "Dynamic"; the lower slice of the picture sits 4 px lower.
     microphoneSelector->layoutRegions (2);

@@ -6,6 +6,7 @@
 #include "framework/ui/kit/AmpKnobStyles.h"
 #include "framework/ui/kit/EnabledButton.h"
 #include "framework/ui/kit/ModeSelector.h"
+#include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/RedLedMoreRealistic.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
@@ -34,6 +35,10 @@ public:
     ~MainPanel() override;
 
     void paint (juce::Graphics& g) override;
+    /** The panel table ("resources/panel.txt"): every control's bounds and the names the
+        backgrounds show, looked up by the control's name in layout::panelControls. */
+    static const orvane::PanelLayout& layout();
+
     void resized() override;
     void timerCallback() override;
 

@@ -1,5 +1,7 @@
 #include "QuenbyEditor.h"
 
+#include "QuenbyPanelTable.h"
+
 #include "QuenbyParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -13,12 +15,10 @@ namespace
 {
 constexpr int timerIntervalMs = 50;
 
-/** The bounds of the panel table's control of that name (empty for a name the table lacks). */
+/** The bounds of the panel table's control of that name. */
 juce::Rectangle<int> placementOf (const char* name)
 {
-    const auto* row = layout::findControl (name);
-    return row != nullptr ? juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height)
-                          : juce::Rectangle<int>();
+    return MainPanel::layout().bounds (name);
 }
 constexpr float ledBrightAboveDb = -18.0f;
 constexpr float silentDb = -100.0f;
@@ -106,6 +106,12 @@ MainPanel::~MainPanel()
     for (const auto* id : {&ids.mode, &ids.speed, &ids.markType})
         plugin.state->removeParameterListener (id->toString(), this);
     cancelPendingUpdate();
+}
+
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (QuenbyBinaryData::panelTable);
+    return table;
 }
 
 void MainPanel::resized()

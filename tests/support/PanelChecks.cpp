@@ -27,7 +27,7 @@ juce::Image writeEditorSnapshot (juce::Component& editor, const juce::String& fi
 namespace
 {
 /** The background generated from the table with every name and the title left out. */
-juce::Image backgroundWithoutNames (const char* panelTable, int width, int height)
+juce::Image backgroundWithoutNames (const char* panelTable, int width, int height, juce::Rectangle<int> design)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("panel-" + juce::String (static_cast<int> (::getpid())) + "-" +
@@ -41,7 +41,11 @@ juce::Image backgroundWithoutNames (const char* panelTable, int width, int heigh
     folder.getChildFile ("panel.txt").replaceWithText (lines.joinIntoString ("\n"));
     folder.getChildFile ("resources.txt")
         .replaceWithText ("image | background.png | " + juce::String (width) + " | " + juce::String (height) +
-                          " | panel\n");
+                          " | panel" +
+                          (design.getWidth() != width || design.getHeight() != height
+                               ? " | design=" + juce::String (design.getWidth()) + " " + juce::String (design.getHeight())
+                               : juce::String()) +
+                          "\n");
 
     juce::String output;
     const auto code = runProgram (assetGeneratorExecutable(),
@@ -68,13 +72,27 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
     EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
 
     const auto labelled = editor.createComponentSnapshot (editor.getLocalBounds());
-    ASSERT_EQ (background.getBounds(), editor.getLocalBounds()) << "the editor is at its design size";
-    const auto plain = backgroundWithoutNames (panelTable, background.getWidth(), background.getHeight());
+    // The picture may be larger than the design size (a "panel | design=W H" one), and is then
+    // generated at its own size.
+    ASSERT_TRUE (background.isValid());
+    ASSERT_TRUE (background.getWidth() >= editor.getWidth() && background.getHeight() >= editor.getHeight()
+                 && std::abs (background.getWidth() * editor.getHeight() - background.getHeight() * editor.getWidth())
+                        <= background.getWidth() * editor.getHeight() / 50)
+        << "the editor is at its design size, the picture at it or a larger one of its shape";
+    const auto plain = backgroundWithoutNames (panelTable, background.getWidth(), background.getHeight(), editor.getLocalBounds());
     ASSERT_TRUE (plain.isValid());
     const auto saved = background;
     background = plain;
     const auto unlabelled = editor.createComponentSnapshot (editor.getLocalBounds());
     background = saved;
+    // The two pictures at the editor's size, where the names are looked for.
+    const auto atDesignSize = [&editor] (const juce::Image& picture)
+    {
+        return picture.getBounds() == editor.getLocalBounds()
+                   ? picture
+                   : picture.rescaled (editor.getWidth(), editor.getHeight(), juce::Graphics::highResamplingQuality);
+    };
+    const auto savedAtDesignSize = atDesignSize (saved), plainAtDesignSize = atDesignSize (plain);
 
     int names = 0;
     for (const auto& c : layout.controls)
@@ -97,7 +115,7 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
                     std::abs (shown.getGreen() - accent.getGreen()) < 8 &&
                     std::abs (shown.getBlue() - accent.getBlue()) < 8)
                     ++accentPixels;
-                if (std::abs (brightness (saved.getPixelAt (x, y)) - brightness (plain.getPixelAt (x, y))) <= 40.0f)
+                if (std::abs (brightness (savedAtDesignSize.getPixelAt (x, y)) - brightness (plainAtDesignSize.getPixelAt (x, y))) <= 40.0f)
                     continue;
                 ++textPixels;
                 if (std::abs (brightness (shown) - brightness (unlabelled.getPixelAt (x, y))) > 40.0f)

@@ -18,7 +18,8 @@ juce::Image writeEditorSnapshot (juce::Component& editor, const juce::String& fi
     control's label area the snapshot differs from one whose background was generated from the same
     table with every name left out (so a control covering its name fails too). The names must stay
     readable at half size (at least 12 pixels high at design size), and the title must be drawn in
-    `accent`. `background` is the panel's background picture; it is put back afterwards. */
+    `accent`. `background` is the panel's background picture (at the editor's size, or a larger one painted
+    with "design=" the editor's size); it is put back afterwards. */
 void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background, const char* panelTable,
                                juce::Colour accent);
 } // namespace orvane::test

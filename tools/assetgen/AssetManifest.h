@@ -26,10 +26,13 @@ namespace orvane::assets
     ("bext", "minf", "elm1" before the data, "regn", "umid", "DGDA" after it) that readers skip.
 
     Image styles: "panel" (the product's background: surface, scale marks, control names and
-    title from the panel table given to the generator; "panel | <keys> | 739" paints a table of
-    design width 739 scaled up to a larger picture; "panel | WIDTH, ..." leaves those keys
-    unnamed), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint grain overlay),
-    "icon | prev|next|save|delete", "logo | <text>", "screw", "plate" (the default).
+    title from the panel table given to the generator; "panel | WIDTH, ..." leaves those keys
+    unnamed; "panel | <keys> | design=1110 569" paints a panel of that design size stretched over
+    the picture, for a picture drawn at another size than the table's, "| 739" one of design width
+    739 scaled in proportion), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint
+    grain overlay), "icon | prev|next|save|delete", "logo | <text>", "screw", "lamp | AARRGGBB" (a
+    lamp lit in that colour, for pictures of one state each in several colours; "lamp" alone a dark
+    one), "plate" (the default).
 
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names
@@ -37,8 +40,11 @@ namespace orvane::assets
     frame's one lit), "meter" (a needle dial), "reel-dark" and "reel-light" (a turning tape reel).
     A switch, lamp or choice may name where each frame's picture lies in the frame, as its widget
     cuts it out ("| 31 96 334 203, 31 141 334 192": one area for every frame, or one for all), and
-    a lamp its diameter as a part of that area ("| 0.25", default 0.5). Without a style, strips of
-    up to four frames are switches, longer ones knobs.
+    a lamp its diameter as a part of that area ("| 0.25", default 0.5), a knob its body's diameter
+    as a part of the frame (default 0.86). Any strip may then give the size its widget draws a frame
+    at ("| 351 400"), so that a strip stretched there still shows round dials. "lever" is a toggle
+    lever pointing up in frame 0, at the viewer in the middle frame, down in the last. Without a
+    style, strips of up to four frames are switches, longer ones knobs.
 
     No frame shows its index as text. The index is an invisible marker in the colour of the frame's
     centre (the knob's cap, the lamp's centre, the needle's pivot, the reel's hub) or, in a choice,

@@ -140,6 +140,16 @@ void paintDecibelScale (juce::Graphics& g, juce::Rectangle<float> face, juce::Co
 
 void paintTrack (juce::Graphics& g, juce::Rectangle<float> area);
 
+/** A slide switch's slot: a dark recess over the whole face with a light lower rim. */
+void paintSlot (juce::Graphics& g, juce::Rectangle<float> face)
+{
+    const auto radius = std::min (face.getWidth(), face.getHeight()) * 0.2f;
+    g.setColour (juce::Colours::white.withAlpha (0.22f));
+    g.fillRoundedRectangle (face.expanded (1.5f).translated (0.0f, 0.5f), radius);
+    g.setColour (juce::Colour (0xff080808));
+    g.fillRoundedRectangle (face, radius);
+}
+
 /** The background: a surface, every control's scale marks and name at its place, and the title in
     the product's accent colour. A table whose controls say "label=none" gives the same panel without names. */
 void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayout& panel, juce::Random& random)
@@ -155,6 +165,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayo
             paintTrack (g, face);
             paintLadder (g, face, c.colour);
         }
+        else if (c.marks == "slot") paintSlot (g, face);
         else if (c.marks == "db") paintDecibelScale (g, face, c.colour, area.getWidth());
     }
 
@@ -282,6 +293,8 @@ void paintScrew (juce::Graphics& g, juce::Rectangle<float> area)
                 head.getCentreY(), std::max (1.0f, head.getHeight() * 0.12f));
 }
 
+void paintLamp (juce::Graphics& g, juce::Point<float> centre, float diameter, bool on, int index, juce::Colour lit);
+
 juce::String writeImage (const AssetEntry& entry, const juce::File& file, const PanelLayout& panel)
 {
     const auto width = entry.intArgument (0), height = entry.intArgument (1);
@@ -296,20 +309,42 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
 
     if (style == "panel")
     {
-        // "panel | WIDTH, ..." leaves those controls unnamed (a variant of the panel without them).
+        // "panel | WIDTH, ..." leaves those controls unnamed (a variant of the panel without them);
+        // "panel | design=1110 569" paints the table's panel of that design size stretched over a
+        // picture of another size, as the editor stretches the picture over the panel; "| 739"
+        // gives the design width alone (the picture keeps the panel's shape).
         auto shown = panel;
         juce::StringArray left;
-        left.addTokens (entry.arguments[3], ",", {});
+        auto design = area;
+        for (int i = 3; i < entry.arguments.size(); ++i)
+        {
+            const auto argument = entry.arguments[i].trim();
+            if (argument.startsWith ("design="))
+            {
+                juce::StringArray size;
+                size.addTokens (argument.fromFirstOccurrenceOf ("=", false, false), " ", {});
+                size.removeEmptyStrings();
+                design = {size[0].getFloatValue(), size[1].getFloatValue()};
+                if (size.size() != 2 || design.getWidth() < 16.0f || design.getHeight() < 16.0f)
+                    return "bad design size \"" + argument + "\" for " + entry.fileName;
+            }
+            else if (argument.containsOnly ("0123456789") && argument.isNotEmpty())
+            {
+                // "| 739": the design width alone, the height in proportion.
+                const auto designWidth = argument.getFloatValue();
+                if (designWidth < 16.0f)
+                    return "bad design width \"" + argument + "\" for " + entry.fileName;
+                design = {designWidth, area.getHeight() * designWidth / area.getWidth()};
+            }
+            else
+                left.addTokens (argument, ",", {});
+        }
         left.trim();
         for (auto& c : shown.controls)
             if (left.contains (c.key))
                 c.label = {};
-        // "panel | <keys> | <design width>": a picture larger than the design size (drawn
-        // stretched over the panel) paints the table scaled up to its own size.
-        const auto designWidth = entry.intArgument (4, width);
-        const auto scale = designWidth > 0 ? static_cast<float> (width) / static_cast<float> (designWidth) : 1.0f;
-        g.addTransform (juce::AffineTransform::scale (scale));
-        paintPanel (g, area / scale, shown, random);
+        g.addTransform (juce::AffineTransform::scale (area.getWidth() / design.getWidth(), area.getHeight() / design.getHeight()));
+        paintPanel (g, design, shown, random);
     }
     else if (style == "icon") paintIcon (g, area, entry.arguments[3]);
     else if (style == "thumb") paintThumb (g, area);
@@ -317,6 +352,13 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
     else if (style == "texture") paintTexture (g, area, random);
     else if (style == "logo") paintLogo (g, area, entry.arguments[3]);
     else if (style == "screw") paintScrew (g, area);
+    else if (style == "lamp")
+    {
+        // "lamp | AARRGGBB" a lit lamp of that colour, "lamp" alone a dark one.
+        const auto lit = entry.arguments[3].trim();
+        paintLamp (g, area.getCentre(), std::min (area.getWidth(), area.getHeight()) * 0.5f, lit.isNotEmpty(), 0,
+                   lit.isNotEmpty() ? juce::Colour::fromString (lit) : juce::Colour());
+    }
     else if (style.isEmpty() || style == "plate") paintPlate (g, area, juce::Colour::fromHSV (random.nextFloat(), 0.2f, 0.5f, 1.0f));
     else return "unknown image style \"" + style + "\" for " + entry.fileName;
     return writePng (image, file);
@@ -325,9 +367,10 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
 //==============================================================================
 /** A knob: shadow, ridged skirt, shaded body, a cream pointer at the frame's angle and a flat cap
     whose colour carries the frame index. */
-void paintKnobFrame (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, int index, juce::Colour tint)
+void paintKnobFrame (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, int index, juce::Colour tint,
+                     float fraction = 0.86f)
 {
-    const auto size = std::min (frame.getWidth(), frame.getHeight()) * 0.86f;
+    const auto size = std::min (frame.getWidth(), frame.getHeight()) * fraction;
     const auto body = juce::Rectangle<float> (size, size).withCentre (frame.getCentre());
     const auto centre = body.getCentre();
     const auto radius = size * 0.5f;
@@ -455,6 +498,39 @@ void paintMeterFrame (juce::Graphics& g, juce::Rectangle<float> frame, float pro
     g.fillEllipse (cap);
 }
 
+/** A toggle lever seen from the front: a slot, a metal nut and a bat pointing up (frame 0),
+    straight at the viewer (the middle frame of three) or down (the last); the nut's centre carries
+    the frame index. */
+void paintLeverFrame (juce::Graphics& g, juce::Rectangle<float> area, float proportion, int index)
+{
+    const auto size = std::min (area.getWidth(), area.getHeight());
+    const auto centre = area.getCentre();
+    const auto slot = juce::Rectangle<float> (size * 0.34f, area.getHeight() * 0.86f).withCentre (centre);
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRoundedRectangle (slot, slot.getWidth() * 0.5f);
+    g.setColour (juce::Colours::white.withAlpha (0.2f));
+    g.drawRoundedRectangle (slot.expanded (1.0f), slot.getWidth() * 0.5f, std::max (1.0f, size * 0.015f));
+
+    const auto metal = [&g] (juce::Rectangle<float> r)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe4e2dc), r.getX(), r.getY(), juce::Colour (0xff5a5a58),
+                                                 r.getRight(), r.getBottom(), false));
+        g.fillEllipse (r);
+    };
+    metal (juce::Rectangle<float> (size * 0.3f, size * 0.3f).withCentre (centre));
+    const juce::Point<float> tip (centre.x, centre.y + (proportion * 2.0f - 1.0f) * area.getHeight() * 0.3f);
+    if (tip.getDistanceFrom (centre) > 1.0f)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawLine ({centre, tip}, size * 0.14f);
+        g.setColour (juce::Colour (0xffc8c6c0));
+        g.drawLine ({centre, tip}, size * 0.1f);
+    }
+    metal (juce::Rectangle<float> (size * 0.2f, size * 0.2f).withCentre (tip));
+    g.setColour (withFrameCode (juce::Colour (0xff707070), index));
+    g.fillEllipse (juce::Rectangle<float> (size * 0.07f, size * 0.07f).withCentre (centre));
+}
+
 /** A tape reel: a hub with three windows that turn a third of a circle over the strip, so the
     last frame leads back into the first; the hub's centre carries the frame index. */
 void paintReelFrame (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, int index, bool light)
@@ -512,8 +588,23 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
             pictureAreas.add ({n[0].getIntValue(), n[1].getIntValue(), n[2].getIntValue(), n[3].getIntValue()});
         }
     }
-    const auto lampFraction = entry.arguments.size() > 7 ? static_cast<float> (entry.doubleArgument (7)) : 0.5f;
-    static const juce::StringArray styles{"knob", "switch", "lamp", "choice", "meter", "reel-dark", "reel-light"};
+    const auto fraction = entry.arguments.size() > 7 && entry.arguments[7].trim().isNotEmpty()
+                              ? static_cast<float> (entry.doubleArgument (7))
+                              : (style == "knob" ? 0.86f : 0.5f);
+    // The size the widget draws each frame at ("| 351 400"): the pictures are painted so that
+    // they look undistorted there.
+    auto shownX = 1.0f, shownY = 1.0f;
+    if (entry.arguments.size() > 8)
+    {
+        juce::StringArray n;
+        n.addTokens (entry.arguments[8], " ", {});
+        n.removeEmptyStrings();
+        if (n.size() != 2 || n[0].getIntValue() <= 0 || n[1].getIntValue() <= 0)
+            return "bad shown size \"" + entry.arguments[8] + "\" for " + entry.fileName;
+        shownX = n[0].getFloatValue() / static_cast<float> (frameWidth);
+        shownY = n[1].getFloatValue() / static_cast<float> (frameHeight);
+    }
+    static const juce::StringArray styles{"knob", "switch", "lamp", "choice", "meter", "lever", "reel-dark", "reel-light"};
     if (!styles.contains (style))
         return "unknown film-strip style \"" + style + "\" for " + entry.fileName;
 
@@ -531,9 +622,17 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
         if (!pictureAreas.isEmpty())
             area = pictureAreas[std::min (i, pictureAreas.size() - 1)].toFloat() + area.getPosition();
         const auto proportion = frames > 1 ? static_cast<float> (i) / static_cast<float> (frames - 1) : 0.0f;
+        // Painted in the shown size's coordinates, squeezed back into the frame.
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto origin = frame.getPosition().toFloat();
+        g.addTransform (juce::AffineTransform::translation (-origin.x, -origin.y)
+                            .scaled (1.0f / shownX, 1.0f / shownY)
+                            .translated (origin.x, origin.y));
+        area = (area - origin).transformedBy (juce::AffineTransform::scale (shownX, shownY)) + origin;
 
-        if (style == "knob") paintKnobFrame (g, area, proportion, i, tint);
+        if (style == "knob") paintKnobFrame (g, area, proportion, i, tint, fraction);
         else if (style == "meter") paintMeterFrame (g, area, proportion, i);
+        else if (style == "lever") paintLeverFrame (g, area, proportion, i);
         else if (style == "reel-dark" || style == "reel-light")
             paintReelFrame (g, area, static_cast<float> (i) / static_cast<float> (frames), i, style == "reel-light");
         else if (style == "choice")
@@ -543,7 +642,7 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
             // States name their frames ("on, off"); without names frame 0 is off.
             const bool on = states.isEmpty() ? i > 0 : states[i].equalsIgnoreCase ("on");
             if (style == "lamp")
-                paintLamp (g, area.getCentre(), std::min (area.getWidth(), area.getHeight()) * lampFraction, on, i, lit);
+                paintLamp (g, area.getCentre(), std::min (area.getWidth(), area.getHeight()) * fraction, on, i, lit);
             else
                 paintSwitchFrame (g, area, on, i, lit);
         }

@@ -42,7 +42,7 @@ PanelLayout PanelLayout::parse (const juce::String& text, juce::StringArray& err
     static const juce::StringArray kinds{"knob",  "slider",  "switch", "led",  "selector",
                                          "meter", "display", "button", "title"};
     static const juce::StringArray sides{"above", "below", "left", "right", "inside", "none"};
-    static const juce::StringArray markKinds{"ring", "ladder", "db", "none"};
+    static const juce::StringArray markKinds{"ring", "ladder", "slot", "db", "none"};
 
     PanelLayout layout;
     juce::StringArray lines;

@@ -14,7 +14,7 @@ struct PanelControl
     juce::Rectangle<int> bounds;    ///< the editor's bounds for the control, in design pixels
     juce::Rectangle<int> face;      ///< the part that shows the value (knob body, fader track)
     juce::Rectangle<int> labelArea; ///< where the label is painted
-    juce::String marks;             ///< scale marks painted around the face: ring, ladder, db or none
+    juce::String marks;             ///< scale marks painted around the face: ring, ladder, slot, db or none
     juce::Colour colour;            ///< the label's colour
     float textHeight = 13.0f;       ///< the label's font height in design pixels
 };
@@ -29,8 +29,9 @@ struct PanelControl
         kind | key | label | x | y | w | h | option=value ...
 
     Options (any order): `label=above|below|left|right|inside|none` or `label=x y w h` (default
-    above the face), `face=x y w h` (default the bounds), `marks=ring|ladder|db|none` (ticks round a
-    knob's face, a slot with ticks for a fader, a decibel scale beside a level meter; default ring
+    above the face), `face=x y w h` (default the bounds), `marks=ring|ladder|slot|db|none` (ticks
+    round a knob's face, a slot with ticks for a fader, the slot alone for a slide switch, a
+    decibel scale beside a level meter; default ring
     for knobs, ladder for sliders, db for meters, none otherwise), `colour=AARRGGBB` (default a
     light grey), `text=<height>`. A `title` line names the product: its label is drawn large in
     its colour (the product's accent colour) inside its bounds. */

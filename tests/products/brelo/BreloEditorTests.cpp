@@ -1,10 +1,12 @@
 #include "BreloEditor.h"
 #include "BreloLayout.h"
+#include "BreloPanelTable.h"
 #include "BreloParameters.h"
 #include "BreloTestSupport.h"
 
 #include "framework/ui/kit/CtrlClickFlag.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 
@@ -27,9 +29,8 @@ void press (juce::Component& component, juce::Point<int> position, bool ctrl = f
 /** The bounds of the panel table's row of that name (empty for a name the table lacks). */
 juce::Rectangle<int> boundsOf (const char* name)
 {
-    const auto* row = brelo::layout::findControl (name);
-    return row != nullptr ? juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height)
-                          : juce::Rectangle<int>();
+    const auto* row = brelo::MainPanel::layout().find (name);
+    return row != nullptr ? row->bounds : juce::Rectangle<int>();
 }
 
 /** Runs the switch's animation until it rests, collecting the thumb's positions. */
@@ -293,6 +294,18 @@ TEST (BreloEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
     const auto without = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_NE (withKnob, without.getPixelAt (centre.x, centre.y));
     treble.setVisible (true);
+    const auto named = writeEditorSnapshot (*editor, "BreloEditor.png");
+    const auto face = [] (const char* key) { return brelo::MainPanel::layout().find (key)->face.getCentre(); };
+    expectFrameMarkerAt (named, face ("TREBLE").x, face ("TREBLE").y, 63);
+    expectPanelShowsItsNames (*editor, editor->mainPanel.condenserBackground, BreloBinaryData::panelTable,
+                              juce::Colour (Editor::accentColour));
+    // The lamp (off above on in its strip) lights with the switch, under its click area.
+    const juce::Point<int> lamp (880 + 93 + 27, 177 + 93 + 27);
+    expectFrameMarkerAt (named, lamp.x, lamp.y, 0);
+    brelo.set ("Bypass", 1.0f);
+    pumpMessages (10);
+    expectFrameMarkerAt (editor->createComponentSnapshot (editor->getLocalBounds()), lamp.x, lamp.y, 1);
+    writeEditorSnapshot (*editor, "BreloEditorLampOn.png");
 
     expectOpensInAWindow (*editor);
     closeEditor (brelo, editor);

@@ -146,13 +146,15 @@ TEST (KalvoEditor, TheSnapshotNamesEveryControlShowsTheKnobFramesAndAWindowOpens
     expectPanelShowsItsNames (*editor, panel.background, KalvoBinaryData::panelTable, juce::Colour (Editor::accentColour));
 
     // Each knob draws frame int (120 x value), its marker at the centre of the knob's face; each
-    // LED its state (frame 0 of "led_button" is on).
+    // LED its state (frame 0 of "led_button" is on). Switching automatic gain on set Output to
+    // 1 - Input = 0.75, so the Output knob shows frame 90 though its default is 1.0.
+    EXPECT_FLOAT_EQ (kalvo.plugin().state->getParameter ("Output")->getValue(), 0.75f);
     struct Row
     {
         const char* key;
         int frame;
     };
-    for (const auto& row : {Row{"Mojo", 60}, Row{"Sub", 0}, Row{"Input", 30}, Row{"AutoGain", 0},
+    for (const auto& row : {Row{"Mojo", 60}, Row{"Sub", 0}, Row{"Input", 30}, Row{"Output", 90}, Row{"AutoGain", 0},
                             Row{"Bypass", 1}})
     {
         const auto centre = kalvo::MainPanel::layout().find (row.key)->face.getCentre();

@@ -1,9 +1,11 @@
 #include "QuenbyEditor.h"
+#include "QuenbyPanelTable.h"
 #include "QuenbyLayout.h"
 #include "QuenbyParameters.h"
 #include "QuenbyWidgets.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
@@ -98,9 +100,7 @@ TEST (QuenbyEditor, ThePanelPlacesEveryControlFromItsTableAndNamesTheirParameter
     {
         const auto* row = quenby::layout::findControl (name);
         ASSERT_NE (row, nullptr) << name;
-        EXPECT_EQ (component->getBounds(),
-                   juce::Rectangle<int> (row->bounds.x, row->bounds.y, row->bounds.width, row->bounds.height))
-            << name;
+        EXPECT_EQ (component->getBounds(), quenby::MainPanel::layout().bounds (name)) << name;
         if (row->parameterId[0] != 0)
         {
             EXPECT_EQ (component->getComponentID(), row->parameterId) << name;
@@ -108,9 +108,7 @@ TEST (QuenbyEditor, ThePanelPlacesEveryControlFromItsTableAndNamesTheirParameter
     }
     EXPECT_EQ (panel.ledBounds, juce::Rectangle<int> (353, 584, 80, 80));
     EXPECT_EQ (std::size (quenby::layout::panelControls), 16u);
-    const auto& presets = quenby::layout::findControl ("PRESETS")->bounds;
-    EXPECT_EQ (juce::Rectangle<int> (presets.x, presets.y, presets.width, presets.height),
-               juce::Rectangle<int> (48, 62, 560, 45));
+    EXPECT_EQ (quenby::MainPanel::layout().bounds ("PRESETS"), juce::Rectangle<int> (48, 62, 560, 45));
 
     // The three-way selectors' middle frame is 17 pixels higher and their regions 10; the Mark
     // selector's second frame 13 pixels lower.
@@ -251,8 +249,9 @@ TEST (QuenbyWidgets, TheFilmStripMeterChoosesItsFrameFromTheLevelTable)
     meter.setLevel (std::numeric_limits<float>::quiet_NaN());
     picture = meter.createComponentSnapshot (meter.getLocalBounds());
     EXPECT_EQ (meter.getShownFrame(), 2) << "not a number keeps the frame on show";
-    // The frame on show carries its index at its centre (the strip fills the meter).
-    expectFrameMarkerAt (meter.createComponentSnapshot (meter.getLocalBounds()), 175, 200, 2);
+    // The frame on show carries its index at its needle's pivot, low in the middle of the dial
+    // (68, 37, 130, 90) of the meter.
+    expectFrameMarkerAt (meter.createComponentSnapshot (meter.getLocalBounds()), 133, 116, 2);
 }
 
 TEST (QuenbyWidgets, KnobTextsHitAreasAndThePresetBoxLayout)
@@ -319,6 +318,20 @@ TEST (QuenbyEditor, TheSnapshotRendersAndAWindowOpens)
     quenby.set ("MarkType", 0.0f);
     pumpMessages (30);
     writeTestSnapshot (editor->createComponentSnapshot (editor->getLocalBounds()), "quenby-snapshots", "editor-mk1");
+
+    // At the design size every name shows, on both panels; the knobs show their frames.
+    editor->setSize (884, 1127);
+    pumpMessages (30);
+    auto& panel = editor->mainPanel;
+    writeEditorSnapshot (*editor, "QuenbyEditorMk1.png");
+    expectPanelShowsItsNames (*editor, panel.backgroundMk1Image, QuenbyBinaryData::panelTable, juce::Colour (Editor::accentColour));
+    quenby.set ("MarkType", 1.0f);
+    quenby.set ("Tone", 0.25f);
+    pumpMessages (30);
+    const auto named = writeEditorSnapshot (*editor, "QuenbyEditor.png");
+    expectPanelShowsItsNames (*editor, panel.backgroundImage, QuenbyBinaryData::panelTable, juce::Colour (Editor::accentColour));
+    const auto tone = quenby::MainPanel::layout().find ("TONE")->face.getCentre();
+    expectFrameMarkerAt (named, tone.x, tone.y, 30);
     expectOpensInAWindow (*editor);
     closeEditor (quenby, editor);
 }
