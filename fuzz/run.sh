@@ -20,6 +20,10 @@ if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]] || { [ "$1" != all ] && ! [[ " $TARG
 fi
 [ "$1" = all ] && RUN="$TARGETS" || RUN="$1"
 SECONDS_EACH=$2
+# ORVANE_FUZZ_RUNS="target=N ..." runs those targets for N inputs from a fixed seed and an empty
+# corpus instead of for a time: the same inputs on every machine, so a run that passed once passes
+# again (CI uses this; a time-bounded run explores further but differently each time).
+FIXED_RUNS="${ORVANE_FUZZ_RUNS:-}"
 
 source "$ROOT/tools/setup.sh"
 orvane_configure_sanitized
@@ -42,15 +46,24 @@ failed=0
 summary=""
 for target in $RUN; do
     corpus="$BUILD/corpus/$target"
-    mkdir -p "$corpus" "$BUILD/artifacts"
     log="$BUILD/fuzz-$target.log"
     options=()
     [ "$target" = chain_document ] && options=(-dict="$SEEDS/chain.dict")
-    echo "== fuzz $target for ${SECONDS_EACH} s"
+    runs_for=$(printf '%s\n' $FIXED_RUNS | sed -n "s/^$target=\([0-9][0-9]*\)\$/\1/p")
+    if [ -n "$runs_for" ]; then
+        corpus="$BUILD/corpus-fixed/$target"
+        rm -rf "$corpus"
+        options+=(-runs="$runs_for" -seed=1)
+        echo "== fuzz $target for $runs_for inputs from seed 1"
+    else
+        options+=(-max_total_time="$SECONDS_EACH")
+        echo "== fuzz $target for ${SECONDS_EACH} s"
+    fi
+    mkdir -p "$corpus" "$BUILD/artifacts"
     set +e
     # One process, a bounded time; an input running longer than 10 s counts as a hang. Inputs grow
     # up to the largest seed's size.
-    (cd "$BUILD" && "$BUILD/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=3072 \
+    (cd "$BUILD" && "$BUILD/fuzz/fuzz_$target" -timeout=10 -rss_limit_mb=3072 \
         -print_final_stats=1 "${options[@]}" -artifact_prefix="$BUILD/artifacts/$target-" \
         "$corpus" "$SEEDS/$target" "$ROOT/fuzz/regressions/$target") >"$log" 2>&1
     code=$?
