@@ -144,6 +144,11 @@ void EffectSwitch::completeFades()
     if (options.coupling == Coupling::mixAlways)
         return;
 
+    // A branch whose fade has ended now is silent: its effects are no longer held on.
+    for (size_t i = 0; i < numUsableBranches(); ++i)
+        if (!isAudible (i))
+            holdBranch (i, false, false);
+
     for (size_t i = 0; i < std::min (numUsableBranches(), numTargets); ++i)
         if (targets[i].load() <= 0.0f && isBranchOn (i))
             turnOffFadedBranch (i);

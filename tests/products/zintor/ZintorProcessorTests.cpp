@@ -162,13 +162,13 @@ TEST (ZintorPlugin, TypeChoicesAndSectionSwitchesSelectBranchesThatFadeAndGateTh
     zintor.set ("FxType", 1.0f);
     EXPECT_TRUE (zintor.isOn ("Spring"));
     EXPECT_FALSE (zintor.isOn ("Hall"));
-    zintor.runSilence (0.02);
+    zintor.runSilence (0.3); // the hall is heard, and held on, until its fade-out ends
     EXPECT_EQ (effectsOn (zintor, 23, 25), (std::vector<int>{24, 25}));
     zintor.set ("FxType", 0.0f);
     EXPECT_TRUE (zintor.isOn ("Hall"));
     EXPECT_FALSE (zintor.isOn ("Spring"));
     zintor.set ("FxOn", 0.0f);
-    zintor.runSilence (0.02);
+    zintor.runSilence (0.3);
     EXPECT_TRUE (effectsOn (zintor, 23, 25).empty());
 }
 
