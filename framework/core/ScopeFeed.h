@@ -35,7 +35,7 @@ public:
     /** clipMode: the outline of the excess over full scale instead of the waveform band. */
     ScopeFeed (bool clipMode, juce::Colour colour);
 
-    /** Starts every channel of the spec afresh (empty outline, not inverted). The reset happens at
+    /** Starts every channel of the prepared layout afresh (empty outline, not inverted). The reset happens at
         the next push, on the audio thread; until then the old outline stays visible. Not on the
         audio thread. */
     void prepare (const juce::dsp::ProcessSpec& spec);
