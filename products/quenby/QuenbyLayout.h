@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/kit/ControlTable.h"
+
 namespace quenby::layout
 {
 /** What stands at a place of the panel. */
@@ -61,18 +63,6 @@ inline constexpr ControlPlacement panelControls[] = {
 /** The row of the panel table whose name is that text, or null. */
 constexpr const ControlPlacement* findControl (const char* name) noexcept
 {
-    for (const auto& row : panelControls)
-    {
-        const char* a = row.name;
-        const char* b = name;
-        while (*a != 0 && *a == *b)
-        {
-            ++a;
-            ++b;
-        }
-        if (*a == *b)
-            return &row;
-    }
-    return nullptr;
+    return orvane::findNamedRow (panelControls, name);
 }
 } // namespace quenby::layout
