@@ -3,6 +3,7 @@
 #include "DrovilBinaryData.h"
 #include "DrovilParameters.h"
 
+#include "framework/core/SampleGuards.h"
 #include "framework/effects/dynamics/MorphCompSC.h"
 #include "framework/effects/stereo/MidSideEncoderBase.h"
 
@@ -175,12 +176,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     buffer.setNotClear();
     // A sample that is not a finite number would stay in the filters' and detectors' states for
     // good: it enters as silence.
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-    {
-        auto* samples = buffer.getWritePointer (c);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-    }
+    silenceNonFiniteSamples (juce::dsp::AudioBlock<float> (buffer));
     pushDry (buffer);
     processEffect (inputGain, buffer);
     tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);

@@ -1,5 +1,7 @@
 #include "framework/effects/convolution/ConvolutionProcessor.h"
 
+#include "framework/core/SampleGuards.h"
+
 #include <cmath>
 
 namespace orvane
@@ -52,6 +54,8 @@ void ConvolutionProcessor::process (juce::dsp::AudioBlock<float> block) noexcept
     {
         auto part = channels.getSubBlock (start, juce::jmin (maximumBlockSize, channels.getNumSamples() - start));
 
+        // A NaN would ring in the convolution's history for the whole response: it enters as silence.
+        silenceNonFiniteSamples (part);
         mixer.pushDrySamples (part);
         engine.process (part);
         mixer.mixWetSamples (part);
