@@ -176,7 +176,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     buffer.setNotClear();
     // A sample that is not a finite number would stay in the filters' and detectors' states for
     // good: it enters as silence.
-    silenceNonFiniteSamples (juce::dsp::AudioBlock<float> (buffer));
+    orvane::silenceNonFiniteSamples (juce::dsp::AudioBlock<float> (buffer));
     pushDry (buffer);
     processEffect (inputGain, buffer);
     tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
