@@ -355,3 +355,9 @@ TEST (BreloFxBundle, LoadsRendersAndRestoresItsStateInTheHost)
     const auto output = expectBundleRendersInHost ("Brelo FX", "Reverb=0.5", {"Speed = 230 ms", "Reverb = 5"});
     EXPECT_TRUE (output.contains ("latency: 0")) << output;
 }
+
+TEST (BreloFxProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}

@@ -232,3 +232,9 @@ TEST (NorvelFxBundle, LoadsRendersAndRestoresItsStateInTheHost)
     const auto output = expectBundleRendersInHost ("Norvel FX", "Slap=0.5", {"Oversampling = On"});
     EXPECT_FALSE (output.contains ("latency: 0")) << "the Default preset oversamples";
 }
+
+TEST (NorvelFxProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}

@@ -339,3 +339,9 @@ TEST (PavluProcessor, OddBlocksNanAndEveryChangeRunWithoutAllocating)
         EXPECT_TRUE (signals::allFinite (buffer)) << id;
     }
 }
+
+TEST (PavluProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}

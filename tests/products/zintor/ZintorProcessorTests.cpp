@@ -357,3 +357,14 @@ TEST (ZintorProcessor, ProcessingAllocatesNothingWhileSwitchesSectionsAndOversam
     }
     EXPECT_TRUE (signals::allFinite (buffer));
 }
+
+TEST (ZintorProcessor, EveryAudioShapeIsHandled)
+{
+    Instance instance;
+    expectEveryAudioShapeIsHandled (instance.processor);
+}
+
+TEST (ZintorProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
+{
+    expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
