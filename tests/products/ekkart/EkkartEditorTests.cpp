@@ -164,3 +164,10 @@ TEST (EkkartEditor, TheSnapshotShowsTheBackgroundTheLitStripAndAWindowOpens)
     expectOpensInAWindow (*editor);
     closeEditor (ekkart, editor);
 }
+
+TEST (EkkartEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    const orvane::EditorSize design{ekkart::EkkartReverbAudioProcessor::defaultWidth, ekkart::EkkartReverbAudioProcessor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}

@@ -127,3 +127,10 @@ TEST (PavluEditor, TheSnapshotShowsTheKnobsAndAWindowOpens)
     expectOpensInAWindow (*editor);
     closeEditor (pavlu, editor);
 }
+
+TEST (PavluEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    const orvane::EditorSize design{pavlu::AudioPluginAudioProcessor::defaultWidth, pavlu::AudioPluginAudioProcessor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}

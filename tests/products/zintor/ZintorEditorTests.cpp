@@ -152,3 +152,10 @@ TEST (ZintorEditor, TheSnapshotShowsThePanelTheReadoutsAndTheNeedleAndAWindowOpe
     expectOpensInAWindow (*editor);
     closeEditor (zintor, editor);
 }
+
+TEST (ZintorEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    const orvane::EditorSize design{zintor::AudioPluginAudioProcessor::defaultWidth, zintor::AudioPluginAudioProcessor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}
