@@ -1,40 +1,13 @@
-#include "bench/BenchSupport.h"
+#include "bench/ResponseWait.h"
 
 #include "BreloBinaryData.h"
 #include "BreloProcessor.h"
-
-#include "framework/effects/convolution/MorphConvolution.h"
-
-#include <chrono>
-#include <thread>
 
 namespace
 {
 void setParameter (brelo::AudioPluginAudioProcessor& processor, const char* id, float normalised)
 {
     processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
-}
-
-/** Runs silent blocks until the cabinet and the reverb run with their embedded responses (decoded
-    and prepared on background threads; a reverb resting at 0 convolves nothing), at most about 5 s. */
-void waitForResponses (brelo::AudioPluginAudioProcessor& processor)
-{
-    auto& chain = *processor.getPlugin().chain;
-    juce::AudioBuffer<float> silence (2, orvane::bench::blockSize);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 500; ++i)
-    {
-        auto ready = true;
-        for (const auto index : {8, 10})
-            if (auto* effect = dynamic_cast<orvane::MorphConvolution*> (chain.getEffect (index)))
-                ready = ready && (!effect->processingEnabled.load() ||
-                                  effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000);
-        if (ready)
-            break;
-        silence.clear();
-        processor.processBlock (silence, midi);
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
 }
 } // namespace
 
@@ -53,7 +26,7 @@ static void breloProcessBlock (benchmark::State& state)
     }
     processor.setRateAndBufferSizeDetails (orvane::bench::sampleRate, orvane::bench::blockSize);
     processor.prepareToPlay (orvane::bench::sampleRate, orvane::bench::blockSize);
-    waitForResponses (processor);
+    orvane::bench::waitForResponses (processor, *processor.getPlugin().chain, {8, 10});
 
     juce::MidiBuffer midi;
     orvane::bench::runBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
