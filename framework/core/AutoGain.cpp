@@ -4,8 +4,20 @@ namespace orvane
 {
 AutoGain::AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
                     const std::atomic<bool>* suspendedFlag)
-    : inputParameter (input), outputParameter (output), autoGainParameter (autoGain), suspended (suspendedFlag)
+    : AutoGain (input, output, autoGain, suspendedFlag, Options {})
 {
+}
+
+AutoGain::AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
+                    const std::atomic<bool>* suspendedFlag, Options linkOptions)
+    : inputParameter (input), outputParameter (output), autoGainParameter (autoGain), options (linkOptions),
+      suspended (suspendedFlag)
+{
+}
+
+void AutoGain::writeOutput (float mirroredInput)
+{
+    write (*outputParameter, juce::jmax (options.outputFloor, mirroredInput));
 }
 
 void AutoGain::write (juce::AudioParameterFloat& parameter, float normalisedValue)
@@ -31,10 +43,10 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
 
         inputGuard = true;
         const auto input = inputParameter->convertTo0to1 (newValue);
-        if (input < inputMirrorLimit)
+        if (input < options.inputLimit)
         {
             outputGuard = true;
-            write (*outputParameter, 1.0f - input);
+            writeOutput (1.0f - input);
             outputGuard = false;
         }
         inputGuard = false;
@@ -51,7 +63,7 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     else if (parameterID == autoGainParameter->paramID && newValue > 0.5f)
     {
         inputGuard = outputGuard = true;
-        write (*outputParameter, 1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
+        writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
         inputGuard = outputGuard = false;
     }
 }

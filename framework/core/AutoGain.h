@@ -10,9 +10,15 @@ namespace orvane
     moving one moves the other the opposite way (the mirror of a normalised value v is 1 - v),
     so that driving the chain harder does not make the plug-in louder. No audio passes through it.
 
-    - an Input change below 0.91 sets Output to 1 - Input (at 0.91 or above Output stays);
+    - an Input change below the input limit (0.91 by default) sets Output to 1 - Input (at the
+      limit or above Output stays);
     - an Output change sets Input to 1 - Output;
-    - switching AutoGain on sets Output to 1 - Input.
+    - switching AutoGain on sets Output to 1 - Input;
+    - every value written to Output is at least the output floor (0 by default).
+
+    Options choose the limit and the floor: the default pair (0.91, no floor), or, for products
+    whose Output must never mirror down to silence, no input limit and a floor (0.1): then Input
+    0.95 gives Output 0.1, while Output 0.05 still gives Input 0.95.
 
     Each user change causes exactly one write by the link; guards stop the echo of its own write.
     While `suspended` (the preset manager's loading flag) is raised the link does nothing, so a
@@ -23,11 +29,24 @@ namespace orvane
 class AutoGain : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    /** Input values at or above this (normalised) do not move Output. */
+    /** Input values at or above this (normalised) do not move Output, by default. */
     static constexpr float inputMirrorLimit = 0.91f;
+
+    struct Options
+    {
+        /** Input values (normalised) at or above this do not move Output; above 1 every value does. */
+        float inputLimit = inputMirrorLimit;
+        /** The least value (normalised) the link writes to Output. */
+        float outputFloor = 0.0f;
+
+        /** No input limit and an output floor of 0.1. */
+        static Options withOutputFloor() noexcept { return { 2.0f, 0.1f }; }
+    };
 
     AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
               const std::atomic<bool>* suspended = nullptr);
+    AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
+              const std::atomic<bool>* suspended, Options linkOptions);
     ~AutoGain() override = default;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -35,8 +54,11 @@ public:
     juce::AudioParameterFloat* const inputParameter;
     juce::AudioParameterFloat* const outputParameter;
     juce::AudioParameterBool* const autoGainParameter;
+    const Options options;
 
 private:
+    void writeOutput (float mirroredInput);
+
     static void write (juce::AudioParameterFloat& parameter, float normalisedValue);
 
     const std::atomic<bool>* suspended;

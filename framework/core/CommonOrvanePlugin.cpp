@@ -31,14 +31,19 @@ CommonOrvanePlugin::~CommonOrvanePlugin()
             state->removeParameterListener (id, this);
 
         if (autoGain != nullptr)
-            for (const auto* id : { StateIds::inputId, StateIds::outputId, StateIds::autoGainId })
+            for (const auto& id : { autoGainSetup.switchId, autoGainSetup.inputId, autoGainSetup.outputId })
                 state->removeParameterListener (id, autoGain.get());
+
+        if (toggleChoiceHelper != nullptr)
+            for (const auto& id : toggleChoiceIds)
+                state->removeParameterListener (id, toggleChoiceHelper.get());
 
         if (presetManager != nullptr)
             state->state.removeListener (presetManager.get());
     }
 
-    // The chain and the link go before the parameters they listen to.
+    // The chain and the links go before the parameters they listen to.
+    toggleChoiceHelper.reset();
     autoGain.reset();
     chain.reset();
 }
@@ -156,12 +161,13 @@ void CommonOrvanePlugin::setupAutoGain()
     if (state == nullptr || presetManager == nullptr)
         return;
 
-    auto* input = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (StateIds::inputId));
-    auto* output = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (StateIds::outputId));
-    auto* autoGainSwitch = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (StateIds::autoGainId));
+    const auto& ids = autoGainSetup;
+    auto* input = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (ids.inputId));
+    auto* output = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (ids.outputId));
+    auto* autoGainSwitch = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.switchId));
 
     if (autoGain != nullptr)
-        for (const auto* id : { StateIds::inputId, StateIds::outputId, StateIds::autoGainId })
+        for (const auto& id : { ids.switchId, ids.inputId, ids.outputId })
             state->removeParameterListener (id, autoGain.get());
     autoGain.reset();
 
@@ -169,13 +175,43 @@ void CommonOrvanePlugin::setupAutoGain()
         return;
     if (input == nullptr || output == nullptr)
     {
-        reportFault ("automatic gain needs the parameters Input, Output and AutoGain");
+        reportFault ("automatic gain needs the parameters " + ids.inputId + ", " + ids.outputId + " and " + ids.switchId);
         return;
     }
 
-    autoGain = std::make_unique<AutoGain> (input, output, autoGainSwitch, &presetManager->loading);
-    for (const auto* id : { StateIds::inputId, StateIds::outputId, StateIds::autoGainId })
+    autoGain = std::make_unique<AutoGain> (input, output, autoGainSwitch, &presetManager->loading, ids.options);
+    for (const auto& id : { ids.switchId, ids.inputId, ids.outputId })
         state->addParameterListener (id, autoGain.get());
+}
+
+void CommonOrvanePlugin::setupToggleChoice (const juce::String& firstId, const juce::String& secondId,
+                                            const juce::String& choiceId, ToggleChoiceHelper::Options options)
+{
+    if (state == nullptr)
+        return;
+
+    if (toggleChoiceHelper != nullptr)
+        for (const auto& id : toggleChoiceIds)
+            state->removeParameterListener (id, toggleChoiceHelper.get());
+    toggleChoiceHelper.reset();
+    toggleChoiceIds.clear();
+
+    auto* first = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (firstId));
+    auto* second = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (secondId));
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (choiceId));
+    if (first == nullptr || second == nullptr || choice == nullptr)
+    {
+        reportFault ("the toggle choice needs the switches " + firstId + ", " + secondId + " and the choice " + choiceId);
+        return;
+    }
+
+    toggleChoiceHelper = std::make_unique<ToggleChoiceHelper> (first, second, choice, options);
+    if (options.secondSelectsChoice)
+        toggleChoiceIds.add (secondId);
+    toggleChoiceIds.add (choiceId);
+    for (const auto& id : toggleChoiceIds)
+        state->addParameterListener (id, toggleChoiceHelper.get());
+    toggleChoiceHelper->selectChoiceFromSecond();
 }
 
 void CommonOrvanePlugin::addMeter (const std::atomic<float>* left, const std::atomic<float>* right, std::atomic<float>* level)

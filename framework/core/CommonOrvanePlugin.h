@@ -5,6 +5,8 @@
 #include "framework/core/LoudnessMeter.h"
 #include "framework/core/MacroChain.h"
 #include "framework/core/PresetManager.h"
+#include "framework/core/StateIds.h"
+#include "framework/core/ToggleChoiceHelper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -54,6 +56,13 @@ struct SwitchDefinition
     juce::String parameterId;
     std::vector<std::vector<int>> branches;
     EffectSwitch::Options options {};
+};
+
+/** Which parameters the automatic gain links, and how (set before the construction protocol). */
+struct AutoGainSetup
+{
+    juce::String inputId { StateIds::inputId }, outputId { StateIds::outputId }, switchId { StateIds::autoGainId };
+    AutoGain::Options options {};
 };
 
 /** The framework object that turns a product into a working audio processor.
@@ -164,10 +173,17 @@ public:
     /** Holds "Bypass", "Blend" and "Oversampling" (those that exist) and listens to "Oversampling". */
     void bindStandardParameters();
 
-    /** Links "Input", "Output" and "AutoGain" in the products that have all three; a product
-        without "AutoGain" has none (no fault). Nothing links while the preset manager's loading
-        flag is raised. */
+    /** Links the parameters autoGainSetup names ("Input", "Output" and "AutoGain" unless the
+        product names others) in the products that have all three; a product without the switch
+        has none (no fault). Nothing links while the preset manager's loading flag is raised. */
     void setupAutoGain();
+
+    /** Ties a two-entry choice to two switches (ToggleChoiceHelper): registers the helper for the
+        choice, and first for the second switch when the options let it select the choice, then
+        sets the choice from the second switch once. Missing parameters give no helper (a fault).
+        Message thread, after the state exists. */
+    void setupToggleChoice (const juce::String& firstId, const juce::String& secondId, const juce::String& choiceId,
+                            ToggleChoiceHelper::Options options);
 
     /** Appends a level meter over two sources, publishing into level. */
     void addMeter (const std::atomic<float>* left, const std::atomic<float>* right, std::atomic<float>* level);
@@ -267,7 +283,10 @@ public:
     juce::StringArray switchParameterIds; ///< the parameter driving each effect switch, by switch index
     juce::AudioParameterBool* bypassParameter = nullptr;
     juce::AudioParameterFloat* blendParameter = nullptr;
+    AutoGainSetup autoGainSetup;
     std::unique_ptr<AutoGain> autoGain;
+    std::unique_ptr<ToggleChoiceHelper> toggleChoiceHelper;
+    juce::StringArray toggleChoiceIds; ///< the parameters the helper is registered for
     std::vector<LevelMeter> meters;
     int meterRingIndex = 0;
     int meterWindowBlocks = 10;

@@ -106,3 +106,67 @@ TEST_F (AutoGainTest, NothingLinksWhileAPresetLoads)
     EXPECT_FLOAT_EQ (value ("Input"), 0.2f);
     EXPECT_FLOAT_EQ (value ("Output"), 0.9f);
 }
+
+namespace
+{
+/** The link with no input limit and Output held at 0.1 or above. */
+class FlooredAutoGainTest : public ::testing::Test
+{
+protected:
+    FlooredAutoGainTest()
+    {
+        for (const auto* id : { "AutoGain", "Input", "Output" })
+            processor.state.addParameterListener (id, &link);
+    }
+    ~FlooredAutoGainTest() override
+    {
+        for (const auto* id : { "AutoGain", "Input", "Output" })
+            processor.state.removeParameterListener (id, &link);
+    }
+
+    float value (const char* id) { return processor.state.getParameter (id)->getValue(); }
+    void set (const char* id, float v) { processor.state.getParameter (id)->setValueNotifyingHost (v); }
+
+    test::TreeProcessor processor { test::makeGainLayout };
+    std::atomic<bool> loading { false };
+    AutoGain link { dynamic_cast<juce::AudioParameterFloat*> (processor.state.getParameter ("Input")),
+                    dynamic_cast<juce::AudioParameterFloat*> (processor.state.getParameter ("Output")),
+                    dynamic_cast<juce::AudioParameterBool*> (processor.state.getParameter ("AutoGain")), &loading,
+                    AutoGain::Options::withOutputFloor() };
+};
+} // namespace
+
+TEST_F (FlooredAutoGainTest, OutputNeverMirrorsBelowTheFloorWhileInputMirrorsOverItsWholeRange)
+{
+    set ("AutoGain", 1.0f);
+
+    struct Case { const char* moved; float to; float expectInput; float expectOutput; };
+    const Case cases[] = {
+        { "Input", 0.3f, 0.3f, 0.7f },
+        { "Input", 0.95f, 0.95f, 0.1f }, // no input limit, and the floor holds Output at 0.1
+        { "Output", 0.8f, 0.2f, 0.8f },
+        { "Output", 0.05f, 0.95f, 0.05f }, // a user may move Output below the floor; Input has none
+    };
+    for (const auto& c : cases)
+    {
+        set (c.moved, c.to);
+        EXPECT_NEAR (value ("Input"), c.expectInput, 1.0e-6f) << c.moved << " " << c.to;
+        EXPECT_NEAR (value ("Output"), c.expectOutput, 1.0e-6f) << c.moved << " " << c.to;
+    }
+}
+
+TEST_F (FlooredAutoGainTest, OffMovesGainsApartAndSwitchingOnMirrorsInputWithTheFloor)
+{
+    set ("Input", 0.4f);
+    set ("Output", 0.2f);
+    EXPECT_FLOAT_EQ (value ("Input"), 0.4f);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.2f);
+
+    set ("AutoGain", 1.0f);
+    EXPECT_NEAR (value ("Output"), 0.6f, 1.0e-6f);
+
+    set ("AutoGain", 0.0f);
+    set ("Input", 0.97f);
+    set ("AutoGain", 1.0f);
+    EXPECT_NEAR (value ("Output"), 0.1f, 1.0e-6f);
+}

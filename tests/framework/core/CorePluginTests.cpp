@@ -103,3 +103,49 @@ TEST (CommonOrvanePlugin, AnEmptyLayoutFunctionThrows)
     EXPECT_THROW (plugin.createStateAndPresets ({}), std::bad_function_call);
     EXPECT_EQ (plugin.state, nullptr);
 }
+
+TEST (CommonOrvanePlugin, TheLinksFollowTheProductsIdsAndOptions)
+{
+    test::registerTestResources();
+    OneInFourOut processor;
+    struct Linked final : CommonOrvanePlugin
+    {
+        explicit Linked (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner)
+        {
+            createStateAndPresets ([]
+            {
+                juce::AudioProcessorValueTreeState::ParameterLayout layout;
+                for (const auto* id : { "InGain", "OutGain" })
+                    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id,
+                                                                             juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+                layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "AutoGain", 1 }, "AutoGain", true));
+                layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Spring", 1 }, "Spring", true));
+                layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Plate", 1 }, "Plate", true));
+                layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "RevType", 1 }, "RevType",
+                                                                          juce::StringArray { "Spring", "Plate" }, 0));
+                return layout;
+            });
+            autoGainSetup.inputId = "InGain";
+            autoGainSetup.outputId = "OutGain";
+            autoGainSetup.options = AutoGain::Options::withOutputFloor();
+            setupAutoGain();
+            setupToggleChoice ("Spring", "Plate", "RevType", ToggleChoiceHelper::Options { true });
+        }
+        void parameterChanged (const juce::String&, float) override {}
+        void bindParameters() override {}
+        int computeLatencySamples() override { return 0; }
+        void processBlock (juce::AudioBuffer<float>&) override {}
+    };
+
+    auto plugin = std::make_unique<Linked> (processor);
+    ASSERT_NE (plugin->autoGain, nullptr);
+    ASSERT_NE (plugin->toggleChoiceHelper, nullptr);
+    EXPECT_TRUE (plugin->setupFaults.isEmpty());
+    auto& state = *plugin->state;
+    EXPECT_EQ (state.getParameter ("RevType")->getValue(), 1.0f) << "the choice starts from the second switch";
+
+    state.getParameter ("InGain")->setValueNotifyingHost (0.95f);
+    EXPECT_NEAR (state.getParameter ("OutGain")->getValue(), 0.1f, 1.0e-6f);
+    state.getParameter ("Plate")->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (state.getParameter ("RevType")->getValue(), 0.0f);
+}

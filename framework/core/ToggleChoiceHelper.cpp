@@ -1,0 +1,49 @@
+#include "framework/core/ToggleChoiceHelper.h"
+
+namespace orvane
+{
+ToggleChoiceHelper::ToggleChoiceHelper (juce::AudioParameterBool* firstSwitch, juce::AudioParameterBool* secondSwitch,
+                                        juce::AudioParameterChoice* choiceParameter, Options helperOptions)
+    : first (firstSwitch), second (secondSwitch), choice (choiceParameter), options (helperOptions)
+{
+}
+
+void ToggleChoiceHelper::switchesFollowChoice()
+{
+    if (choice == nullptr)
+        return;
+
+    if (second != nullptr)
+        second->setValueNotifyingHost (choice->getIndex() != 0 ? 1.0f : 0.0f);
+    if (first != nullptr)
+    {
+        const bool secondOn = second != nullptr ? second->get() : choice->getIndex() != 0;
+        first->setValueNotifyingHost (secondOn ? 0.0f : 1.0f);
+    }
+}
+
+void ToggleChoiceHelper::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (! options.secondSelectsChoice)
+    {
+        switchesFollowChoice();
+        return;
+    }
+
+    if (busy)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (busy, true);
+    if (choice != nullptr && parameterID == choice->paramID)
+        switchesFollowChoice();
+    else if (choice != nullptr && second != nullptr && parameterID == second->paramID)
+        choice->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, newValue));
+}
+
+void ToggleChoiceHelper::selectChoiceFromSecond()
+{
+    if (choice == nullptr || second == nullptr)
+        return;
+    choice->setValueNotifyingHost (second->get() ? 1.0f : 0.0f);
+}
+} // namespace orvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace orvane
+{
+/** Ties a two-entry choice parameter to a pair of switches: `first` is on while the choice selects
+    entry 0, `second` while it selects entry 1, so that a host or a preset can pick the alternative
+    either way. No audio passes through it.
+
+    On a change of the choice (in both modes): `second` := (index != 0), then `first` := the opposite
+    of `second` as just written.
+
+    Modes (Options::secondSelectsChoice):
+    - false: every notification, whatever parameter it is about, makes the switches follow the choice
+      (the owner registers it for the choice only);
+    - true: a notification about the choice makes the switches follow it; any other (the owner
+      registers `second` as well) sets the choice to `second`'s value, so `second` on selects
+      entry 1 and off entry 0, leaving `first` where it was. A guard drops the notifications its own
+      writes cause, so a switch written by the helper never writes the choice back, and a change of
+      `first` alone is not observed at all.
+
+    Both switches may be off while the choice reads entry 0 (a user turning `first` off alone).
+
+    Runs synchronously on the thread that changed the parameter; the guard protects only against
+    that re-entry, not against two threads at once. Writes use setValueNotifyingHost. A null
+    parameter is never written through. */
+class ToggleChoiceHelper : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    struct Options
+    {
+        /** true: `second` also drives the choice (and the helper guards its own writes). */
+        bool secondSelectsChoice = false;
+    };
+
+    ToggleChoiceHelper (juce::AudioParameterBool* firstSwitch, juce::AudioParameterBool* secondSwitch,
+                        juce::AudioParameterChoice* choiceParameter, Options helperOptions);
+    ToggleChoiceHelper (juce::AudioParameterBool* firstSwitch, juce::AudioParameterBool* secondSwitch,
+                        juce::AudioParameterChoice* choiceParameter)
+        : ToggleChoiceHelper (firstSwitch, secondSwitch, choiceParameter, Options {})
+    {
+    }
+    ~ToggleChoiceHelper() override = default;
+
+    /** Any thread (the one that changed the parameter). */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Sets the choice from `second` (entry 1 while it is on, else entry 0), notifying the host.
+        The owners call it once right after registering the helper. */
+    void selectChoiceFromSecond();
+
+    juce::AudioParameterBool* const first;
+    juce::AudioParameterBool* const second;
+    juce::AudioParameterChoice* const choice;
+    const Options options;
+
+private:
+    void switchesFollowChoice();
+
+    bool busy = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ToggleChoiceHelper)
+};
+} // namespace orvane

@@ -1,0 +1,100 @@
+#include "CoreTestSupport.h"
+
+#include "framework/core/ToggleChoiceHelper.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace
+{
+juce::AudioProcessorValueTreeState::ParameterLayout makeToggleLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "First", 1 }, "First", true));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Second", 1 }, "Second", false));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "Kind", 1 }, "Kind",
+                                                              juce::StringArray { "A", "B" }, 0));
+    return layout;
+}
+
+/** A helper registered as each mode's owner registers it: the choice alone, or `second` then the choice. */
+class ToggleChoiceTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    ToggleChoiceTest()
+    {
+        for (const auto& id : registered())
+            processor.state.addParameterListener (id, &helper);
+        helper.selectChoiceFromSecond();
+    }
+    ~ToggleChoiceTest() override
+    {
+        for (const auto& id : registered())
+            processor.state.removeParameterListener (id, &helper);
+    }
+
+    juce::StringArray registered() const
+    {
+        return GetParam() ? juce::StringArray { "Second", "Kind" } : juce::StringArray { "Kind" };
+    }
+    float value (const char* id) { return processor.state.getParameter (id)->getValue(); }
+    void set (const char* id, float v) { processor.state.getParameter (id)->setValueNotifyingHost (v); }
+    int kind() { return dynamic_cast<juce::AudioParameterChoice*> (processor.state.getParameter ("Kind"))->getIndex(); }
+
+    test::TreeProcessor processor { makeToggleLayout };
+    ToggleChoiceHelper helper { dynamic_cast<juce::AudioParameterBool*> (processor.state.getParameter ("First")),
+                                dynamic_cast<juce::AudioParameterBool*> (processor.state.getParameter ("Second")),
+                                dynamic_cast<juce::AudioParameterChoice*> (processor.state.getParameter ("Kind")),
+                                ToggleChoiceHelper::Options { GetParam() } };
+};
+} // namespace
+
+TEST_P (ToggleChoiceTest, ChoosingAnEntryTurnsItsSwitchOnAndTheOtherOff)
+{
+    EXPECT_EQ (kind(), 0);
+    set ("Kind", 1.0f);
+    EXPECT_EQ (value ("Second"), 1.0f);
+    EXPECT_EQ (value ("First"), 0.0f);
+    EXPECT_EQ (kind(), 1) << "the switch the helper wrote does not write the choice back";
+
+    set ("Kind", 0.0f);
+    EXPECT_EQ (value ("Second"), 0.0f);
+    EXPECT_EQ (value ("First"), 1.0f);
+    EXPECT_EQ (kind(), 0);
+}
+
+TEST_P (ToggleChoiceTest, TheSwitchesAloneMoveTheChoiceOnlyWhenSecondSelectsIt)
+{
+    const bool secondSelects = GetParam();
+
+    set ("Second", 1.0f);
+    EXPECT_EQ (kind(), secondSelects ? 1 : 0);
+    EXPECT_EQ (value ("First"), 1.0f) << "a change of the second switch never moves the first";
+
+    set ("Second", 0.0f);
+    EXPECT_EQ (kind(), 0);
+    EXPECT_EQ (value ("First"), 1.0f);
+
+    set ("First", 0.0f);
+    EXPECT_EQ (kind(), 0) << "a change of the first switch alone is never observed";
+    EXPECT_EQ (value ("Second"), 0.0f) << "both switches may be off while the choice reads entry 0";
+}
+
+TEST_P (ToggleChoiceTest, TheChoiceStartsFromTheSecondSwitch)
+{
+    for (const auto& id : registered())
+        processor.state.removeParameterListener (id, &helper);
+    set ("Second", 1.0f);
+    set ("Kind", 0.0f);
+    for (const auto& id : registered())
+        processor.state.addParameterListener (id, &helper);
+
+    helper.selectChoiceFromSecond();
+    EXPECT_EQ (kind(), 1);
+    EXPECT_EQ (value ("Second"), 1.0f);
+    EXPECT_EQ (value ("First"), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BothModes, ToggleChoiceTest, ::testing::Values (false, true),
+                          [] (const ::testing::TestParamInfo<bool>& mode) { return mode.param ? std::string ("SecondSelectsChoice") : std::string ("ChoiceOnly"); });
