@@ -306,13 +306,18 @@ public:
     juce::StringArray setupFaults;
 
 protected:
+    /** Clears the output channels that have no input and copies a mono input to a stereo
+        output's second channel. Audio thread. */
+    void prepareChannels (juce::AudioBuffer<float>& buffer);
+    /** Registers this object as listener of that parameter (once per id; removed on destruction). */
+    void listenTo (const juce::String& parameterId);
+    /** Notes a construction fault in setupFaults and the log. Message thread. */
+    void reportFault (const juce::String& text);
+
     void* attachedObject = nullptr;
 
 private:
-    void prepareChannels (juce::AudioBuffer<float>& buffer);
     void updateMeters() noexcept;
-    void listenTo (const juce::String& parameterId);
-    void reportFault (const juce::String& text);
 
     std::set<juce::String> listenedParameters;
 

@@ -90,6 +90,18 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return {};
     return xml;
 }
+/** Puts a copy of a "PARAM" entry that names no parameter into tree, in place of the tree's
+    entry of the same id (appended when there is none). */
+void keepUnmatchedEntry (juce::ValueTree& tree, const juce::ValueTree& entry)
+{
+    auto existing = tree.getChildWithProperty (ChainIds::id, entry.getProperty (ChainIds::id));
+    if (existing.isValid() && existing.hasType (ChainIds::PARAM))
+    {
+        existing.copyPropertiesFrom (entry, nullptr);
+        return;
+    }
+    tree.appendChild (entry.createCopy(), nullptr);
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& s) : PresetManager (s, Options {}) {}
@@ -219,6 +231,7 @@ bool PresetManager::loadPreset (const juce::String& name)
     currentPresetName = name;
     currentPresetKey = name;
     applyPreset (preset);
+    presetTreeApplied.store (true);
     dirty.store (false);
     return true;
 }
@@ -261,7 +274,13 @@ void PresetManager::applyPreset (const juce::ValueTree& preset)
         auto* parameter = state.getParameter (parameterId);
         const auto number = finiteValue (child.getProperty (ChainIds::value));
 
-        if (parameter == nullptr || ! number.has_value())
+        if (parameter == nullptr)
+        {
+            if (options.keepUnmatchedEntries && parameterId.isNotEmpty())
+                keepUnmatchedEntry (state.state, child);
+            continue;
+        }
+        if (! number.has_value())
             continue;
 
         const auto& range = parameter->getNormalisableRange();
@@ -337,14 +356,48 @@ juce::ValueTree PresetManager::createPresetTree (const juce::String& name, const
     return preset;
 }
 
+juce::Identifier PresetManager::getHostStateType() const
+{
+    if (options.hostStateForm == Options::HostStateForm::document && presetTreeApplied.load())
+        return StateIds::parameters;
+    return state.state.getType();
+}
+
 void PresetManager::writeHostState (juce::MemoryBlock& destination)
 {
     auto copy = state.copyState();
+    const auto document = options.hostStateForm == Options::HostStateForm::document;
+    if (document)
+        copy.setProperty (options.titleProperty, state.state.getProperty (options.titleProperty).toString(), nullptr);
     copy.setProperty (ChainIds::Dirty, dirty.load(), nullptr);
     resetReadOuts (copy);
 
-    if (auto xml = copy.createXml())
+    auto xml = copy.createXml();
+    if (xml == nullptr)
+        return;
+
+    if (! document)
+    {
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+        return;
+    }
+
+    xml->setTagName (getHostStateType().toString());
+
+    // The blob as copyXmlToBinary lays it out ("VC2!", the text's length, the text, a zero
+    // byte), with the text written by the XML writer's default document format.
+    destination.reset();
+    {
+        juce::MemoryOutputStream out (destination, false);
+        out.writeInt (0x21324356);
+        out.writeInt (0);
+        xml->writeTo (out, juce::XmlElement::TextFormat());
+        out.writeByte (0);
+    }
+    const auto length = static_cast<juce::uint32> (destination.getSize() - 9);
+    auto* field = static_cast<juce::uint8*> (destination.getData()) + 4;
+    for (int i = 0; i < 4; ++i)
+        field[i] = static_cast<juce::uint8> ((length >> (8 * i)) & 0xFFu);
 }
 
 void PresetManager::resetReadOuts (juce::ValueTree& tree) const
@@ -396,6 +449,8 @@ juce::ValueTree PresetManager::mergedIntoState (const juce::ValueTree& parameter
         auto target = merged.getChildWithProperty (ChainIds::id, child.getProperty (ChainIds::id));
         if (target.isValid() && target.hasType (ChainIds::PARAM))
             target.setProperty (ChainIds::value, child.getProperty (ChainIds::value), nullptr);
+        else if (options.keepUnmatchedEntries && state.getParameter (child.getProperty (ChainIds::id).toString()) == nullptr)
+            keepUnmatchedEntry (merged, child);
     }
     return merged;
 }
@@ -421,12 +476,17 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
     if (! tree.isValid())
         return false;
 
+    // The size is the blob's own: a merged older-form tree also holds the state's current size.
+    const auto storedWidth = tree.getProperty (ChainIds::Width), storedHeight = tree.getProperty (ChainIds::Height);
+    const auto storesSize = tree.hasProperty (ChainIds::Width) || tree.hasProperty (ChainIds::Height);
+
     if (olderForm)
         tree = mergedIntoState (tree);
+    const auto appliesPresetTree = xml->hasTagName (StateIds::parameters.toString());
 
-    if (tree.hasProperty (ChainIds::Width) || tree.hasProperty (ChainIds::Height))
+    if (storesSize)
     {
-        editorSize = limits.constrain (tree.getProperty (ChainIds::Width), tree.getProperty (ChainIds::Height));
+        editorSize = limits.constrain (storedWidth, storedHeight);
 
         if (editorSize.has_value())
         {
@@ -452,8 +512,14 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
 
     {
         ScopedFlag loadingScope (loading);
+        if (beforeStateRestore)
+            beforeStateRestore();
         state.replaceState (tree);
         dirty.store (restoredDirty);
+        if (appliesPresetTree)
+            presetTreeApplied.store (true);
+        if (afterStateRestore)
+            afterStateRestore();
     }
 
     // The shown preset name follows the restored state (a juce::Value belongs to the message thread).

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,26 @@ public:
         /** Parameters that go back to their defaults whenever a loaded preset does not name them
             (a master switch the presets never store); every other unnamed parameter keeps its value. */
         juce::StringArray resetToDefaultWhenUnnamed;
+
+        /** How the host state blob is written. */
+        enum class HostStateForm
+        {
+            /** The state tree as it stands, its XML on one line (JUCE's binary XML). */
+            singleLine,
+            /** The product frame's form: the XML as a document (declaration, two line breaks,
+                "\r\n" lines, children indented by two spaces, attribute lists wrapped at 60
+                columns); the root is "Parameters" once a preset document or a "Parameters" state
+                was applied (the state's own type before); the title property is always
+                written, empty when the state has none. A reader takes any well-formed document
+                of that structure. */
+            document
+        };
+        HostStateForm hostStateForm = HostStateForm::singleLine;
+
+        /** Keep "PARAM" entries of presets and restored states that name no parameter (a setting
+            a document carries beside the parameters): they enter the state tree and are saved
+            again unchanged. Without it they are dropped. */
+        bool keepUnmatchedEntries = false;
     };
 
     /** Largest host state blob accepted, in bytes; a larger one is refused unread. */
@@ -116,6 +137,14 @@ public:
 
     const Options& getOptions() const noexcept { return options; }
 
+    /** The root element writeHostState gives the blob's XML now. */
+    juce::Identifier getHostStateType() const;
+
+    /** Called inside restoreHostState for a blob that will be applied, with `loading` raised:
+        just before the state is replaced, and just after it was (the dirty mark restored).
+        Set by the product's processor at construction; on the thread of the restore. */
+    std::function<void()> beforeStateRestore, afterStateRestore;
+
     std::atomic<bool> dirty { false };
     std::atomic<bool> loading { false };
     juce::AudioProcessorValueTreeState& state;
@@ -137,6 +166,8 @@ private:
 
     Options options;
     std::shared_ptr<ApplicationSettings> settings;
+    /** Whether a preset document or a "Parameters" state has been applied (document form's root). */
+    std::atomic<bool> presetTreeApplied { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -98,6 +98,14 @@ template <typename Instance> void expectParameterTexts (Instance& instance, std:
         EXPECT_EQ (instance.parameter (row.id).getText (row.value, 1024), row.text) << row.id << " at " << row.value;
 }
 
+/** The root element a product's host state carries: "Properties" (the state tree's type), or
+    for a product on the product frame "Parameters" once its "Default" preset was loaded. */
+inline juce::String expectedStateRoot (const PresetManager& presets)
+{
+    return presets.getOptions().hostStateForm == PresetManager::Options::HostStateForm::document ? "Parameters"
+                                                                                                   : "Properties";
+}
+
 /** Restores the source's state into a new instance and expects the given parameters, the preset's
     dirty mark and the editor size to come back (the blob is the "Properties" tree carrying "Dirty").
     Returns the restored instance (null when the source's blob could not be read). */
@@ -110,7 +118,7 @@ std::unique_ptr<Instance> expectStateRoundTrip (Instance& source, const juce::St
     EXPECT_NE (xml, nullptr);
     if (xml == nullptr)
         return nullptr;
-    EXPECT_TRUE (xml->hasTagName ("Properties"));
+    EXPECT_TRUE (xml->hasTagName (expectedStateRoot (*source.plugin().presetManager)));
     EXPECT_EQ (xml->getBoolAttribute ("Dirty"), source.plugin().presetManager->dirty.load());
 
     auto restored = std::make_unique<Instance>();
@@ -317,8 +325,8 @@ void expectParametersRootedStateRestores (Instance& source, const juce::StringAr
     restored.processor.setStateInformation (older.getData(), static_cast<int> (older.getSize()));
     EXPECT_TRUE (restored.plugin().state->state.hasType ("Properties"));
     const auto& sourceTree = source.plugin().state->state;
-    EXPECT_EQ (restored.plugin().state->state.getProperty ("Preset").toString(),
-               sourceTree.getProperty ("Preset").toString());
+    const auto title = source.plugin().presetManager->getOptions().titleProperty;
+    EXPECT_EQ (restored.plugin().state->state.getProperty (title).toString(), sourceTree.getProperty (title).toString());
     EXPECT_EQ (restored.plugin().presetManager->dirty.load(), source.plugin().presetManager->dirty.load());
     EXPECT_EQ (restored.processor.getEditorSize(), source.processor.getEditorSize());
     for (const auto& id : parameterIds)
@@ -328,7 +336,7 @@ void expectParametersRootedStateRestores (Instance& source, const juce::StringAr
     restored.processor.getStateInformation (again);
     const auto againXml = StateBlob::read (again);
     ASSERT_NE (againXml, nullptr);
-    EXPECT_TRUE (againXml->hasTagName ("Properties"));
+    EXPECT_TRUE (againXml->hasTagName (expectedStateRoot (*restored.plugin().presetManager)));
     Instance third;
     third.processor.setStateInformation (again.getData(), static_cast<int> (again.getSize()));
     for (const auto& id : parameterIds)

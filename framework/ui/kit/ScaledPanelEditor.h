@@ -22,8 +22,16 @@ class ScaledPanelEditor : public juce::AudioProcessorEditor
 {
 public:
     ScaledPanelEditor (Processor& owner, juce::Colour accent, int panelWidth, int panelHeight)
+        : ScaledPanelEditor (owner, accent, panelWidth, panelHeight, CustomLookAndFeel::Options{})
+    {
+    }
+
+    /** As above, with the product's build of the look-and-feel (its embedded typeface). */
+    ScaledPanelEditor (Processor& owner, juce::Colour accent, int panelWidth, int panelHeight,
+                       CustomLookAndFeel::Options lookAndFeelOptions)
         : AudioProcessorEditor (owner), processorRef (owner), valueTreeState (*owner.getPlugin().state),
-          mainPanel (owner.getPlugin()), panelDesignWidth (panelWidth), panelDesignHeight (panelHeight)
+          mainPanel (owner.getPlugin()), customLookAndFeel (lookAndFeelOptions), panelDesignWidth (panelWidth),
+          panelDesignHeight (panelHeight)
     {
         addAndMakeVisible (mainPanel);
         setLookAndFeel (&customLookAndFeel);
