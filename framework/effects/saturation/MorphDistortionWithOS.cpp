@@ -45,6 +45,15 @@ void MorphDistortionWithOS::prepare (const juce::dsp::ProcessSpec& newSpec)
     plainStage.prepare (spec, 0);
     oversampledStage.prepare (spec, factor);
 
+    // Oversampling asked for before prepare: the oversampled stage is in force from the first
+    // block, with no fade in from the plain one.
+    if (oversamplingRequested.load())
+    {
+        oversamplingActive = true;
+        plainWeight.setGainLinear (0.0f);
+        oversampledWeight.setGainLinear (1.0f);
+    }
+
     for (auto* weight : { &plainWeight, &oversampledWeight })
     {
         weight->prepare (spec);

@@ -26,7 +26,8 @@ struct MorphDistortionWithOS final : public MorphableEffect
 
     MorphDistortionWithOS (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    /** Prepares both stages and weights and sizes the fade buffers. Message thread; allocates. */
+    /** Prepares both stages and weights and sizes the fade buffers; with oversampling requested,
+        the oversampled stage is in force at once. Message thread; allocates. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Resets both stages; each weight jumps to its target. Audio thread. */
     void reset() override;
