@@ -7,6 +7,8 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/valuebox/PlainKnob.h"
 
+#include <cmath>
+
 namespace osmik
 {
 namespace
@@ -150,6 +152,29 @@ void MainPanel::paintNeedles (juce::Graphics& g)
 {
     needleAngles = {needleAngleFor (inputMeter.displayedLeftDb.load() + vuOffsetDb),
                     needleAngleFor (inputMeter.displayedRightDb.load() + vuOffsetDb)};
+
+    // The two dial faces behind the needles: a scale mark at each point of the needle table,
+    // red above 0 VU.
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<float> (121.5f, 252.0f, 245.25f, 52.2f).toNearestInt());
+        static constexpr float marks[] = {-20.0f, -10.0f, -7.0f, -5.0f, -3.0f, -2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f};
+        for (const auto pivot : {juce::Point<float> (181.8f, 336.6f), juce::Point<float> (316.8f, 336.6f)})
+        {
+            const auto face = juce::Rectangle<float> (pivot.x - 58.0f, 253.0f, 116.0f, 45.0f);
+            g.setColour (juce::Colour (0xFFF2E8D0));
+            g.fillRoundedRectangle (face, 4.0f);
+            g.setColour (juce::Colour (0xFF3A2A1A));
+            g.drawRoundedRectangle (face, 4.0f, 1.0f);
+            for (const auto vu : marks)
+            {
+                const auto angle = needleAngleFor (vu);
+                const juce::Point<float> direction (-std::sin (angle), std::cos (angle));
+                g.setColour (vu > 0.0f ? juce::Colour (0xFFC8321E) : juce::Colour (0xFF2A2018));
+                g.drawLine ({pivot + direction * 60.0f, pivot + direction * 70.0f}, vu == 0.0f ? 2.0f : 1.2f);
+            }
+        }
+    }
 
     // Drawn at 0.45 of the picture's pixels; the pivots lie below the window.
     g.addTransform (juce::AffineTransform::scale (0.45f));

@@ -324,6 +324,20 @@ TEST (OsmikPlugin, LatencyIsTheSumOfTheOversampledSaturationsThatAreOnAndEnabled
         EXPECT_EQ (osmik.plugin().computeLatencySamples(), row.latency) << row.what;
     }
 
+    // The block in which "Oversampling" moves still reports the old latency; the next one the new.
+    const auto oneBlock = [&osmik]
+    {
+        auto piece = noiseBlocks (1, 4);
+        osmik.run (piece);
+        return osmik.processor.getLatencySamples();
+    };
+    osmik.set ("Oversampling", 0.0f);
+    EXPECT_EQ (oneBlock(), l);
+    EXPECT_EQ (oneBlock(), 0);
+    osmik.set ("Oversampling", 1.0f);
+    EXPECT_EQ (oneBlock(), 0);
+    EXPECT_EQ (oneBlock(), l);
+
     // Bypassed, the output is the input delayed by the reported latency.
     osmik.set ("GritOn", 1.0f);
     osmik.set ("Bypass", 1.0f);
