@@ -182,16 +182,19 @@ TEST (OsmikPlugin, TheMacrosAndDriftSourcesMoveTheValuesTheChainBindsThemTo)
 
     // The drifting values wander inside their ranges; a range of one value never moves.
     osmik.prepare();
-    for (int i = 0; i < 200; ++i)
+    const auto start = osmik.effectValue (4, "lowpass");
+    bool moved = false;
+    for (int i = 0; i < 400 && !moved; ++i)
     {
         auto buffer = noiseBlocks (1, i);
         osmik.run (buffer);
-        pumpMessages (1);
+        pumpMessages (2);
+        const auto lowpass = osmik.effectValue (4, "lowpass");
+        EXPECT_GE (lowpass, 13476.0f);
+        EXPECT_LE (lowpass, 15024.0f);
+        moved = lowpass != start;
     }
-    const auto lowpass = osmik.effectValue (4, "lowpass");
-    EXPECT_GE (lowpass, 13476.0f);
-    EXPECT_LE (lowpass, 15024.0f);
-    EXPECT_NE (lowpass, 14822.8f) << "the every-block source has stepped";
+    EXPECT_TRUE (moved) << "the every-block source steps the reel saturation's low-pass";
     EXPECT_EQ (osmik.effectValue (1, "frequency5"), 4768.0f);
 }
 
