@@ -29,12 +29,7 @@ OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner) : CommonOrvanePlugin (o
                              std::move (presetOptions));
 }
 
-OrvanePlugin::~OrvanePlugin()
-{
-    if (state != nullptr && toggleChoice != nullptr)
-        state->removeParameterListener (parameterIds().type.toString(), toggleChoice.get());
-    toggleChoice.reset();
-}
+OrvanePlugin::~OrvanePlugin() = default;
 
 void OrvanePlugin::bindParameters()
 {
@@ -51,16 +46,9 @@ void OrvanePlugin::bindParameters()
 
 void OrvanePlugin::connectParameters()
 {
+    // "Type" alone drives "Reel" and "Cassette"; the switches never write it back.
     const auto& ids = parameterIds();
-    const auto boolean = [this] (const juce::Identifier& id)
-    { return dynamic_cast<juce::AudioParameterBool*> (state->getParameter (id.toString())); };
-
-    toggleChoice = std::make_unique<orvane::ToggleChoiceHelper> (
-        boolean (ids.reel), boolean (ids.cassette),
-        dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (ids.type.toString())),
-        orvane::ToggleChoiceHelper::Form::followChoice);
-    state->addParameterListener (ids.type.toString(), toggleChoice.get());
-    toggleChoice->selectChoiceFromSecond();
+    setupToggleChoice (ids.reel.toString(), ids.cassette.toString(), ids.type.toString(), {});
 
     for (const auto index : saturations)
         if (auto* saturation = saturationAt (index))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/core/CommonOrvanePlugin.h"
-#include "framework/core/ToggleChoiceHelper.h"
 
 #include <array>
 #include <memory>
@@ -57,7 +56,8 @@ public:
 
     void parameterChanged (const juce::String&, float) override {}
     void bindParameters() override;
-    /** Creates the toggle-choice helper and sets "Type" from "Cassette". Message thread. */
+    /** Ties "Type" to "Reel" and "Cassette" (the switches follow the choice; "Type" is set from
+        "Cassette" once) and gives the saturations their four-times stage. Message thread. */
     void connectParameters() override;
     /** Also sizes the grit stage's fade buffer and starts its fade at rest. Not on the audio thread. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
@@ -75,7 +75,6 @@ public:
     /** True while the grit stage fades in or out. */
     bool isGritFading() const noexcept { return gritGain.isSmoothing(); }
 
-    std::unique_ptr<orvane::ToggleChoiceHelper> toggleChoice;
     juce::AudioParameterBool* gritOnParameter = nullptr;
 
 private:
