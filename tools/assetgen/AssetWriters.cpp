@@ -282,6 +282,25 @@ void paintLogo (juce::Graphics& g, juce::Rectangle<float> area, const juce::Stri
     drawEngraved (g, text, area.reduced (area.getWidth() * 0.05f, area.getHeight() * 0.15f), ink, area.getHeight() * 0.55f);
 }
 
+/** A meter needle hanging from its top edge: a cream pointer that narrows to a red tip at the bottom. */
+void paintNeedle (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto tipLength = area.getHeight() * 0.22f;
+    juce::Path pointer;
+    pointer.startNewSubPath (area.getX() + area.getWidth() * 0.2f, area.getY());
+    pointer.lineTo (area.getRight() - area.getWidth() * 0.2f, area.getY());
+    pointer.lineTo (area.getCentreX() + area.getWidth() * 0.12f, area.getBottom());
+    pointer.lineTo (area.getCentreX() - area.getWidth() * 0.12f, area.getBottom());
+    pointer.closeSubPath();
+    g.setColour (juce::Colour (0xfff4efe2));
+    g.fillPath (pointer);
+    g.saveState();
+    g.reduceClipRegion (area.withTop (area.getBottom() - tipLength).toNearestInt());
+    g.setColour (juce::Colour (0xffd23c28));
+    g.fillPath (pointer);
+    g.restoreState();
+}
+
 void paintScrew (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto head = area.reduced (area.getWidth() * 0.1f);
@@ -352,6 +371,7 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
     else if (style == "texture") paintTexture (g, area, random);
     else if (style == "logo") paintLogo (g, area, entry.arguments[3]);
     else if (style == "screw") paintScrew (g, area);
+    else if (style == "needle") paintNeedle (g, area);
     else if (style == "lamp")
     {
         // "lamp | AARRGGBB" a lit lamp of that colour, "lamp" alone a dark one.

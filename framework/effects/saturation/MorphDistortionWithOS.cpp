@@ -16,24 +16,43 @@ void MorphDistortionWithOS::selectOversamplingPath()
 {
     // Before prepare the weights take these values at once. With no oversampling stages the
     // oversampled weight starts at 1, so the first switch to it happens without a fade.
-    const juce::ScopedLock sl (effectLock);
-    const bool hasFactor = readInt (ChainIds::oversamplingFactor) != 0;
+    const bool hasFactor = getOversampledStageFactor() != 0;
     plainWeight.setGainLinear (hasFactor ? 1.0f : 0.0f);
     oversampledWeight.setGainLinear (hasFactor ? 0.0f : 1.0f);
+}
+
+void MorphDistortionWithOS::setOversampledStageFactor (int numberOfTwoTimesStages)
+{
+    oversampledStageFactor = numberOfTwoTimesStages < 0 ? -1 : juce::jlimit (0, 4, numberOfTwoTimesStages);
+    selectOversamplingPath();
+}
+
+int MorphDistortionWithOS::getOversampledStageFactor() const
+{
+    if (oversampledStageFactor >= 0)
+        return oversampledStageFactor;
+
+    const juce::ScopedLock sl (effectLock);
+    return readInt (ChainIds::oversamplingFactor);
 }
 
 void MorphDistortionWithOS::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
 
-    int factor = 0;
-    {
-        const juce::ScopedLock sl (effectLock);
-        factor = readInt (ChainIds::oversamplingFactor);
-    }
+    const auto factor = getOversampledStageFactor();
 
     plainStage.prepare (spec, 0);
     oversampledStage.prepare (spec, factor);
+
+    // Oversampling asked for before prepare: the oversampled stage is in force from the first
+    // block, with no fade in from the plain one.
+    if (oversamplingRequested.load())
+    {
+        oversamplingActive = true;
+        plainWeight.setGainLinear (0.0f);
+        oversampledWeight.setGainLinear (1.0f);
+    }
 
     for (auto* weight : { &plainWeight, &oversampledWeight })
     {
@@ -74,7 +93,7 @@ void MorphDistortionWithOS::process (const juce::dsp::ProcessContextReplacing<fl
 {
     updateParameters();
 
-    if (! isOn || spec.maximumBlockSize == 0)
+    if (! isOn || ! processingEnabled.load (std::memory_order_relaxed) || spec.maximumBlockSize == 0)
         return;
 
     const bool requested = oversamplingRequested.load();

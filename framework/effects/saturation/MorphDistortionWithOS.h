@@ -14,16 +14,20 @@ namespace orvane
     Parameters (attributes of its element): "inGain" (clipper steepness k), "clip" (negative-side
     level c), "mix" (0..1, wet share of each stage), "outGain" (dB; silent at or below -100),
     "lowpass" and "highpass" (whole Hz), "shapers" (0..8, else none), "clippers" (0..3, else none),
-    "oversamplingFactor" (number of 2x stages of the oversampled stage, read at prepare).
+    "oversamplingFactor" (number of 2x stages of the oversampled stage, read at prepare; a product
+    may set the factor itself with setOversampledStageFactor).
 
-    At rest only the active stage runs, unweighted; both run only during a fade. */
+    At rest only the active stage runs, unweighted; both run only during a fade. A product may also
+    switch the effect off directly (`processingEnabled`): it then distorts only while both its
+    on-state and that flag are true. */
 struct MorphDistortionWithOS final : public MorphableEffect
 {
     static constexpr double crossfadeSeconds = 0.1;
 
     MorphDistortionWithOS (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    /** Prepares both stages and weights and sizes the fade buffers. Message thread; allocates. */
+    /** Prepares both stages and weights and sizes the fade buffers; with oversampling requested,
+        the oversampled stage is in force at once. Message thread; allocates. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Resets both stages; each weight jumps to its target. Audio thread. */
     void reset() override;
@@ -36,6 +40,17 @@ struct MorphDistortionWithOS final : public MorphableEffect
         factor of 0). What the plug-in reports while "Oversampling" is on. */
     int getOversamplingLatencySamples() const noexcept { return oversampledStage.getLatencySamples(); }
 
+    /** The latency the effect adds as it stands: the oversampled stage's while that stage is in
+        force, else 0. Audio thread. */
+    int getActiveLatencySamples() const noexcept { return oversamplingActive ? getOversamplingLatencySamples() : 0; }
+
+    /** Gives the oversampled stage this number of 2x stages (0 to 4) in place of the element's
+        "oversamplingFactor"; -1 goes back to the element's. Takes effect at the next prepare.
+        Message thread, before prepare. */
+    void setOversampledStageFactor (int numberOfTwoTimesStages);
+    /** The factor the oversampled stage is prepared with. */
+    int getOversampledStageFactor() const;
+
     /** True while a cross-fade between the stages runs. */
     bool isCrossfading() const noexcept { return plainWeight.isSmoothing() || oversampledWeight.isSmoothing(); }
 
@@ -45,11 +60,14 @@ struct MorphDistortionWithOS final : public MorphableEffect
     waveshapers::WaveShapers oversampledStage;
     juce::dsp::Gain<float> plainWeight, oversampledWeight;
     std::atomic<bool> oversamplingRequested { false }; ///< written by the plug-in core (any thread)
+    std::atomic<bool> processingEnabled { true };      ///< written by the product (any thread)
     bool oversamplingActive = false;                   ///< the stage in force (audio thread)
     juce::AudioBuffer<float> crossfadeBuffers[2];
 
 private:
     void selectOversamplingPath();
+
+    int oversampledStageFactor = -1;
     void processChunk (juce::dsp::AudioBlock<float> block);
 };
 } // namespace orvane

@@ -291,3 +291,49 @@ TEST_F (DistortionTest, HarshInputStaysFiniteAndProcessingNeverAllocates)
     EXPECT_TRUE (signals::allFinite (clean));
     EXPECT_GT (clean.getMagnitude (0, 0, block), 0.0f);
 }
+
+TEST_F (DistortionTest, AProductsFactorAndEnableFlagOverrideTheElementAndTheActiveStageGivesTheLatency)
+{
+    // The element says no oversampling; the product asks for four times before prepare.
+    auto reference = make ({ { ChainIds::oversamplingFactor, 2 } });
+    const auto fourTimes = reference->getOversamplingLatencySamples();
+    ASSERT_GT (fourTimes, 0);
+
+    auto effect = make ({ { ChainIds::oversamplingFactor, 0 } });
+    effect->setOversampledStageFactor (2);
+    EXPECT_EQ (effect->getOversampledStageFactor(), 2);
+    EXPECT_FLOAT_EQ (effect->plainWeight.getGainLinear(), 1.0f) << "the first switch to it fades";
+    effect->prepare ({ rate, static_cast<juce::uint32> (block), 2 });
+    EXPECT_EQ (effect->getOversamplingLatencySamples(), fourTimes);
+    EXPECT_EQ (effect->getActiveLatencySamples(), 0) << "the plain stage is in force";
+
+    auto buffer = signals::make (2, block);
+    signals::sine (buffer, 440.0, rate);
+    effect->oversamplingRequested = true;
+    run (*effect, buffer);
+    EXPECT_EQ (effect->getActiveLatencySamples(), fourTimes);
+    effect->setOversampledStageFactor (-1);
+    EXPECT_EQ (effect->getOversampledStageFactor(), 0) << "back to the element's";
+
+    // Switched off by the product, it leaves the block as it is and keeps its stage.
+    effect->processingEnabled = false;
+    auto input = signals::make (2, 4 * block);
+    signals::noise (input, 12, 0.9f);
+    auto output = input;
+    run (*effect, output);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i));
+    effect->processingEnabled = true;
+    run (*effect, output);
+    EXPECT_GT (std::abs (output.getSample (0, 100) - input.getSample (0, 100)), 0.0f);
+
+    // Asked for before prepare, the oversampled stage is in force from the first block.
+    auto early = make ({ { ChainIds::oversamplingFactor, 2 } });
+    early->oversamplingRequested = true;
+    early->prepare ({ rate, static_cast<juce::uint32> (block), 2 });
+    EXPECT_TRUE (early->oversamplingActive);
+    EXPECT_EQ (early->getActiveLatencySamples(), fourTimes);
+    run (*early, buffer);
+    EXPECT_FALSE (early->isCrossfading());
+}
