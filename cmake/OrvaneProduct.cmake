@@ -90,6 +90,13 @@ function(orvane_add_product target)
         COPY_PLUGIN_AFTER_BUILD FALSE)
     target_sources(${target} PRIVATE ${ARG_ENTRY})
     target_link_libraries(${target} PRIVATE ${target}_core)
+    if(ORVANE_SANITIZERS)
+        # The sanitized module takes the runtime from the executable that loads it, so its calls into
+        # the runtime stay open at link time; JUCE's --no-undefined would refuse them.
+        get_target_property(link_options ${target}_VST3 LINK_OPTIONS)
+        list(REMOVE_ITEM link_options "-Wl,--no-undefined")
+        set_target_properties(${target}_VST3 PROPERTIES LINK_OPTIONS "${link_options}")
+    endif()
 
     # The bundle folder: the module lies in <bundle>/Contents/<arch>-linux/.
     set(bundle "$<TARGET_FILE_DIR:${target}_VST3>/../..")

@@ -5,6 +5,7 @@
 #include "framework/core/StateIds.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
+#include "framework/effects/filters/EqPresetDocument.h"
 #include "framework/identifiers/ChainIds.h"
 #include "products/mirret/MirretProcessor.h"
 #include "tests/support/TemporaryHome.h"
@@ -175,6 +176,35 @@ void decodeImpulseResponse (const std::uint8_t* data, std::size_t size)
         fault ("the decoder handed over audio of a shape it promises never to give");
     if (! isFinite (audio->samples))
         fault ("the decoder handed over samples that are not finite");
+}
+
+void loadEqDocument (const std::uint8_t* data, std::size_t size)
+{
+    session();
+    const auto* text = reinterpret_cast<const char*> (data);
+    if (size > 1u << 20 || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (size)))
+        return; // the documents are UTF-8 text; anything else is refused before the loader sees it
+    const auto document = juce::String::fromUTF8 (text, static_cast<int> (size));
+
+    juce::AudioParameterFloat morph (juce::ParameterID { "morph", 1 }, "Morph", { -1.0f, 1.0f }, 0.0f);
+    for (const auto law : { filters::MorphLaw::threePoint, filters::MorphLaw::fourPoint })
+    {
+        filters::BleedBandOptions options;
+        options.law = law;
+        filters::BleedBand equaliser (&morph, options);
+        filters::loadEqPresetText (equaliser, document);
+        equaliser.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 2 });
+        for (const float position : { -1.0f, -0.4f, 0.0f, 0.33f, 0.5f, 0.66f, 1.0f })
+        {
+            morph.setValueNotifyingHost (morph.convertTo0to1 (position));
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            fillWithNoise (buffer);
+            juce::dsp::AudioBlock<float> block (buffer);
+            equaliser.process (juce::dsp::ProcessContextReplacing<float> (block));
+            if (! isFinite (buffer))
+                fault ("an equaliser loaded from the document puts out samples that are not finite");
+        }
+    }
 }
 
 //==============================================================================

@@ -39,6 +39,8 @@ std::size_t mutateChainDocument (std::uint8_t* data, std::size_t size, std::size
     least one sample, a positive rate, finite samples). */
 void decodeImpulseResponse (const std::uint8_t* data, std::size_t size);
 
-// The EQ document loader gets its entry here, with a target "eq_preset" in fuzz/CMakeLists.txt
-// and its seeds from the EQ product's presets, once that loader exists.
+/** The bytes as an EQ preset document: loaded into a morphing equaliser of each morph law, which
+    then filters noise at morph positions across its whole range (and past it); aborts when the
+    output is not finite. */
+void loadEqDocument (const std::uint8_t* data, std::size_t size);
 } // namespace orvane::fuzz

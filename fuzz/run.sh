@@ -9,11 +9,10 @@
 # build-asan/artifacts/: fix the cause and keep the input under fuzz/regressions/TARGET/, where the
 # normal test suite runs it. Prints the executions each target ran; exits non-zero on a finding.
 #
-# Targets: state_blob user_preset chain_document chain_mutation impulse_response
-# (eq_preset joins them once the EQ document loader exists).
+# Targets: state_blob user_preset chain_document chain_mutation impulse_response eq_preset
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-TARGETS="state_blob user_preset chain_document chain_mutation impulse_response"
+TARGETS="state_blob user_preset chain_document chain_mutation impulse_response eq_preset"
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]] || { [ "$1" != all ] && ! [[ " $TARGETS " == *" $1 "* ]]; }; then
     echo "usage: fuzz/run.sh TARGET|all SECONDS   (targets: $TARGETS)" >&2
     exit 2
@@ -37,6 +36,9 @@ mkdir -p "$SEEDS"/{user_preset,chain_document,chain_mutation}
 find "$ROOT/products" "$ROOT/tests/testproduct" -name '*.preset' -exec cp {} "$SEEDS/user_preset/" \;
 find "$ROOT/products" "$ROOT/tests/testproduct" -name '*.mmp' -exec cp {} "$SEEDS/chain_document/" \;
 cp "$SEEDS"/chain_document/* "$SEEDS/chain_mutation/"
+# The EQ documents are the presets that hold band entries.
+mkdir -p "$SEEDS/eq_preset"
+grep -rl --include='*.preset' 'bandType' "$ROOT/products" | xargs -r cp -t "$SEEDS/eq_preset/"
 # A dictionary for the byte-level chain target: every tag and attribute name of the identifier set.
 grep -o 'Identifier [A-Za-z0-9_]* *{ *"[^"]*"' "$ROOT/framework/identifiers/ChainIds.h" | sed 's/.*{ *\("[^"]*"\)/\1/' \
     | sort -u >"$SEEDS/chain.dict"

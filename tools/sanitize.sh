@@ -9,6 +9,4 @@ orvane_configure_sanitized
 cmake --build "$ORVANE_BUILD" -j "$ORVANE_JOBS"
 orvane_start_display
 cd "$ORVANE_BUILD"
-# As in tools/test.sh, a case that fails runs once more (rare X races under the bare display); a
-# sanitizer report fails both times.
-ctest --output-on-failure -j "$ORVANE_JOBS" --timeout 900 --repeat until-pass:2
+ctest --output-on-failure -j "$ORVANE_JOBS" --timeout 900

@@ -53,17 +53,34 @@ MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList,
     startTimer (options.timerPeriodMs);
 }
 
+// The shorter constructors hand the full one a placeholder for each list they do not take (the
+// chain's own lists are not built yet while the constructor it delegates to runs) and point the
+// chain at its own empty lists once they are.
+template <typename Parameter>
+juce::Array<Parameter*>& MacroChain::placeholderList()
+{
+    static juce::Array<Parameter*> placeholder;
+    return placeholder;
+}
+
 MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList,
                         juce::Array<juce::AudioParameterBool*>& switchList, Options options)
-    : MacroChain (macroList, ownedLists.floats, switchList, ownedLists.choices, ownedLists.groupSwitches, options)
+    : MacroChain (macroList, placeholderList<juce::AudioParameterFloat>(), switchList,
+                  placeholderList<juce::AudioParameterChoice>(), placeholderList<juce::AudioParameterBool>(), options)
 {
+    essentials.floats = &ownedLists.floats;
+    essentials.choices = &ownedLists.choices;
+    essentials.groupSwitches = &ownedLists.groupSwitches;
 }
 
 MacroChain::MacroChain (juce::Array<juce::AudioParameterFloat*>& macroList,
                         juce::Array<juce::AudioParameterBool*>& switchList,
                         juce::Array<juce::AudioParameterBool*>& groupSwitchList, Options options)
-    : MacroChain (macroList, ownedLists.floats, switchList, ownedLists.choices, groupSwitchList, options)
+    : MacroChain (macroList, placeholderList<juce::AudioParameterFloat>(), switchList,
+                  placeholderList<juce::AudioParameterChoice>(), groupSwitchList, options)
 {
+    essentials.floats = &ownedLists.floats;
+    essentials.choices = &ownedLists.choices;
 }
 
 MacroChain::~MacroChain()
@@ -291,7 +308,7 @@ void MacroChain::checkParameterElements (const juce::ValueTree& element, int ind
         const auto name = parameter.getType().toString();
         const auto analoger = readInt (parameter, ChainIds::Analoger);
 
-        if (analoger != 0 && !juce::isPositiveAndBelow (analoger - 1, analogers.size()))
+        if (analoger != 0 && !juce::isPositiveAndBelow (static_cast<juce::int64> (analoger) - 1, analogers.size()))
             reportFault (describe (index, element) + ": \"" + name + "\" names drift source " +
                          juce::String (analoger) + ", which does not exist; it keeps its stored value");
         if (analoger != 0 && parameter.getNumChildren() == 0)
@@ -301,7 +318,7 @@ void MacroChain::checkParameterElements (const juce::ValueTree& element, int ind
             continue;
         if (parameter.getNumChildren() < 2)
             reportFault (describe (index, element) + ": \"" + name + "\" has fewer than two \"Morph\" values");
-        if (!juce::isPositiveAndBelow (readInt (parameter, ChainIds::Macro) - 1, numMacros))
+        if (!juce::isPositiveAndBelow (static_cast<juce::int64> (readInt (parameter, ChainIds::Macro)) - 1, numMacros))
             reportFault (describe (index, element) + ": \"" + name + "\" names macro " +
                          parameter.getProperty (ChainIds::Macro).toString() +
                          ", which does not exist; it keeps its stored value");

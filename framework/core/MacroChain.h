@@ -123,6 +123,8 @@ private:
         juce::Array<juce::AudioParameterChoice*> choices;
     };
     OwnedLists ownedLists; // stands in for the lists the shorter constructors do not take
+    template <typename Parameter>
+    static juce::Array<Parameter*>& placeholderList();
 
 public:
     juce::ValueTree effectsTree;

@@ -66,6 +66,7 @@ TEST (FuzzRegressions, KeptImpulseResponsesAreHandled)
 {
     runKept ("impulse_response", orvane::fuzz::decodeImpulseResponse);
 }
+TEST (FuzzRegressions, KeptEqDocumentsAreHandled) { runKept ("eq_preset", orvane::fuzz::loadEqDocument); }
 
 // The seeds the fuzzers start from go through the entries cleanly.
 TEST (FuzzSeeds, EveryProductsPresetsAndChainDefinitionsRunThroughTheEntries)

@@ -1,5 +1,7 @@
 #include "framework/effects/filters/MorphLadder.h"
 
+#include "framework/core/SampleGuards.h"
+
 #include "framework/effects/dynamics/DynamicsMath.h"
 #include "framework/effects/filters/Biquad.h"
 #include "framework/identifiers/ChainIds.h"
@@ -63,6 +65,9 @@ void MorphLadder::process (const juce::dsp::ProcessContextReplacing<float>& cont
     dynamics::forEachChunk (active, spec.maximumBlockSize,
                             [this] (juce::dsp::AudioBlock<float> chunk)
                             {
+                                // JUCE's ladder looks its saturation up by the sample's value: a
+                                // NaN would index the table with an undefined value.
+                                silenceNonFiniteSamples (chunk);
                                 mixer.pushDrySamples (chunk);
                                 ladder.process (juce::dsp::ProcessContextReplacing<float> (chunk));
                                 mixer.mixWetSamples (chunk);

@@ -196,12 +196,13 @@ TEST_F (RerazTest, PitchShiftingShortensTheReadsByTheShiftersLatency)
         std::vector<float> frames (2 * block);
         for (int start = 0; start < reference.getNumSamples(); start += block)
         {
-            for (int i = 0; i < block; ++i)
+            const int count = juce::jmin (block, reference.getNumSamples() - start);
+            for (int i = 0; i < count; ++i)
                 for (int c = 0; c < 2; ++c)
                     frames[(size_t)(2 * i + c)] = reference.getSample (c, start + i);
-            lone.putSamples (frames.data(), block);
-            const auto got = static_cast<int> (lone.receiveSamples (frames.data(), block));
-            for (int i = 0; i < block; ++i)
+            lone.putSamples (frames.data(), (unsigned) count);
+            const auto got = static_cast<int> (lone.receiveSamples (frames.data(), (unsigned) count));
+            for (int i = 0; i < count; ++i)
                 reference.setSample (0, start + i, i < got ? frames[(size_t)(2 * i)] : 0.0f);
         }
         const int shifterDelay = onsetFrom (reference, 0, burstAt) - burstAt;
