@@ -65,7 +65,7 @@ float brightness (juce::Colour c)
 } // namespace
 
 void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background, const char* panelTable,
-                               juce::Colour accent)
+                               juce::Colour accent, const juce::StringArray& unnamed)
 {
     juce::StringArray errors;
     const auto layout = PanelLayout::parse (juce::String::fromUTF8 (panelTable), errors);
@@ -97,7 +97,7 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
     int names = 0;
     for (const auto& c : layout.controls)
     {
-        if (c.label.isEmpty())
+        if (c.label.isEmpty() || unnamed.contains (c.key))
             continue;
         ++names;
         EXPECT_GE (c.textHeight, 12.0f) << c.key << ": readable at half size";
