@@ -209,3 +209,10 @@ TEST (NorvelEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
     expectOpensInAWindow (*editor);
     closeEditor (norvel, editor);
 }
+
+TEST (NorvelEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    const orvane::EditorSize design{norvel::AudioPluginAudioProcessor::defaultWidth, norvel::AudioPluginAudioProcessor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+}
