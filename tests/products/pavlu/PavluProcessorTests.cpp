@@ -345,3 +345,12 @@ TEST (PavluProcessor, EveryAudioShapeIsHandled)
     Instance instance;
     expectEveryAudioShapeIsHandled (instance.processor);
 }
+
+TEST (PavluProcessor, AStateSavedUnderTheOlderParametersRootRestores)
+{
+    Instance source;
+    source.set ("Sustain", 0.3f);
+    source.set ("GainType", 1.0f);
+    source.plugin().storeEditorSize (2114, 1306);
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
