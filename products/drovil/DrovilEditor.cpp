@@ -59,9 +59,9 @@ MainPanel::MainPanel (OrvanePlugin& owner)
     makePair (wildLever, "AnimalOn", sprites::leverOn, sprites::leverOff);
     makePair (autoGainLever, "AutoGain", sprites::leverOn, sprites::leverOff);
     makePair (styleLever, "DrovilType", sprites::styleOn, sprites::styleOff);
-    compressorLever.restY = layout::find ("CompOn")->y;
-    wildLever.restY = layout::find ("AnimalOn")->y;
-    autoGainLever.restY = layout::find ("AutoGain")->y;
+    compressorLever.restY = layout::boundsOf ("CompOn").getY();
+    wildLever.restY = layout::boundsOf ("AnimalOn").getY();
+    autoGainLever.restY = layout::boundsOf ("AutoGain").getY();
     for (const auto* id : flagIds)
         state.addParameterListener (id, this);
 
@@ -200,11 +200,11 @@ void MainPanel::moveStyleLever (bool animate)
     const auto* style = dynamic_cast<juce::AudioParameterChoice*> (tree->getParameter ("DrovilType"));
     const auto& spot = style != nullptr && style->getIndex() == glueStyle ? layout::styleGlue : layout::styleGravity;
     const auto lit = isOn ("CompOn");
-    const auto* place = layout::find ("DrovilType");
+    const auto place = layout::boundsOf ("DrovilType");
 
     const std::pair<orvane::SpriteSwitch*, juce::Rectangle<int>> targets[]{
-        {styleLever.on.get(), juce::Rectangle<int> (spot[0], spot[1], place->width, place->height)},
-        {styleLever.off.get(), juce::Rectangle<int> (spot[2], spot[3], place->width, place->height)}};
+        {styleLever.on.get(), juce::Rectangle<int> (spot[0], spot[1], place.getWidth(), place.getHeight())},
+        {styleLever.off.get(), juce::Rectangle<int> (spot[2], spot[3], place.getWidth(), place.getHeight())}};
     for (const auto& [component, bounds] : targets)
     {
         const auto visible = (component == styleLever.on.get()) == lit;

@@ -1,9 +1,21 @@
 #include "DrovilLayout.h"
+#include "DrovilPanelTable.h"
 
 #include <cstring>
 
 namespace drovil::layout
 {
+const orvane::PanelLayout& panelTable()
+{
+    static const auto table = orvane::PanelLayout::parse (DrovilBinaryData::panelTable);
+    return table;
+}
+
+juce::Rectangle<int> Place::bounds() const
+{
+    return panelTable().bounds (name);
+}
+
 const Place* find (const char* key) noexcept
 {
     for (const auto& place : places)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ui/kit/PanelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -23,50 +25,53 @@ enum class Kind
     readout
 };
 
-/** One control of the panel: the name printed beside it, the parameter it is bound to (empty
-    when none), its bounds in design pixels, its kind and whether it exists for a stereo input only. The editor places its controls from
-    this table and the panel art names them from it. */
+/** One control of the panel: its name (the key of its row in the panel table
+    "resources/panel.txt", which gives its bounds and the name the backgrounds show), the parameter
+    it is bound to (empty when none), its kind and whether it exists for a stereo input only. */
 struct Place
 {
     const char* name;
     const char* parameterId;
-    int x, y, width, height;
     Kind kind;
     bool stereoOnly = false; ///< hidden, and unnamed on the mono panel, for a mono input
 
-    juce::Rectangle<int> bounds() const noexcept { return {x, y, width, height}; }
+    /** The control's bounds in design pixels, from the panel table. */
+    juce::Rectangle<int> bounds() const;
 };
 
-/** Every control, in the panel's order. Lamps and levers give the rest position of their "on"
-    component (the "off" component's differs as pairOffsets says); the levers' y is the rest
-    position, lifted by leverLift while on. */
+/** Every control, in the panel's order; their places are in the panel table. Lamps and levers are
+    placed at the rest position of their "on" component (the "off" component's differs as
+    lampOffOffsetY and the style lever's spots say); a lever is lifted by leverLift while on. */
 inline constexpr std::array<Place, 25> places{{
-    {"BYPASS", "Bypass", 88, 38, 76, 50, Kind::toggle},
-    {"OVERSAMPLING", "Oversampling", 946, 34, 131, 58, Kind::toggle},
-    {"CLIPPER", "ClipOn", 809, 34, 131, 58, Kind::toggle},
-    {"BLEND", "Blend", 1102, 30, 55, 91, Kind::knob},
-    {"PRESETS", "", 182, 44, 620, 38, Kind::presetBox},
-    {"IN", "", 17, 22, 8, 79, Kind::meter},
-    {"OUT", "", 1178, 22, 8, 79, Kind::meter},
-    {"INPUT", "Input", 174, 261, 140, 140, Kind::knob},
-    {"OUTPUT", "Output", 896, 261, 140, 140, Kind::knob},
-    {"ATTACK", "Attack", 442, 313, 96, 108, Kind::knob},
-    {"RATIO", "Ratio", 442, 378, 96, 108, Kind::knob},
-    {"RELEASE", "Release", 442, 438, 96, 108, Kind::knob},
-    {"SC FILTER", "SCF", 651, 378, 96, 108, Kind::knob},
-    {"THRESHOLD", "Thresh", 547, 373, 101, 129, Kind::knob},
-    {"TAPE / TUBE", "TapeTube", 189, 399, 92, 112, Kind::slider},
-    {"MID / SIDE", "MSMatrix", 909, 399, 92, 112, Kind::slider, true},
-    {"MS MATRIX", "MidSideOn", 818, 384, 120, 102, Kind::lamp, true},
-    {"SATURATION", "SaturationOn", 262, 384, 120, 102, Kind::lamp},
-    {"COMP", "CompOn", 710, 438, 112, 94, Kind::lever},
-    {"WILD", "AnimalOn", 752, 176, 112, 94, Kind::lever},
-    {"AUTO GAIN", "AutoGain", 339, 176, 112, 94, Kind::lever},
-    {"GLUE / GRAVITY", "DrovilType", 707, 339, 120, 102, Kind::lever},
-    {"", "", 447, 169, 261, 68, Kind::display},
-    {"GR", "", 713, 169, 42, 120, Kind::meter},
-    {"", "", 468, 242, 228, 50, Kind::readout},
+    {"BYPASS", "Bypass", Kind::toggle},
+    {"OVERSAMPLING", "Oversampling", Kind::toggle},
+    {"CLIPPER", "ClipOn", Kind::toggle},
+    {"BLEND", "Blend", Kind::knob},
+    {"PRESETS", "", Kind::presetBox},
+    {"IN", "", Kind::meter},
+    {"OUT", "", Kind::meter},
+    {"INPUT", "Input", Kind::knob},
+    {"OUTPUT", "Output", Kind::knob},
+    {"ATTACK", "Attack", Kind::knob},
+    {"RATIO", "Ratio", Kind::knob},
+    {"RELEASE", "Release", Kind::knob},
+    {"SC FILTER", "SCF", Kind::knob},
+    {"THRESHOLD", "Thresh", Kind::knob},
+    {"TAPE / TUBE", "TapeTube", Kind::slider},
+    {"MID / SIDE", "MSMatrix", Kind::slider, true},
+    {"MS MATRIX", "MidSideOn", Kind::lamp, true},
+    {"SATURATION", "SaturationOn", Kind::lamp},
+    {"COMP", "CompOn", Kind::lever},
+    {"WILD", "AnimalOn", Kind::lever},
+    {"AUTO GAIN", "AutoGain", Kind::lever},
+    {"GLUE / GRAVITY", "DrovilType", Kind::lever},
+    {"DISPLAY", "", Kind::display},
+    {"GR", "", Kind::meter},
+    {"READOUT", "", Kind::readout},
 }};
+
+/** The panel table ("resources/panel.txt"), read once. */
+const orvane::PanelLayout& panelTable();
 
 /** The place bound to a parameter, or of a given name for the unbound ones (null when none). */
 const Place* find (const char* parameterIdOrName) noexcept;

@@ -1,5 +1,6 @@
 #include "EkkartEditor.h"
 
+#include "EkkartPanelTable.h"
 #include "EkkartParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -8,11 +9,6 @@ namespace ekkart
 {
 namespace
 {
-juce::Rectangle<int> toRectangle (const layout::Bounds& b)
-{
-    return {b.x, b.y, b.width, b.height};
-}
-
 orvane::RotaryKnob::Style turningKnobStyle()
 {
     orvane::RotaryKnob::Style style;
@@ -103,7 +99,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin), paramete
          "WIDTH ON");
 
     if (const auto* strip = layout::findControl ("SPACE"))
-        ledArea = toRectangle (strip->bounds);
+        ledArea = layout().bounds (strip->name);
 
     startTimer (50);
 }
@@ -162,10 +158,16 @@ juce::Component* MainPanel::controlNamed (const char* name) const
     return nullptr;
 }
 
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (EkkartBinaryData::panelTable);
+    return table;
+}
+
 void MainPanel::resized()
 {
     for (const auto& [control, row] : placed)
-        control->setBounds (toRectangle (row->bounds));
+        control->setBounds (layout().bounds (row->name));
 }
 
 void MainPanel::paint (juce::Graphics& g)

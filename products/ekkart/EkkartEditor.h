@@ -6,6 +6,7 @@
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/filmstrip/RotaryKnob.h"
+#include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 #include "framework/ui/valuebox/PlainKnob.h"
@@ -42,6 +43,10 @@ public:
     ~MainPanel() override;
 
     void paint (juce::Graphics& g) override;
+    /** The panel table ("resources/panel.txt"): every control's bounds and the names the
+        background shows, looked up by the control's name in layout::panelControls. */
+    static const orvane::PanelLayout& layout();
+
     void resized() override;
     void timerCallback() override;
 

@@ -18,39 +18,33 @@ enum class ControlKind
     led          ///< small on/off lamp
 };
 
-/** A rectangle of the panel at its design size (735 x 435), in pixels. */
-struct Bounds
-{
-    int x, y, width, height;
-};
-
-/** One control of the panel: the name the panel's picture shows at it, the parameter it moves
-    (empty for the preset box, the meter and the LED strip), its bounds and its kind.
+/** One control of the panel: its name (the key of its row in the panel table
+    "resources/panel.txt", which gives its bounds and the name the background shows), the
+    parameter it moves (empty for the preset box, the meter and the LED strip) and its kind.
     `stereoOnly` controls are hidden for a mono input (none on this panel). */
 struct ControlPlacement
 {
     const char* name;
     const char* parameterId;
-    Bounds bounds;
     ControlKind kind;
     bool stereoOnly = false;
 };
 
-/** Every control of the panel: the editor lays itself out from this table, and the panel's
-    pictures name the controls at these places. The meter lies inside the "OUT" fader's track. */
+/** Every control of the panel, what the editor makes for it; their places are in the panel table.
+    The meter lies inside the "OUT" fader's track. */
 inline constexpr ControlPlacement panelControls[] = {
-    {"PRESETS", "", {197, 12, 342, 25}, ControlKind::presetBox},
-    {"SPACE", "", {112, 123, 400, 82}, ControlKind::ledStrip},
-    {"REVERB", "Reverb", {575, 134, 54, 54}, ControlKind::turningKnob},
-    {"ON", "On", {111, 268, 52, 52}, ControlKind::powerSwitch},
-    {"POWER", "On", {161, 261, 49, 49}, ControlKind::powerLamp},
-    {"FILTER ON", "FilterOn", {271, 277, 17, 17}, ControlKind::led},
-    {"FILTER", "Filter", {317, 275, 85, 22}, ControlKind::slider},
-    {"WIDTH ON", "WidthOn", {389, 277, 17, 17}, ControlKind::led},
-    {"WIDTH", "Width", {436, 275, 85, 22}, ControlKind::slider},
-    {"OUT", "Out", {548, 275, 81, 22}, ControlKind::slider},
-    {"LEVEL", "", {551, 280, 63, 12}, ControlKind::levelMeter},
-    {"BLEND", "Blend", {322, 391, 28, 28}, ControlKind::plainKnob},
+    {"PRESETS", "", ControlKind::presetBox},
+    {"SPACE", "", ControlKind::ledStrip},
+    {"REVERB", "Reverb", ControlKind::turningKnob},
+    {"ON", "On", ControlKind::powerSwitch},
+    {"POWER", "On", ControlKind::powerLamp},
+    {"FILTER ON", "FilterOn", ControlKind::led},
+    {"FILTER", "Filter", ControlKind::slider},
+    {"WIDTH ON", "WidthOn", ControlKind::led},
+    {"WIDTH", "Width", ControlKind::slider},
+    {"OUT", "Out", ControlKind::slider},
+    {"LEVEL", "", ControlKind::levelMeter},
+    {"BLEND", "Blend", ControlKind::plainKnob},
 };
 
 /** The row of the panel table whose name is that text, or null. */

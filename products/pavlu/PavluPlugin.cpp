@@ -71,10 +71,8 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
             if (static_cast<int> (newValue) != 0)
                 boost->select (0);
             else
-                // Kept as the product has always done it: "Boost" off is an instant step. Its own
-                // switch is off, so the stage passes the block unchanged from the next block on;
-                // the ramps rest at 0, ready to fade the boost in again.
-                boost->resetRamps();
+                // "Boost" off fades the stage out as it fades in: an instant step would click.
+                boost->selectNone();
         }
     }
     else if (parameterID == ids.gainType.toString())

@@ -1,5 +1,6 @@
 #include "ZintorEditor.h"
 
+#include "ZintorPanelTable.h"
 #include "ZintorParameters.h"
 
 #include "framework/core/ResourceIndex.h"
@@ -26,7 +27,7 @@ void showPopup (juce::Slider& slider, juce::Component& parent)
 
 std::unique_ptr<juce::Component> knobWithBox (juce::AudioProcessorValueTreeState& state, const juce::String& id,
                                               const char* strip, float minimum, float maximum,
-                                              const layout::Bounds& bounds)
+                                              juce::Rectangle<int> bounds)
 {
     orvane::RotaryKnobWithTextBox::Options options;
     options.knobStyle = orvane::RotaryKnob::knobForValueBox (strip);
@@ -35,8 +36,8 @@ std::unique_ptr<juce::Component> knobWithBox (juce::AudioProcessorValueTreeState
     options.box.source = orvane::MsecValueSource::rangeOfNormalised;
     options.showAfterDragPixels = 2;
     auto knob = std::make_unique<orvane::RotaryKnobWithTextBox> (state, id, "dB", options);
-    knob->knobSize = juce::jmin (bounds.width, bounds.height);
-    knob->textBoxBounds = {(bounds.width - 51) / 2, (bounds.height - 30) / 2, 51, 30};
+    knob->knobSize = juce::jmin (bounds.getWidth(), bounds.getHeight());
+    knob->textBoxBounds = {(bounds.getWidth() - 51) / 2, (bounds.getHeight() - 30) / 2, 51, 30};
     return knob;
 }
 } // namespace
@@ -101,10 +102,10 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
     switch (row.kind)
     {
         case layout::ControlKind::driveKnob:
-            control = knobWithBox (state, id, "BK FIXED2", 0.0f, 24.0f, row.bounds);
+            control = knobWithBox (state, id, "BK FIXED2", 0.0f, 24.0f, layout().bounds (row.name));
             break;
         case layout::ControlKind::equaliserKnob:
-            control = knobWithBox (state, id, "White Knob", -12.0f, 12.0f, row.bounds);
+            control = knobWithBox (state, id, "White Knob", -12.0f, 12.0f, layout().bounds (row.name));
             break;
         case layout::ControlKind::amountKnob:
         {
@@ -158,11 +159,17 @@ bool MainPanel::isMono() const noexcept
     return monoInput != nullptr && monoInput->load();
 }
 
+const orvane::PanelLayout& MainPanel::layout()
+{
+    static const auto table = orvane::PanelLayout::parse (ZintorBinaryData::panelTable);
+    return table;
+}
+
 void MainPanel::resized()
 {
     for (const auto& [control, row] : placed)
     {
-        control->setBounds (toRectangle (row->bounds));
+        control->setBounds (layout().bounds (row->name));
         if (auto* selector = dynamic_cast<orvane::ModeSelector*> (control))
         {
             selector->layoutRegions (row->positions);

@@ -5,6 +5,7 @@
 #include "ZintorWidgets.h"
 
 #include "framework/ui/kit/ModeSelector.h"
+#include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 
@@ -19,7 +20,7 @@ namespace zintor
 /** The panel at its design size of 500 x 625 pixels: the background picture (its mono form for a
     mono input), the preset bar, the input and output bar meters with their dB readouts, the
     needle meter (gain reduction or input level, as "VUType" says), six lamps, five character
-    selectors, eight knobs and the output fader, placed from the panel table (ZintorLayout.h).
+    selectors, eight knobs and the output fader, placed from the panel table ("resources/panel.txt").
     With a mono input the "Width" knob is hidden. Its 50 ms timer repaints the meters, readouts
     and needle and follows the mono state. Message thread. */
 class MainPanel final : public orvane::OrvaneMainPanel
@@ -29,6 +30,10 @@ public:
     ~MainPanel() override;
 
     void paint (juce::Graphics& g) override;
+    /** The panel table ("resources/panel.txt"): every control's bounds and the names the
+        backgrounds show, looked up by the control's name in layout::panelControls. */
+    static const orvane::PanelLayout& layout();
+
     void resized() override;
     void timerCallback() override;
 

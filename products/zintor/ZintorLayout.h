@@ -18,21 +18,21 @@ enum class ControlKind
     modeSelector   ///< an image switch of a choice
 };
 
-/** A rectangle of the panel at its design size (500 x 625), in pixels. */
+/** A rectangle of the panel at its design size (500 x 625), in pixels (the areas the panel paints itself). */
 struct Bounds
 {
     int x, y, width, height;
 };
 
-/** One control of the panel: the name the panel's picture shows at it, the parameter it moves
-    (empty for the preset box and the meters), its bounds and its kind. `stereoOnly` controls are
+/** One control of the panel: its name (the key of its row in the panel table
+    "resources/panel.txt", which gives its bounds and the name the pictures show), the parameter it
+    moves (empty for the preset box and the meters) and its kind. `stereoOnly` controls are
     hidden for a mono input. Mode selectors give their picture, their number of positions and the
     vertical shift of each image band (in picture pixels). */
 struct ControlPlacement
 {
     const char* name;
     const char* parameterId;
-    Bounds bounds;
     ControlKind kind;
     bool stereoOnly = false;
     const char* imageName = "";
@@ -40,33 +40,32 @@ struct ControlPlacement
     int bandShift[3] = {0, 0, 0};
 };
 
-/** Every control of the panel: the editor lays itself out from this table, and the panel's
-    pictures name the controls at these places. */
+/** Every control of the panel, what the editor makes for it; their places are in the panel table. */
 inline constexpr ControlPlacement panelControls[] = {
-    {"PRESETS", "", {121, 60, 256, 19}, ControlKind::presetBox},
-    {"IN", "", {19, 204, 33, 259}, ControlKind::levelMeter},
-    {"OUT", "", {450, 204, 33, 259}, ControlKind::levelMeter},
-    {"INPUT", "Input", {208, 156, 80, 80}, ControlKind::driveKnob},
-    {"OUTPUT", "Output", {329, 190, 100, 250}, ControlKind::fader},
-    {"HIGH", "EQHigh", {113, 204, 54, 54}, ControlKind::equaliserKnob},
-    {"MID", "EQMid", {113, 273, 54, 54}, ControlKind::equaliserKnob},
-    {"LOW", "EQLow", {113, 344, 54, 54}, ControlKind::equaliserKnob},
-    {"FX", "FX", {220, 380, 58, 58}, ControlKind::amountKnob},
-    {"GATE", "Gate", {107, 458, 64, 64}, ControlKind::amountKnob},
-    {"COMP", "Comp", {321, 458, 64, 64}, ControlKind::amountKnob},
-    {"WIDTH", "Width", {164, 557, 44, 44}, ControlKind::plainKnob, true},
-    {"BLEND", "Blend", {296, 557, 44, 44}, ControlKind::plainKnob},
-    {"VU", "VUType", {203, 294, 96, 33}, ControlKind::modeSelector, false, "InGR.png", 2, {0, 4, 0}},
-    {"EQ TYPE", "EQType", {77, 388, 137, 30}, ControlKind::modeSelector, false, "EqChoice.png", 3, {0, 0, -1}},
-    {"GATE TYPE", "GateType", {94, 511, 96, 35}, ControlKind::modeSelector, false, "GateChoice.png", 2, {0, 8, 0}},
-    {"COMP TYPE", "CompType", {289, 508, 137, 33}, ControlKind::modeSelector, false, "CompChoice.png", 3, {0, -2, -4}},
-    {"FX TYPE", "FxType", {204, 428, 96, 37}, ControlKind::modeSelector, false, "VerbSpring.png", 2, {0, 8, 0}},
-    {"BYPASS", "Bypass", {67, 80, 39, 39}, ControlKind::led},
-    {"OVERSAMPLING", "Oversampling", {395, 80, 39, 39}, ControlKind::led},
-    {"EQ", "EQOn", {89, 160, 39, 39}, ControlKind::led},
-    {"GATE ON", "GateOn", {97, 430, 30, 30}, ControlKind::led},
-    {"COMP ON", "CompOn", {370, 430, 30, 30}, ControlKind::led},
-    {"FX ON", "FxOn", {207, 355, 30, 30}, ControlKind::led},
+    {"PRESETS", "", ControlKind::presetBox},
+    {"IN", "", ControlKind::levelMeter},
+    {"OUT", "", ControlKind::levelMeter},
+    {"INPUT", "Input", ControlKind::driveKnob},
+    {"OUTPUT", "Output", ControlKind::fader},
+    {"HIGH", "EQHigh", ControlKind::equaliserKnob},
+    {"MID", "EQMid", ControlKind::equaliserKnob},
+    {"LOW", "EQLow", ControlKind::equaliserKnob},
+    {"FX", "FX", ControlKind::amountKnob},
+    {"GATE", "Gate", ControlKind::amountKnob},
+    {"COMP", "Comp", ControlKind::amountKnob},
+    {"WIDTH", "Width", ControlKind::plainKnob, true},
+    {"BLEND", "Blend", ControlKind::plainKnob},
+    {"VU", "VUType", ControlKind::modeSelector, false, "InGR.png", 2, {0, 4, 0}},
+    {"EQ TYPE", "EQType", ControlKind::modeSelector, false, "EqChoice.png", 3, {0, 0, -1}},
+    {"GATE TYPE", "GateType", ControlKind::modeSelector, false, "GateChoice.png", 2, {0, 8, 0}},
+    {"COMP TYPE", "CompType", ControlKind::modeSelector, false, "CompChoice.png", 3, {0, -2, -4}},
+    {"FX TYPE", "FxType", ControlKind::modeSelector, false, "VerbSpring.png", 2, {0, 8, 0}},
+    {"BYPASS", "Bypass", ControlKind::led},
+    {"OVERSAMPLING", "Oversampling", ControlKind::led},
+    {"EQ", "EQOn", ControlKind::led},
+    {"GATE ON", "GateOn", ControlKind::led},
+    {"COMP ON", "CompOn", ControlKind::led},
+    {"FX ON", "FxOn", ControlKind::led},
 };
 
 /** The areas of the numeric input and output levels and of the needle meter (drawn on the panel). */

@@ -65,7 +65,7 @@ float brightness (juce::Colour c)
 } // namespace
 
 void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background, const char* panelTable,
-                               juce::Colour accent)
+                               juce::Colour accent, const juce::StringArray& unnamed)
 {
     juce::StringArray errors;
     const auto layout = PanelLayout::parse (juce::String::fromUTF8 (panelTable), errors);
@@ -97,7 +97,7 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
     int names = 0;
     for (const auto& c : layout.controls)
     {
-        if (c.label.isEmpty())
+        if (c.label.isEmpty() || unnamed.contains (c.key))
             continue;
         ++names;
         EXPECT_GE (c.textHeight, 12.0f) << c.key << ": readable at half size";
@@ -124,7 +124,11 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
         // A letter of 12 pixels covers at least a dozen pixels clearly.
         EXPECT_GE (textPixels, 12 * c.label.removeCharacters (" ").length())
             << c.key << " (\"" << c.label << "\") shows no text in " << c.labelArea.toString();
-        EXPECT_GE (shownPixels, textPixels * 19 / 20) << c.key << " (\"" << c.label << "\") is covered";
+        // A picture larger than the editor is scaled by the editor in its own way (stretched, or
+        // scaled to cover); the letters' edges may then land a fraction of a pixel apart from the
+        // rescaled copy compared here.
+        const auto shownShare = saved.getBounds() == editor.getLocalBounds() ? 19 : 18;
+        EXPECT_GE (shownPixels, textPixels * shownShare / 20) << c.key << " (\"" << c.label << "\") is covered";
         if (c.kind == "title")
         {
             EXPECT_EQ (c.colour, accent) << "the title is drawn in the product's accent colour";

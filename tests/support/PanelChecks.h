@@ -19,7 +19,8 @@ juce::Image writeEditorSnapshot (juce::Component& editor, const juce::String& fi
     table with every name left out (so a control covering its name fails too). The names must stay
     readable at half size (at least 12 pixels high at design size), and the title must be drawn in
     `accent`. `background` is the panel's background picture (at the editor's size, or a larger one painted
-    with "design=" the editor's size); it is put back afterwards. */
+    with "design=" the editor's size); it is put back afterwards. `unnamed` lists the keys this
+    background leaves unnamed (a variant of the panel without those controls). */
 void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background, const char* panelTable,
-                               juce::Colour accent);
+                               juce::Colour accent, const juce::StringArray& unnamed = {});
 } // namespace orvane::test

@@ -96,6 +96,12 @@ void expectHalfToTwiceLimits (juce::AudioProcessorEditor& editor, EditorSize des
     EXPECT_TRUE (editor.isResizable()) << when;
 }
 
+int smallestWidthAtDesignRatio (EditorSize design)
+{
+    const auto ratio = static_cast<double> (design.width) / design.height;
+    return juce::jmax (design.width / 2, juce::roundToInt ((design.height / 2) * ratio));
+}
+
 std::vector<StoredSizeCase> storedSizeCases (EditorSize design)
 {
     const auto text = [] (int pixels) { return std::optional<juce::String> (juce::String (pixels)); };

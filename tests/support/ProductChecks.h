@@ -178,6 +178,12 @@ template <typename Instance> void expectDamagedStatesChangeNothing (Instance& ta
     design aspect ratio; `when` names the case in a failure. */
 void expectHalfToTwiceLimits (juce::AudioProcessorEditor& editor, EditorSize design, const std::string& when);
 
+/** The width of the smallest editor size at the design's aspect ratio within the limits: the
+    minimum width (half the design width, truncated), or more where the minimum height at the
+    ratio asks for it (739 x 616 gives 369 x 308 as minimums, and 370 x 308 as the smallest size
+    of its shape, 308 x 739 / 616 being 369.5). */
+int smallestWidthAtDesignRatio (EditorSize design);
+
 /** Expects the product's editor to open at its design size with limits from half to twice it, and
     those limits to stay whatever size it is reopened at: resized to the largest size, then
     reopened three times in the same instance and once in an instance restored from its state,
@@ -222,7 +228,7 @@ template <typename Editor, typename Instance> void expectEditorLimitsComeFromThe
     EXPECT_EQ (wanted.getWidth(), largest.width);
     wanted = {0, 0, design.width / 10, design.height / 10};
     constrainer->checkBounds (wanted, current, screen, false, false, true, true);
-    EXPECT_EQ (wanted.getWidth(), design.width / 2);
+    EXPECT_EQ (wanted.getWidth(), smallestWidthAtDesignRatio (design));
     closeEditor (restored, editor);
 }
 

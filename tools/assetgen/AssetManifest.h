@@ -33,7 +33,8 @@ namespace orvane::assets
     grain overlay), "icon | prev|next|save|delete", "logo | <text>", "screw", "needle" (a meter needle hanging
     from its top edge), "lamp | AARRGGBB" (a
     lamp lit in that colour, for pictures of one state each in several colours; "lamp" alone a dark
-    one), "plate" (the default).
+    one), "lamps | x y w h, x y w h | AARRGGBB" (a lit lamp in the first area, a dark one in the
+    second, for one picture a widget cuts both states from), "plate" (the default).
 
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names
@@ -44,7 +45,10 @@ namespace orvane::assets
     a lamp its diameter as a part of that area ("| 0.25", default 0.5), a knob its body's diameter
     as a part of the frame (default 0.86). Any strip may then give the size its widget draws a frame
     at ("| 351 400"), so that a strip stretched there still shows round dials. "lever" is a toggle
-    lever pointing up in frame 0, at the viewer in the middle frame, down in the last. Without a
+    lever pointing up in frame 0, at the viewer in the middle frame, down in the last; "slide" a
+    fader cap that travels along its area (left to right, or bottom to top in a tall one; "slide |  | x y w h"
+    names the area) over the
+    frames; "bar" a column of lamps lit from the top, none in frame 0 and all in the last. Without a
     style, strips of up to four frames are switches, longer ones knobs.
 
     No frame shows its index as text. The index is an invisible marker in the colour of the frame's

@@ -372,6 +372,24 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
     else if (style == "logo") paintLogo (g, area, entry.arguments[3]);
     else if (style == "screw") paintScrew (g, area);
     else if (style == "needle") paintNeedle (g, area);
+    else if (style == "lamps")
+    {
+        // "lamps | x y w h, x y w h | AARRGGBB": a lit lamp in the first area and a dark one in the
+        // second, for one picture that a widget cuts both states from.
+        juce::StringArray areas;
+        areas.addTokens (entry.arguments[3], ",", {});
+        for (int i = 0; i < areas.size(); ++i)
+        {
+            juce::StringArray n;
+            n.addTokens (areas[i], " ", {});
+            n.removeEmptyStrings();
+            if (n.size() != 4)
+                return "bad lamp area \"" + areas[i] + "\" for " + entry.fileName;
+            const juce::Rectangle<float> lamp (n[0].getFloatValue(), n[1].getFloatValue(), n[2].getFloatValue(), n[3].getFloatValue());
+            paintLamp (g, lamp.getCentre(), std::min (lamp.getWidth(), lamp.getHeight()) * 0.3f, i == 0, i,
+                       juce::Colour::fromString (entry.arguments[4].trim()));
+        }
+    }
     else if (style == "lamp")
     {
         // "lamp | AARRGGBB" a lit lamp of that colour, "lamp" alone a dark one.
@@ -551,6 +569,56 @@ void paintLeverFrame (juce::Graphics& g, juce::Rectangle<float> area, float prop
     g.fillEllipse (juce::Rectangle<float> (size * 0.07f, size * 0.07f).withCentre (centre));
 }
 
+/** A slide fader's position: a slot along the area's long side and a cap that travels from one
+    end (frame 0) to the other (the last frame); the cap's centre carries the frame index. */
+void paintSlideFrame (juce::Graphics& g, juce::Rectangle<float> area, float proportion, int index)
+{
+    const bool across = area.getWidth() >= area.getHeight();
+    const auto thickness = std::min (area.getWidth(), area.getHeight());
+    const auto slot = across ? area.withSizeKeepingCentre (area.getWidth(), thickness * 0.28f)
+                             : area.withSizeKeepingCentre (thickness * 0.28f, area.getHeight());
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRoundedRectangle (slot, thickness * 0.14f);
+    g.setColour (juce::Colours::white.withAlpha (0.2f));
+    g.drawRoundedRectangle (slot.expanded (0.5f), thickness * 0.14f, 1.0f);
+
+    const auto length = thickness * 0.9f;
+    const auto travel = (across ? area.getWidth() : area.getHeight()) - length * 0.6f;
+    const auto offset = length * 0.3f + travel * (across ? proportion : 1.0f - proportion);
+    const auto centre = across ? juce::Point<float> (area.getX() + offset, area.getCentreY())
+                               : juce::Point<float> (area.getCentreX(), area.getY() + offset);
+    const auto cap = across ? juce::Rectangle<float> (length * 0.6f, thickness).withCentre (centre)
+                            : juce::Rectangle<float> (thickness, length * 0.6f).withCentre (centre);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e6e0), cap.getX(), cap.getY(), juce::Colour (0xff707070),
+                                             cap.getRight(), cap.getBottom(), false));
+    g.fillRoundedRectangle (cap, thickness * 0.12f);
+    g.setColour (juce::Colour (0xff202020));
+    g.drawRoundedRectangle (cap, thickness * 0.12f, 1.0f);
+    g.setColour (withFrameCode (juce::Colour (0xff505050), index));
+    g.fillEllipse (juce::Rectangle<float> (thickness * 0.2f, thickness * 0.2f).withCentre (centre));
+}
+
+/** A bar of lamps down the area: none lit in frame 0, all lit in the last (a gain-reduction bar
+    that grows from the top); the top lamp's colour carries the frame index. */
+void paintBarFrame (juce::Graphics& g, juce::Rectangle<float> area, float proportion, int index, juce::Colour lit)
+{
+    g.setColour (juce::Colour (0xff0c0c0c));
+    g.fillRoundedRectangle (area, std::min (area.getWidth(), area.getHeight()) * 0.2f);
+    const int cells = 12;
+    const auto cellHeight = area.getHeight() / cells;
+    const auto litCells = juce::roundToInt (proportion * cells);
+    for (int i = 0; i < cells; ++i)
+    {
+        const auto cell = juce::Rectangle<float> (area.getX(), area.getY() + cellHeight * i, area.getWidth(), cellHeight)
+                              .reduced (area.getWidth() * 0.18f, cellHeight * 0.15f);
+        auto colour = i < litCells ? lit : juce::Colour (0xff2a2826);
+        if (i == 0)
+            colour = withFrameCode (colour, index);
+        g.setColour (colour);
+        g.fillRect (cell);
+    }
+}
+
 /** A tape reel: a hub with three windows that turn a third of a circle over the strip, so the
     last frame leads back into the first; the hub's centre carries the frame index. */
 void paintReelFrame (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, int index, bool light)
@@ -624,7 +692,7 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
         shownX = n[0].getFloatValue() / static_cast<float> (frameWidth);
         shownY = n[1].getFloatValue() / static_cast<float> (frameHeight);
     }
-    static const juce::StringArray styles{"knob", "switch", "lamp", "choice", "meter", "lever", "reel-dark", "reel-light"};
+    static const juce::StringArray styles{"knob", "switch", "lamp", "choice", "meter", "lever", "slide", "bar", "reel-dark", "reel-light"};
     if (!styles.contains (style))
         return "unknown film-strip style \"" + style + "\" for " + entry.fileName;
 
@@ -653,6 +721,8 @@ juce::String writeStrip (const AssetEntry& entry, const juce::File& file)
         if (style == "knob") paintKnobFrame (g, area, proportion, i, tint, fraction);
         else if (style == "meter") paintMeterFrame (g, area, proportion, i);
         else if (style == "lever") paintLeverFrame (g, area, proportion, i);
+        else if (style == "slide") paintSlideFrame (g, area, proportion, i);
+        else if (style == "bar") paintBarFrame (g, area, proportion, i, lit);
         else if (style == "reel-dark" || style == "reel-light")
             paintReelFrame (g, area, static_cast<float> (i) / static_cast<float> (frames), i, style == "reel-light");
         else if (style == "choice")

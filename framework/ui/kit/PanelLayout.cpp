@@ -39,8 +39,8 @@ juce::Rectangle<int> labelBand (const PanelControl& c, const juce::String& side)
 
 PanelLayout PanelLayout::parse (const juce::String& text, juce::StringArray& errors)
 {
-    static const juce::StringArray kinds{"knob",  "slider",  "switch", "led",  "selector",
-                                         "meter", "display", "button", "title"};
+    static const juce::StringArray kinds{"knob",  "slider",  "switch", "led",   "selector",
+                                         "meter", "display", "button", "title", "legend"};
     static const juce::StringArray sides{"above", "below", "left", "right", "inside", "none"};
     static const juce::StringArray markKinds{"ring", "ladder", "slot", "db", "none"};
 
@@ -80,7 +80,7 @@ PanelLayout PanelLayout::parse (const juce::String& text, juce::StringArray& err
         c.marks = c.kind == "knob" ? "ring" : c.kind == "slider" ? "ladder" : c.kind == "meter" ? "db" : "none";
         c.colour = juce::Colour (0xffe6e2da);
         c.textHeight = c.kind == "title" ? 26.0f : 13.0f;
-        juce::String side = c.kind == "title" ? "inside" : "above";
+        juce::String side = c.kind == "title" || c.kind == "legend" ? "inside" : "above";
         bool good = true;
 
         for (int i = 7; i < fields.size() && good; ++i)

@@ -8,7 +8,7 @@ namespace orvane
     generator paints for it on the background. */
 struct PanelControl
 {
-    juce::String kind;              ///< knob, slider, switch, led, selector, meter, display, button, title
+    juce::String kind;              ///< knob, slider, switch, led, selector, meter, display, button, title, legend
     juce::String key;               ///< the name the editor looks the control up by
     juce::String label;             ///< the name painted on the panel; empty paints none
     juce::Rectangle<int> bounds;    ///< the editor's bounds for the control, in design pixels
@@ -34,7 +34,8 @@ struct PanelControl
     decibel scale beside a level meter; default ring
     for knobs, ladder for sliders, db for meters, none otherwise), `colour=AARRGGBB` (default a
     light grey), `text=<height>`. A `title` line names the product: its label is drawn large in
-    its colour (the product's accent colour) inside its bounds. */
+    its colour (the product's accent colour) inside its bounds. A `legend` line is a name printed
+    on the panel that no control of its own owns (a switch position's name), inside its bounds. */
 struct PanelLayout
 {
     juce::Array<PanelControl> controls;

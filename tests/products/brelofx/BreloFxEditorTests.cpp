@@ -1,5 +1,6 @@
 #include "BreloFxEditor.h"
 #include "BreloFxLayout.h"
+#include "BreloFXPanelTable.h"
 #include "BreloFxTestSupport.h"
 
 #include "tests/support/MessagePump.h"
@@ -178,6 +179,7 @@ TEST (BreloFxEditor, TheSnapshotShowsTheBackgroundAndTheKnobFrames)
     // The background is painted at twice the design size and drawn stretched over the panel.
     auto& panel = editor->mainPanel;
     EXPECT_EQ (panel.background.getBounds(), juce::Rectangle<int> (0, 0, 1260, 900));
+    expectPanelShowsItsNames (*editor, panel.background, BreloFXBinaryData::panelTable, juce::Colour (Editor::accentColour));
 
     // The Speed knob draws frame int (127 x value) of "tr_knob", its marker at the knob's centre.
     brelo.set ("Speed", 1.0f);

@@ -361,3 +361,12 @@ TEST (BreloFxProcessor, EveryAudioShapeIsHandled)
     Instance instance;
     expectEveryAudioShapeIsHandled (instance.processor);
 }
+
+TEST (BreloFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
+{
+    Instance source;
+    source.set ("Speed", 0.8f);
+    source.set ("Reverb", 0.2f);
+    source.plugin().storeEditorSize (945, 675);
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}

@@ -1,7 +1,9 @@
 #include "DrovilEditor.h"
 #include "DrovilLayout.h"
+#include "DrovilPanelTable.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
@@ -233,5 +235,25 @@ TEST (DrovilEditor, TheSnapshotShowsThePanelTheScopesAndAWindowOpens)
     EXPECT_LT (drovil.plugin().grLeftDb.load(), 0.0f);
 
     expectOpensInAWindow (*editor);
+    closeEditor (drovil, editor);
+}
+
+TEST (DrovilEditor, TheBackgroundNamesEveryControlAndTheKnobsLampsAndSlidersShowTheirFrames)
+{
+    Instance drovil;
+    drovil.set ("Input", 0.0f);
+    drovil.set ("Thresh", 1.0f);
+    drovil.set ("SaturationOn", 0.0f);
+    drovil.set ("TapeTube", 1.0f);
+    auto editor = openEditor<Editor> (drovil);
+    pumpMessages (10);
+    finishAnimations();
+    auto& panel = editor->mainPanel;
+    const auto snapshot = writeEditorSnapshot (*editor, "DrovilEditor.png");
+    expectPanelShowsItsNames (*editor, panel.background, DrovilBinaryData::panelTable, juce::Colour (Editor::accentColour));
+
+    const auto centre = [] (const char* key) { return drovil::layout::panelTable().find (key)->face.getCentre(); };
+    expectFrameMarkerAt (snapshot, centre ("INPUT").x, centre ("INPUT").y, 0);
+    expectFrameMarkerAt (snapshot, centre ("THRESHOLD").x, centre ("THRESHOLD").y, 126);
     closeEditor (drovil, editor);
 }

@@ -1,6 +1,8 @@
 #include "EkkartEditor.h"
+#include "EkkartPanelTable.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
@@ -162,6 +164,17 @@ TEST (EkkartEditor, TheSnapshotShowsTheBackgroundTheLitStripAndAWindowOpens)
                dark.getPixelAt (dark.getWidth() - 12, dark.getHeight() / 2));
 
     expectOpensInAWindow (*editor);
+    closeEditor (ekkart, editor);
+}
+
+TEST (EkkartEditor, TheBackgroundNamesEveryControl)
+{
+    Instance ekkart;
+    auto editor = openEditor<Editor> (ekkart);
+    pumpMessages (10);
+    writeEditorSnapshot (*editor, "EkkartEditor.png");
+    expectPanelShowsItsNames (*editor, editor->mainPanel.background, EkkartBinaryData::panelTable,
+                              juce::Colour (Editor::accentColour));
     closeEditor (ekkart, editor);
 }
 

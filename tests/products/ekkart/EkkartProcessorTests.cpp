@@ -388,3 +388,12 @@ TEST (EkkartProcessor, EveryAudioShapeIsHandled)
     Instance instance;
     expectEveryAudioShapeIsHandled (instance.processor);
 }
+
+TEST (EkkartProcessor, AStateSavedUnderTheOlderParametersRootRestores)
+{
+    Instance source;
+    source.set ("Reverb", 0.3f);
+    source.set ("Width", 0.25f);
+    source.plugin().storeEditorSize (1470, 870);
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}

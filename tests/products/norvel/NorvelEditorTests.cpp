@@ -1,9 +1,11 @@
 #include "NorvelEditor.h"
 #include "NorvelLayout.h"
+#include "NorvelPanelTable.h"
 #include "NorvelParameters.h"
 #include "NorvelTestSupport.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
@@ -205,7 +207,22 @@ TEST (NorvelEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
     const auto without = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_NE (withKnob, without.getPixelAt (centre.x, centre.y));
     gain.setVisible (true);
+    pumpMessages (10);
+    const auto named = writeEditorSnapshot (*editor, "NorvelEditor.png");
+    auto* gainRotary = gain.getKnob();
+    const auto gainCentre = editor->getLocalArea (gainRotary, gainRotary->getLocalBounds()).getCentre();
+    expectFrameMarkerAt (named, gainCentre.x, gainCentre.y,
+                         gainRotary->knobLookAndFeel.frameIndexFor (static_cast<float> (gainRotary->valueToProportionOfLength (gainRotary->getValue()))));
+    expectPanelShowsItsNames (*editor, editor->mainPanel.condenserBackground, NorvelBinaryData::panelTable,
+                              juce::Colour (Editor::accentColour), {"DYNAMIC"});
 
     expectOpensInAWindow (*editor);
     closeEditor (norvel, editor);
+}
+
+TEST (NorvelEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
+{
+    const orvane::EditorSize design{norvel::AudioPluginAudioProcessor::defaultWidth, norvel::AudioPluginAudioProcessor::defaultHeight};
+    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
+    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
 }

@@ -434,3 +434,12 @@ TEST (NorvelProcessor, EveryAudioShapeIsHandled)
     Instance instance;
     expectEveryAudioShapeIsHandled (instance.processor);
 }
+
+TEST (NorvelProcessor, AStateSavedUnderTheOlderParametersRootRestores)
+{
+    Instance source;
+    source.set ("Tone", 0.74f);
+    source.set ("Slap", 0.4f);
+    source.plugin().storeEditorSize (1478, 1232);
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}

@@ -1,5 +1,6 @@
 #include "NorvelFxEditor.h"
 #include "NorvelFxLayout.h"
+#include "NorvelFXPanelTable.h"
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
@@ -82,6 +83,13 @@ TEST (NorvelFxEditor, ThePanelPlacesItsControlsAndBothBypassControlsFollowThePar
     const auto snapshot = writeEditorSnapshot (*editor, "NorvelFxEditor.png");
     EXPECT_EQ (snapshot.getWidth(), 630);
     EXPECT_TRUE (snapshot.getPixelAt (300, 400).isOpaque());
+    expectPanelShowsItsNames (*editor, panel.background, NorvelFXBinaryData::panelTable, juce::Colour (Editor::accentColour));
+    // The Spring knob draws frame int (127 x value) of its strip, its marker at the knob's centre.
+    norvel.set ("Spring", 1.0f);
+    pumpMessages (10);
+    auto* springRotary = panel.springKnob->getKnob();
+    const auto spring = editor->getLocalArea (springRotary, springRotary->getLocalBounds()).getCentre();
+    expectFrameMarkerAt (editor->createComponentSnapshot (editor->getLocalBounds()), spring.x, spring.y, 127);
     expectOpensInAWindow (*editor);
     closeEditor (norvel, editor);
 }

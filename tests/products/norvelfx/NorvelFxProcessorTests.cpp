@@ -238,3 +238,12 @@ TEST (NorvelFxProcessor, EveryAudioShapeIsHandled)
     Instance instance;
     expectEveryAudioShapeIsHandled (instance.processor);
 }
+
+TEST (NorvelFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
+{
+    Instance source;
+    source.set ("Spring", 0.6f);
+    source.set ("Slap", 0.3f);
+    source.plugin().storeEditorSize (945, 675);
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}

@@ -196,6 +196,7 @@ TEST (PavluProcessor, BoostToggledQuicklyEndsAtItsLastValueAndLiftsTheInputTap)
 
     pavlu.set ("Boost", 0.0f);
     EXPECT_FALSE (pavlu.isOn ("Boost"));
+    pavlu.runSilence (0.15); // the boost fades out as it faded in
     buffer = toneBlocks (4, 440.0, 0.05f);
     pavlu.run (buffer);
     const auto plain = pavlu.plugin().inputMeter.left.load();
@@ -344,4 +345,18 @@ TEST (PavluProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
     expectEveryAudioShapeIsHandled (instance.processor);
+}
+
+TEST (PavluProcessor, AStateSavedUnderTheOlderParametersRootRestores)
+{
+    Instance source;
+    source.set ("Sustain", 0.3f);
+    source.set ("GainType", 1.0f);
+    source.plugin().storeEditorSize (2114, 1306);
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (PavluProcessor, SwitchingASectionFadesWithoutAClick)
+{
+    expectSectionSwitchesFadeWithoutClicks<Instance>();
 }

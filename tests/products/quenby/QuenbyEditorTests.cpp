@@ -324,12 +324,14 @@ TEST (QuenbyEditor, TheSnapshotRendersAndAWindowOpens)
     pumpMessages (30);
     auto& panel = editor->mainPanel;
     writeEditorSnapshot (*editor, "QuenbyEditorMk1.png");
-    expectPanelShowsItsNames (*editor, panel.backgroundMk1Image, QuenbyBinaryData::panelTable, juce::Colour (Editor::accentColour));
+    expectPanelShowsItsNames (*editor, panel.backgroundMk1Image, QuenbyBinaryData::panelTable, juce::Colour (Editor::accentColour),
+                              {"SPEED", "SPEED FAST", "SPEED MEDIUM", "SPEED SLOW", "MODE LAMP"});
     quenby.set ("MarkType", 1.0f);
     quenby.set ("Tone", 0.25f);
     pumpMessages (30);
     const auto named = writeEditorSnapshot (*editor, "QuenbyEditor.png");
-    expectPanelShowsItsNames (*editor, panel.backgroundImage, QuenbyBinaryData::panelTable, juce::Colour (Editor::accentColour));
+    expectPanelShowsItsNames (*editor, panel.backgroundImage, QuenbyBinaryData::panelTable, juce::Colour (Editor::accentColour),
+                              {"FAST / SLOW"});
     const auto tone = quenby::MainPanel::layout().find ("TONE")->face.getCentre();
     expectFrameMarkerAt (named, tone.x, tone.y, 30);
     expectOpensInAWindow (*editor);

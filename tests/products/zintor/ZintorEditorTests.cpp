@@ -1,7 +1,9 @@
 #include "ZintorEditor.h"
+#include "ZintorPanelTable.h"
 #include "ZintorWidgets.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 #include "tests/support/TestResources.h"
@@ -50,8 +52,9 @@ TEST (ZintorEditor, ThePanelPlacesEveryControlOfItsTableAndBindsItToItsParameter
     {
         auto* control = panel.controlNamed (row.name);
         ASSERT_NE (control, nullptr) << row.name;
-        EXPECT_EQ (control->getBounds(), juce::Rectangle<int> (row.bounds.x, row.bounds.y, row.bounds.width, row.bounds.height))
-            << row.name;
+        const auto* place = zintor::MainPanel::layout().find (row.name);
+        ASSERT_NE (place, nullptr) << row.name << " has a row in the panel table";
+        EXPECT_EQ (control->getBounds(), place->bounds) << row.name;
         EXPECT_TRUE (control->isVisible()) << row.name;
     }
 
@@ -150,6 +153,27 @@ TEST (ZintorEditor, TheSnapshotShowsThePanelTheReadoutsAndTheNeedleAndAWindowOpe
     EXPECT_NEAR (panel.needleAngle, -3.56f, 1.0e-5f);
 
     expectOpensInAWindow (*editor);
+    closeEditor (zintor, editor);
+}
+
+TEST (ZintorEditor, TheBackgroundNamesEveryControlAndTheKnobsAndLampsShowTheirFrames)
+{
+    Instance zintor;
+    zintor.set ("Gate", 1.0f);
+    zintor.set ("Comp", 0.0f);
+    zintor.set ("Bypass", 0.0f);
+    zintor.set ("EQOn", 1.0f);
+    auto editor = openEditor<Editor> (zintor);
+    pumpMessages (10);
+    auto& panel = editor->mainPanel;
+    const auto snapshot = writeEditorSnapshot (*editor, "ZintorEditor.png");
+    expectPanelShowsItsNames (*editor, panel.backgroundStereo, ZintorBinaryData::panelTable, juce::Colour (Editor::accentColour));
+
+    const auto centre = [] (const char* key) { return zintor::MainPanel::layout().find (key)->face.getCentre(); };
+    expectFrameMarkerAt (snapshot, centre ("GATE").x, centre ("GATE").y, 120);
+    expectFrameMarkerAt (snapshot, centre ("COMP").x, centre ("COMP").y, 0);
+    expectFrameMarkerAt (snapshot, centre ("BYPASS").x, centre ("BYPASS").y, 0);
+    expectFrameMarkerAt (snapshot, centre ("EQ").x, centre ("EQ").y, 1);
     closeEditor (zintor, editor);
 }
 

@@ -368,3 +368,12 @@ TEST (ZintorProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
 {
     expectSectionSwitchesFadeWithoutClicks<Instance>();
 }
+
+TEST (ZintorProcessor, AStateSavedUnderTheOlderParametersRootRestores)
+{
+    Instance source;
+    source.set ("Input", 0.3f);
+    source.set ("CompType", 1.0f);
+    source.plugin().storeEditorSize (1000, 1250);
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
