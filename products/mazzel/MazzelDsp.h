@@ -81,12 +81,11 @@ public:
     double process (int channel, double in) noexcept
     {
         const auto h = in - highPass.lowPass (channel, in);
-        // 2.71828^x as exp (x ln 2.71828): the curve's base is 2.71828, not e.
-        constexpr double lnBase = 0.99999932734728203; // ln 2.71828
-        auto s = (1.0 - std::exp (-steepness * std::abs (h) * lnBase)) / (1.0 - std::exp (-steepness * lnBase));
+        updateCurveConstants();
+        auto s = (1.0 - std::exp (-steepness * std::abs (h) * lnBase)) * inverseExpRange;
         if (h < 0.0)
             s = -s;
-        const auto y = std::tanh (steepness * s) / std::tanh (steepness);
+        const auto y = tanhOf (steepness * s) * inverseTanhOfSteepness;
         const auto v = h + wet * (y - h);
         return lowPass.lowPass (channel, v);
     }
@@ -107,6 +106,26 @@ public:
     TptOnePole highPass, lowPass;
     double steepness = 6.0;
     double wet = 0.0;
+
+    /** tanh (x) as 1 - 2 / (e^2x + 1): the same value to within about 1e-16 (absolute), at the
+        cost of one exp rather than the library's tanh. */
+    static double tanhOf (double x) noexcept { return 1.0 - 2.0 / (std::exp (2.0 * x) + 1.0); }
+
+private:
+    /** 2.71828^x is exp (x ln 2.71828): the curve's base is 2.71828, not e. */
+    static constexpr double lnBase = 0.99999932734728203;
+
+    /** The curve's two normalisations, recomputed only when the steepness changed. */
+    void updateCurveConstants() noexcept
+    {
+        if (steepness == constantsSteepness)
+            return;
+        constantsSteepness = steepness;
+        inverseExpRange = 1.0 / (1.0 - std::exp (-steepness * lnBase));
+        inverseTanhOfSteepness = 1.0 / std::tanh (steepness);
+    }
+
+    double constantsSteepness = -1.0, inverseExpRange = 1.0, inverseTanhOfSteepness = 1.0;
 };
 
 /** A first-order shelf of one channel: the input plus (gain - 1) times the TPT one-pole's

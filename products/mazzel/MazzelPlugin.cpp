@@ -171,6 +171,18 @@ float MazzelPlugin::linearGainOf (float decibels) noexcept
     return juce::Decibels::decibelsToGain (decibels, -100.0f);
 }
 
+double MazzelPlugin::lowShelfTarget() const noexcept
+{
+    const auto db = lowEnergyOn->get() ? lowEnergyGain->get() : 0.0f;
+    return static_cast<double> (juce::Decibels::decibelsToGain (db)) - 1.0;
+}
+
+double MazzelPlugin::highShelfTarget() const noexcept
+{
+    const auto db = highEnergyOn->get() ? highEnergyGain->get() : 0.0f;
+    return static_cast<double> (juce::Decibels::decibelsToGain (db)) - 1.0;
+}
+
 float MazzelPlugin::autoGainTarget() const noexcept
 {
     auto target = 0.0f - inputGain->get();
@@ -267,6 +279,20 @@ void MazzelPlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
     outputGain.reset (outputGainSteps);
     outputGain.setCurrentAndTargetValue (linearGainOf (outGain->get()));
     outputGainRestartPending.store (false);
+
+    // The section fades start where their switches stand.
+    dryScratch.setSize (2, static_cast<int> (block), false, false, true);
+    driveFade.reset (sampleRate, fadeSeconds);
+    driveFade.setCurrentAndTargetValue (driveOn->get() && 0.01f * drive->get() > 1.0e-5f ? 1.0f : 0.0f);
+    widthAmount.reset (sampleRate, fadeSeconds);
+    widthAmount.setCurrentAndTargetValue (widthOn->get() ? width->get() * 0.2f * 4.5f : 0.0f);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        lowShelfGain[ch].reset (std::ldexp (sampleRate, index), fadeSeconds);
+        lowShelfGain[ch].setCurrentAndTargetValue (lowShelfTarget());
+        highShelfGain[ch].reset (std::ldexp (sampleRate, index), fadeSeconds);
+        highShelfGain[ch].setCurrentAndTargetValue (highShelfTarget());
+    }
 }
 
 void MazzelPlugin::processBlock (juce::AudioBuffer<float>& buffer)
@@ -292,15 +318,13 @@ void MazzelPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     MeterBlock::raisePeak (meters.inputPeak[0], inLeft);
     MeterBlock::raisePeak (meters.inputPeak[1], inRight);
 
-    // Energy shelves for this block.
-    const auto lowDb = lowEnergyOn->get() ? lowEnergyGain->get() : 0.0f;
-    const auto highDb = highEnergyOn->get() ? highEnergyGain->get() : 0.0f;
+    // Energy shelves for this block: their gains glide there, so a switch or a knob never steps.
     for (size_t ch = 0; ch < 2; ++ch)
     {
         lowEnergyShelves[ch].frequency = crossOver->get();
-        lowEnergyShelves[ch].gainMinusOne = static_cast<double> (juce::Decibels::decibelsToGain (lowDb)) - 1.0;
         highEnergyShelves[ch].frequency = crossOver->get();
-        highEnergyShelves[ch].gainMinusOne = static_cast<double> (juce::Decibels::decibelsToGain (highDb)) - 1.0;
+        lowShelfGain[ch].setTargetValue (lowShelfTarget());
+        highShelfGain[ch].setTargetValue (highShelfTarget());
     }
 
     const auto wantedIndex = truePeak->get() ? 1 : 0;
@@ -312,10 +336,8 @@ void MazzelPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     inputGainLinear = std::pow (10.0, 0.05 * static_cast<double> (inputGain->get()));
 
-    if (driveOn->get())
-        runSaturation (block, inputChannels);
-    if (widthOn->get())
-        runWidth (block);
+    runSaturation (block, inputChannels);
+    runWidth (block);
     runPeakStage (block);
 
     // Output gain, one step per block; after a restore the steps start from the level before it.
@@ -352,14 +374,37 @@ void MazzelPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
 void MazzelPlugin::runSaturation (juce::dsp::AudioBlock<float>& block, int inputChannels) noexcept
 {
-    driveShaper.highPass.cutoff = 20.0;
-    driveShaper.lowPass.cutoff = 20000.0;
-    driveShaper.steepness = 6.0;
-    driveShaper.wet = static_cast<double> (0.01f * drive->get());
-    driveOversamplingIndex = oversampling->get() ? 1 : 0;
+    const auto on = driveOn->get();
+    const auto wet = static_cast<double> (0.01f * drive->get());
+    const auto active = on && wet > static_cast<double> (1.0e-5f);
 
-    if (driveShaper.wet > static_cast<double> (1.0e-5f))
+    // Switching the stage in or out fades between it and the signal it takes (10 ms).
+    if (active && !driveFade.isSmoothing() && driveFade.getCurrentValue() == 0.0f)
     {
+        // Coming back after a pause: nothing from before the pause rings on.
+        if (auto* oversampler = driveOversamplers[1].get())
+            oversampler->reset();
+        driveShaper.reset();
+    }
+    driveFade.setTargetValue (active ? 1.0f : 0.0f);
+    const auto fading = driveFade.isSmoothing();
+
+    if (on)
+    {
+        driveShaper.highPass.cutoff = 20.0;
+        driveShaper.lowPass.cutoff = 20000.0;
+        driveShaper.steepness = 6.0;
+        driveShaper.wet = wet;
+        driveOversamplingIndex = oversampling->get() ? 1 : 0;
+    }
+
+    if (active || fading)
+    {
+        if (fading)
+            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+                dryScratch.copyFrom (static_cast<int> (ch), 0, block.getChannelPointer (ch),
+                                     static_cast<int> (block.getNumSamples()));
+
         auto* oversampler = driveOversamplers[static_cast<size_t> (driveOversamplingIndex)].get();
         auto up = oversampler != nullptr ? oversampler->processSamplesUp (block) : block;
         // A mono input is shaped once, by the left channel's filters.
@@ -372,9 +417,23 @@ void MazzelPlugin::runSaturation (juce::dsp::AudioBlock<float>& block, int input
         }
         if (oversampler != nullptr)
             oversampler->processSamplesDown (block);
+
+        if (fading)
+        {
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto mix = driveFade.getNextValue();
+                for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+                {
+                    const auto dry = dryScratch.getSample (static_cast<int> (ch), static_cast<int> (i));
+                    auto* sample = block.getChannelPointer (ch) + i;
+                    *sample = dry + mix * (*sample - dry);
+                }
+            }
+        }
     }
 
-    if (driveOversamplingIndex != previousDriveOversamplingIndex)
+    if (on && driveOversamplingIndex != previousDriveOversamplingIndex)
     {
         previousDriveOversamplingIndex = driveOversamplingIndex;
         driveShaper.setSampleRate (preparedRate.load() * (driveOversamplingIndex == 1 ? 4.0 : 1.0));
@@ -383,20 +442,28 @@ void MazzelPlugin::runSaturation (juce::dsp::AudioBlock<float>& block, int input
 
 void MazzelPlugin::runWidth (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto amount = width->get() * 0.2f * 4.5f;
-    if (amount != sideShelfAmount && sideHighShelf.coefficients != nullptr)
+    // The amount glides (10 ms), so "WidthOn" and the knob fade rather than step.
+    const auto target = widthOn->get() ? width->get() * 0.2f * 4.5f : 0.0f;
+    widthAmount.setTargetValue (target);
+    if (target > 0.0f && target != sideShelfAmount && sideHighShelf.coefficients != nullptr)
     {
-        *sideHighShelf.coefficients = sideShelfCoefficients (preparedRate.load(), amount);
-        sideShelfAmount = amount;
+        *sideHighShelf.coefficients = sideShelfCoefficients (preparedRate.load(), target);
+        sideShelfAmount = target;
     }
 
-    if (block.getNumChannels() != 2)
+    if (!widthAmount.isSmoothing() && widthAmount.getCurrentValue() == 0.0f)
         return;
+    if (block.getNumChannels() != 2)
+    {
+        widthAmount.skip (static_cast<int> (block.getNumSamples()));
+        return;
+    }
 
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
+        const auto amount = widthAmount.getNextValue();
         const auto l = left[i], r = right[i];
         const auto mid = (l + r) * 0.5f;
         const auto side = sideHighShelf.processSample (r - l);
@@ -417,9 +484,19 @@ void MazzelPlugin::runPeakStage (juce::dsp::AudioBlock<float>& block) noexcept
         auto& low = lowEnergyShelves[ch];
         auto& high = highEnergyShelves[ch];
         auto& limiter = limiters[ch];
+        auto& lowGain = lowShelfGain[ch];
+        auto& highGain = highShelfGain[ch];
+        const auto gliding = lowGain.isSmoothing() || highGain.isSmoothing();
+        low.gainMinusOne = lowGain.getCurrentValue();
+        high.gainMinusOne = highGain.getCurrentValue();
         double largestReduction = 0.0;
         for (size_t i = 0; i < up.getNumSamples(); ++i)
         {
+            if (gliding)
+            {
+                low.gainMinusOne = lowGain.getNextValue();
+                high.gainMinusOne = highGain.getNextValue();
+            }
             const auto x = static_cast<double> (samples[i]) * inputGainLinear;
             const auto z = high.process (low.process (x));
             const auto out = static_cast<float> (limiter.process (z));
@@ -427,6 +504,12 @@ void MazzelPlugin::runPeakStage (juce::dsp::AudioBlock<float>& block) noexcept
             samples[i] = out;
         }
         blockReductionPeak[ch] = largestReduction;
+    }
+    // A mono block's unused glides still reach their targets.
+    for (size_t ch = up.getNumChannels(); ch < 2; ++ch)
+    {
+        lowShelfGain[ch].setCurrentAndTargetValue (lowShelfGain[ch].getTargetValue());
+        highShelfGain[ch].setCurrentAndTargetValue (highShelfGain[ch].getTargetValue());
     }
     if (oversampler != nullptr)
         oversampler->processSamplesDown (block);

@@ -41,7 +41,8 @@ struct MeterBlock
     low and high energy shelves at "CrossOver" and a look-ahead limiter per channel at -0.1 dBFS
     (3 ms look-ahead, four 122 ms release stages); "OutGain" stepped over 25 blocks; the meters and
     the gain-reduction read-out "GrValue". "Bypass" (the host's bypass too) passes the input
-    unchanged and reports no latency.
+    unchanged and reports no latency. Switching saturation or width in or out, and moving the
+    width or an energy gain, glides over 10 ms instead of stepping.
 
     The latency is the true-peak oversampler's plus the limiter's look-ahead in base-rate
     samples, reported from the message thread: at prepare, at once when "TruePeak" changes on the
@@ -90,6 +91,9 @@ public:
     /** The output level before a restore becomes the start of the ramp to the restored level. */
     void stateAboutToRestore() override;
 
+    /** How long a section switch (and an energy gain, the width) takes to fade, in seconds. */
+    static constexpr double fadeSeconds = 0.01;
+
     /** The automatic-gain value for the current inputs (dB, before the parameter's own clamp). */
     float autoGainTarget() const noexcept;
 
@@ -117,6 +121,9 @@ private:
     void runPeakStage (juce::dsp::AudioBlock<float>& block) noexcept;
     void setPeakStageRate (double rate) noexcept;
     static float linearGainOf (float decibels) noexcept;
+    /** The shelves' linear gains minus one for the current switches and gains. */
+    double lowShelfTarget() const noexcept;
+    double highShelfTarget() const noexcept;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 2> driveOversamplers, truePeakOversamplers;
     DriveShaper driveShaper;
@@ -132,6 +139,11 @@ private:
     int driveOversamplingIndex = 0, previousDriveOversamplingIndex = -1;
     double inputGainLinear = 1.0;
     std::array<double, 2> blockReductionPeak{0.0, 0.0};
+
+    // Section fades: the saturation's share, the width amount and the shelves' gains glide.
+    juce::SmoothedValue<float> driveFade{0.0f}, widthAmount{0.0f};
+    std::array<juce::SmoothedValue<double>, 2> lowShelfGain, highShelfGain;
+    juce::AudioBuffer<float> dryScratch;
 
     /** A restore asks the audio thread to start the output gain at this level (linear). */
     std::atomic<bool> outputGainRestartPending{false};

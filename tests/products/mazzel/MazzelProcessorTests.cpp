@@ -1,4 +1,5 @@
 #include "MazzelBinaryData.h"
+#include "MazzelDsp.h"
 #include "MazzelParameters.h"
 #include "MazzelProcessor.h"
 
@@ -394,4 +395,103 @@ TEST (MazzelProcessor, EveryAudioShapeIsHandled)
     mazzel.set (Ids::TruePeak, 1.0f);
     mazzel.prepare();
     expectEveryAudioShapeIsHandled (mazzel.processor);
+}
+
+TEST (MazzelDsp, TheBlocksAgainstTheirLaws)
+{
+    // An energy shelf of gain 1 is the identity at any frequency.
+    for (const auto kind : {mazzel::EnergyShelf::Kind::low, mazzel::EnergyShelf::Kind::high})
+    {
+        mazzel::EnergyShelf shelf (kind);
+        shelf.sampleRate = 48000.0;
+        for (const auto frequency : {60.0, 1000.0, 13000.0, 40000.0})
+        {
+            shelf.frequency = frequency;
+            for (const auto x : {0.3, -0.7, 1.0e-6})
+                EXPECT_EQ (shelf.process (x), x);
+        }
+    }
+
+    // A low shelf of +6 dB at 1 kHz lifts DC by the shelf's gain and leaves 20 kHz nearly alone.
+    {
+        mazzel::EnergyShelf shelf (mazzel::EnergyShelf::Kind::low);
+        shelf.sampleRate = 48000.0;
+        shelf.frequency = 1000.0;
+        shelf.gainMinusOne = juce::Decibels::decibelsToGain (6.0) - 1.0;
+        double y = 0.0;
+        for (int i = 0; i < 48000; ++i)
+            y = shelf.process (0.5);
+        EXPECT_NEAR (y, 0.5 * juce::Decibels::decibelsToGain (6.0), 1.0e-6);
+    }
+
+    // The saturation stage high-passes at 20 Hz: a DC input dies away, whatever the wet share.
+    {
+        mazzel::DriveShaper shaper;
+        shaper.setSampleRate (48000.0);
+        shaper.wet = 0.01;
+        double y = 1.0;
+        for (int i = 0; i < 48000; ++i)
+            y = shaper.process (0, 0.5);
+        EXPECT_LT (std::abs (y), 1.0e-3);
+    }
+
+    // The 20 kHz low-pass at a 32 kHz rate (oversampling off) is held below half the rate: its
+    // gain stays positive (tan past pi/2 would turn it negative and the pole outside the unit
+    // circle), the output stays bounded on full-scale noise and dies away after it.
+    {
+        EXPECT_GT (mazzel::TptOnePole::gainFor (20000.0, 32000.0), 0.0);
+        mazzel::TptOnePole filter;
+        filter.sampleRate = 32000.0;
+        filter.cutoff = 20000.0;
+        juce::Random random (5);
+        double largest = 0.0, last = 1.0;
+        for (int i = 0; i < 32000; ++i)
+            largest = std::max (largest, std::abs (filter.lowPass (0, 2.0 * random.nextDouble() - 1.0)));
+        for (int i = 0; i < 32000; ++i)
+            last = filter.lowPass (0, 0.0);
+        EXPECT_LT (largest, 2.0);
+        EXPECT_LT (std::abs (last), 1.0e-9);
+    }
+}
+
+TEST (MazzelProcessor, SectionSwitchesFadeAndAFreshInstanceStartsAsItGoesOn)
+{
+    expectAFreshInstanceStartsAsItGoesOn<Instance>();
+
+    for (const auto* id : {&Ids::DriveOn, &Ids::WidthOn, &Ids::LowEnergyOn, &Ids::HighEnergyOn})
+    {
+        Instance mazzel;
+        mazzel.set (Ids::Drive, 1.0f);
+        mazzel.set (Ids::Width, 1.0f);
+        setPlain (mazzel, Ids::LowEnergyGain, 6.0f);
+        setPlain (mazzel, Ids::HighEnergyGain, -6.0f);
+        mazzel.set (Ids::Oversampling, 0.0f);
+        mazzel.prepare();
+
+        // A 110 Hz sine, different on the two sides so the width has a side signal to work on.
+        auto signal = signals::make (2, 3 * 48000);
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * 110.0 * i / Instance::rate;
+            signal.setSample (0, i, static_cast<float> (0.3 * std::sin (phase)));
+            signal.setSample (1, i, static_cast<float> (0.3 * std::sin (phase + 1.0)));
+        }
+        const auto stretch = 48000;
+        const auto run = [&mazzel, &signal] (int from)
+        {
+            juce::AudioBuffer<float> piece (signal.getArrayOfWritePointers(), 2, from, 48000);
+            mazzel.run (piece);
+        };
+        run (0);
+        mazzel.set (*id, 0.0f);
+        run (stretch);
+        mazzel.set (*id, 1.0f);
+        run (2 * stretch);
+
+        const auto steady = std::max ({largestStep (signal, stretch - 4800, stretch),
+                                       largestStep (signal, 2 * stretch - 4800, 2 * stretch),
+                                       largestStep (signal, 3 * stretch - 4800, 3 * stretch)});
+        EXPECT_LE (largestStep (signal, stretch - 1, stretch + 4800), 1.5f * steady) << *id << " off";
+        EXPECT_LE (largestStep (signal, 2 * stretch - 1, 2 * stretch + 4800), 1.5f * steady) << *id << " on";
+    }
 }
