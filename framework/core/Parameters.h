@@ -19,13 +19,16 @@ struct MetaAudioParameterFloat : public juce::AudioParameterFloat
     bool automatable = true;
 };
 
-/** A switch that changes other values: a meta parameter the host does not automate. */
+/** A switch that changes other values: a meta parameter the host does not automate, unless
+    `automatable` is set before the parameter is handed to the host. */
 struct MetaAudioParameterBool : public juce::AudioParameterBool
 {
     using juce::AudioParameterBool::AudioParameterBool;
 
-    bool isAutomatable() const override { return false; }
+    bool isAutomatable() const override { return automatable; }
     bool isMetaParameter() const override { return true; }
+
+    bool automatable = false;
 };
 
 /** A switch the host does not automate (not a meta parameter). */

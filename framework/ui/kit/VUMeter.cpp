@@ -2,6 +2,8 @@
 
 #include "framework/core/ResourceIndex.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 
 namespace orvane
@@ -57,6 +59,16 @@ float VUMeter::barTopFor (float displayedDb, float h) noexcept
     return h * (-juce::jlimit (-60.0f, 0.0f, db) / 60.0f);
 }
 
+float VUMeter::reductionBarLengthFor (float displayedDb, float h) noexcept
+{
+    if (!std::isfinite (displayedDb) || displayedDb < 0.0f)
+        return 0.0f;
+
+    constexpr float tanhOfOneFifth = 0.19737533f;
+    const auto v = 0.2f * juce::jmin (24.0f, displayedDb);
+    return h * juce::dsp::FastMathApproximations::tanh (v) * 4.7f / (tanhOfOneFifth * 24.0f);
+}
+
 int VUMeter::filmStripFrameFor (float gainDb) const noexcept
 {
     if (!(stripRangeDb > 0.0f) || stripFrames <= 1)
@@ -95,11 +107,13 @@ void VUMeter::paintBars (juce::Graphics& g)
     for (size_t channel = 0; channel < 2; ++channel)
     {
         auto& smoother = smoothers[channel];
-        smoother.setTargetValue (levelToDb (levels[channel]));
+        const auto value = std::isfinite (levels[channel]) ? levels[channel] : 0.0f;
+        smoother.setTargetValue (reductionBars ? value : levelToDb (value));
         const auto displayed = smoother.getNextValue();
 
         lastView[channel].displayedDb = displayed;
-        lastView[channel].barTop = barTopFor (displayed, height);
+        lastView[channel].barTop = reductionBars ? height - juce::jmin (height, reductionBarLengthFor (displayed, height))
+                                                 : barTopFor (displayed, height);
     }
 
     displayedLeftDb.store (juce::jlimit (-60.0f, 6.0f, lastView[0].displayedDb));

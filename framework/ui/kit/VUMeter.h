@@ -52,6 +52,11 @@ public:
     /** The top of a bar for a displayed dB value in a meter of height h: h x (-clamp(dB, -60, 0) / 60). */
     static float barTopFor (float displayedDb, float height) noexcept;
 
+    /** The length of a gain-reduction bar for a displayed reduction in dB (0 or more) in a meter
+        of height h: h x tanh(0.2 x min(24, dB)) x 4.7 / (tanh(0.2) x 24), tanh by JUCE's fast
+        approximation; 0 for a negative or non-finite value. 1 dB fills about a fifth of the bar,
+        6 dB about 83 %. */
+    static float reductionBarLengthFor (float displayedDb, float height) noexcept;
     /** The film-strip frame for a gain value in dB. */
     int filmStripFrameFor (float gainDb) const noexcept;
 
@@ -76,6 +81,9 @@ public:
 
     juce::Image filmStrip;
     bool useFilmStrip = false;
+    /** Bar mode with values that are gain reductions in dB (0 or more): each value is smoothed as
+        it comes and its bar grows from the bottom by reductionBarLengthFor. */
+    bool reductionBars = false;
     float cornerSize = 6.79f;
     float secondBarFactor = 0.95f;
     float barWidthFactor = 0.4f;
