@@ -133,16 +133,14 @@ template <typename Sample> Sample BasicBrumoLimiterChannel<Sample>::process (Sam
 
 template <typename Sample> void BasicBrumoLimiterChannel<Sample>::process (Sample* samples, size_t numSamples) noexcept
 {
-    constexpr size_t pieceLength = 128;
-    for (size_t start = 0; start < numSamples; start += pieceLength)
+    for (size_t start = 0; start < numSamples; start += maximumPieceLength)
     {
         auto* piece = samples + start;
-        const auto n = std::min (pieceLength, numSamples - start);
+        const auto n = std::min (maximumPieceLength, numSamples - start);
         if (passIdle (piece, n))
             continue;
 
-        for (size_t i = 0; i < n; ++i)
-            piece[i] = (Sample)step ((double)piece[i]);
+        processActive (piece, n);
         settleIfAtRest();
     }
 }
@@ -152,7 +150,7 @@ template <typename Sample> bool BasicBrumoLimiterChannel<Sample>::passIdle (Samp
     if (!idle)
         return false;
 
-    // step's test of each sample against the ceiling (a NaN sample asks for no reduction), in the samples'
+    // processActive's test of each sample against the ceiling (a NaN sample asks for no reduction), in the samples'
     // own precision and in a form the compiler vectorises.
     const auto threshold = largestNotAbove<Sample> (ceiling);
     int anyAbove = 0;
@@ -202,50 +200,106 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::settleIfAtRest
     idle = true;
 }
 
-template <typename Sample> double BasicBrumoLimiterChannel<Sample>::step (double x) noexcept
+template <typename Sample>
+void BasicBrumoLimiterChannel<Sample>::processActive (Sample* samples, size_t numSamples) noexcept
 {
-    // Gain target; a zero (or NaN) sample asks for no reduction, so 0/0 never arises.
-    const auto magnitude = std::abs (x);
-    auto target = magnitude > ceiling ? ceiling / magnitude : 1.0;
-    target = std::clamp (target, 0.0, 1.0);
-    unityTargets = target == 1.0 ? std::min (unityTargets + 1, length) : 0;
+    // Every value that lives across samples is a local here: the stores into the ring and the delay line
+    // could otherwise alias the members, which would then be reloaded on every sample.
+    SlidingMinimum::Run minimum (targets);
+    const auto n = length;
+    const auto limit = ceiling;
+    double* const ring = reductionRing.data();
+    Sample* const line = delayLine.data();
+    auto ringAt = ringIndex, delayAt = delayIndex;
+    auto unity = unityTargets, quiet = quietReductions;
+    auto sinceRebuild = samplesSinceRebuild;
 
-    auto g = targets.push (target);
-    for (auto& stage : releaseStages)
+    double stage[4], coefficient[4];
+    for (size_t k = 0; k < 4; ++k)
     {
-        stage.state += stage.coefficient * (g - stage.state);
-        g = std::min (g, stage.state);
+        stage[k] = releaseStages[k].state;
+        coefficient[k] = releaseStages[k].coefficient;
     }
 
-    const auto reduction = 1.0 - g;
-    quietReductions = reduction <= restLimit ? std::min (quietReductions + 1, length) : 0;
-    const auto dropped = reductionRing[ringIndex];
-    reductionRing[ringIndex] = reduction;
+    auto re = sumRe, im = sumIm;
+    const auto rotRe = rotationRe, rotIm = rotationIm, tRe = tailRe, tIm = tailIm;
 
-    // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
-    sumRe[0] += reduction - dropped;
-    for (size_t k = 1; k < 4; ++k)
+    // Two passes over the piece, each with short chains from one sample to the next, so that many samples
+    // are in flight at once: first the gain targets, their minimum and the release stages, then the
+    // smoothing and the delay line. The arithmetic is the same, in the same order, as one pass would do.
+    double reductions[maximumPieceLength];
+    numSamples = std::min (numSamples, maximumPieceLength); // process hands over pieces of at most this
+
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto re = sumRe[k] - tailRe[k] * dropped;
-        const auto im = sumIm[k] - tailIm[k] * dropped;
-        sumRe[k] = reduction + rotationRe[k] * re - rotationIm[k] * im;
-        sumIm[k] = rotationRe[k] * im + rotationIm[k] * re;
+        // Gain target; a zero (or NaN) sample asks for no reduction (the ratio, 0/0 among them, is then
+        // not taken). Selects and masks rather than branches: while limiting, about every other sample
+        // crosses the ceiling.
+        const auto magnitude = std::abs ((double)samples[i]);
+        const auto ratio = limit / magnitude;
+        auto target = magnitude > limit ? ratio : 1.0;
+        target = target < 0.0 ? 0.0 : target;
+        target = 1.0 < target ? 1.0 : target;
+        unity = std::min (unity + 1, n) & (size_t{0} - (size_t)(target == 1.0));
+
+        auto g = minimum.push (target);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            stage[k] += coefficient[k] * (g - stage[k]);
+            g = std::min (g, stage[k]);
+        }
+        reductions[i] = 1.0 - g;
     }
 
-    if (++samplesSinceRebuild >= rebuildInterval)
-        rebuildSums();
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto x = (double)samples[i];
+        const auto reduction = reductions[i];
+        quiet = std::min (quiet + 1, n) & (size_t{0} - (size_t)(reduction <= restLimit));
+        const auto dropped = ring[ringAt];
+        ring[ringAt] = reduction;
 
-    const auto smoothed = (windowTerms[0] * sumRe[0] + windowTerms[1] * sumRe[1] + windowTerms[2] * sumRe[2] +
-                           windowTerms[3] * sumRe[3]) *
-                          normalisation;
+        // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
+        re[0] += reduction - dropped;
+        for (size_t k = 1; k < 4; ++k)
+        {
+            const auto shiftedRe = re[k] - tRe[k] * dropped;
+            const auto shiftedIm = im[k] - tIm[k] * dropped;
+            re[k] = reduction + rotRe[k] * shiftedRe - rotIm[k] * shiftedIm;
+            im[k] = rotRe[k] * shiftedIm + rotIm[k] * shiftedRe;
+        }
 
-    ringIndex = ringIndex == 0 ? length - 1 : ringIndex - 1;
+        if (++sinceRebuild >= rebuildInterval)
+        {
+            ringIndex = ringAt;
+            rebuildSums();
+            re = sumRe;
+            im = sumIm;
+            sinceRebuild = 0;
+        }
 
-    const auto delayed = (double)delayLine[delayIndex];
-    delayLine[delayIndex] = (Sample)x; // x came in as a Sample
-    delayIndex = delayIndex + 1 == length ? 0 : delayIndex + 1;
+        const auto smoothed =
+            (windowTerms[0] * re[0] + windowTerms[1] * re[1] + windowTerms[2] * re[2] + windowTerms[3] * re[3]) *
+            normalisation;
 
-    return (1.0 - smoothed) * delayed;
+        ringAt = ringAt == 0 ? n - 1 : ringAt - 1;
+
+        const auto delayed = (double)line[delayAt];
+        line[delayAt] = (Sample)x; // x came in as a Sample
+        delayAt = delayAt + 1 == n ? 0 : delayAt + 1;
+
+        samples[i] = (Sample)((1.0 - smoothed) * delayed);
+    }
+
+    for (size_t k = 0; k < 4; ++k)
+        releaseStages[k].state = stage[k];
+    sumRe = re;
+    sumIm = im;
+    ringIndex = ringAt;
+    delayIndex = delayAt;
+    unityTargets = unity;
+    quietReductions = quiet;
+    samplesSinceRebuild = sinceRebuild;
 }
 
 template <typename Sample> void BasicBrumoLimiterChannel<Sample>::rebuildSums() noexcept
