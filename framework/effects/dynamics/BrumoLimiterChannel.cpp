@@ -29,6 +29,17 @@ void SlidingMinimum::reset() noexcept
 
 namespace
 {
+/** The count of newest values (up to limit) that hold the property, carried on from a count before a
+    run of n values: as counting one by one, but scanning back from the end of the run. */
+template <typename Property>
+size_t countTrailing (const double* values, size_t n, size_t before, size_t limit, Property&& holds) noexcept
+{
+    size_t trailing = 0;
+    while (trailing < n && holds (values[n - 1 - trailing]))
+        ++trailing;
+    return std::min (trailing == n ? before + n : trailing, limit);
+}
+
 /** The largest value of the sample type not above a double, so that x > it exactly when (double) x > value. */
 template <typename Sample> Sample largestNotAbove (double value) noexcept
 {
@@ -224,25 +235,28 @@ void BasicBrumoLimiterChannel<Sample>::processActive (Sample* samples, size_t nu
     auto re = sumRe, im = sumIm;
     const auto rotRe = rotationRe, rotIm = rotationIm, tRe = tailRe, tIm = tailIm;
 
-    // Two passes over the piece, each with short chains from one sample to the next, so that many samples
-    // are in flight at once: first the gain targets, their minimum and the release stages, then the
-    // smoothing and the delay line. The arithmetic is the same, in the same order, as one pass would do.
+    // Three loops over the piece, each with short chains from one sample to the next, so that many
+    // samples are in flight at once: the gain targets, then their minimum and the release stages, then the
+    // smoothing and the delay line. The arithmetic is the same, in the same order, as one loop would do.
+    //
+    // Gain targets ceiling / |x|, limited to 0..1. At or below the ceiling the ratio is at least 1 (or,
+    // for a zero or NaN sample, infinite or NaN), so the smaller of it and 1 is 1 there: no reduction.
+    // No branches, so the compiler vectorises the loop (while limiting, about every other sample crosses
+    // the ceiling: a branch would be mispredicted half the time).
     double reductions[maximumPieceLength];
     numSamples = std::min (numSamples, maximumPieceLength); // process hands over pieces of at most this
-
     for (size_t i = 0; i < numSamples; ++i)
     {
-        // Gain target; a zero (or NaN) sample asks for no reduction (the ratio, 0/0 among them, is then
-        // not taken). Selects and masks rather than branches: while limiting, about every other sample
-        // crosses the ceiling.
-        const auto magnitude = std::abs ((double)samples[i]);
-        const auto ratio = limit / magnitude;
-        auto target = magnitude > limit ? ratio : 1.0;
-        target = target < 0.0 ? 0.0 : target;
-        target = 1.0 < target ? 1.0 : target;
-        unity = std::min (unity + 1, n) & (size_t{0} - (size_t)(target == 1.0));
+        const auto ratio = limit / std::abs ((double)samples[i]);
+        const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
+        reductions[i] = 0.0 < target ? target : 0.0;
+    }
+    unity = countTrailing (reductions, numSamples, unity, n, [] (double target) { return target == 1.0; });
 
-        auto g = minimum.push (target);
+    // The minimum and the release stages, with the reductions in place of the targets.
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        auto g = minimum.push (reductions[i]);
         for (size_t k = 0; k < 4; ++k)
         {
             stage[k] += coefficient[k] * (g - stage[k]);
@@ -250,12 +264,12 @@ void BasicBrumoLimiterChannel<Sample>::processActive (Sample* samples, size_t nu
         }
         reductions[i] = 1.0 - g;
     }
+    quiet = countTrailing (reductions, numSamples, quiet, n, [] (double reduction) { return reduction <= restLimit; });
 
     for (size_t i = 0; i < numSamples; ++i)
     {
         const auto x = (double)samples[i];
         const auto reduction = reductions[i];
-        quiet = std::min (quiet + 1, n) & (size_t{0} - (size_t)(reduction <= restLimit));
         const auto dropped = ring[ringAt];
         ring[ringAt] = reduction;
 
