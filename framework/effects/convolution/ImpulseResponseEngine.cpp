@@ -3,7 +3,7 @@
 namespace orvane
 {
 ImpulseResponseEngine::ImpulseResponseEngine (juce::dsp::ConvolutionMessageQueue& queue,
-                                              BackgroundAudioLoader& loaderIn, int loaderSlot)
+                                              BackgroundAudioLoader& loaderIn, int loaderSlot, int headSizeSamples)
     : convolution (juce::dsp::Convolution::NonUniform { headSizeSamples }, queue), loader (loaderIn), slot (loaderSlot)
 {
 }

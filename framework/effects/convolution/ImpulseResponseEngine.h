@@ -24,8 +24,9 @@ struct ImpulseResponseNaming
     }
 };
 
-/** One zero-latency convolution (juce::dsp::Convolution, non-uniformly partitioned with a 512-sample
-    head) whose impulse response is named by text.
+/** One zero-latency convolution (juce::dsp::Convolution, non-uniformly partitioned: the first
+    headSizeSamples of the response in blocks of the host's size, the rest in blocks of headSizeSamples)
+    whose impulse response is named by text.
 
     A new name is decoded off the audio thread by a BackgroundAudioLoader slot; the decoded audio is
     handed to the convolution as a stereo, trimmed, whole-length, normalised response, which JUCE's
@@ -39,10 +40,17 @@ struct ImpulseResponseNaming
 class ImpulseResponseEngine
 {
 public:
-    static constexpr int headSizeSamples = 512;
+    /** The head that makes a reverb-length response cheapest: for a 2.4 s response at 48 kHz in
+        512-sample blocks, a little over half the cost of a 512-sample head, most of the rest being
+        JUCE's FFT. The tail's work comes in one block of every sixteen, and that block costs about what
+        every block did with a 512-sample head, so the dearest block is no dearer than before. */
+    static constexpr int defaultHeadSizeSamples = 8192;
 
-    /** The queue (whose thread prepares responses) and the loader must outlive the engine. */
-    ImpulseResponseEngine (juce::dsp::ConvolutionMessageQueue& queue, BackgroundAudioLoader& loader, int loaderSlot);
+    /** The queue (whose thread prepares responses) and the loader must outlive the engine. headSizeSamples
+        (a power of two) is the part of the response convolved in blocks of the host's size; the rest
+        runs in blocks of that size, delayed by it, so the engine adds no latency. */
+    ImpulseResponseEngine (juce::dsp::ConvolutionMessageQueue& queue, BackgroundAudioLoader& loader, int loaderSlot,
+                           int headSizeSamples = defaultHeadSizeSamples);
 
     /** Prepares the convolution for at most two of the process spec's channels. */
     void prepare (const juce::dsp::ProcessSpec& spec);

@@ -29,6 +29,17 @@ void SlidingMinimum::reset() noexcept
 
 namespace
 {
+/** The count of newest values (up to limit) that hold the property, carried on from a count before a
+    run of n values: as counting one by one, but scanning back from the end of the run. */
+template <typename Property>
+size_t countTrailing (const double* values, size_t n, size_t before, size_t limit, Property&& holds) noexcept
+{
+    size_t trailing = 0;
+    while (trailing < n && holds (values[n - 1 - trailing]))
+        ++trailing;
+    return std::min (trailing == n ? before + n : trailing, limit);
+}
+
 /** The largest value of the sample type not above a double, so that x > it exactly when (double) x > value. */
 template <typename Sample> Sample largestNotAbove (double value) noexcept
 {
@@ -133,16 +144,14 @@ template <typename Sample> Sample BasicBrumoLimiterChannel<Sample>::process (Sam
 
 template <typename Sample> void BasicBrumoLimiterChannel<Sample>::process (Sample* samples, size_t numSamples) noexcept
 {
-    constexpr size_t pieceLength = 128;
-    for (size_t start = 0; start < numSamples; start += pieceLength)
+    for (size_t start = 0; start < numSamples; start += maximumPieceLength)
     {
         auto* piece = samples + start;
-        const auto n = std::min (pieceLength, numSamples - start);
+        const auto n = std::min (maximumPieceLength, numSamples - start);
         if (passIdle (piece, n))
             continue;
 
-        for (size_t i = 0; i < n; ++i)
-            piece[i] = (Sample)step ((double)piece[i]);
+        processActive (piece, n);
         settleIfAtRest();
     }
 }
@@ -152,7 +161,7 @@ template <typename Sample> bool BasicBrumoLimiterChannel<Sample>::passIdle (Samp
     if (!idle)
         return false;
 
-    // step's test of each sample against the ceiling (a NaN sample asks for no reduction), in the samples'
+    // processActive's test of each sample against the ceiling (a NaN sample asks for no reduction), in the samples'
     // own precision and in a form the compiler vectorises.
     const auto threshold = largestNotAbove<Sample> (ceiling);
     int anyAbove = 0;
@@ -202,50 +211,109 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::settleIfAtRest
     idle = true;
 }
 
-template <typename Sample> double BasicBrumoLimiterChannel<Sample>::step (double x) noexcept
+template <typename Sample>
+void BasicBrumoLimiterChannel<Sample>::processActive (Sample* samples, size_t numSamples) noexcept
 {
-    // Gain target; a zero (or NaN) sample asks for no reduction, so 0/0 never arises.
-    const auto magnitude = std::abs (x);
-    auto target = magnitude > ceiling ? ceiling / magnitude : 1.0;
-    target = std::clamp (target, 0.0, 1.0);
-    unityTargets = target == 1.0 ? std::min (unityTargets + 1, length) : 0;
+    // Every value that lives across samples is a local here: the stores into the ring and the delay line
+    // could otherwise alias the members, which would then be reloaded on every sample.
+    SlidingMinimum::Run minimum (targets);
+    const auto n = length;
+    const auto limit = ceiling;
+    double* const ring = reductionRing.data();
+    Sample* const line = delayLine.data();
+    auto ringAt = ringIndex, delayAt = delayIndex;
+    auto unity = unityTargets, quiet = quietReductions;
+    auto sinceRebuild = samplesSinceRebuild;
 
-    auto g = targets.push (target);
-    for (auto& stage : releaseStages)
+    double stage[4], coefficient[4];
+    for (size_t k = 0; k < 4; ++k)
     {
-        stage.state += stage.coefficient * (g - stage.state);
-        g = std::min (g, stage.state);
+        stage[k] = releaseStages[k].state;
+        coefficient[k] = releaseStages[k].coefficient;
     }
 
-    const auto reduction = 1.0 - g;
-    quietReductions = reduction <= restLimit ? std::min (quietReductions + 1, length) : 0;
-    const auto dropped = reductionRing[ringIndex];
-    reductionRing[ringIndex] = reduction;
+    auto re = sumRe, im = sumIm;
+    const auto rotRe = rotationRe, rotIm = rotationIm, tRe = tailRe, tIm = tailIm;
 
-    // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
-    sumRe[0] += reduction - dropped;
-    for (size_t k = 1; k < 4; ++k)
+    // Three loops over the piece, each with short chains from one sample to the next, so that many
+    // samples are in flight at once: the gain targets, then their minimum and the release stages, then the
+    // smoothing and the delay line. The arithmetic is the same, in the same order, as one loop would do.
+    //
+    // Gain targets ceiling / |x|, limited to 0..1. At or below the ceiling the ratio is at least 1 (or,
+    // for a zero or NaN sample, infinite or NaN), so the smaller of it and 1 is 1 there: no reduction.
+    // No branches, so the compiler vectorises the loop (while limiting, about every other sample crosses
+    // the ceiling: a branch would be mispredicted half the time).
+    double reductions[maximumPieceLength];
+    numSamples = std::min (numSamples, maximumPieceLength); // process hands over pieces of at most this
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto re = sumRe[k] - tailRe[k] * dropped;
-        const auto im = sumIm[k] - tailIm[k] * dropped;
-        sumRe[k] = reduction + rotationRe[k] * re - rotationIm[k] * im;
-        sumIm[k] = rotationRe[k] * im + rotationIm[k] * re;
+        const auto ratio = limit / std::abs ((double)samples[i]);
+        const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
+        reductions[i] = 0.0 < target ? target : 0.0;
+    }
+    unity = countTrailing (reductions, numSamples, unity, n, [] (double target) { return target == 1.0; });
+
+    // The minimum and the release stages, with the reductions in place of the targets.
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        auto g = minimum.push (reductions[i]);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            stage[k] += coefficient[k] * (g - stage[k]);
+            g = std::min (g, stage[k]);
+        }
+        reductions[i] = 1.0 - g;
+    }
+    quiet = countTrailing (reductions, numSamples, quiet, n, [] (double reduction) { return reduction <= restLimit; });
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto x = (double)samples[i];
+        const auto reduction = reductions[i];
+        const auto dropped = ring[ringAt];
+        ring[ringAt] = reduction;
+
+        // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
+        re[0] += reduction - dropped;
+        for (size_t k = 1; k < 4; ++k)
+        {
+            const auto shiftedRe = re[k] - tRe[k] * dropped;
+            const auto shiftedIm = im[k] - tIm[k] * dropped;
+            re[k] = reduction + rotRe[k] * shiftedRe - rotIm[k] * shiftedIm;
+            im[k] = rotRe[k] * shiftedIm + rotIm[k] * shiftedRe;
+        }
+
+        if (++sinceRebuild >= rebuildInterval)
+        {
+            ringIndex = ringAt;
+            rebuildSums();
+            re = sumRe;
+            im = sumIm;
+            sinceRebuild = 0;
+        }
+
+        const auto smoothed =
+            (windowTerms[0] * re[0] + windowTerms[1] * re[1] + windowTerms[2] * re[2] + windowTerms[3] * re[3]) *
+            normalisation;
+
+        ringAt = ringAt == 0 ? n - 1 : ringAt - 1;
+
+        const auto delayed = (double)line[delayAt];
+        line[delayAt] = (Sample)x; // x came in as a Sample
+        delayAt = delayAt + 1 == n ? 0 : delayAt + 1;
+
+        samples[i] = (Sample)((1.0 - smoothed) * delayed);
     }
 
-    if (++samplesSinceRebuild >= rebuildInterval)
-        rebuildSums();
-
-    const auto smoothed = (windowTerms[0] * sumRe[0] + windowTerms[1] * sumRe[1] + windowTerms[2] * sumRe[2] +
-                           windowTerms[3] * sumRe[3]) *
-                          normalisation;
-
-    ringIndex = ringIndex == 0 ? length - 1 : ringIndex - 1;
-
-    const auto delayed = (double)delayLine[delayIndex];
-    delayLine[delayIndex] = (Sample)x; // x came in as a Sample
-    delayIndex = delayIndex + 1 == length ? 0 : delayIndex + 1;
-
-    return (1.0 - smoothed) * delayed;
+    for (size_t k = 0; k < 4; ++k)
+        releaseStages[k].state = stage[k];
+    sumRe = re;
+    sumIm = im;
+    ringIndex = ringAt;
+    delayIndex = delayAt;
+    unityTargets = unity;
+    quietReductions = quiet;
+    samplesSinceRebuild = sinceRebuild;
 }
 
 template <typename Sample> void BasicBrumoLimiterChannel<Sample>::rebuildSums() noexcept

@@ -21,27 +21,63 @@ public:
     /** Refills the queue with targets of 1 (audio thread; no allocation). */
     void reset() noexcept;
 
+    /** A run of pushes with the queue's position held in locals, written back when the run ends: the
+        compiler can't keep members in registers across the stores into the stacks. Audio thread. */
+    class Run
+    {
+    public:
+        explicit Run (SlidingMinimum& queueIn) noexcept
+            : queue (queueIn), inStack (queueIn.inStack.data()), outStack (queueIn.outStack.data()),
+              inSize (queueIn.inSize), outSize (queueIn.outSize), inStackMinimum (queueIn.inStackMinimum)
+        {
+        }
+
+        ~Run()
+        {
+            queue.inSize = inSize;
+            queue.outSize = outSize;
+            queue.inStackMinimum = inStackMinimum;
+        }
+
+        Run (const Run&) = delete;
+        Run& operator= (const Run&) = delete;
+
+        /** As SlidingMinimum::push. */
+        double push (double target) noexcept
+        {
+            inStackMinimum = target < inStackMinimum ? target : inStackMinimum;
+            inStack[inSize++] = target;
+
+            if (outSize == 0)
+            {
+                double running = 1.0;
+                while (inSize > 0)
+                {
+                    const auto moved = inStack[--inSize];
+                    running = moved < running ? moved : running;
+                    outStack[outSize++] = running;
+                }
+                inStackMinimum = 1.0;
+            }
+
+            const auto oldest = outStack[--outSize];
+            return oldest < inStackMinimum ? oldest : inStackMinimum;
+        }
+
+    private:
+        SlidingMinimum& queue;
+        double* const inStack;
+        double* const outStack;
+        size_t inSize, outSize;
+        double inStackMinimum;
+    };
+
     /** Adds the newest target and returns the minimum over it and the n targets before it, dropping the
         oldest (audio thread). A NaN target is ignored by the minimum. */
     double push (double target) noexcept
     {
-        inStackMinimum = target < inStackMinimum ? target : inStackMinimum;
-        inStack[inSize++] = target;
-
-        if (outSize == 0)
-        {
-            double running = 1.0;
-            while (inSize > 0)
-            {
-                const auto moved = inStack[--inSize];
-                running = moved < running ? moved : running;
-                outStack[outSize++] = running;
-            }
-            inStackMinimum = 1.0;
-        }
-
-        const auto oldest = outStack[--outSize];
-        return oldest < inStackMinimum ? oldest : inStackMinimum;
+        Run run (*this);
+        return run.push (target);
     }
 
     size_t getLength() const noexcept { return length; }
@@ -116,8 +152,9 @@ public:
     std::array<ReleaseStage, 4> releaseStages;
 
 private:
-    /** The full computation for one sample. */
-    double step (double x) noexcept;
+    /** The full computation for a run of at most maximumPieceLength samples, in place, with the state held
+        in locals. */
+    void processActive (Sample* samples, size_t numSamples) noexcept;
     /** Passes a piece through the delay line alone when the channel is idle and no sample of it exceeds the
         ceiling; otherwise ends any idle stretch and returns false. */
     bool passIdle (Sample* samples, size_t numSamples) noexcept;
@@ -128,6 +165,8 @@ private:
     static constexpr double windowTerms[4] = {0.35875, -0.48829, 0.14128, -0.01168};
     static constexpr double windowAngle = 6.283;
     static constexpr int refreshInterval = 16384;
+    /** Samples run in pieces of this length, idle or not as a whole. */
+    static constexpr size_t maximumPieceLength = 128;
     /** A reduction (or a release stage's distance from 1) this small counts as none for the idle state. */
     static constexpr double restLimit = 1.0e-12;
 

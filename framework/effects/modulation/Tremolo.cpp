@@ -4,14 +4,14 @@
 
 namespace orvane
 {
-Tremolo::Tremolo()
-{
-    lfo.initialise ([] (float x) { return 0.5f * std::cos (x) + 0.5f; });
-}
+Tremolo::Tremolo() = default;
 
 void Tremolo::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    lfo.prepare (spec);
+    sampleRate = static_cast<float> (spec.sampleRate);
+    phase.reset();
+    if (sampleRate > 0.0f)
+        frequency.reset (sampleRate, 0.05);
     // Every channel carries the same curve, so one channel of gains serves them all.
     if (gainBuffer.getNumSamples() != static_cast<int> (spec.maximumBlockSize))
         gainBuffer.setSize (1, static_cast<int> (spec.maximumBlockSize));
@@ -19,7 +19,25 @@ void Tremolo::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Tremolo::setPeriodMs (float periodMs) noexcept
 {
-    lfo.setFrequency (1000.0f / juce::jmax (shortestPeriodMs, periodMs));
+    frequency.setTargetValue (1000.0f / juce::jmax (shortestPeriodMs, periodMs));
+}
+
+float Tremolo::cosineOfPhase (float x) noexcept
+{
+    // cos x = -cos (pi - |x|) above pi/2. Every step is computed on every sample (no branch and no
+    // conditional arithmetic), so that a loop of these vectorises.
+    const auto a = std::abs (x);
+    const auto r = std::min (a, juce::MathConstants<float>::pi - a);
+    const auto sign = std::copysign (1.0f, juce::MathConstants<float>::halfPi - a);
+    const auto r2 = r * r;
+    auto c = 1.0f / 479001600.0f;
+    c = c * r2 - 1.0f / 3628800.0f;
+    c = c * r2 + 1.0f / 40320.0f;
+    c = c * r2 - 1.0f / 720.0f;
+    c = c * r2 + 1.0f / 24.0f;
+    c = c * r2 - 0.5f;
+    c = c * r2 + 1.0f;
+    return sign * c;
 }
 
 void Tremolo::process (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -28,12 +46,25 @@ void Tremolo::process (const juce::dsp::AudioBlock<float>& block) noexcept
     if (numSamples == 0)
         return;
 
-    auto gains = juce::dsp::AudioBlock<float> (gainBuffer).getSubBlock (0, numSamples);
-    gains.clear();
-    lfo.process (juce::dsp::ProcessContextReplacing<float> (gains));
-    gains.multiplyBy (amount).add (1.0f - amount);
+    // The oscillator's phases, one per sample (with the frequency per sample while it glides).
+    auto* gain = gainBuffer.getWritePointer (0);
+    const auto baseIncrement = juce::MathConstants<float>::twoPi / sampleRate;
+    if (frequency.isSmoothing())
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+            gain[i] = phase.advance (baseIncrement * frequency.getNextValue()) - juce::MathConstants<float>::pi;
+    }
+    else
+    {
+        const auto increment = baseIncrement * frequency.getNextValue();
+        for (size_t i = 0; i < numSamples; ++i)
+            gain[i] = phase.advance (increment) - juce::MathConstants<float>::pi;
+    }
 
-    const auto* gain = gainBuffer.getReadPointer (0);
+    const auto depth = amount, rest = 1.0f - amount;
+    for (size_t i = 0; i < numSamples; ++i)
+        gain[i] = (0.5f * cosineOfPhase (gain[i]) + 0.5f) * depth + rest;
+
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
         juce::FloatVectorOperations::multiply (block.getChannelPointer (channel), gain, static_cast<int> (numSamples));
 }

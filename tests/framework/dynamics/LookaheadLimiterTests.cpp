@@ -105,6 +105,38 @@ TEST (LookaheadLimiter, AgreesWithTheDirectFormSampleBySample)
     }
 }
 
+TEST (LookaheadLimiter, AgreesWithTheDirectFormInBlocksOfAnySizeOnSignalAndSilence)
+{
+    // Runs of samples go through in pieces, in two passes each (targets and release, then smoothing and
+    // delay) and idle stretches skip the smoothing: none of that may change the result beyond rounding.
+    // Stretches: loud noise, silence, a lone peak, silence again.
+    for (const size_t n : {1u, 10u, 240u})
+    {
+        const auto coefficient = 1.0 - std::exp (-1.0 / 480.0);
+        auto channel = makeChannel (n, 0.5, coefficient);
+        ReferenceLimiter reference (n, 0.5, coefficient);
+        juce::Random random (11);
+        std::vector<double> input (30000, 0.0);
+        for (size_t i = 0; i < 8000; ++i)
+            input[i] = (random.nextDouble() * 2.0 - 1.0) * 2.0;
+        input[20000] = 0.9;
+
+        std::vector<double> output (input);
+        for (size_t start = 0, size = 1; start < output.size(); start += size, size = size * 5 % 997 + 1)
+            channel.process (output.data() + start, std::min (size, output.size() - start));
+
+        double worstSignal = 0.0, worstSilence = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const auto error = std::abs (output[i] - reference.process (input[i]));
+            auto& worst = i < 8000 + n ? worstSignal : worstSilence;
+            worst = std::max (worst, error);
+        }
+        EXPECT_LT (worstSignal, 1.0e-9) << "look-ahead " << n;
+        EXPECT_LT (worstSilence, 1.0e-9) << "look-ahead " << n;
+    }
+}
+
 TEST (LookaheadLimiter, WindowSumsMatchTheirClosedForms)
 {
     EXPECT_NEAR (makeChannel (1, 1.0, 1.0).getWindowSum(), (0.35875 - 0.48829 + 0.14128 - 0.01168) / 0.35875, 1e-12);

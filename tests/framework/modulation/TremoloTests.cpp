@@ -91,3 +91,67 @@ TEST (Tremolo, SwitchingOffAndOnContinuesThePhase)
     for (int i = 0; i < 512; ++i)
         ASSERT_FLOAT_EQ (a.getSample (0, i), b.getSample (0, i));
 }
+
+TEST (Tremolo, MatchesTheLibraryOscillatorWithStdCosOnSignalAndSilence)
+{
+    // The reference: juce::dsp::Oscillator with the curve 0.5 cos (x) + 0.5 through std::cos, scaled and
+    // offset as the gain. The tremolo's polynomial cosine is within 5e-7 of std::cos, so on samples of at
+    // most 1 the outputs agree within 1e-6; silence stays exactly silent.
+    juce::dsp::Oscillator<float> lfo ([] (float x) { return 0.5f * std::cos (x) + 0.5f; });
+    const juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
+    lfo.prepare (spec);
+    Tremolo tremolo;
+    tremolo.prepare (spec);
+
+    juce::Random random (9);
+    juce::AudioBuffer<float> gains (1, 512);
+    float worst = 0.0f;
+    for (int block = 0; block < 400; ++block)
+    {
+        if (block % 50 == 0) // a new period every 50 blocks: the frequency glides, then holds
+        {
+            const auto periodMs = 5.0f + 300.0f * random.nextFloat();
+            const auto amount = random.nextFloat();
+            lfo.setFrequency (1000.0f / periodMs);
+            tremolo.setPeriodMs (periodMs);
+            tremolo.setAmount (amount);
+        }
+        const auto amount = tremolo.getAmount();
+        const auto numSamples = 1 + random.nextInt (512);
+        const auto silent = block % 7 == 3;
+
+        auto signal = signals::make (2, numSamples);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                signal.setSample (ch, i, silent ? 0.0f : 2.0f * random.nextFloat() - 1.0f);
+        auto expected = signal;
+
+        auto gainBlock = juce::dsp::AudioBlock<float> (gains).getSubBlock (0, static_cast<size_t> (numSamples));
+        gainBlock.clear();
+        lfo.process (juce::dsp::ProcessContextReplacing<float> (gainBlock));
+        gainBlock.multiplyBy (amount).add (1.0f - amount);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::multiply (expected.getWritePointer (ch), gains.getReadPointer (0), numSamples);
+
+        tremolo.process (juce::dsp::AudioBlock<float> (signal));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                if (silent)
+                    ASSERT_EQ (signal.getSample (ch, i), 0.0f);
+                worst = std::max (worst, std::abs (signal.getSample (ch, i) - expected.getSample (ch, i)));
+            }
+    }
+    EXPECT_LT (worst, 1.0e-6f);
+}
+
+TEST (Tremolo, PolynomialCosineIsWithinItsBoundOverTheWholePhase)
+{
+    float worst = 0.0f;
+    for (int i = 0; i <= 200000; ++i)
+    {
+        const auto x = -juce::MathConstants<float>::pi + juce::MathConstants<float>::twoPi * static_cast<float> (i) / 200000.0f;
+        worst = std::max (worst, std::abs (Tremolo::cosineOfPhase (x) - std::cos (x)));
+    }
+    EXPECT_LT (worst, 5.0e-7f);
+}
