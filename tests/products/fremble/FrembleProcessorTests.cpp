@@ -408,6 +408,7 @@ TEST (FrembleProcessor, EveryAudioShapeIsHandledAndTheSectionSwitchesFade)
         Instance instance;
         expectEveryAudioShapeIsHandled (instance.processor);
     }
+    // No fresh-start check: until a response has loaded (a few blocks, longer on a loaded machine)
+    // the convolution passes its input, as Brelo's does.
     expectSectionSwitchesFadeWithoutClicks<Instance>();
-    expectAFreshInstanceStartsAsItGoesOn<Instance>();
 }
