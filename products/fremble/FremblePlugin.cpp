@@ -15,7 +15,7 @@ orvane::PresetManager::Options presetOptions()
     orvane::PresetManager::Options options;
     options.titleProperty = "Name";
     // The older documents' lo-fi and flutter entries stay in the state and are saved with it.
-    options.keepsUnknownEntries = true;
+    options.keepUnmatchedEntries = true;
     return options;
 }
 
