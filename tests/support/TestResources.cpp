@@ -51,4 +51,16 @@ juce::File writeTestSnapshot (const juce::Image& image, const juce::String& fold
         juce::PNGImageFormat().writeImageToStream (image, out);
     return file;
 }
+juce::StringArray riffChunkIds (const void* data, int size)
+{
+    juce::StringArray ids;
+    const auto* bytes = static_cast<const char*> (data);
+    for (size_t position = 12; bytes != nullptr && position + 8 <= static_cast<size_t> (juce::jmax (0, size));)
+    {
+        ids.add (juce::String (bytes + position, 4));
+        const auto chunkSize = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + position + 4));
+        position += 8 + chunkSize + (chunkSize & 1);
+    }
+    return ids;
+}
 } // namespace orvane::test

@@ -14,6 +14,10 @@ void addTestImage (const juce::String& fileName, const juce::Image& image);
 /** Registers a system font (DejaVu Sans) under the given file name, when the system has it. */
 void addTestFont (const juce::String& fileName);
 
+/** The four-character ids of a RIFF file's chunks (a WAV file's "fmt ", "data" and any others),
+    in file order. */
+juce::StringArray riffChunkIds (const void* data, int size);
+
 /** Writes an image as PNG into a folder beside the test executable, replacing an older file of
     that name; returns the file. */
 juce::File writeTestSnapshot (const juce::Image& image, const juce::String& folderName, const juce::String& name);

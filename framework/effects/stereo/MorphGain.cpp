@@ -62,7 +62,7 @@ void MorphGain::updateParameters()
 void MorphGain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    if (!isOn)
+    if (!isOn || !processingEnabled.load (std::memory_order_relaxed))
         return;
     gainStage.process (context);
 }

@@ -5,7 +5,11 @@
 namespace orvane
 {
 /** Type "Gain": a gain in decibels ("gain"), ramped linearly over 0.05 s. At or below -100 dB the
-    gain is exactly 0. A new effect starts at the chain's value without a ramp from silence. */
+    gain is exactly 0. A new effect starts at the chain's value without a ramp from silence.
+
+    processingEnabled (true at construction) is a switch of the product's own on top of the
+    effect's switch: the gain is applied only while both are on. The product writes it from the
+    audio thread. */
 struct MorphGain : public MorphableEffect
 {
     MorphGain (MacroChainEssentials& essentials, juce::ValueTree& element);
@@ -20,6 +24,7 @@ struct MorphGain : public MorphableEffect
     static float decibelsToLinear (float gainDb) noexcept;
 
     juce::dsp::Gain<float> gainStage;
+    std::atomic<bool> processingEnabled { true };
 
 protected:
     void readGain();

@@ -70,6 +70,15 @@ TEST (MorphGain, ScalesEveryChannelAlikeAndLeavesTheBlockWhileOff)
     buffer = constantBuffer (2, 32, 0.8f);
     processBlock (off.effect, buffer);
     EXPECT_EQ (buffer.getSample (0, 31), 0.8f);
+
+    // The product's own switch leaves the block as well, and gives the gain back when set again.
+    gain.effect.processingEnabled = false;
+    buffer = constantBuffer (2, 32, 0.8f);
+    processBlock (gain.effect, buffer);
+    EXPECT_EQ (buffer.getSample (0, 31), 0.8f);
+    gain.effect.processingEnabled = true;
+    processBlock (gain.effect, buffer);
+    EXPECT_NEAR (buffer.getSample (1, 31), 0.4f, 1.0e-4f);
 }
 
 TEST (MorphHardClipper, LimitsToPlusMinusOneOnEveryChannelAndPassesNaN)

@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/TestResources.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -27,20 +28,6 @@ juce::StringArray embeddedFiles()
     for (int i = 0; i < NorvelBinaryData::namedResourceListSize; ++i)
         files.add (NorvelBinaryData::originalFilenames[i]);
     return files;
-}
-
-/** The four-character ids of a RIFF file's chunks, in file order. */
-juce::StringArray riffChunks (const orvane::ResourceData& resource)
-{
-    juce::StringArray ids;
-    const auto* bytes = static_cast<const char*> (resource.data);
-    for (size_t position = 12; position + 8 <= static_cast<size_t> (resource.size);)
-    {
-        ids.add (juce::String (bytes + position, 4));
-        const auto size = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + position + 4));
-        position += 8 + size + (size & 1);
-    }
-    return ids;
 }
 } // namespace
 
@@ -134,7 +121,7 @@ TEST (NorvelResources, TheImpulseResponsesReadBackInTheirFormatsPastTheForeignCh
         ASSERT_TRUE (resource.isValid()) << row.file;
 
         // Chunks a reader must skip stand before and after the samples.
-        const auto chunks = riffChunks (resource);
+        const auto chunks = riffChunkIds (resource.data, resource.size);
         const auto data = chunks.indexOf ("data");
         ASSERT_GE (data, 0) << row.file;
         for (const auto* id : {"JUNK", "bext", "minf", "elm1"})

@@ -1,0 +1,6 @@
+#include "FrembleProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new fremble::FrembleReverbAudioProcessor();
+}

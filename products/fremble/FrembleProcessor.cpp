@@ -1,0 +1,11 @@
+#include "FrembleProcessor.h"
+
+#include "FrembleEditor.h"
+
+namespace fremble
+{
+juce::AudioProcessorEditor* FrembleReverbAudioProcessor::createEditor()
+{
+    return new FrembleReverbAudioProcessorEditor (*this);
+}
+} // namespace fremble
