@@ -325,9 +325,8 @@ TEST (PimbelProcessor, NothingAllocatesOnTheAudioThreadWhileEveryParameterMoves)
     for (int round = 0; round < 40; ++round)
     {
         signals::noise (buffer, round, 0.3f);
-        for (const auto& id : ids)
-            if (id != "EchoMode" && id != "InGain" && id != "OutGain" && id != "AutoGain")
-                pimbel.parameter (id).setValueNotifyingHost (random.nextFloat());
+        for (const auto& id : ids) // the gain link and the echo-mode listener run here, before the block
+            pimbel.parameter (id).setValueNotifyingHost (random.nextFloat());
         AllocationGuard guard;
         pimbel.run (buffer);
         ASSERT_EQ (guard.allocations(), 0u) << "round " << round;
