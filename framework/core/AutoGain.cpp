@@ -15,6 +15,23 @@ AutoGain::AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat*
 {
 }
 
+AutoGain::~AutoGain()
+{
+    cancelPendingUpdate();
+}
+
+void AutoGain::handleAsyncUpdate()
+{
+    if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
+        return;
+    if (switchPending.exchange (false))
+        link (autoGainParameter->paramID, autoGainParameter->get() ? 1.0f : 0.0f);
+    if (inputPending.exchange (false))
+        link (inputParameter->paramID, inputParameter->get());
+    if (outputPending.exchange (false))
+        link (outputParameter->paramID, outputParameter->get());
+}
+
 void AutoGain::writeOutput (float mirroredInput)
 {
     write (*outputParameter, juce::jmax (options.outputFloor, mirroredInput));
@@ -33,7 +50,29 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     if (suspended != nullptr && suspended->load())
         return;
 
-    if (autoGainParameter->get() == false)
+    if (options.linkOnMessageThread && !juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (parameterID == inputParameter->paramID)
+            inputPending.store (true);
+        else if (parameterID == outputParameter->paramID)
+            outputPending.store (true);
+        else if (parameterID == autoGainParameter->paramID)
+            switchPending.store (true);
+        else
+            return;
+        triggerAsyncUpdate();
+        return;
+    }
+
+    link (parameterID, newValue);
+}
+
+void AutoGain::link (const juce::String& parameterID, float newValue)
+{
+    if (suspended != nullptr && suspended->load())
+        return;
+
+    if (autoGainParameter->get() != options.linkWhileSwitchOn)
         return;
 
     if (parameterID == inputParameter->paramID)
@@ -56,11 +95,15 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
         if (outputGuard)
             return;
 
+        const auto output = outputParameter->convertTo0to1 (newValue);
+        if (output <= options.outputLimit)
+            return;
+
         inputGuard = outputGuard = true;
-        write (*inputParameter, 1.0f - outputParameter->convertTo0to1 (newValue));
+        write (*inputParameter, 1.0f - output);
         inputGuard = outputGuard = false;
     }
-    else if (parameterID == autoGainParameter->paramID && newValue > 0.5f)
+    else if (parameterID == autoGainParameter->paramID && (newValue > 0.5f) == options.linkWhileSwitchOn)
     {
         inputGuard = outputGuard = true;
         writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));

@@ -18,7 +18,10 @@ namespace orvane
 
     Options choose the limit and the floor: the default pair (0.91, no floor), or, for products
     whose Output must never mirror down to silence, no input limit and a floor (0.1): then Input
-    0.95 gives Output 0.1, while Output 0.05 still gives Input 0.95.
+    0.95 gives Output 0.1, while Output 0.05 still gives Input 0.95. They can also link the gains
+    while the switch is off instead (switching it off then sets Output to 1 - Input), keep Output
+    changes at or below a limit from moving Input, and link changes made off the message thread
+    (host automation) on the message thread.
 
     Each user change causes exactly one write by the link; guards stop the echo of its own write.
     While `suspended` (the preset manager's loading flag) is raised the link does nothing, so a
@@ -26,7 +29,7 @@ namespace orvane
 
     Runs on the thread that changed the parameter; relies on one thread at a time changing these
     three parameters. A write uses setValueNotifyingHost, so the host hears of it. */
-class AutoGain : public juce::AudioProcessorValueTreeState::Listener
+class AutoGain : public juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
 {
 public:
     /** Input values at or above this (normalised) do not move Output, by default. */
@@ -38,6 +41,13 @@ public:
         float inputLimit = inputMirrorLimit;
         /** The least value (normalised) the link writes to Output. */
         float outputFloor = 0.0f;
+        /** The switch position in which the gains are linked (false: while the switch is off). */
+        bool linkWhileSwitchOn = true;
+        /** Output changes (normalised) at or below this do not move Input; below 0 every change does. */
+        float outputLimit = -1.0f;
+        /** A change made off the message thread is linked at the next message on the message thread,
+            from the parameters' values then; on that other thread only atomics are written. */
+        bool linkOnMessageThread = false;
 
         /** No input limit and an output floor of 0.1. */
         static Options withOutputFloor() noexcept { return { 2.0f, 0.1f }; }
@@ -47,7 +57,7 @@ public:
               const std::atomic<bool>* suspended = nullptr);
     AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
               const std::atomic<bool>* suspended, Options linkOptions);
-    ~AutoGain() override = default;
+    ~AutoGain() override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -58,6 +68,11 @@ public:
 
 private:
     void writeOutput (float mirroredInput);
+    void link (const juce::String& parameterID, float newValue);
+    void handleAsyncUpdate() override;
+
+    // Changes waiting for the message thread (linkOnMessageThread).
+    std::atomic<bool> inputPending{false}, outputPending{false}, switchPending{false};
 
     static void write (juce::AudioParameterFloat& parameter, float normalisedValue);
 

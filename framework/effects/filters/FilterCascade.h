@@ -32,6 +32,23 @@ public:
     /** The magnitude of the running sections' response at a frequency (Hz). */
     double magnitudeAt (double frequencyHz, double sampleRate) const noexcept;
 
+    /** One sample through the running sections, in section order (audio thread). Call
+        sanitiseStates once a block so that a decaying state never turns denormal. */
+    float processSample (float x) noexcept
+    {
+        double y = x;
+        for (size_t k = 0; k < (size_t)numSections; ++k)
+            if (!bypassed[k])
+                y = processBiquad (coefficients[k], states[k], y);
+        return (float)y;
+    }
+    /** Flushes tiny and non-finite values from every section's state. */
+    void sanitiseStates() noexcept
+    {
+        for (auto& s : states)
+            s.sanitise();
+    }
+
     /** Filters samples in place through the running sections, in section order (audio thread). */
     void process (float* samples, int numSamples) noexcept;
 

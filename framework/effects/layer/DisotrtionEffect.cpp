@@ -5,11 +5,14 @@
 namespace orvane
 {
 DisotrtionEffect::DisotrtionEffect (LayerEffectOwner* ownerToUse, DistortionLayerParameters* parameters, void* slot,
-                                    const std::atomic<bool>* bypass)
-    : VantrelEffectBase (ownerToUse, slot, bypass), engineParameters (parameters),
-      engine (std::make_unique<WaveshaperFx> (parameters))
+                                    const std::atomic<bool>* bypass, Settings settings)
+    : VantrelEffectBase (ownerToUse, slot, bypass), engineParameters (parameters), settingsMode (settings),
+      engine (std::make_unique<WaveshaperFx> (settings == Settings::fixedAtPrepare && parameters != nullptr
+                                                  ? &preparedSettings
+                                                  : parameters))
 {
-    bindDriftValues (LayerEffectOwner::LayerKind::distortion);
+    if (settingsMode == Settings::drifting)
+        bindDriftValues (LayerEffectOwner::LayerKind::distortion);
 }
 
 DisotrtionEffect::~DisotrtionEffect()
@@ -21,12 +24,26 @@ DisotrtionEffect::~DisotrtionEffect()
 void DisotrtionEffect::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
+    if (settingsMode == Settings::fixedAtPrepare && engineParameters != nullptr)
+    {
+        const auto& from = *engineParameters;
+        auto& to = preparedSettings;
+        for (auto [source, target] : {std::pair{&from.distortionLow, &to.distortionLow},
+                                      std::pair{&from.distortionHigh, &to.distortionHigh},
+                                      std::pair{&from.distortionGain, &to.distortionGain},
+                                      std::pair{&from.distortionClip, &to.distortionClip},
+                                      std::pair{&from.distortionMix, &to.distortionMix},
+                                      std::pair{&from.distortionOut, &to.distortionOut},
+                                      std::pair{&from.waveShapers, &to.waveShapers},
+                                      std::pair{&from.clippers, &to.clippers}})
+            target->store (source->load());
+    }
     engine->prepare (spec);
 }
 
 void DisotrtionEffect::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (++blockCounter > getDriftInterval())
+    if (settingsMode == Settings::drifting && ++blockCounter > getDriftInterval())
     {
         requestDriftStep();
         blockCounter = 0;

@@ -22,11 +22,19 @@ public:
     /** Mix moved by one drift step. */
     static constexpr double driftStep = 0.01;
 
+    /** Whether the layer drifts and follows its record at every block (the layer products), or takes
+        the record once at every prepare and never drifts (a product whose distortion has fixed settings). */
+    enum class Settings
+    {
+        drifting,
+        fixedAtPrepare
+    };
+
     /** owner: the product's preset manager, whose distortion drift values this layer's values
         refer to (null: the default interval and bounds); parameters: the processor's record (not
         owned, must outlive the layer); processorSlot and bypassFlag as for VantrelEffectBase. */
     DisotrtionEffect (LayerEffectOwner* owner, DistortionLayerParameters* parameters, void* processorSlot,
-                      const std::atomic<bool>* bypassFlag);
+                      const std::atomic<bool>* bypassFlag, Settings settings = Settings::drifting);
     ~DisotrtionEffect() override;
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
@@ -45,6 +53,8 @@ public:
 
 private:
     DistortionLayerParameters* engineParameters;
+    const Settings settingsMode;
+    DistortionLayerParameters preparedSettings; // the engine's record in the fixed form
     std::unique_ptr<WaveshaperFx> engine;
     int blockCounter = 0;
 };

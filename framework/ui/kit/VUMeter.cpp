@@ -96,8 +96,27 @@ void VUMeter::paint (juce::Graphics& g)
 {
     if (useFilmStrip)
         paintFilmStrip (g);
+    else if (horizontalBars)
+        paintHorizontalBars (g);
     else
         paintBars (g);
+}
+
+void VUMeter::paintHorizontalBars (juce::Graphics& g)
+{
+    const std::array<float, 2> levels{read (leftLevel), read (rightLevel)};
+    const std::array<float, 2> tops{0.0f, secondBarTopShare * height};
+    g.setColour (topColour);
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        auto& smoother = smoothers[channel];
+        smoother.setTargetValue ((float)juce::roundToInt (-levelToDb (levels[channel])));
+        const auto below = smoother.getNextValue();
+        lastView[channel].displayedDb = -below;
+        const auto cut = width * juce::jmax (0.0f, below) / 100.0f;
+        if (width - cut > 0.0f)
+            g.fillRoundedRectangle (0.0f, tops[channel], width - cut, horizontalBarShare * height, cornerSize);
+    }
 }
 
 void VUMeter::paintBars (juce::Graphics& g)

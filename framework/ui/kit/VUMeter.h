@@ -84,6 +84,14 @@ public:
     /** Bar mode with values that are gain reductions in dB (0 or more): each value is smoothed as
         it comes and its bar grows from the bottom by reductionBarLengthFor. */
     bool reductionBars = false;
+    /** Horizontal-bar mode: two bars of `horizontalBarShare` of the height, at the top and at
+        `secondBarTopShare` of the height, filled in `topColour` with corners of `cornerSize`, each
+        cut short from the right by width x d / 100, d being the bar's level in whole dB below full
+        scale smoothed over the ballistics' paints (the smoothers then hold that positive number:
+        give a start of 100). A bar reaches the full width at 0 dB and vanishes at -100 dB. */
+    bool horizontalBars = false;
+    float horizontalBarShare = 0.23f;
+    float secondBarTopShare = 0.8f;
     float cornerSize = 6.79f;
     float secondBarFactor = 0.95f;
     float barWidthFactor = 0.4f;
@@ -103,6 +111,7 @@ private:
     static float read (const std::atomic<float>* source) noexcept;
     void paintBars (juce::Graphics&);
     void paintFilmStrip (juce::Graphics&);
+    void paintHorizontalBars (juce::Graphics&);
 
     const std::atomic<float>* readoutLevel;
     const std::atomic<float>* leftLevel;

@@ -64,7 +64,7 @@ void VerticalAnimatedButton::animationStep()
         return;
 
     const auto towardsTop = state.load() == (onPosition == OnPosition::top);
-    auto y = thumb.getY() + (towardsTop ? -stepPixels : stepPixels);
+    auto y = thumb.getY() + (towardsTop ? -pixelsPerStep : pixelsPerStep);
     if (y > maxY)
     {
         y = maxY;

@@ -53,6 +53,8 @@ public:
     std::atomic<bool> animating{false};
     int minY = 0, maxY = 0;
     const OnPosition onPosition;
+    /** Pixels the thumb moves per animationStep (a panel stepping every 10 ms moves it by 1). */
+    int pixelsPerStep = stepPixels;
 };
 
 /** The slide switch whose thumb sits at the bottom while the parameter is on (a power switch

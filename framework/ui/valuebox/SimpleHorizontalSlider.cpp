@@ -31,17 +31,23 @@ juce::Rectangle<int> SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::
     if (!thumbImage.isValid())
         return {};
 
-    const auto width = static_cast<int> (static_cast<float> (thumbImage.getWidth()) * thumbScale);
-    const auto height = static_cast<int> (static_cast<float> (thumbImage.getHeight()) * thumbScale);
+    const auto width = static_cast<int> (static_cast<float> (thumbImage.getWidth()) * thumbShare);
+    const auto height = static_cast<int> (static_cast<float> (thumbImage.getHeight()) * thumbShare);
     const auto left = std::isfinite (sliderPos) ? static_cast<int> (sliderPos - static_cast<float> (x)) : 0;
-    return {left, 1, width, height};
+    return {left, thumbTop, width, height};
 }
 
-void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int, int,
-                                                                                  int, float sliderPos, float, float,
-                                                                                  juce::Slider::SliderStyle,
+void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int,
+                                                                                  int height, float sliderPos, float,
+                                                                                  float, juce::Slider::SliderStyle,
                                                                                   juce::Slider&)
 {
+    if (!trackFill.isTransparent() && std::isfinite (sliderPos))
+    {
+        g.setColour (trackFill);
+        g.fillRect ((float)x - 10.0f, (float)y + 10.0f, sliderPos - (float)x, (float)height - 19.0f);
+    }
+
     const auto thumb = thumbBoundsFor (sliderPos, x);
     if (thumb.isEmpty())
         return;

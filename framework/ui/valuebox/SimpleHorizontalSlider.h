@@ -41,6 +41,12 @@ public:
         juce::Rectangle<int> thumbBoundsFor (float sliderPos, int x) const;
 
         juce::Image thumbImage;
+        /** The share of the picture's size the thumb is drawn at, and the thumb's top. */
+        float thumbShare = thumbScale;
+        int thumbTop = 1;
+        /** When not transparent, the track up to the thumb is filled in this colour first: the
+            rectangle (x - 10, y + 10, sliderPos - x, height - 19). */
+        juce::Colour trackFill{0x00000000};
     };
 
     SimpleHorizontalSliderLookAndFeel& getSliderLookAndFeel() noexcept { return lookAndFeel; }

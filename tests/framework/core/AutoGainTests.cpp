@@ -1,8 +1,11 @@
 #include "CoreTestSupport.h"
 
 #include "framework/core/AutoGain.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace orvane;
 
@@ -169,4 +172,75 @@ TEST_F (FlooredAutoGainTest, OffMovesGainsApartAndSwitchingOnMirrorsInputWithThe
     set ("Input", 0.97f);
     set ("AutoGain", 1.0f);
     EXPECT_NEAR (value ("Output"), 0.1f, 1.0e-6f);
+}
+
+namespace
+{
+/** The link that acts while the switch is off, with limits on both sides, linking automation on
+    the message thread. */
+class OffSwitchAutoGainTest : public ::testing::Test
+{
+protected:
+    OffSwitchAutoGainTest()
+    {
+        for (const auto* id : { "AutoGain", "Input", "Output" })
+            processor.state.addParameterListener (id, &link);
+    }
+    ~OffSwitchAutoGainTest() override
+    {
+        for (const auto* id : { "AutoGain", "Input", "Output" })
+            processor.state.removeParameterListener (id, &link);
+    }
+
+    static AutoGain::Options offSwitchOptions()
+    {
+        AutoGain::Options o;
+        o.linkWhileSwitchOn = false;
+        o.inputLimit = 0.8f;
+        o.outputLimit = 0.2f;
+        o.linkOnMessageThread = true;
+        return o;
+    }
+
+    float value (const char* id) { return processor.state.getParameter (id)->getValue(); }
+    void set (const char* id, float v) { processor.state.getParameter (id)->setValueNotifyingHost (v); }
+
+    test::TreeProcessor processor { test::makeGainLayout };
+    std::atomic<bool> loading { false };
+    AutoGain link { dynamic_cast<juce::AudioParameterFloat*> (processor.state.getParameter ("Input")),
+                    dynamic_cast<juce::AudioParameterFloat*> (processor.state.getParameter ("Output")),
+                    dynamic_cast<juce::AudioParameterBool*> (processor.state.getParameter ("AutoGain")), &loading,
+                    offSwitchOptions() };
+};
+} // namespace
+
+TEST_F (OffSwitchAutoGainTest, LinksWhileOffWithinBothLimitsAndAutomationOnTheMessageThread)
+{
+    set ("AutoGain", 1.0f);
+    set ("Input", 0.3f);
+    set ("Output", 0.4f);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.4f) << "switched on: no link";
+
+    set ("AutoGain", 0.0f);
+    EXPECT_NEAR (value ("Output"), 0.7f, 1.0e-6f) << "switching off mirrors Input";
+
+    struct Case { const char* moved; float to; float expectInput; float expectOutput; };
+    const Case cases[] = {
+        { "Input", 0.6f, 0.6f, 0.4f },
+        { "Input", 0.85f, 0.85f, 0.4f },  // at or above the input limit
+        { "Output", 0.1f, 0.85f, 0.1f },  // at or below the output limit
+        { "Output", 0.75f, 0.25f, 0.75f },
+    };
+    for (const auto& c : cases)
+    {
+        set (c.moved, c.to);
+        EXPECT_NEAR (value ("Input"), c.expectInput, 1.0e-6f) << c.moved << " " << c.to;
+        EXPECT_NEAR (value ("Output"), c.expectOutput, 1.0e-6f) << c.moved << " " << c.to;
+    }
+
+    // From another thread only a message is posted; the link follows on the message thread.
+    std::thread automation ([this] { set ("Input", 0.5f); });
+    automation.join();
+    EXPECT_NEAR (value ("Output"), 0.75f, 1.0e-6f);
+    EXPECT_TRUE (test::pumpUntil ([this] { return std::abs (value ("Output") - 0.5f) < 1.0e-6f; }));
 }

@@ -315,3 +315,27 @@ TEST (Panels, TheOptionsWindowHighlightsRowsAndReportsAPress)
     EXPECT_EQ (window.hoveredRow, 1);
     window.removeChangeListener (&listener);
 }
+
+TEST (LevelMeter, HorizontalBarsAreCutShortByTheWholeDecibelsBelowFullScale)
+{
+    registerUiResources();
+    std::atomic<float> left{1.0f}, right{0.0f};
+    VUMeter meter (&left, &right);
+    meter.horizontalBars = true;
+    meter.setBallistics ({-100.0f, 100.0f, 5});
+    meter.setBounds (0, 0, 144, 14);
+
+    // From 100 dB below, a 5-paint ramp: full width for the left bar, nothing for the right one.
+    paintOnce (meter);
+    EXPECT_FLOAT_EQ (meter.getLastView()[0].displayedDb, -80.0f);
+    for (int i = 0; i < 4; ++i)
+        paintOnce (meter);
+    EXPECT_FLOAT_EQ (meter.getLastView()[0].displayedDb, 0.0f);
+    EXPECT_FLOAT_EQ (meter.getLastView()[1].displayedDb, -100.0f);
+
+    // Targets are whole dB: 0.5 (-6.02 dB) reads 6 below.
+    left = 0.5f;
+    for (int i = 0; i < 5; ++i)
+        paintOnce (meter);
+    EXPECT_FLOAT_EQ (meter.getLastView()[0].displayedDb, -6.0f);
+}

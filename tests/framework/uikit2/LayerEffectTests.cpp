@@ -516,3 +516,28 @@ TEST (VantrelEffectBase, RunsARequestedStepOnceOnTheMessageThreadAndNeverAfterDe
     EXPECT_EQ (alone.getDriftMaximum(), 1.0f);
     EXPECT_EQ (alone.getOwner(), nullptr);
 }
+
+TEST (DisotrtionEffect, TheFixedFormTakesItsRecordAtPrepareAndNeverDrifts)
+{
+    DistortionLayerParameters p, same;
+    configure (p, 4, 1, 0.61f);
+    configure (same, 4, 1, 0.61f);
+    DisotrtionEffect fixed (nullptr, &p, nullptr, nullptr, DisotrtionEffect::Settings::fixedAtPrepare);
+    WaveshaperFx engine (&same);
+    fixed.prepare (stereoSpec());
+    engine.prepare (stereoSpec());
+
+    // A record changed after prepare reaches the fixed layer only at its next prepare.
+    p.distortionOut = -20.0f;
+    p.distortionMix = 0.1f;
+    for (int b = 0; b < 1100; ++b)
+    {
+        auto viaLayer = testSignal (2, 64);
+        auto viaEngine = viaLayer;
+        process (fixed, viaLayer);
+        process (engine, viaEngine);
+        ASSERT_EQ (viaLayer.getSample (1, 50), viaEngine.getSample (1, 50)) << b;
+    }
+    EXPECT_FALSE (fixed.isDriftStepPending()) << "more blocks than the drift interval, and no step";
+    EXPECT_EQ (fixed.getEngine().getMixOffset(), 0.0f);
+}

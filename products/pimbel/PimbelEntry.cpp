@@ -1,0 +1,6 @@
+#include "PimbelProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new pimbel::PimbelAudioProcessor();
+}
