@@ -32,7 +32,9 @@ namespace orvane::assets
     739 scaled in proportion), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint
     grain overlay), "icon | prev|next|save|delete", "logo | <text>", "screw", "lamp | AARRGGBB" (a
     lamp lit in that colour, for pictures of one state each in several colours; "lamp" alone a dark
-    one), "plate" (the default).
+    one), "buttons | 4 | 1 | x y w h" (a column of blank push buttons in that area, the second
+    lit, its colour coding the lit button's index), "names | 50's, 60's | 1" (the names one below
+    the other on a transparent picture, the second bright), "plate" (the default).
 
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names
