@@ -105,7 +105,8 @@ void CompressorCore::process (const juce::dsp::AudioBlock<float>& block,
         {
             auto* samples = block.getChannelPointer (ch);
             const auto x = samples[n];
-            samples[n] = static_cast<float> (static_cast<double> (x * gain * wetFactor) + dry * static_cast<double> (x));
+            samples[n] =
+                static_cast<float> (static_cast<double> (x * gain * wetFactor) + dry * static_cast<double> (x));
         }
     }
 }
@@ -136,12 +137,13 @@ void CompressorEffect::prepare (const juce::dsp::ProcessSpec& spec)
     while (filters.size() < channels)
         filters.add (new juce::dsp::IIR::Filter<float> (highPass));
 
-    *highPass = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (spec.sampleRate, preparedHighPassHz,
-                                                                         sideChainQuality);
+    *highPass =
+        juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (spec.sampleRate, preparedHighPassHz, sideChainQuality);
     for (auto* filter : filters)
         filter->reset();
 
-    sideChain.setSize (juce::jmax (1, channels), static_cast<int> (juce::jmax<juce::uint32> (1, spec.maximumBlockSize)));
+    sideChain.setSize (juce::jmax (1, channels),
+                       static_cast<int> (juce::jmax<juce::uint32> (1, spec.maximumBlockSize)));
     sideChain.clear();
 }
 
@@ -195,8 +197,9 @@ void CompressorEffect::processPiece (const juce::dsp::AudioBlock<float>& block) 
     working.makeup = finiteOr (settings.stereoCompMakeup.load(), 1.0f);
     working.knee = finiteOr (settings.stereoCompKnee.load(), 0.0f);
     working.autoGain = settings.stereoCompAutoGain.load();
-    working.mix = settings.compressorMix != nullptr ? juce::jlimit (0.0f, 1.0f, finiteOr (settings.compressorMix->load(), 1.0f))
-                                                    : 1.0f;
+    working.mix = settings.compressorMix != nullptr
+                      ? juce::jlimit (0.0f, 1.0f, finiteOr (settings.compressorMix->load(), 1.0f))
+                      : 1.0f;
     core.setSettings (working);
     core.process (block, juce::dsp::AudioBlock<const float> (detector));
 

@@ -53,7 +53,8 @@ public:
     void setSettings (const Settings& newSettings) noexcept;
 
     /** Compresses the block in place, detecting on sideChain (same length; any channel count). */
-    void process (const juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<const float>& sideChain) noexcept;
+    void process (const juce::dsp::AudioBlock<float>& block,
+                  const juce::dsp::AudioBlock<const float>& sideChain) noexcept;
 
     /** The static curve's gain reduction in dB for a detector level L in dB (0 below the knee). */
     float gainReductionFor (float levelDb) const noexcept;

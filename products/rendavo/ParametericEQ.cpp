@@ -19,7 +19,8 @@ void allocateCoefficients (juce::dsp::IIR::Filter<float>& filter)
     filter.reset();
 }
 
-template <size_t size> void assign (juce::dsp::IIR::Filter<float>& filter, const std::array<float, size>& values) noexcept
+template <size_t size>
+void assign (juce::dsp::IIR::Filter<float>& filter, const std::array<float, size>& values) noexcept
 {
     *filter.coefficients = values;
 }
@@ -110,7 +111,8 @@ void ParametericEQ::updateCoefficients() noexcept
     const auto lowFrequency = designFrequency (settings.lowCutFreq.load());
     const auto highFrequency = designFrequency (settings.highCutFreq.load());
 
-    const std::array<const std::atomic<float>*, 3> frequencies{&settings.peakFreq1, &settings.peakFreq2, &settings.peakFreq3};
+    const std::array<const std::atomic<float>*, 3> frequencies{&settings.peakFreq1, &settings.peakFreq2,
+                                                               &settings.peakFreq3};
     const std::array<const std::atomic<float>*, 3> gains{&settings.peakGain1, &settings.peakGain2, &settings.peakGain3};
     const std::array<const std::atomic<float>*, 3> qualities{&settings.peakQuality1, &settings.peakQuality2,
                                                              &settings.peakQuality3};

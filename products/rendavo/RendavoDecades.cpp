@@ -138,9 +138,12 @@ orvane::LayerDriftValues& PresetManager::getDriftValues (LayerKind kind)
 {
     switch (kind)
     {
-        case LayerKind::distortion: return distortionDrift;
-        case LayerKind::equaliser: return equaliserDrift;
-        case LayerKind::compressor: break;
+    case LayerKind::distortion:
+        return distortionDrift;
+    case LayerKind::equaliser:
+        return equaliserDrift;
+    case LayerKind::compressor:
+        break;
     }
     return compressorDrift;
 }

@@ -45,7 +45,8 @@ struct Column
 {
     float stereoCompThresh, stereoCompAttack, stereoCompRelease, stereoCompRatio, stereoCompKnee, stereoCompMakeup,
         stereoCompSideChainHighpass;
-    float distortionGain, distortionClip, distortionLow, distortionHigh, distortionMix, distortionOut, waveShapers, clippers;
+    float distortionGain, distortionClip, distortionLow, distortionHigh, distortionMix, distortionOut, waveShapers,
+        clippers;
     float lowCutFreq, highCutFreq, peakFreq1, peakGain1, peakQuality1, peakFreq2, peakGain2, peakQuality2, peakFreq3,
         peakGain3, peakQuality3;
 };

@@ -93,8 +93,9 @@ const orvane::PanelLayout& RendavoPanel::layout()
 
 juce::StringArray RendavoPanel::presetParameterIds()
 {
-    return {ParameterIds::AutoGain,        ParameterIds::InGain,      ParameterIds::CompressorMix, ParameterIds::OutGain,
-            ParameterIds::DecadeSelection, ParameterIds::BlendAmount, ParameterIds::NoiseAmount};
+    return {ParameterIds::AutoGain,   ParameterIds::InGain,          ParameterIds::CompressorMix,
+            ParameterIds::OutGain,    ParameterIds::DecadeSelection, ParameterIds::BlendAmount,
+            ParameterIds::NoiseAmount};
 }
 
 RendavoPanel::RendavoPanel (juce::AudioProcessorValueTreeState& state, PresetManager& presetManager,
@@ -107,9 +108,9 @@ RendavoPanel::RendavoPanel (juce::AudioProcessorValueTreeState& state, PresetMan
       inputMeter (&levels[0], &levels[1]), outputMeter (&levels[2], &levels[3]),
       presetBox (state, presetManager, presetParameterIds())
 {
-    for (auto* child : std::initializer_list<juce::Component*>{&bypassButton, &autoGainButton, &inGainKnob, &outGainKnob,
-                                                               &compressorMixKnob, &decadeComponent, &blendKnob, &noiseKnob,
-                                                               &inputMeter, &outputMeter, &presetBox})
+    for (auto* child : std::initializer_list<juce::Component*>{
+             &bypassButton, &autoGainButton, &inGainKnob, &outGainKnob, &compressorMixKnob, &decadeComponent,
+             &blendKnob, &noiseKnob, &inputMeter, &outputMeter, &presetBox})
         addAndMakeVisible (child);
 
     for (auto* knob : {&inGainKnob, &outGainKnob, &compressorMixKnob, &blendKnob, &noiseKnob})

@@ -20,10 +20,14 @@ juce::String DecadesTextConverter::operator() (int value, int) const
 {
     switch (value)
     {
-        case 1: return "60's";
-        case 2: return "70's";
-        case 3: return "80's";
-        default: return "50's";
+    case 1:
+        return "60's";
+    case 2:
+        return "70's";
+    case 3:
+        return "80's";
+    default:
+        return "50's";
     }
 }
 
@@ -46,10 +50,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::Bypass), ParameterIds::Bypass, false));
     layout.add (std::make_unique<orvane::Parameters::MetaAudioParameterBool> (id (ParameterIds::AutoGain),
                                                                               ParameterIds::AutoGain, false));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::InGain), ParameterIds::InGain, gainRange, 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::OutGain), ParameterIds::OutGain, gainRange, 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::CompressorMix), ParameterIds::CompressorMix,
-                                                             mixRange, 0.5f));
+    layout.add (
+        std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::InGain), ParameterIds::InGain, gainRange, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::OutGain), ParameterIds::OutGain,
+                                                             gainRange, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::CompressorMix),
+                                                             ParameterIds::CompressorMix, mixRange, 0.5f));
     layout.add (std::make_unique<juce::AudioParameterInt> (
         id (ParameterIds::DecadeSelection), ParameterIds::DecadeSelection, 0, 3, 0,
         juce::AudioParameterIntAttributes().withStringFromValueFunction (DecadesTextConverter{})));

@@ -20,10 +20,9 @@ void registerResources()
                     []
                     {
                         if (auto* index = orvane::BinaryDataWrapper::getInstance())
-                            index->addBinaryData (RendavoBinaryData::namedResourceList,
-                                                  RendavoBinaryData::originalFilenames,
-                                                  RendavoBinaryData::namedResourceListSize,
-                                                  RendavoBinaryData::getNamedResource);
+                            index->addBinaryData (
+                                RendavoBinaryData::namedResourceList, RendavoBinaryData::originalFilenames,
+                                RendavoBinaryData::namedResourceListSize, RendavoBinaryData::getNamedResource);
                     });
 }
 
@@ -52,8 +51,9 @@ void silenceNonFinite (juce::dsp::AudioBlock<float>& block) noexcept
 
 const juce::StringArray& listenedParameters()
 {
-    static const juce::StringArray ids{ParameterIds::AutoGain,        ParameterIds::InGain,      ParameterIds::OutGain,
-                                       ParameterIds::DecadeSelection, ParameterIds::BlendAmount, ParameterIds::NoiseAmount};
+    static const juce::StringArray ids{ParameterIds::AutoGain,    ParameterIds::InGain,
+                                       ParameterIds::OutGain,     ParameterIds::DecadeSelection,
+                                       ParameterIds::BlendAmount, ParameterIds::NoiseAmount};
     return ids;
 }
 } // namespace
@@ -122,9 +122,12 @@ RendavoAudioProcessor::RendavoAudioProcessor()
         });
 
     eq = std::make_unique<ParametericEQ> (presetManager.get(), eqSettings, &dataWord, &bypassFlag);
-    distortion = std::make_unique<orvane::DisotrtionEffect> (presetManager.get(), &distortionSettings, &dataWord, &bypassFlag);
-    firstCompressor = std::make_unique<CompressorEffect> (presetManager.get(), compressorSettings[0], &dataWord, &bypassFlag);
-    secondCompressor = std::make_unique<CompressorEffect> (presetManager.get(), compressorSettings[1], &dataWord, &bypassFlag);
+    distortion =
+        std::make_unique<orvane::DisotrtionEffect> (presetManager.get(), &distortionSettings, &dataWord, &bypassFlag);
+    firstCompressor =
+        std::make_unique<CompressorEffect> (presetManager.get(), compressorSettings[0], &dataWord, &bypassFlag);
+    secondCompressor =
+        std::make_unique<CompressorEffect> (presetManager.get(), compressorSettings[1], &dataWord, &bypassFlag);
 
     inputGain.setCurrentAndTargetValue (decibelsToLinear (inGainValue->load()));
     outputGain.setCurrentAndTargetValue (decibelsToLinear (outGainValue->load()));
@@ -202,7 +205,7 @@ void RendavoAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     inputGain.setCurrentAndTargetValue (decibelsToLinear (inGainValue->load()));
     outputGain.setCurrentAndTargetValue (decibelsToLinear (outGainValue->load()));
 
-    noise.setMix (noiseGainNow());
+    noise.setMix (isOn (bypassValue) ? 0.0f : noiseGainNow());
     noise.prepare (spec);
 
     mixer.prepare ({rate, static_cast<juce::uint32> (preparedBlockSize), 2});
@@ -223,7 +226,8 @@ void RendavoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (channels == 0 || buffer.getNumSamples() == 0 || preparedBlockSize == 0)
         return;
 
-    juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), channels, static_cast<size_t> (buffer.getNumSamples()));
+    juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), channels,
+                                        static_cast<size_t> (buffer.getNumSamples()));
     const auto piece = static_cast<size_t> (preparedBlockSize);
     for (size_t start = 0; start < whole.getNumSamples(); start += piece)
         processChunk (whole.getSubBlock (start, juce::jmin (piece, whole.getNumSamples() - start)));
@@ -276,9 +280,9 @@ void RendavoAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block) no
     }
     noise.serviceLoads();
 
-    noise.setMix (noiseGainNow());
-    if (!bypassed)
-        noise.process (block);
+    // Bypass fades the noise out (and back in) with the loop's own mix ramp.
+    noise.setMix (bypassed ? 0.0f : noiseGainNow());
+    noise.process (block);
 }
 
 float RendavoAudioProcessor::noiseGainNow() const noexcept
@@ -392,10 +396,10 @@ juce::StringArray RendavoAudioProcessor::getChainNames() const
     const auto& chain = next ? chainA : chainB;
     juce::StringArray names;
     for (const auto* layer : chain)
-        names.add (layer == eq.get() ? "EQ1"
-                   : layer == distortion.get() ? "DIST1"
+        names.add (layer == eq.get()                ? "EQ1"
+                   : layer == distortion.get()      ? "DIST1"
                    : layer == firstCompressor.get() ? "COMP1"
-                                                     : "COMP2");
+                                                    : "COMP2");
     return names;
 }
 

@@ -42,7 +42,8 @@ void expectDecade (Instance& rendavo, const DecadeRow& row, const std::string& h
         << how;
     EXPECT_FLOAT_EQ (p.getCompressorSettings (0).stereoCompRatio.load(), row.ratio) << how;
     EXPECT_FLOAT_EQ (p.getCompressorSettings (0).stereoCompThresh.load(), row.threshold) << how;
-    EXPECT_FLOAT_EQ (p.getCompressorSettings (1).stereoCompRatio.load(), 4.9f) << how << ": the second keeps its values";
+    EXPECT_FLOAT_EQ (p.getCompressorSettings (1).stereoCompRatio.load(), 4.9f)
+        << how << ": the second keeps its values";
     EXPECT_FLOAT_EQ (p.getDistortion().getDriftedMix(), row.mix) << how;
     EXPECT_FLOAT_EQ (p.getEqSettings().highCutFreq.load(), row.highCut) << how;
     EXPECT_EQ (p.getEqSettings().lowCutSlope.load(), 0.0f) << how;
@@ -140,7 +141,8 @@ TEST (RendavoDecades, AFreshInstanceRunsTheFiftiesAndEachDecadeSwitchBringsItsLa
             EXPECT_NE (rendavo.processor.getPendingDecade(), 0) << how;
             rendavo.settle();
             expectDecade (rendavo, *row, how);
-            EXPECT_TRUE (noiseRestartsWithRecording (rendavo, row->decade, noiseGain)) << how << ", decade " << row->decade;
+            EXPECT_TRUE (noiseRestartsWithRecording (rendavo, row->decade, noiseGain))
+                << how << ", decade " << row->decade;
             rendavo.settle(); // drift steps the noise blocks asked for run before the next switch
         }
     }
@@ -258,16 +260,18 @@ TEST (RendavoDecades, TheLayerDocumentsAndLayerPresetsAreEmbeddedAsGiven)
         {"_80s FINAL.xml", "|EQ1|COMP1|DIST1", {{"EQ1", "80s EQ1 FINAL"}, {"COMP1", "80s comp1 FINAL"}, {"DIST1", "80s DIST1 FINAL"}}},
     };
     // clang-format on
-    const juce::StringArray eqIds{"lowCutFreq", "highCutFreq", "peakFreq1", "peakGain1", "peakQuality1", "peakBypassed1",
-                                  "peakFreq2", "peakGain2", "peakQuality2", "peakBypassed2", "peakFreq3", "peakGain3",
-                                  "peakQuality3", "peakBypassed3", "lowCutSlope", "highCutSlope", "lowCutBypassed",
-                                  "highCutBypassed", "allpassOn", "allpassFreq", "allpassQ", "eqMidSideOn"};
-    const juce::StringArray compressorIds{"stereoCompThresh", "stereoCompAttack", "stereoCompRelease", "stereoCompRatio",
-                                          "stereoCompKnee", "stereoCompMakeup", "stereoCompSideChainHighpass",
-                                          "stereoCompAutoGain"};
-    const juce::StringArray distortionIds{"distortionGain", "distortionClip", "distortionLow", "distortionHigh",
-                                          "distortionMix", "distortionOut", "waveShapers", "clippers", "oversamplers",
-                                          "distGainCurveOn", "distClipCurveOn", "distMixCurveOn", "distOutCurveOn"};
+    const juce::StringArray eqIds{
+        "lowCutFreq",   "highCutFreq",   "peakFreq1",    "peakGain1",     "peakQuality1",   "peakBypassed1",
+        "peakFreq2",    "peakGain2",     "peakQuality2", "peakBypassed2", "peakFreq3",      "peakGain3",
+        "peakQuality3", "peakBypassed3", "lowCutSlope",  "highCutSlope",  "lowCutBypassed", "highCutBypassed",
+        "allpassOn",    "allpassFreq",   "allpassQ",     "eqMidSideOn"};
+    const juce::StringArray compressorIds{
+        "stereoCompThresh", "stereoCompAttack", "stereoCompRelease",           "stereoCompRatio",
+        "stereoCompKnee",   "stereoCompMakeup", "stereoCompSideChainHighpass", "stereoCompAutoGain"};
+    const juce::StringArray distortionIds{"distortionGain", "distortionClip",  "distortionLow",   "distortionHigh",
+                                          "distortionMix",  "distortionOut",   "waveShapers",     "clippers",
+                                          "oversamplers",   "distGainCurveOn", "distClipCurveOn", "distMixCurveOn",
+                                          "distOutCurveOn"};
 
     for (int d = 0; d < 4; ++d)
     {
@@ -292,7 +296,8 @@ TEST (RendavoDecades, TheLayerDocumentsAndLayerPresetsAreEmbeddedAsGiven)
             const auto preset = juce::parseXML (index->find (presetName + ".xml").asText());
             ASSERT_NE (preset, nullptr) << presetName;
             EXPECT_EQ (preset->getStringAttribute ("Name"), presetName);
-            const auto& ids = t == 0 ? eqIds : (tab->getStringAttribute ("id") == "COMP1" ? compressorIds : distortionIds);
+            const auto& ids =
+                t == 0 ? eqIds : (tab->getStringAttribute ("id") == "COMP1" ? compressorIds : distortionIds);
             for (int i = 0; i < ids.size(); ++i)
                 EXPECT_EQ (preset->getChildElement (i)->getStringAttribute ("id"), ids[i]) << presetName;
         }

@@ -33,7 +33,10 @@ struct Instance
     }
 
     PluginView& plugin() { return view; }
-    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.getValueTreeState().getParameter (id); }
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        return *processor.getValueTreeState().getParameter (id);
+    }
     void set (const juce::String& id, float normalised) { parameter (id).setValueNotifyingHost (normalised); }
     /** Sets a parameter to a plain value. */
     void setPlain (const juce::String& id, float plain) { set (id, parameter (id).convertTo0to1 (plain)); }
@@ -70,8 +73,8 @@ struct Instance
             [&]
             {
                 runSilence();
-                return processor.getNoiseDecade() == decade
-                       && processor.getNoisePlayer().getLoader().getState (0) == orvane::BackgroundAudioLoader::State::loaded;
+                return processor.getNoiseDecade() == decade && processor.getNoisePlayer().getLoader().getState (0) ==
+                                                                   orvane::BackgroundAudioLoader::State::loaded;
             },
             5000);
         runSilence(); // the block that takes the decoded loop

@@ -52,8 +52,10 @@ std::vector<float> referenceImpulse (const EqSettings& s, int slope, float nyqui
 {
     const auto limited = [nyquistLimit] (float hz) { return std::min (hz, nyquistLimit); };
     const auto order = 2 * slope + 2;
-    auto low = juce::dsp::FilterDesign<float>::designIIRHighpassHighOrderButterworthMethod (limited (s.lowCutFreq.load()), rate, order);
-    auto high = juce::dsp::FilterDesign<float>::designIIRLowpassHighOrderButterworthMethod (limited (s.highCutFreq.load()), rate, order);
+    auto low = juce::dsp::FilterDesign<float>::designIIRHighpassHighOrderButterworthMethod (
+        limited (s.lowCutFreq.load()), rate, order);
+    auto high = juce::dsp::FilterDesign<float>::designIIRLowpassHighOrderButterworthMethod (
+        limited (s.highCutFreq.load()), rate, order);
     std::vector<juce::dsp::IIR::Filter<float>> filters;
     for (auto* c : low)
         filters.emplace_back (c);
@@ -62,7 +64,7 @@ std::vector<float> referenceImpulse (const EqSettings& s, int slope, float nyqui
     const float g[] = {s.peakGain1.load(), s.peakGain2.load(), s.peakGain3.load()};
     for (int i = 0; i < 3; ++i)
         filters.emplace_back (juce::dsp::IIR::Coefficients<float>::makePeakFilter (rate, limited (f[i]), q[i],
-                                                                                    std::pow (10.0f, g[i] / 20.0f)));
+                                                                                   std::pow (10.0f, g[i] / 20.0f)));
     for (auto* c : high)
         filters.emplace_back (c);
 
@@ -100,10 +102,11 @@ TEST (RendavoEqualiser, FiltersLikeJuceButterworthCutsAndPeakFiltersForEverySlop
         juce::dsp::AudioBlock<float> block (buffer);
         eq.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-        const auto expected = referenceImpulse (settings, slope, static_cast<float> (rate * ParametericEQ::highestDesignRatio),
-                                                blockSize);
+        const auto expected = referenceImpulse (
+            settings, slope, static_cast<float> (rate * ParametericEQ::highestDesignRatio), blockSize);
         for (int i = 0; i < blockSize; ++i)
-            ASSERT_NEAR (buffer.getSample (0, i), expected[static_cast<size_t> (i)], 1.0e-5f) << "slope " << slope << ", sample " << i;
+            ASSERT_NEAR (buffer.getSample (0, i), expected[static_cast<size_t> (i)], 1.0e-5f)
+                << "slope " << slope << ", sample " << i;
         EXPECT_EQ (buffer.getSample (1, 10), 0.0f);
 
         const auto& chain = eq.getChain (0);

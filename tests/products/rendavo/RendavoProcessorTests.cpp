@@ -86,7 +86,8 @@ TEST (RendavoProcessor, BypassGivesTheDryInputTwoSamplesLateAndBlendMixesAgainst
     EXPECT_EQ (output.getSample (0, 0), 0.0f);
     EXPECT_NEAR (rendavo.processor.getLevels()[0].load(), signals::rms (input, 0) * 2.0f, 0.05f)
         << "the input meter reads after the input gain";
-    EXPECT_NEAR (rendavo.processor.getLevels()[2].load(), 0.5f / std::sqrt (3.0f), 0.03f) << "the output meter reads the dry signal";
+    EXPECT_NEAR (rendavo.processor.getLevels()[2].load(), 0.5f / std::sqrt (3.0f), 0.03f)
+        << "the output meter reads the dry signal";
 
     // Blend 0 without bypass: the dry signal again, with the (60s, -96 dB) noise under it.
     Instance blended;
@@ -213,8 +214,8 @@ TEST (RendavoProcessor, TheStateBlobIsAParametersDocumentThatRoundTrips)
         EXPECT_EQ (xml->getAttributeName (i), attributes[i]);
     EXPECT_EQ (xml->getStringAttribute ("Name"), "My Take");
     EXPECT_EQ (xml->getStringAttribute ("Dirty"), "1");
-    const juce::StringArray order{"Bypass", "AutoGain", "InGain", "CompressorMix", "OutGain", "DecadeSelection",
-                                  "BlendAmount", "NoiseAmount"};
+    const juce::StringArray order{"Bypass",  "AutoGain",        "InGain",      "CompressorMix",
+                                  "OutGain", "DecadeSelection", "BlendAmount", "NoiseAmount"};
     ASSERT_EQ (xml->getNumChildElements(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (xml->getChildElement (i)->getStringAttribute ("id"), order[i]);
@@ -271,16 +272,19 @@ TEST (RendavoProcessor, FactoryPresetsHoldTheirValuesExactlyAndSoundFinite)
     signals::noise (input, 11, 0.25f);
     for (const auto& row : rows)
     {
-        const auto xml = juce::parseXML (orvane::BinaryDataWrapper::getInstance()->find (juce::String (row.name) + ".preset").asText());
+        const auto xml = juce::parseXML (
+            orvane::BinaryDataWrapper::getInstance()->find (juce::String (row.name) + ".preset").asText());
         ASSERT_NE (xml, nullptr) << row.name;
         EXPECT_EQ (xml->getStringAttribute ("Name"), row.name);
         const float values[]{0.0f, row.inGain, row.mix, row.outGain, row.decade, 1.0f, -96.0f};
-        const juce::StringArray ids{"AutoGain", "InGain", "CompressorMix", "OutGain", "DecadeSelection", "BlendAmount", "NoiseAmount"};
+        const juce::StringArray ids{"AutoGain",        "InGain",      "CompressorMix", "OutGain",
+                                    "DecadeSelection", "BlendAmount", "NoiseAmount"};
         ASSERT_EQ (xml->getNumChildElements(), 7) << row.name;
         for (int i = 0; i < 7; ++i)
         {
             EXPECT_EQ (xml->getChildElement (i)->getStringAttribute ("id"), ids[i]) << row.name;
-            EXPECT_EQ (xml->getChildElement (i)->getDoubleAttribute ("value"), static_cast<double> (values[i])) << row.name << " " << ids[i];
+            EXPECT_EQ (xml->getChildElement (i)->getDoubleAttribute ("value"), static_cast<double> (values[i]))
+                << row.name << " " << ids[i];
         }
 
         ASSERT_TRUE (orvane::test::loadPresetKeepingBypass (rendavo, row.name)) << row.name;
@@ -304,7 +308,8 @@ TEST (RendavoProcessor, UserPresetsAreNamedFromTheirFilesAndAFailedSaveWritesNot
 
     rendavo.setPlain ("InGain", 3.0f);
     presets.dirty.store (true);
-    ASSERT_TRUE (presets.savePreset ("Tape 1.2", presets.createPresetTree ("Tape 1.2", RendavoPanel::presetParameterIds())));
+    ASSERT_TRUE (
+        presets.savePreset ("Tape 1.2", presets.createPresetTree ("Tape 1.2", RendavoPanel::presetParameterIds())));
     EXPECT_FALSE (presets.dirty.load());
     EXPECT_TRUE (presets.getUserPresetNames().contains ("Tape 1.2"));
     EXPECT_EQ (presets.getAllPresetNames()[5], "Tape 1.2") << "after the five factory presets";
