@@ -33,6 +33,17 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     if (suspended != nullptr && suspended->load())
         return;
 
+    if (parameterID == autoGainParameter->paramID)
+    {
+        if (newValue > 0.5f || options.mirrorWhenSwitchedOff)
+        {
+            inputGuard = outputGuard = true;
+            writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
+            inputGuard = outputGuard = false;
+        }
+        return;
+    }
+
     if (autoGainParameter->get() == false)
         return;
 
@@ -56,14 +67,12 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
         if (outputGuard)
             return;
 
+        const auto output = outputParameter->convertTo0to1 (newValue);
+        if (output <= options.outputLimit)
+            return;
+
         inputGuard = outputGuard = true;
-        write (*inputParameter, 1.0f - outputParameter->convertTo0to1 (newValue));
-        inputGuard = outputGuard = false;
-    }
-    else if (parameterID == autoGainParameter->paramID && newValue > 0.5f)
-    {
-        inputGuard = outputGuard = true;
-        writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
+        write (*inputParameter, 1.0f - output);
         inputGuard = outputGuard = false;
     }
 }

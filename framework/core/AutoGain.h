@@ -18,7 +18,9 @@ namespace orvane
 
     Options choose the limit and the floor: the default pair (0.91, no floor), or, for products
     whose Output must never mirror down to silence, no input limit and a floor (0.1): then Input
-    0.95 gives Output 0.1, while Output 0.05 still gives Input 0.95.
+    0.95 gives Output 0.1, while Output 0.05 still gives Input 0.95. A product may also give an
+    output limit (Output at or below it leaves Input alone) and have switching AutoGain off set
+    Output to 1 - Input as switching it on does.
 
     Each user change causes exactly one write by the link; guards stop the echo of its own write.
     While `suspended` (the preset manager's loading flag) is raised the link does nothing, so a
@@ -38,6 +40,10 @@ public:
         float inputLimit = inputMirrorLimit;
         /** The least value (normalised) the link writes to Output. */
         float outputFloor = 0.0f;
+        /** Output values (normalised) at or below this do not move Input; below 0 every value does. */
+        float outputLimit = -1.0f;
+        /** Switching AutoGain off also sets Output to 1 - Input. */
+        bool mirrorWhenSwitchedOff = false;
 
         /** No input limit and an output floor of 0.1. */
         static Options withOutputFloor() noexcept { return { 2.0f, 0.1f }; }

@@ -4,6 +4,7 @@
 #include "RendavoEditor.h"
 
 #include "framework/core/AppSettings.h"
+#include "framework/core/AutoGain.h"
 #include "framework/core/ResourceIndex.h"
 
 #include <cmath>
@@ -138,6 +139,20 @@ RendavoAudioProcessor::RendavoAudioProcessor()
     for (const auto& id : listenedParameters())
         parameters.addParameterListener (id, this);
 
+    // InGain below 11 dB mirrors into OutGain, OutGain above -11 dB into InGain, and switching
+    // AutoGain either way sets OutGain to -InGain; never while a preset or a state is applied.
+    orvane::AutoGain::Options coupling;
+    coupling.inputLimit = inGainParameter->convertTo0to1 (couplingLimitDb);
+    coupling.outputLimit = outGainParameter->convertTo0to1 (-couplingLimitDb);
+    coupling.mirrorWhenSwitchedOff = true;
+    autoGainLink = std::make_unique<orvane::AutoGain> (
+        dynamic_cast<juce::AudioParameterFloat*> (inGainParameter),
+        dynamic_cast<juce::AudioParameterFloat*> (outGainParameter),
+        dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ParameterIds::AutoGain)),
+        &presetManager->loading, coupling);
+    for (const auto* id : {&ParameterIds::AutoGain, &ParameterIds::InGain, &ParameterIds::OutGain})
+        parameters.addParameterListener (*id, autoGainLink.get());
+
     switchPoll = std::make_unique<SwitchPoll> (*this);
     parameterChanged (ParameterIds::DecadeSelection, 0.0f);
 
@@ -149,6 +164,9 @@ RendavoAudioProcessor::~RendavoAudioProcessor()
 {
     for (const auto& id : listenedParameters())
         parameters.removeParameterListener (id, this);
+    for (const auto* id : {&ParameterIds::AutoGain, &ParameterIds::InGain, &ParameterIds::OutGain})
+        parameters.removeParameterListener (*id, autoGainLink.get());
+    autoGainLink.reset();
     switchPoll.reset();
     cancelPendingUpdate();
     chainOrderClient.reset();
@@ -292,12 +310,6 @@ float RendavoAudioProcessor::noiseGainNow() const noexcept
 }
 
 //==============================================================================
-void RendavoAudioProcessor::setParameterPlain (juce::RangedAudioParameter* parameter, float plainValue)
-{
-    if (parameter != nullptr)
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 void RendavoAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID == ParameterIds::DecadeSelection)
@@ -310,30 +322,7 @@ void RendavoAudioProcessor::parameterChanged (const juce::String& parameterID, f
         return;
     }
 
-    // What a preset or a saved state brings back is what it stored: no coupling meanwhile.
-    if (presetManager == nullptr || presetManager->loading.load())
-        return;
-
-    if (parameterID == ParameterIds::InGain)
-    {
-        if (!isOn (autoGainValue) || inputCouplingGuard.exchange (true))
-            return;
-        if (newValue < couplingLimitDb)
-            setParameterPlain (outGainParameter, -newValue);
-        inputCouplingGuard.store (false);
-    }
-    else if (parameterID == ParameterIds::OutGain)
-    {
-        if (!isOn (autoGainValue) || outputCouplingGuard.exchange (true))
-            return;
-        if (newValue > -couplingLimitDb)
-            setParameterPlain (inGainParameter, -newValue);
-        outputCouplingGuard.store (false);
-    }
-    else if (parameterID == ParameterIds::AutoGain)
-    {
-        setParameterPlain (outGainParameter, -inGainValue->load());
-    }
+    // InGain, OutGain and AutoGain: the gain link (autoGainLink) couples them.
 }
 
 void RendavoAudioProcessor::requestDecadeSwitch()

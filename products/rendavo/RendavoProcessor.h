@@ -18,6 +18,11 @@
 #include <memory>
 #include <vector>
 
+namespace orvane
+{
+class AutoGain;
+}
+
 namespace rendavo
 {
 /** Rendavo's plug-in processor: input gain, the decade's layer chain (equaliser, distortion and
@@ -77,7 +82,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** DecadeSelection (the noise and the decade switch) and the AutoGain coupling. Any thread. */
+    /** DecadeSelection: the noise and the decade switch (the gain link couples the gains). Any thread. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     /** The decade switch and chain rebuild. Message thread. */
     void handleAsyncUpdate() override;
@@ -116,7 +121,6 @@ private:
     void requestDecadeSwitch();
     /** The noise level: NoiseAmount as a factor, 24 dB more in the 50s. */
     float noiseGainNow() const noexcept;
-    void setParameterPlain (juce::RangedAudioParameter* parameter, float plainValue);
     float value (const std::atomic<float>* parameter) const noexcept { return parameter->load(); }
     bool isOn (const std::atomic<float>* parameter) const noexcept { return parameter->load() >= 0.5f; }
 
@@ -173,7 +177,8 @@ private:
     std::atomic<bool> switchRequested{false};
     std::unique_ptr<SwitchPoll> switchPoll;
 
-    std::atomic<bool> inputCouplingGuard{false}, outputCouplingGuard{false};
+    /** The AutoGain coupling of InGain and OutGain. */
+    std::unique_ptr<orvane::AutoGain> autoGainLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RendavoAudioProcessor)
 };
