@@ -72,6 +72,17 @@ void AutoGain::link (const juce::String& parameterID, float newValue)
     if (suspended != nullptr && suspended->load())
         return;
 
+    if (parameterID == autoGainParameter->paramID)
+    {
+        if ((newValue > 0.5f) == options.linkWhileSwitchOn || options.mirrorWhenSwitchedOff)
+        {
+            inputGuard = outputGuard = true;
+            writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
+            inputGuard = outputGuard = false;
+        }
+        return;
+    }
+
     if (autoGainParameter->get() != options.linkWhileSwitchOn)
         return;
 
@@ -101,12 +112,6 @@ void AutoGain::link (const juce::String& parameterID, float newValue)
 
         inputGuard = outputGuard = true;
         write (*inputParameter, 1.0f - output);
-        inputGuard = outputGuard = false;
-    }
-    else if (parameterID == autoGainParameter->paramID && (newValue > 0.5f) == options.linkWhileSwitchOn)
-    {
-        inputGuard = outputGuard = true;
-        writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
         inputGuard = outputGuard = false;
     }
 }

@@ -20,8 +20,9 @@ namespace orvane
     whose Output must never mirror down to silence, no input limit and a floor (0.1): then Input
     0.95 gives Output 0.1, while Output 0.05 still gives Input 0.95. They can also link the gains
     while the switch is off instead (switching it off then sets Output to 1 - Input), keep Output
-    changes at or below a limit from moving Input, and link changes made off the message thread
-    (host automation) on the message thread.
+    changes at or below a limit from moving Input, link changes made off the message thread
+    (host automation) on the message thread, and have switching the link off set Output to
+    1 - Input as switching it on does.
 
     Each user change causes exactly one write by the link; guards stop the echo of its own write.
     While `suspended` (the preset manager's loading flag) is raised the link does nothing, so a
@@ -48,6 +49,8 @@ public:
         /** A change made off the message thread is linked at the next message on the message thread,
             from the parameters' values then; on that other thread only atomics are written. */
         bool linkOnMessageThread = false;
+        /** Switching the link off also sets Output to 1 - Input. */
+        bool mirrorWhenSwitchedOff = false;
 
         /** No input limit and an output floor of 0.1. */
         static Options withOutputFloor() noexcept { return { 2.0f, 0.1f }; }

@@ -106,6 +106,11 @@ void keepUnmatchedEntry (juce::ValueTree& tree, const juce::ValueTree& entry)
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& s) : PresetManager (s, Options {}) {}
 
+std::unique_ptr<juce::XmlElement> PresetManager::readHostStateXml (const void* data, int sizeInBytes)
+{
+    return sizeInBytes > maximumStateBytes ? nullptr : readStateXml (data, sizeInBytes);
+}
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& s, Options o)
     : state (s), factoryPresetNames ({ "Default" }), options (std::move (o)), settings (ApplicationSettings::getInstance())
 {

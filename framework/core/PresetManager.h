@@ -122,6 +122,11 @@ public:
     /** True for a name usable as a file name: not empty, not "." or "..", no "/" or "\". */
     static bool isPlainPresetName (const juce::String& name);
 
+    /** The XML of a host state blob as juce::AudioProcessor::copyXmlToBinary writes it, or null for
+        a blob that is empty, has no "VC2!" header, a length of 0 or past its end, text that is
+        not UTF-8 or stops inside a tag, or XML the parser had to give up on. Any thread. */
+    static std::unique_ptr<juce::XmlElement> readHostStateXml (const void* data, int sizeInBytes);
+
     /** Writes the host state: a copy of the parameter tree with "Dirty" set, as JUCE's binary XML. */
     void writeHostState (juce::MemoryBlock& destination);
 

@@ -34,7 +34,9 @@ namespace orvane::assets
     from its top edge), "lamp | AARRGGBB" (a
     lamp lit in that colour, for pictures of one state each in several colours; "lamp" alone a dark
     one), "lamps | x y w h, x y w h | AARRGGBB" (a lit lamp in the first area, a dark one in the
-    second, for one picture a widget cuts both states from), "plate" (the default).
+    second, for one picture a widget cuts both states from), "buttons | 4 | 1 | x y w h" (a column of blank push buttons in that area, the second
+    lit, its colour coding the lit button's index), "names | 50's, 60's | 1" (the names one below
+    the other on a transparent picture, the second bright), "plate" (the default).
 
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names

@@ -313,6 +313,57 @@ void paintScrew (juce::Graphics& g, juce::Rectangle<float> area)
 }
 
 void paintLamp (juce::Graphics& g, juce::Point<float> centre, float diameter, bool on, int index, juce::Colour lit);
+void paintChoiceFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& names, int chosen, int index,
+                       juce::Colour lit);
+
+/** "buttons | count | lit | x y w h": a column (or row) of blank push buttons on a dark plate in
+    that area of the picture (the whole picture without one), the button `lit` lit; the lit
+    button's colour carries `lit` as its frame code. */
+juce::String paintButtonColumn (juce::Graphics& g, const AssetEntry& entry, juce::Rectangle<float> area, juce::Random& random)
+{
+    const auto count = entry.intArgument (3), lit = entry.intArgument (4);
+    if (count < 1 || count > 64 || lit < 0 || lit >= count)
+        return "bad button count or lit button for " + entry.fileName;
+    if (entry.arguments.size() > 5)
+    {
+        juce::StringArray n;
+        n.addTokens (entry.arguments[5], " ", {});
+        n.removeEmptyStrings();
+        if (n.size() != 4 || n[2].getIntValue() <= 0 || n[3].getIntValue() <= 0)
+            return "bad button area \"" + entry.arguments[5] + "\" for " + entry.fileName;
+        area = {n[0].getFloatValue(), n[1].getFloatValue(), n[2].getFloatValue(), n[3].getFloatValue()};
+    }
+    juce::StringArray blanks;
+    for (int i = 0; i < count; ++i)
+        blanks.add ({});
+    const auto colour = juce::Colour::fromHSV (0.08f + 0.25f * random.nextFloat(), 0.85f, 1.0f, 1.0f);
+    paintChoiceFrame (g, area, blanks, lit, lit, colour);
+    return {};
+}
+
+/** "names | a, b, c | chosen": the names one below the other on a transparent picture, the chosen
+    one bright, the others dimmed. */
+juce::String paintNameColumn (juce::Graphics& g, const AssetEntry& entry, juce::Rectangle<float> area)
+{
+    juce::StringArray names;
+    names.addTokens (entry.arguments[3], ",", {});
+    names.trim();
+    names.removeEmptyStrings();
+    const auto chosen = entry.intArgument (4);
+    if (names.isEmpty() || chosen < 0 || chosen >= names.size())
+        return "bad names or chosen name for " + entry.fileName;
+    int longest = 1;
+    for (const auto& name : names)
+        longest = std::max (longest, name.length());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto cell = area.withHeight (area.getHeight() / static_cast<float> (names.size()))
+                              .translated (0.0f, area.getHeight() * static_cast<float> (i) / static_cast<float> (names.size()));
+        const auto height = std::min (cell.getHeight() * 0.6f, cell.getWidth() * 0.95f / (0.62f * static_cast<float> (longest)));
+        drawEngraved (g, names[i], cell, i == chosen ? juce::Colours::white : ink.withAlpha (0.45f), height);
+    }
+    return {};
+}
 
 juce::String writeImage (const AssetEntry& entry, const juce::File& file, const PanelLayout& panel)
 {
@@ -389,6 +440,15 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
             paintLamp (g, lamp.getCentre(), std::min (lamp.getWidth(), lamp.getHeight()) * 0.3f, i == 0, i,
                        juce::Colour::fromString (entry.arguments[4].trim()));
         }
+    else if (style == "buttons")
+    {
+        if (const auto fault = paintButtonColumn (g, entry, area, random); fault.isNotEmpty())
+            return fault;
+    }
+    else if (style == "names")
+    {
+        if (const auto fault = paintNameColumn (g, entry, area); fault.isNotEmpty())
+            return fault;
     }
     else if (style == "lamp")
     {

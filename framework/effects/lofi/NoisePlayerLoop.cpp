@@ -1,5 +1,7 @@
 #include "framework/effects/lofi/NoisePlayerLoop.h"
 
+#include "framework/effects/convolution/EmbeddedResources.h"
+
 #include <cmath>
 
 namespace orvane
@@ -16,6 +18,12 @@ inline float lagrange (float ym1, float y0, float y1, float y2, float t) noexcep
 } // namespace
 
 NoisePlayerLoop::NoisePlayerLoop() = default;
+
+NoisePlayerLoop::NoisePlayerLoop (AudioSource sourceKind) : source (sourceKind)
+{
+    if (source != AudioSource::file)
+        loader.setResourceLookup (productResourceLookup());
+}
 
 NoisePlayerLoop::~NoisePlayerLoop()
 {
@@ -48,13 +56,13 @@ void NoisePlayerLoop::setFileName (const juce::String& name) noexcept
 
     currentName.assign (name);
     requestOutstanding = ! currentName.isEmpty()
-                         && ! loader.requestLoad (0, currentName, AudioSource::file);
+                         && ! loader.requestLoad (0, currentName, source);
 }
 
 void NoisePlayerLoop::serviceLoads() noexcept
 {
     if (requestOutstanding)
-        requestOutstanding = ! loader.requestLoad (0, currentName, AudioSource::file);
+        requestOutstanding = ! loader.requestLoad (0, currentName, source);
 
     if (auto* loaded = loader.takeLoaded (0))
     {
@@ -89,7 +97,7 @@ void NoisePlayerLoop::addNoise (juce::dsp::AudioBlock<float> part) noexcept
     const int numChannels = static_cast<int> (part.getNumChannels());
     const double ratio = loop->sampleRate / sampleRate;
 
-    auto source = [&] (int channel) { return samples.getReadPointer (juce::jmin (channel, samples.getNumChannels() - 1)); };
+    auto channelData = [&] (int channel) { return samples.getReadPointer (juce::jmin (channel, samples.getNumChannels() - 1)); };
 
     if (ratio == 1.0)
     {
@@ -103,7 +111,7 @@ void NoisePlayerLoop::addNoise (juce::dsp::AudioBlock<float> part) noexcept
 
             for (int ch = 0; ch < numChannels; ++ch)
                 juce::FloatVectorOperations::add (part.getChannelPointer (static_cast<size_t> (ch)) + done,
-                                                  source (ch) + index, run);
+                                                  channelData (ch) + index, run);
 
             done += run;
             index = (index + run) % length;
@@ -113,8 +121,8 @@ void NoisePlayerLoop::addNoise (juce::dsp::AudioBlock<float> part) noexcept
         return;
     }
 
-    const float* left = source (0);
-    const float* right = source (1);
+    const float* left = channelData (0);
+    const float* right = channelData (1);
     float* outLeft = part.getChannelPointer (0);
     float* outRight = numChannels > 1 ? part.getChannelPointer (1) : nullptr;
     const auto lengthAsDouble = static_cast<double> (length);

@@ -19,12 +19,17 @@ namespace orvane
     playing before (if any) carries on. An empty name stops adding noise and keeps the loop loaded.
     The playback position survives reset and prepare and only advances while noise is added.
 
+    The names are absolute file paths, or (constructed with AudioSource::embedded) the original file
+    names of the product's embedded recordings, found through the resource index.
     Construction, prepare and destruction on the message thread; everything else on the audio thread,
     allocation-free. */
 class NoisePlayerLoop
 {
 public:
+    /** Plays files given by absolute path. */
     NoisePlayerLoop();
+    /** Plays what names point to: files (AudioSource::file) or embedded recordings. */
+    explicit NoisePlayerLoop (AudioSource source);
     ~NoisePlayerLoop();
 
     void prepare (const juce::dsp::ProcessSpec& spec);
@@ -35,7 +40,8 @@ public:
     /** The wet proportion (the noise level), clamped to 0..1. */
     void setMix (float mix) noexcept;
 
-    /** The absolute path of the file to loop; acted on only when it differs from the last one. */
+    /** The file to loop (an absolute path, or an embedded file name); acted on only when it differs
+        from the last one. */
     void setFileName (const juce::String& name) noexcept;
 
     /** Posts a request the loader was too busy to take and installs a newly decoded loop (which then
@@ -53,6 +59,7 @@ private:
     void addNoise (juce::dsp::AudioBlock<float> part) noexcept;
 
     BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::noiseLoop };
+    AudioSource source = AudioSource::file;
     LoadedAudio* loop = nullptr; // owned; handed back to the loader to be freed
     double position = 0.0;       // in samples of the loop
     double sampleRate = 44100.0;

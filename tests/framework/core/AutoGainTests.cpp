@@ -244,3 +244,47 @@ TEST_F (OffSwitchAutoGainTest, LinksWhileOffWithinBothLimitsAndAutomationOnTheMe
     EXPECT_NEAR (value ("Output"), 0.75f, 1.0e-6f);
     EXPECT_TRUE (test::pumpUntil ([this] { return std::abs (value ("Output") - 0.5f) < 1.0e-6f; }));
 }
+
+TEST (AutoGainLimits, AnOutputLimitLeavesInputAloneAndSwitchingOffCanMirrorToo)
+{
+    test::TreeProcessor processor { test::makeGainLayout };
+    auto& state = processor.state;
+    AutoGain::Options options;
+    options.inputLimit = 0.8f;
+    options.outputLimit = 0.2f;
+    options.mirrorWhenSwitchedOff = true;
+    AutoGain link { dynamic_cast<juce::AudioParameterFloat*> (state.getParameter ("Input")),
+                    dynamic_cast<juce::AudioParameterFloat*> (state.getParameter ("Output")),
+                    dynamic_cast<juce::AudioParameterBool*> (state.getParameter ("AutoGain")), nullptr, options };
+    for (const auto* id : { "AutoGain", "Input", "Output" })
+        state.addParameterListener (id, &link);
+    const auto value = [&state] (const char* id) { return state.getParameter (id)->getValue(); };
+    const auto set = [&state] (const char* id, float v) { state.getParameter (id)->setValueNotifyingHost (v); };
+
+    set ("AutoGain", 1.0f);
+    struct Case { const char* moved; float to; float expectInput; float expectOutput; };
+    const Case cases[] = {
+        { "Output", 0.3f, 0.7f, 0.3f },
+        { "Output", 0.2f, 0.7f, 0.2f }, // at the output limit or below Input stays
+        { "Input", 0.8f, 0.8f, 0.2f },  // at the input limit or above Output stays
+        { "Input", 0.6f, 0.6f, 0.4f },
+    };
+    for (const auto& c : cases)
+    {
+        set (c.moved, c.to);
+        EXPECT_NEAR (value ("Input"), c.expectInput, 1.0e-6f) << c.moved << " " << c.to;
+        EXPECT_NEAR (value ("Output"), c.expectOutput, 1.0e-6f) << c.moved << " " << c.to;
+    }
+
+    set ("AutoGain", 0.0f);
+    set ("Input", 0.9f);
+    set ("Output", 0.5f);
+    EXPECT_NEAR (value ("Output"), 0.5f, 1.0e-6f) << "off: nothing links";
+    set ("AutoGain", 1.0f);
+    set ("Input", 0.85f); // above the limit: Output stays 0.1 from the switch
+    set ("AutoGain", 0.0f);
+    EXPECT_NEAR (value ("Output"), 0.15f, 1.0e-6f) << "switching off mirrors Input as switching on does";
+
+    for (const auto* id : { "AutoGain", "Input", "Output" })
+        state.removeParameterListener (id, &link);
+}

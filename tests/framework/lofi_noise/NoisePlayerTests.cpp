@@ -1,6 +1,7 @@
 #include "tests/framework/convolution/AudioTestFiles.h"
 #include "tests/framework/engine/EngineFixture.h"
 
+#include "framework/core/ResourceIndex.h"
 #include "framework/effects/lofi/MorphNoise.h"
 #include "framework/identifiers/ChainIds.h"
 #include "tests/support/AllocationGuard.h"
@@ -247,3 +248,34 @@ TEST_F (NoisePlayerTest, EveryFormatOfTheBasicSetIsRead)
     }
 }
 
+
+TEST_F (NoisePlayerTest, AnEmbeddedRecordingIsFoundByItsFileNameAndAPathIsNotOpened)
+{
+    // The bytes of a recording, registered in the resource index as a product registers its data.
+    const auto loop = loopableSine (2, 480, 10, 0.25f);
+    static juce::MemoryBlock bytes;
+    juce::File (files.writeWav ("decade.wav", loop, 48000.0)).loadFileAsData (bytes);
+    BinaryDataWrapper::getInstance()->addEntry (
+        { "Embedded_Decade_wav", "Embedded Decade.wav", static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()) });
+
+    NoisePlayerLoop player (AudioSource::embedded);
+    player.prepare ({ 48000.0, 512, 2 });
+    player.setMix (1.0f);
+    player.reset();
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    // A path on disk is a name the index does not know: nothing is loaded.
+    player.setFileName (files.writeWav ("on disk.wav", loop, 48000.0));
+    ASSERT_TRUE (runUntil ([&] { player.serviceLoads(); }, [&] { return player.getLoader().getState (0) == State::failed; }));
+    EXPECT_FALSE (player.hasLoop());
+
+    player.setFileName ("Embedded Decade.wav");
+    ASSERT_TRUE (runUntil ([&] { player.serviceLoads(); }, [&] { return player.getLoader().getState (0) == State::loaded; }));
+    player.serviceLoads();
+    ASSERT_TRUE (player.hasLoop());
+    buffer.clear();
+    player.process (juce::dsp::AudioBlock<float> (buffer));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), loop.getSample (ch, i), 1.0e-6f) << ch << " " << i;
+}
