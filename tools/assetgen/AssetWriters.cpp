@@ -440,6 +440,7 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
             paintLamp (g, lamp.getCentre(), std::min (lamp.getWidth(), lamp.getHeight()) * 0.3f, i == 0, i,
                        juce::Colour::fromString (entry.arguments[4].trim()));
         }
+    }
     else if (style == "buttons")
     {
         if (const auto fault = paintButtonColumn (g, entry, area, random); fault.isNotEmpty())
