@@ -63,12 +63,14 @@ public:
 
     static const orvane::PanelLayout& panelLayout();
 
+    /** "background.png", drawn to cover the panel. */
+    juce::Image background;
+
 private:
     void timerCallback() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     juce::AudioProcessorValueTreeState& state;
-    juce::Image background;
 };
 
 using DunskDelayAudioProcessorEditor = orvane::ProductFrameEditor<DunskDelayAudioProcessor, DunskPanel>;

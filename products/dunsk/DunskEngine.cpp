@@ -99,8 +99,14 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec)
     {
         smoother->prepare (mono);
         smoother->setCutoffFrequency (1.0);
-        smoother->reset();
     }
+    // The glide starts at the delay time in force, so a freshly prepared delay plays its echoes at
+    // their times rather than sweeping up from 0.
+    delaySamples.store (currentDelaySamples());
+    delayTargetRight = static_cast<double> (delaySamples.load());
+    delayTargetLeft = delayTargetRight * 0.5;
+    smoothLeft.reset (delayTargetLeft);
+    smoothRight.reset (delayTargetRight);
     feedbackLeft = feedbackRight = 0.0f;
     loopShaper.prepare (spec);
     recomputeDelay.store (true);

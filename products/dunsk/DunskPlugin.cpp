@@ -71,6 +71,7 @@ void DunskPlugin::prepareToPlay (double newSampleRate, int maximumBlockSize)
     const juce::dsp::ProcessSpec spec{newSampleRate, static_cast<juce::uint32> (juce::jmax (1, maximumBlockSize)),
                                       static_cast<juce::uint32> (channels)};
     chain->delay.prepare (spec);
+    chain->mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, DunskDelayChain::valueOf (chain->blendAmount)));
     chain->filters.prepare (spec);
     chain->mixer.prepare (spec);
     chain->driveShaper.prepare (spec);
