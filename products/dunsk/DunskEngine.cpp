@@ -25,14 +25,6 @@ void WaveshaperFx::setDrive (float newDrive) noexcept
     driveKnown = true;
 }
 
-float WaveshaperFx::shape (float x) noexcept { return orvane::waveshapers::fexp2 (x); }
-
-float WaveshaperFx::clip (float x) const noexcept
-{
-    constexpr float largest = 1.0e5f;
-    const auto u = juce::jlimit (-largest, largest, drive * x);
-    return orvane::waveshapers::padeTanh (u) * inverseAtDrive;
-}
 
 //==============================================================================
 int DelayBase::timeDelaySamples() const noexcept
@@ -244,6 +236,43 @@ void FilterBand::process (const juce::dsp::ProcessContextReplacing<float>& conte
     const auto n = block.getNumSamples();
     const auto isCut = settings.type == 0 || settings.type == 3;
     const auto isPeak = settings.type == 1 || settings.type == 2;
+
+    if (isCut && channels == 2)
+    {
+        // Both channels sample by sample through every section: two independent recursions in
+        // flight at once, rather than one latency-bound recursion per section and channel.
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        auto& statesLeft = cutState[0];
+        auto& statesRight = cutState[1];
+        const auto sections = static_cast<size_t> (enabledSections);
+        for (size_t i = 0; i < n; ++i)
+        {
+            double l = left[i], r = right[i];
+            for (size_t s = 0; s < sections; ++s)
+            {
+                const auto& c = cut[s];
+                auto& a = statesLeft[s];
+                auto& b = statesRight[s];
+                const auto yl = c.b0 * l + a.s1;
+                const auto yr = c.b0 * r + b.s1;
+                a.s1 = c.b1 * l - c.a1 * yl + a.s2;
+                b.s1 = c.b1 * r - c.a1 * yr + b.s2;
+                a.s2 = c.b2 * l - c.a2 * yl;
+                b.s2 = c.b2 * r - c.a2 * yr;
+                l = yl;
+                r = yr;
+            }
+            left[i] = static_cast<float> (l);
+            right[i] = static_cast<float> (r);
+        }
+        for (size_t s = 0; s < sections; ++s)
+        {
+            statesLeft[s].sanitise();
+            statesRight[s].sanitise();
+        }
+        return;
+    }
 
     for (size_t ch = 0; ch < channels; ++ch)
     {

@@ -2,6 +2,7 @@
 
 #include "framework/effects/dynamics/BrumoLimiterChannel.h"
 #include "framework/effects/filters/Biquad.h"
+#include "framework/effects/saturation/ShaperCurves.h"
 #include "framework/effects/time/DelayBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,10 +28,15 @@ public:
     void setDrive (float newDrive) noexcept;
     float getDrive() const noexcept { return drive; }
     /** The shaper curve. Any thread. */
-    static float shape (float x) noexcept;
+    static float shape (float x) noexcept { return orvane::waveshapers::fexp2 (x); }
     /** The clipper curve at the current drive; its argument is held within +-1e5 so that a runaway
         loop stays finite. */
-    float clip (float x) const noexcept;
+    float clip (float x) const noexcept
+    {
+        constexpr float largest = 1.0e5f;
+        const auto u = juce::jlimit (-largest, largest, drive * x);
+        return orvane::waveshapers::padeTanh (u) * inverseAtDrive;
+    }
 
 private:
     juce::dsp::ProcessSpec spec{44100.0, 0, 0};
