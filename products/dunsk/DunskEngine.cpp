@@ -166,6 +166,11 @@ void PingPongDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
             feedbackLeft = outR * feedbackGain.getNextValue();
             feedbackRight = outL * feedbackGain.getNextValue();
         }
+        else
+        {
+            // Nothing fed back: the last values held would add a constant offset to both lines.
+            feedbackLeft = feedbackRight = 0.0f;
+        }
     }
 }
 

@@ -74,8 +74,8 @@ struct DelayBase : public orvane::DelayBase, public juce::AudioProcessorValueTre
     change); each line's output is saturated (the loop shaper at drive 1.475), the left output blends
     the right echo in by "PingPongWidth", and the loop crosses: the left line is fed the right output,
     the right line the left output inverted, at the "Repeats" level (ramped over 50 ms, advanced
-    twice per sample). With "TimeOn" off the block keeps its input; with "RepeatsOn" off the last
-    feedback values stay. */
+    twice per sample). With "TimeOn" off the block keeps its input (the lines run on and the
+    feedback values stay); with "RepeatsOn" off nothing is fed back. */
 struct PingPongDelay final : public DelayBase
 {
     static constexpr int maximumDelaySamples = 768000;

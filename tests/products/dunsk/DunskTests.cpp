@@ -458,8 +458,24 @@ TEST (DunskDelay, WidthTimeOnAndMonoBlocksFollowTheirRules)
     delay.process (juce::dsp::ProcessContextReplacing<float> (block));
     EXPECT_TRUE (compareDelayed (input, buffer, 0).within (0.0f)) << "TimeOn off passes the input";
 
-    // Width 0: both outputs carry the right echo.
+    // Repeats switched off mid-stream: once the lines have played out, silence in gives silence out.
     setPlain (instance, "TimeOn", 1.0f);
+    setPlain (instance, "PingPongWidth", 1.0f);
+    setPlain (instance, "Time", 10.0f);
+    delay.prepare ({48000.0, 512, 2});
+    signals::noise (buffer, 4, 0.5f);
+    delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    setPlain (instance, "RepeatsOn", 0.0f);
+    for (int round = 0; round < 4; ++round)
+    {
+        block.clear();
+        delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    EXPECT_LT (juce::jmax (block.findMinAndMax().getEnd(), -block.findMinAndMax().getStart()), 1.0e-6f)
+        << "no offset is left in the lines";
+    setPlain (instance, "RepeatsOn", 1.0f);
+
+    // Width 0: both outputs carry the right echo.
     setPlain (instance, "PingPongWidth", 0.0f);
     delay.process (juce::dsp::ProcessContextReplacing<float> (block));
     for (int i = 0; i < 512; ++i)
