@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DunskEngine.h"
+
+#include "framework/core/ProductFrame.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace dunsk
+{
+/** Dunsk's plug-in object on the product frame: the ping-pong delay with its tone filters, drive,
+    balanced blend, output limiter at -6 dBFS and output gain; a random mode that moves the delay's
+    settings at a free or tempo-synced rate; meters of the input and output levels. */
+class DunskPlugin : public orvane::FramePlugin, private juce::Timer
+{
+public:
+    /** The limiter's ceiling, 10^(-6 / 20). */
+    static constexpr double limiterCeiling = 0.5011872053146362;
+    /** The look-ahead of the output limiter (and so the latency), in ms. */
+    static constexpr double latencyMs = 2.5;
+
+    explicit DunskPlugin (juce::AudioProcessor& processor);
+    ~DunskPlugin() override;
+
+    void bindParameters() override;
+    void connectParameters() override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void processBlock (juce::AudioBuffer<float>& buffer) override;
+    int computeLatencySamples() override { return latencySamples; }
+    double getTailLengthSeconds() const override;
+    void stateRestored() override;
+
+    /** The latency at a sample rate: trunc(rate x 2.5 ms). */
+    static int latencyFor (double sampleRate) noexcept { return static_cast<int> (sampleRate * 0.001 * latencyMs); }
+
+    /** Input left, input right, output left, output right: linear block RMS levels. */
+    std::array<std::atomic<float>, 4> meterLevels{};
+    double lastHostTempo = -1.0;
+    juce::SmoothedValue<float> outputGain;
+    juce::RangedAudioParameter *outGainParameter = nullptr, *bypassParameterHandle = nullptr, *syncParameter = nullptr,
+                               *randomOnParameter = nullptr, *randomSpeedParameter = nullptr;
+    std::unique_ptr<DunskDelayChain> chain;
+    int randomCounter = 0;
+    float syncPhase = 0.0f, previousSyncPhase = 0.0f;
+    StereoLinkedLimiter limiter;
+    double sampleRate = 44100.0;
+    bool monoInput = false;
+
+    /** Applies the values the audio thread's random steps drew (message thread; also its timer). */
+    void applyRandomValues();
+    /** How many random steps the audio thread has taken. */
+    std::atomic<int> randomSteps{0};
+
+private:
+    enum RandomTarget
+    {
+        highPassTarget,
+        lowPassTarget,
+        timeTarget,
+        widthTarget,
+        repeatsTarget,
+        driveTarget,
+        numRandomTargets
+    };
+
+    void timerCallback() override { applyRandomValues(); }
+    static float gainOf (float decibels) noexcept { return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f; }
+    void snapOutputGain() noexcept;
+    void trackTempo() noexcept;
+    void runRandomMode (int numSamples) noexcept;
+    void drawRandomValues() noexcept;
+    void applyDrive (juce::dsp::AudioBlock<float>& block) noexcept;
+
+    const std::atomic<float>* outGainValue = nullptr;
+    const std::atomic<float>* bypassValue = nullptr;
+    const std::atomic<float>* randomOnValue = nullptr;
+    const std::atomic<float>* randomSpeedValue = nullptr;
+    std::array<juce::RangedAudioParameter*, numRandomTargets> randomParameters{};
+    std::array<std::atomic<float>, numRandomTargets> randomValues{};
+    std::atomic<int> pendingRandomTargets{0};
+    juce::Random random;
+    std::atomic<bool> restoredOutputGain{false};
+    LatencyDelay bypassDelay;
+    int latencySamples = 0;
+    int preparedChannels = 0;
+};
+} // namespace dunsk

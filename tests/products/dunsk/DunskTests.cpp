@@ -1,0 +1,665 @@
+#include "products/dunsk/DunskEngine.h"
+#include "products/dunsk/DunskParameters.h"
+#include "products/dunsk/DunskProcessor.h"
+
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/NullTest.h"
+#include "tests/support/ProductChecks.h"
+#include "tests/support/ProductInstance.h"
+#include "tests/support/Signals.h"
+#include "tests/support/StateBlob.h"
+
+#include "framework/core/AppSettings.h"
+#include "DunskBinaryData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace orvane::test;
+
+namespace
+{
+using Instance = ProductInstance<dunsk::DunskDelayAudioProcessor>;
+
+/** A play head that reports a tempo and a position, or nothing. */
+struct TestPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!reports)
+            return {};
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (true);
+        return info;
+    }
+    bool reports = true;
+    double bpm = 120.0, ppq = 0.0;
+};
+
+void setPlain (Instance& instance, const juce::String& id, float plain)
+{
+    auto& parameter = instance.parameter (id);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+}
+
+float plainOf (Instance& instance, const juce::String& id)
+{
+    auto& parameter = instance.parameter (id);
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+/** Turns off everything around the delay: filters, drive, feedback; full wet. */
+void isolateTheDelay (Instance& instance)
+{
+    for (auto* id : {"LowPassOn", "HighPassOn", "DriveOn", "RepeatsOn"})
+        instance.set (id, 0.0f);
+    instance.set ("BlendAmount", 1.0f);
+}
+
+/** The index of the largest magnitude of a channel from `from` on. */
+int loudestSample (const juce::AudioBuffer<float>& buffer, int channel, int from = 0)
+{
+    int best = from;
+    for (int i = from; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (channel, i)) > std::abs (buffer.getSample (channel, best)))
+            best = i;
+    return best;
+}
+
+/** Runs silence long enough for the 1 Hz time glide to settle (about 3 s), then an impulse, and
+    returns the following `length` samples. */
+juce::AudioBuffer<float> impulseAfterSettling (Instance& instance, int length, float amplitude = 0.25f)
+{
+    instance.runSilence (3.0);
+    auto buffer = signals::make (2, length);
+    signals::impulse (buffer, 0, amplitude);
+    instance.run (buffer);
+    return buffer;
+}
+} // namespace
+
+//==============================================================================
+TEST (DunskParameters, ListOrderDefaultsFlagsAndSteps)
+{
+    Instance instance;
+    const ParameterRow rows[] = {
+        {"Bypass", "Bypass", true, false, 0.0f, 1.0f},
+        {"Sync", "Sync", true, false, 0.0f},
+        {"DriveOn", "DriveOn", true, false, 1.0f},
+        {"Drive", "Drive", true, false, 0.0f, 0.01f},
+        {"RepeatsOn", "RepeatsOn", true, false, 1.0f},
+        {"Repeats", "Repeats", true, false, 0.5f, 0.1f},
+        {"PingPongWidth", "PingPongWidth", true, false, 1.0f, 0.01f},
+        {"TimeOn", "TimeOn", true, false, 1.0f},
+        {"Time", "Time", true, false, instance.parameter ("Time").convertTo0to1 (150.0f), 0.1f},
+        {"SyncTime", "SyncTime", true, false, 0.9f},
+        {"LowPassOn", "LowPassOn", true, false, 1.0f},
+        {"LowPassFreq", "LowPassFreq", true, false, instance.parameter ("LowPassFreq").convertTo0to1 (1000.0f), 1.0f},
+        {"HighPassOn", "HighPassOn", true, false, 1.0f},
+        {"HighPassFreq", "HighPassFreq", true, false, instance.parameter ("HighPassFreq").convertTo0to1 (60.0f), 1.0f},
+        {"RandomOn", "RandomOn", false, true, 0.0f},
+        {"RandomSpeed", "RandomSpeed", false, true, 0.5f, 1.0f},
+        {"BlendAmount", "BlendAmount", true, false, 1.0f, 0.01f},
+        {"OutGain", "OutGain", true, false, 0.5f, 0.1f},
+    };
+    expectParameterList (instance, rows, 0);
+
+    // The skewed ranges put these values at the middle of their knobs.
+    const struct
+    {
+        const char* id;
+        float centre, skew;
+    } centres[] = {{"Time", 400.0f, 0.31923568f},
+                   {"LowPassFreq", 600.0f, 0.20769739f},
+                   {"HighPassFreq", 600.0f, 0.29509869f},
+                   {"Repeats", -3.0f, 10.740053f}};
+    for (const auto& row : centres)
+    {
+        EXPECT_NEAR (instance.parameter (row.id).convertFrom0to1 (0.5f), row.centre, 0.05f) << row.id;
+        EXPECT_NEAR (instance.parameter (row.id).getNormalisableRange().skew, row.skew, 1.0e-5f) << row.id;
+    }
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (instance.parameter ("SyncTime")).choices, dunsk::syncTimeChoices());
+    EXPECT_EQ (dunsk::syncTimeChoices().size(), 11);
+}
+
+TEST (DunskParameters, ValueTexts)
+{
+    Instance instance;
+    const struct
+    {
+        const char* id;
+        float plain;
+        const char* text;
+    } rows[] = {
+        {"Repeats", 0.0f, "100%"},          {"Repeats", -3.0f, "50%"},          {"Repeats", -48.0f, "0%"},
+        {"Time", 1.05f, "1 mSec"},          {"Time", 150.0f, "150 mSec"},       {"RandomSpeed", 1050.0f, "1050 mSec"},
+        {"RandomSpeed", 100.0f, "2000 mSec"}, {"RandomSpeed", 2000.0f, "100 mSec"}, {"PingPongWidth", 1.0f, "width: 100%"},
+        {"OutGain", -10.8f, "-10.8 dB"},    {"LowPassFreq", 1000.0f, "1000 Hz"}, {"Drive", 0.63f, "63%"},
+        {"Bypass", 1.0f, "On"},             {"Sync", 0.0f, "Off"},               {"SyncTime", 10.0f, "1 bar"},
+        {"BlendAmount", 0.5f, "50%"},
+    };
+    for (const auto& row : rows)
+    {
+        auto& parameter = instance.parameter (row.id);
+        EXPECT_EQ (parameter.getText (parameter.convertTo0to1 (row.plain), 64), row.text) << row.id << " " << row.plain;
+    }
+}
+
+//==============================================================================
+TEST (DunskProcessor, ConstructionEndsInTheCleanDefaultPreset)
+{
+    Instance instance;
+    auto& plugin = instance.plugin();
+    auto& processor = instance.processor;
+
+    EXPECT_EQ (processor.getName(), "Dunsk");
+    EXPECT_EQ (plugin.state->state.getProperty ("Name").toString(), "Default");
+    EXPECT_FALSE (plugin.presetManager->dirty.load());
+    EXPECT_EQ (plugin.presetManager->getFactoryPresetNames(), dunsk::factoryPresetTitles());
+    EXPECT_EQ (dunsk::factoryPresetTitles().size(), 16);
+    EXPECT_TRUE (plugin.setupFaults.isEmpty()) << plugin.setupFaults.joinIntoString ("; ");
+    EXPECT_TRUE (orvane::getUserDocumentsFolder().getChildFile ("Orvane Tulpex").getChildFile ("Dunsk").isDirectory());
+    EXPECT_EQ (processor.getBypassParameter(), &instance.parameter ("Bypass"));
+    EXPECT_EQ (plugin.chain->delay.delaySamples.load(), static_cast<int> (150.0 / 1000.0 * 44100.0))
+        << "the first delay time comes from the Default values";
+
+    // The fresh instance reports exactly what "Default" stores.
+    Instance loaded;
+    ASSERT_TRUE (loaded.plugin().presetManager->loadPreset ("Default"));
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue()) << ranged->paramID;
+        EXPECT_FLOAT_EQ (loaded.value (ranged->paramID), ranged->getDefaultValue()) << ranged->paramID;
+    }
+
+    int size = 0;
+    ASSERT_NE (DunskBinaryData::getNamedResource ("Default_preset", size), nullptr);
+    EXPECT_EQ (size, 784);
+}
+
+TEST (DunskProcessor, BusLayoutsAcceptMonoAndStereoOutputsOnly)
+{
+    Instance instance;
+    using Set = juce::AudioChannelSet;
+    const struct
+    {
+        Set in, out;
+        bool accepted;
+    } rows[] = {{Set::mono(), Set::mono(), true},       {Set::mono(), Set::stereo(), true},
+                {Set::stereo(), Set::stereo(), true},   {Set::stereo(), Set::mono(), false},
+                {Set::stereo(), Set::create5point1(), false}};
+    for (const auto& row : rows)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (row.in);
+        layout.outputBuses.add (row.out);
+        EXPECT_EQ (instance.processor.checkBusesLayoutSupported (layout), row.accepted)
+            << row.in.getDescription() << " -> " << row.out.getDescription();
+    }
+}
+
+TEST (DunskPresets, EveryFactoryPresetLoadsSetsItsTitleAndSounds)
+{
+    Instance instance;
+    // Long enough for the longest preset time (2.9 s), low and high enough for the darkest and
+    // the brightest filter settings.
+    auto input = signals::make (2, 4 * 48000);
+    auto high = input;
+    signals::sine (input, 150.0, Instance::rate, 0.2f);
+    signals::sine (high, 1500.0, Instance::rate, 0.2f);
+    for (int ch = 0; ch < 2; ++ch)
+        input.addFrom (ch, 0, high, ch, 0, input.getNumSamples());
+
+    for (const auto& title : dunsk::factoryPresetTitles())
+    {
+        instance.set ("RandomOn", 1.0f);
+        ASSERT_TRUE (instance.plugin().presetManager->loadPreset (title)) << title;
+        EXPECT_EQ (instance.plugin().state->state.getProperty ("Name").toString(), title);
+        EXPECT_FALSE (instance.plugin().presetManager->dirty.load()) << title;
+
+        int size = 0;
+        auto resourceName = juce::String (title).replaceCharacters (" .", "__").retainCharacters (
+                                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") +
+                            "_preset";
+        if (juce::CharacterFunctions::isDigit (resourceName[0]))
+            resourceName = "_" + resourceName;
+        const auto* data = DunskBinaryData::getNamedResource (resourceName.toRawUTF8(), size);
+        ASSERT_NE (data, nullptr) << title;
+        const auto names = juce::String::fromUTF8 (data, size).contains ("\"RandomOn\"");
+        if (!names)
+        {
+            EXPECT_TRUE (instance.isOn ("RandomOn")) << title << ": a preset without RandomOn keeps it";
+        }
+        instance.set ("RandomOn", 0.0f);
+        expectSoundsFiniteWithinTenfold (instance, input, title);
+    }
+
+    ASSERT_TRUE (instance.plugin().presetManager->loadPreset ("Dark ping pong in space"));
+    EXPECT_NEAR (plainOf (instance, "OutGain"), -10.8f, 1.0e-4f);
+    EXPECT_NEAR (plainOf (instance, "Time"), 1806.1f, 1.0e-3f);
+    EXPECT_EQ (plainOf (instance, "SyncTime"), 10.0f);
+}
+
+TEST (DunskProcessor, StateRoundTripAndDamagedBlobs)
+{
+    Instance source;
+    setPlain (source, "Time", 777.0f);
+    setPlain (source, "OutGain", 7.4f);
+    expectStateRoundTrip (source, allParameterIds (source.processor));
+    expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+    expectDamagedStatesChangeNothing (source, "Time");
+}
+
+TEST (DunskProcessor, RestoringAStateStartsAtItsOutputGainWithoutAFade)
+{
+    Instance source;
+    setPlain (source, "OutGain", 7.4f);
+    juce::MemoryBlock blob;
+    source.processor.getStateInformation (blob);
+
+    Instance target;
+    isolateTheDelay (target);
+    target.set ("BlendAmount", 0.0f);
+    target.set ("TimeOn", 0.0f);
+    target.prepare();
+    target.runSilence (0.2);
+    target.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_NEAR (plainOf (target, "OutGain"), 7.4f, 1.0e-4f);
+
+    // The restore brings back the whole Default-like state of the source: make it a plain path.
+    isolateTheDelay (target);
+    target.set ("BlendAmount", 0.0f);
+    target.set ("TimeOn", 0.0f);
+    target.runSilence (0.2);
+    auto buffer = signals::make (2, 512);
+    for (int i = 0; i < 512; ++i)
+        buffer.setSample (0, i, 0.1f), buffer.setSample (1, i, 0.1f);
+    target.run (buffer);
+    const auto latency = target.processor.getLatencySamples();
+    EXPECT_NEAR (buffer.getSample (0, latency + 10) / 0.1f, std::pow (10.0f, 0.37f), 0.01f)
+        << "the first block after the restore runs at 10^(7.4 / 20)";
+}
+
+//==============================================================================
+TEST (DunskProcessor, LatencyAndTheBypassedPathDelayedByIt)
+{
+    for (const auto rate : {44100.0, 48000.0, 88200.0})
+    {
+        Instance instance;
+        instance.processor.setRateAndBufferSizeDetails (rate, 512);
+        instance.processor.prepareToPlay (rate, 512);
+        const auto expected = static_cast<int> (rate * 0.0025);
+        EXPECT_EQ (instance.processor.getLatencySamples(), expected) << rate;
+        EXPECT_EQ (instance.plugin().limiter.getLookaheadSamples(), expected) << rate;
+    }
+
+    Instance instance;
+    instance.prepare();
+    instance.set ("Bypass", 1.0f);
+    auto input = signals::make (2, 4096);
+    signals::noise (input, 3, 0.5f);
+    auto output = input;
+    const auto metersBefore = instance.plugin().meterLevels[2].load();
+    instance.run (output);
+    EXPECT_TRUE (compareDelayed (input, output, 120).within (0.0f)) << "the input, delayed by the reported 120 samples";
+    EXPECT_EQ (instance.plugin().meterLevels[2].load(), metersBefore) << "bypassed, the meters keep their values";
+}
+
+TEST (DunskProcessor, BlendZeroIsTheDryInputThroughTheLimiterAndGain)
+{
+    Instance instance;
+    instance.set ("BlendAmount", 0.0f);
+    instance.prepare();
+    instance.runSilence (0.2);
+    auto input = signals::make (2, 8192);
+    signals::sine (input, 440.0, Instance::rate, 0.25f);
+    auto output = input;
+    instance.run (output);
+    EXPECT_TRUE (compareDelayed (input, output, instance.processor.getLatencySamples()).within (1.0e-5f));
+}
+
+TEST (DunskDelay, EchoTimesFreeAndSyncedAtTwoTempi)
+{
+    {
+        Instance instance;
+        isolateTheDelay (instance);
+        instance.prepare();
+        auto out = impulseAfterSettling (instance, 12000);
+        const auto latency = instance.processor.getLatencySamples();
+        EXPECT_EQ (loudestSample (out, 0), latency + 3600) << "left echo at half of 150 ms";
+        EXPECT_EQ (loudestSample (out, 1), latency + 7200) << "right echo at 150 ms";
+    }
+
+    for (const auto bpm : {120.0, 90.0})
+    {
+        const struct
+        {
+            int syncTime;
+            double fraction;
+        } notes[] = {{6, 0.25}, {7, 0.375}, {4, 0.125}};
+        for (const auto& note : notes)
+        {
+            Instance instance;
+            TestPlayHead head;
+            head.bpm = bpm;
+            instance.processor.setPlayHead (&head);
+            isolateTheDelay (instance);
+            instance.set ("Sync", 1.0f);
+            setPlain (instance, "SyncTime", static_cast<float> (note.syncTime));
+            instance.prepare();
+            const auto expected = static_cast<int> (static_cast<float> (48000.0 * 4.0 / (bpm / 60.0) * note.fraction));
+            auto out = impulseAfterSettling (instance, expected + 4000);
+            EXPECT_EQ (instance.plugin().chain->delay.delaySamples.load(), expected) << bpm << " " << note.syncTime;
+            EXPECT_NEAR (loudestSample (out, 1), instance.processor.getLatencySamples() + expected, 1)
+                << bpm << " BPM, note " << note.syncTime;
+            instance.processor.setPlayHead (nullptr);
+        }
+    }
+}
+
+TEST (DunskDelay, SyncedTimesFollowTheNoteTableAndTheLongestLine)
+{
+    Instance instance;
+    auto& delay = instance.plugin().chain->delay;
+    instance.processor.prepareToPlay (44100.0, 512);
+    instance.set ("Sync", 1.0f);
+    const struct
+    {
+        int index, samples;
+    } rows[] = {{6, 22050}, {7, 33075}, {10, 88200}, {0, 2756}, {9, 66150}};
+    for (const auto& row : rows)
+    {
+        setPlain (instance, "SyncTime", static_cast<float> (row.index));
+        EXPECT_EQ (delay.delaySamples.load(), row.samples) << row.index;
+    }
+
+    setPlain (instance, "Time", 700.0f);
+    EXPECT_EQ (delay.delaySamples.load(), 66150) << "Time changes nothing while synced";
+    instance.set ("Sync", 0.0f);
+    EXPECT_EQ (delay.delaySamples.load(), static_cast<int> (0.7 * 44100.0)) << "Sync off brings back Time at once";
+
+    // "1 bar" at 20 BPM and 96 kHz asks for 1,152,000 samples; the lines hold 768,000.
+    instance.processor.prepareToPlay (96000.0, 512);
+    instance.plugin().chain->hostTempoBpm = 20.0;
+    instance.set ("Sync", 1.0f);
+    setPlain (instance, "SyncTime", 10.0f);
+    EXPECT_EQ (delay.delaySamples.load(), 1152000);
+    auto buffer = signals::make (2, 512);
+    signals::noise (buffer, 5, 0.5f);
+    instance.run (buffer);
+    EXPECT_TRUE (signals::allFinite (buffer));
+}
+
+TEST (DunskDelay, TwoInstancesAtDifferentTempiKeepTheirOwnTimes)
+{
+    Instance first, second;
+    TestPlayHead slow, fast;
+    slow.bpm = 60.0;
+    fast.bpm = 150.0;
+    first.processor.setPlayHead (&slow);
+    second.processor.setPlayHead (&fast);
+    for (auto* instance : {&first, &second})
+    {
+        instance->set ("Sync", 1.0f);
+        setPlain (*instance, "SyncTime", 6.0f);
+        instance->prepare();
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        first.runSilence (0.02);
+        second.runSilence (0.02);
+    }
+    EXPECT_EQ (first.plugin().chain->delay.delaySamples.load(), 48000);
+    EXPECT_EQ (second.plugin().chain->delay.delaySamples.load(), 19200);
+    first.processor.setPlayHead (nullptr);
+    second.processor.setPlayHead (nullptr);
+}
+
+TEST (DunskDelay, TheFeedbackCrossesAndAlternatesOnAnImpulse)
+{
+    Instance instance;
+    isolateTheDelay (instance);
+    instance.set ("RepeatsOn", 1.0f);
+    setPlain (instance, "Repeats", 0.0f);
+    setPlain (instance, "Time", 100.0f); // 4800 samples right, 2400 left
+    instance.prepare();
+    auto out = impulseAfterSettling (instance, 20000, 0.4f);
+    const auto l = instance.processor.getLatencySamples();
+
+    // The right output at 4800 feeds the left line, and the left output at 2400 feeds the right
+    // line inverted: both second echoes arrive one sample after 2400 + 4800.
+    const auto at = [&] (int channel, int sample) { return out.getSample (channel, l + sample); };
+    EXPECT_GT (at (0, 2400), 0.05f) << "first left echo";
+    EXPECT_GT (at (1, 4800), 0.05f) << "first right echo";
+    EXPECT_LT (std::abs (at (1, 2400)), 1.0e-4f) << "no left echo on the right channel";
+    EXPECT_LT (std::abs (at (0, 7200)), 1.0e-3f);
+    EXPECT_LT (std::abs (at (1, 7200)), 1.0e-3f);
+    EXPECT_GT (at (0, 7201), 0.01f) << "the right echo came back on the left";
+    EXPECT_LT (at (1, 7201), -0.01f) << "the right line's feedback is inverted";
+}
+
+TEST (DunskDelay, WidthTimeOnAndMonoBlocksFollowTheirRules)
+{
+    dunsk::DunskDelayChain* chain = nullptr;
+    Instance instance;
+    chain = instance.plugin().chain.get();
+    auto& delay = chain->delay;
+    delay.prepare ({48000.0, 512, 2});
+    setPlain (instance, "TimeOn", 0.0f);
+    auto buffer = signals::make (2, 512);
+    signals::noise (buffer, 9, 0.5f);
+    const auto input = buffer;
+    juce::dsp::AudioBlock<float> block (buffer);
+    delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    EXPECT_TRUE (compareDelayed (input, buffer, 0).within (0.0f)) << "TimeOn off passes the input";
+
+    // Repeats switched off mid-stream: once the lines have played out, silence in gives silence out.
+    setPlain (instance, "TimeOn", 1.0f);
+    setPlain (instance, "PingPongWidth", 1.0f);
+    setPlain (instance, "Time", 10.0f);
+    delay.prepare ({48000.0, 512, 2});
+    signals::noise (buffer, 4, 0.5f);
+    delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    setPlain (instance, "RepeatsOn", 0.0f);
+    for (int round = 0; round < 4; ++round)
+    {
+        block.clear();
+        delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    EXPECT_LT (juce::jmax (block.findMinAndMax().getEnd(), -block.findMinAndMax().getStart()), 1.0e-6f)
+        << "no offset is left in the lines";
+    setPlain (instance, "RepeatsOn", 1.0f);
+
+    // Width 0: both outputs carry the right echo.
+    setPlain (instance, "PingPongWidth", 0.0f);
+    delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+}
+
+TEST (DunskFilters, BandsFollowTheirSwitchesAndHoldTheCutBelowNyquist)
+{
+    Instance instance;
+    auto& filters = instance.plugin().chain->filters;
+    for (const auto rate : {44100.0, 32000.0})
+    {
+        instance.processor.prepareToPlay (rate, 512);
+        setPlain (instance, "LowPassFreq", 12000.0f);
+        filters.design();
+        EXPECT_LT (filters.highCut.getSettings().frequency, 0.62f * 12000.0f * 3.0f);
+        EXPECT_TRUE (std::isfinite (filters.highCut.magnitudeAt (1000.0)));
+        EXPECT_NEAR (filters.highCut.magnitudeAt (1000.0), 1.0, 0.01) << rate;
+    }
+
+    instance.processor.prepareToPlay (48000.0, 512);
+    setPlain (instance, "LowPassFreq", 1000.0f);
+    setPlain (instance, "HighPassFreq", 100.0f);
+    filters.design();
+    EXPECT_NEAR (filters.highBump.magnitudeAt (1000.0), std::pow (10.0, 4.86 / 20.0), 1.0e-3);
+    EXPECT_NEAR (filters.lowBump.magnitudeAt (100.0), std::pow (10.0, 0.5 / 20.0), 1.0e-3);
+    EXPECT_LT (filters.highCut.magnitudeAt (4000.0), 1.0e-3) << "a steep cut above 1425 Hz";
+    EXPECT_LT (filters.lowCut.magnitudeAt (30.0), 1.0e-3) << "a steep cut below 62 Hz";
+    EXPECT_NEAR (filters.lowCut.magnitudeAt (1000.0), 1.0, 0.01) << "eight of the nine sections ripple a little";
+
+    setPlain (instance, "HighPassOn", 0.0f);
+    setPlain (instance, "LowPassOn", 0.0f);
+    EXPECT_TRUE (filters.needsUpdate.load()) << "a change marks the set for redesign";
+    auto buffer = signals::make (2, 512);
+    signals::noise (buffer, 2, 0.5f);
+    const auto input = buffer;
+    juce::dsp::AudioBlock<float> block (buffer);
+    filters.process (juce::dsp::ProcessContextReplacing<float> (block));
+    EXPECT_FALSE (filters.needsUpdate.load());
+    EXPECT_TRUE (compareDelayed (input, buffer, 0).within (0.0f)) << "both switches off pass the block";
+}
+
+//==============================================================================
+TEST (DunskLimiter, CeilingAndChannelOrderAt88k2)
+{
+    Instance instance;
+    instance.processor.setRateAndBufferSizeDetails (88200.0, 512);
+    instance.set ("BlendAmount", 0.0f);
+    instance.processor.prepareToPlay (88200.0, 512);
+    const auto latency = instance.processor.getLatencySamples();
+    EXPECT_EQ (latency, 220);
+
+    // Full scale on the left, a quiet different sine on the right: the left is held at -6 dBFS,
+    // the right comes out on the right, delayed as reported, scaled by the same gain.
+    auto input = signals::make (2, 88200);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        input.setSample (0, i, std::sin (2.0f * juce::MathConstants<float>::pi * 100.0f * static_cast<float> (i) / 88200.0f));
+        input.setSample (1, i, 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 1234.0f * static_cast<float> (i) / 88200.0f));
+    }
+    auto output = input;
+    instance.run (output);
+    float leftPeak = 0.0f;
+    for (int i = 44100; i < 88200; ++i)
+        leftPeak = juce::jmax (leftPeak, std::abs (output.getSample (0, i)));
+    EXPECT_NEAR (leftPeak, 0.5012f, 0.005f);
+
+    double correlation = 0.0, other = 0.0;
+    for (int i = 44100; i < 88200; ++i)
+    {
+        correlation += output.getSample (1, i) * input.getSample (1, i - latency);
+        other += output.getSample (1, i) * input.getSample (0, i - latency);
+    }
+    EXPECT_GT (correlation, 10.0 * std::abs (other)) << "the right channel stays right";
+
+    // +6 dB after the limiter brings full scale back to about 1.
+    setPlain (instance, "OutGain", 6.0f);
+    auto louder = input;
+    instance.run (louder);
+    float peak = 0.0f;
+    for (int i = 44100; i < 88200; ++i)
+        peak = juce::jmax (peak, std::abs (louder.getSample (0, i)));
+    EXPECT_NEAR (peak, 1.0f, 0.02f);
+}
+
+TEST (DunskProcessor, MonoInToStereoOut)
+{
+    Instance instance;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (instance.processor.setBusesLayout (layout));
+    isolateTheDelay (instance);
+    instance.prepare();
+
+    instance.runSilence (3.0);
+    auto buffer = signals::make (2, 12000);
+    signals::impulse (buffer, 0, 0.25f);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (1, i, 0.7f); // whatever the host leaves in the unused channel
+    instance.run (buffer);
+    const auto latency = instance.processor.getLatencySamples();
+    EXPECT_EQ (loudestSample (buffer, 0), latency + 3600);
+    EXPECT_EQ (loudestSample (buffer, 1), latency + 7200) << "the mono input reaches both lines";
+    EXPECT_TRUE (signals::allFinite (buffer));
+}
+
+TEST (DunskRandom, MovesWithinItsRangesWithoutAllocatingAndReachesTheHostOffTheAudioThread)
+{
+    Instance instance;
+    instance.set ("RandomOn", 1.0f);
+    setPlain (instance, "RandomSpeed", 2000.0f); // a step every 100 ms
+    instance.prepare();
+    auto buffer = signals::make (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 12; ++round)
+    {
+        {
+            AllocationGuard guard;
+            for (int b = 0; b < 10; ++b) // about 107 ms
+            {
+                signals::noise (buffer, round * 10 + b, 0.2f);
+                instance.processor.processBlock (buffer, midi);
+            }
+            EXPECT_EQ (guard.allocations(), 0u) << round;
+        }
+        instance.plugin().applyRandomValues();
+
+        const auto within = [&] (const char* id, float low, float high)
+        {
+            const auto v = plainOf (instance, id);
+            EXPECT_GE (v, low - 1.0e-4f) << id;
+            EXPECT_LE (v, high + 1.0e-4f) << id;
+        };
+        within ("HighPassFreq", 60.0f, 1299.0f);
+        within ("LowPassFreq", 700.0f, 9999.0f);
+        within ("Time", 100.0f, 1349.0f);
+        within ("Repeats", -25.0f, 0.0f);
+        within ("Drive", 0.1f, 0.89f);
+    }
+    EXPECT_GE (instance.plugin().randomSteps.load(), 11);
+    EXPECT_LE (instance.plugin().randomSteps.load(), 13);
+
+    // Synced: no Time, width or repeats draw; the host standing still takes no step.
+    Instance synced;
+    TestPlayHead head;
+    synced.processor.setPlayHead (&head);
+    synced.set ("RandomOn", 1.0f);
+    synced.set ("Sync", 1.0f);
+    setPlain (synced, "SyncTime", 6.0f);
+    setPlain (synced, "Time", 321.0f);
+    synced.prepare();
+    for (int b = 0; b < 20; ++b)
+        synced.runSilence (0.01);
+    EXPECT_EQ (synced.plugin().randomSteps.load(), 0) << "position constant: no steps";
+    for (int beat = 1; beat <= 8; ++beat)
+    {
+        head.ppq = beat - 0.5;
+        synced.runSilence (0.01);
+        head.ppq = beat + 0.01;
+        synced.runSilence (0.01);
+    }
+    EXPECT_EQ (synced.plugin().randomSteps.load(), 8) << "one step per quarter note";
+    pumpMessages (100);
+    EXPECT_NEAR (plainOf (synced, "Time"), 321.0f, 0.05f);
+    synced.processor.setPlayHead (nullptr);
+}
+
+TEST (DunskProcessor, EveryAudioShapeIsHandled)
+{
+    // Half dry: the echoes of the default 150 ms come later than the check's few blocks.
+    Instance instance;
+    instance.set ("BlendAmount", 0.5f);
+    instance.prepare();
+    expectEveryAudioShapeIsHandled (instance.processor);
+}
+
+TEST (DunskProcessor, AFreshInstanceStartsAsItGoesOn)
+{
+    expectAFreshInstanceStartsAsItGoesOn<Instance>();
+}
+
+TEST (DunskBundle, LoadsRendersAndRestoresItsStateInTheHost)
+{
+    expectBundleRendersInHost ("Dunsk", "OutGain=0.25", {"parameters: 18", "OutGain = -9.0 dB"});
+}
