@@ -80,6 +80,7 @@ GrelkPlugin::GrelkPlugin (juce::AudioProcessor& owner) : FramePlugin (owner)
     definition.resetToDefaultWhenUnnamed = {parameterIds().bypass, parameterIds().lowPass, parameterIds().highPass};
     definition.hostStateForm = orvane::PresetManager::Options::HostStateForm::singleLine;
     definition.factoryFileNameIgnoresCase = true;
+    definition.hostBypassParameterId = parameterIds().bypass;
     runFrameConstruction (definition);
 
     // The responses: looked up by file name ignoring case ("V3" finds the stored "v3"), decoded
