@@ -74,9 +74,9 @@ public:
 
     /** Meter levels (linear RMS of the last block) and this instance's input level in dB, the
         lower of the two channels (-100 for silence or a one-channel block). Written by the audio
-        thread, read by the editor. */
+        thread, read by the editor; -100 until a block was processed. */
     std::array<std::atomic<float>, 4> meterLevels{}; // input left, right, output left, right
-    std::atomic<float> inputLevelDb{0.0f};
+    std::atomic<float> inputLevelDb{-100.0f};
 
 private:
     struct Handles
