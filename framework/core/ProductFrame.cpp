@@ -27,7 +27,11 @@ void FramePlugin::runFrameConstruction (const FrameDefinition& definition)
 {
     registerResources (definition.files.resourceNames, definition.files.originalFileNames, definition.files.count,
                        definition.files.getNamedResource);
-    createStateAndPresets (definition.layout, presetOptions (definition.readOutParameterIds));
+    auto options = presetOptions (definition.readOutParameterIds);
+    options.resetToDefaultWhenUnnamed = definition.resetToDefaultWhenUnnamed;
+    options.hostStateForm = definition.hostStateForm;
+    options.factoryFileNameIgnoresCase = definition.factoryFileNameIgnoresCase;
+    createStateAndPresets (definition.layout, options);
     if (state == nullptr || presetManager == nullptr)
         return;
 

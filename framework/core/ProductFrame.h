@@ -28,6 +28,14 @@ struct FrameDefinition
     /** Meters and read-outs the audio thread writes into host parameters: they never mark the
         preset modified and are saved at their default value. */
     juce::StringArray readOutParameterIds;
+    /** Parameters that return to their defaults when a loaded preset does not name them (every
+        other unnamed parameter keeps its value). */
+    juce::StringArray resetToDefaultWhenUnnamed;
+    /** How the host state blob is written: the frame's document form unless a product asks for
+        JUCE's one-line form. */
+    PresetManager::Options::HostStateForm hostStateForm = PresetManager::Options::HostStateForm::document;
+    /** Whether factory preset file names are matched ignoring case. */
+    bool factoryFileNameIgnoresCase = false;
 };
 
 /** The plug-in object of a product built on the product frame: a product whose signal path is

@@ -30,7 +30,8 @@ namespace orvane::assets
     unnamed; "panel | <keys> | design=1110 569" paints a panel of that design size stretched over
     the picture, for a picture drawn at another size than the table's, "| 739" one of design width
     739 scaled in proportion), "thumb" (a fader cap), "track" (a fader slot), "texture" (a faint
-    grain overlay), "icon | prev|next|save|delete", "logo | <text>", "screw", "needle" (a meter needle hanging
+    grain overlay), "icon | prev|next|save|delete", "logo | <text>", "tab | <text>[ | AARRGGBB]"
+    (a selector plate named <text>, lit in that colour when one is given), "screw", "needle" (a meter needle hanging
     from its top edge), "lamp | AARRGGBB" (a
     lamp lit in that colour, for pictures of one state each in several colours; "lamp" alone a dark
     one), "lamps | x y w h, x y w h | AARRGGBB" (a lit lamp in the first area, a dark one in the

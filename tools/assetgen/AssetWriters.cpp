@@ -421,6 +421,18 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
     else if (style == "track") paintTrack (g, area);
     else if (style == "texture") paintTexture (g, area, random);
     else if (style == "logo") paintLogo (g, area, entry.arguments[3]);
+    else if (style == "tab")
+    {
+        // "tab | TEXT" a dark selector plate named TEXT; "tab | TEXT | AARRGGBB" the same plate lit.
+        const auto lit = entry.arguments[4].trim();
+        const auto plate = area.reduced (1.5f);
+        g.setColour (lit.isNotEmpty() ? juce::Colour::fromString (lit) : juce::Colour (0xff2a2626));
+        g.fillRoundedRectangle (plate, 5.0f);
+        g.setColour (juce::Colour (0xff0c0b0b));
+        g.drawRoundedRectangle (plate, 5.0f, 1.5f);
+        drawEngraved (g, entry.arguments[3], plate.reduced (plate.getWidth() * 0.08f, plate.getHeight() * 0.15f),
+                      lit.isNotEmpty() ? juce::Colour (0xff141010) : ink, plate.getHeight() * 0.5f);
+    }
     else if (style == "screw") paintScrew (g, area);
     else if (style == "needle") paintNeedle (g, area);
     else if (style == "lamps")

@@ -35,7 +35,8 @@ void silenceNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
 }
 } // namespace
 
-WaveshaperFx::WaveshaperFx (const DistortionLayerParameters* record) : parameters (record)
+WaveshaperFx::WaveshaperFx (const DistortionLayerParameters* record, int dryOffset)
+    : parameters (record), dryDelayOffset (juce::jmax (0, dryOffset))
 {
     for (size_t i = 0; i < oversamplers.size(); ++i)
         oversamplers[i] = std::make_unique<juce::dsp::Oversampling<float>> (
@@ -61,7 +62,7 @@ void WaveshaperFx::prepare (const juce::dsp::ProcessSpec& newSpec)
     {
         oversamplers[i]->initProcessing (spec.maximumBlockSize);
         const auto latency = static_cast<int> (oversamplers[i]->getLatencyInSamples());
-        dryDelays[i] = i == 0 ? 0 : juce::jmax (0, latency - dryDelayOffsetSamples);
+        dryDelays[i] = i == 0 ? 0 : juce::jmax (0, latency - dryDelayOffset);
         largestDelay = juce::jmax (largestDelay, dryDelays[i]);
     }
 

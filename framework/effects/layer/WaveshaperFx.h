@@ -33,8 +33,8 @@ struct DistortionLayerParameters
     (the drift of its layer) added to the record's mix. Four two-channel oversamplers of factor 1,
     2, 4 and 8 (JUCE's half-band polyphase IIR at maximum quality) are built at construction; the
     first is selected, so the engine runs at the host rate unless setOversamplerIndex chooses
-    another. With a factor above 1 the dry path is delayed by that oversampler's latency minus 3
-    samples.
+    another. With a factor above 1 the dry path is delayed by that oversampler's latency minus an
+    offset (3 samples unless the owner gives another).
 
     Processes at most two channels (more are left untouched); a block longer than the prepared
     maximum is processed in pieces. Non-finite input samples are treated as silence. */
@@ -47,8 +47,10 @@ public:
     static constexpr int dryDelayOffsetSamples = 3;
     static constexpr int maximumChannels = 2;
 
-    /** parameters: the settings record (null: the engine passes audio through unchanged). */
-    explicit WaveshaperFx (const DistortionLayerParameters* parameters);
+    /** parameters: the settings record (null: the engine passes audio through unchanged).
+        dryDelayOffset: samples subtracted from an oversampler's latency to give the dry-path delay
+        (0: the dry path is delayed by the whole latency, as a latency-matched blend wants). */
+    explicit WaveshaperFx (const DistortionLayerParameters* parameters, int dryDelayOffset = dryDelayOffsetSamples);
     ~WaveshaperFx();
 
     /** Prepares the filters, the blend, the output gain (0.02 s ramp) and every oversampler.
@@ -81,6 +83,7 @@ private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     const DistortionLayerParameters* parameters;
+    const int dryDelayOffset;
     waveshapers::FirstOrderTpt lowpass{waveshapers::FirstOrderTpt::Type::lowpass};
     waveshapers::FirstOrderTpt highpass{waveshapers::FirstOrderTpt::Type::highpass};
     waveshapers::DelayedDryWet mixer;

@@ -211,18 +211,19 @@ TEST (WaveshaperFx, IsSilentAtMinus100DecibelsAndDryAtMixZero)
             ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i));
 }
 
-TEST (WaveshaperFx, OversampledDryPathIsTheLatencyLessThreeSamples)
+TEST (WaveshaperFx, OversampledDryPathIsTheLatencyLessTheOwnersOffset)
 {
+    for (const auto offset : {3, 0})
     for (int index = 1; index < WaveshaperFx::numOversamplers; ++index)
     {
         juce::dsp::Oversampling<float> same (2, (size_t)index,
                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
         same.initProcessing (blockSize);
-        const auto expectedDelay = static_cast<int> (same.getLatencyInSamples()) - 3;
+        const auto expectedDelay = static_cast<int> (same.getLatencyInSamples()) - offset;
 
         DistortionLayerParameters p;
         configure (p, 3, 0, 0.0f);
-        WaveshaperFx engine (&p);
+        WaveshaperFx engine (&p, offset); // 0: the whole latency
         engine.setOversamplerIndex (index);
         engine.prepare (stereoSpec());
         EXPECT_EQ (engine.getDryDelaySamples(), expectedDelay) << "factor " << (1 << index);

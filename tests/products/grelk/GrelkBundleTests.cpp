@@ -1,0 +1,11 @@
+#include "tests/support/ProductChecks.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::test;
+
+TEST (GrelkBundle, LoadsRendersAndRestoresItsStateInTheHost)
+{
+    expectBundleRendersInHost ("Grelk", "OutGain=0.6", {"latency: 0", "parameters: 18", "OutGain = 3.6 dB"});
+}
