@@ -70,7 +70,7 @@ void applyClipper (float* samples, int n, int index, float k, float c) noexcept
             applySides (samples, n, { k, 1.0f / padeTanh (k), kc, c / padeTanh (kc) }, padeTanh);
             break;
         case 1:
-            applySides (samples, n, { k, 1.0f / std::atan (k), kc, c / std::atan (kc) }, [] (float u) { return std::atan (u); });
+            applySides (samples, n, { k, 1.0f / fastmath::fastAtan (k), kc, c / fastmath::fastAtan (kc) }, fastmath::fastAtan);
             break;
         case 2:
             applySides (samples, n, { k, 1.0f, kc, c / sigmoid (kc) }, sigmoid);
