@@ -1,5 +1,7 @@
 #include "framework/effects/dynamics/PeakCompressor.h"
 
+#include "framework/effects/dynamics/GainLaw.h"
+
 namespace orvane::dynamics
 {
 PeakCompressor::PeakCompressor() noexcept
@@ -55,17 +57,20 @@ void PeakCompressor::process (const juce::dsp::AudioBlock<float>& block) noexcep
 {
     const auto channels = juce::jmin (block.getNumChannels(), (size_t)envelope.getNumChannels());
     const auto n = block.getNumSamples();
-    const auto exponent = ratioInverse - 1.0f;
+    const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
+    float levels[gainLawPiece];
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
         auto* samples = block.getChannelPointer (ch);
         auto state = envelope.getState ((int)ch);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t start = 0; start < n; start += gainLawPiece)
         {
-            const auto env = envelope.step (state, samples[i]);
-            const auto gain = env < threshold ? 1.0f : std::pow (env * thresholdInverse, exponent);
-            samples[i] = gain * samples[i];
+            // The follower's recursion alone, then the gains in a loop without state (vectorised).
+            const auto m = juce::jmin (gainLawPiece, n - start);
+            for (size_t i = 0; i < m; ++i)
+                levels[i] = envelope.step (state, samples[start + i]);
+            law.apply (samples + start, levels, m);
         }
         envelope.setState ((int)ch, state);
     }

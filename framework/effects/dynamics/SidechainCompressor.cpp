@@ -1,6 +1,7 @@
 #include "framework/effects/dynamics/SidechainCompressor.h"
 
 #include "framework/effects/dynamics/DynamicsMath.h"
+#include "framework/effects/dynamics/GainLaw.h"
 
 namespace orvane::dynamics
 {
@@ -61,20 +62,27 @@ void SidechainCompressor::process (const juce::dsp::AudioBlock<float>& main,
 {
     const auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelope.getNumChannels());
     const auto n = juce::jmin (main.getNumSamples(), key.getNumSamples());
-    const auto exponent = ratioInverse - 1.0f;
+    const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
+    float levels[gainLawPiece];
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
         auto* out = main.getChannelPointer (ch);
         const auto* k = key.getChannelPointer (ch);
         auto gain = ch < lastGain.size() ? lastGain[ch].load (std::memory_order_relaxed) : 1.0f;
+        auto state = envelope.getState ((int)ch);
 
-        for (size_t i = 0; i < n; ++i)
+        for (size_t start = 0; start < n; start += gainLawPiece)
         {
-            const auto env = envelope.processSample ((int)ch, k[i]);
-            gain = env < threshold ? 1.0f : std::pow (env * thresholdInverse, exponent);
-            out[i] *= gain;
+            // The detector's recursion alone (reading the key before main is changed: they may be one
+            // memory), then the gains in a loop without state (vectorised).
+            const auto m = juce::jmin (gainLawPiece, n - start);
+            for (size_t i = 0; i < m; ++i)
+                levels[i] = envelope.step (state, k[start + i]);
+            law.apply (out + start, levels, m);
+            gain = law (levels[m - 1]);
         }
+        envelope.setState ((int)ch, state);
 
         if (ch < lastGain.size())
             lastGain[ch].store (std::isfinite (gain) ? gain : 1.0f, std::memory_order_relaxed);

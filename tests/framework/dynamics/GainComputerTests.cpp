@@ -173,3 +173,61 @@ TEST (LevelFollower, PeakAndRmsModesSettleOnTheirLevels)
                      (float)std::exp (-juce::MathConstants<double>::twoPi * 1000.0 / 48000.0));
     EXPECT_EQ (peak.coefficientFor (0.0009f), 0.0f);
 }
+
+TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
+{
+    // Per sample with std::pow, keyed by a louder copy of main (and by main itself), in blocks of
+    // several lengths with a silent stretch: the same output within 1e-5 relative.
+    for (const bool selfKeyed : {false, true})
+    {
+        const juce::dsp::ProcessSpec spec{48000.0, 4096, 2};
+        SidechainCompressor compressor;
+        compressor.prepare (spec);
+        compressor.setAttack (2.0f);
+        compressor.setRelease (80.0f);
+        compressor.setThresholdDb (-30.0f);
+        compressor.setRatio (6.0f);
+
+        LevelFollower reference{LevelFollower::Mode::peak};
+        reference.prepare (spec.sampleRate, 2);
+        reference.setAttack (2.0f);
+        reference.setRelease (80.0f);
+        const auto exponent = 1.0f / compressor.getRatio() - 1.0f;
+
+        juce::Random random (5);
+        juce::AudioBuffer<float> main (2, 4096), key (2, 4096), expected (2, 4096);
+        for (int block = 0; block < 8; ++block)
+        {
+            const auto n = block % 2 == 0 ? 4096 : 100 + 37 * block;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = block == 3 ? 0.0f : (random.nextFloat() * 2.0f - 1.0f) * 0.8f;
+                    main.setSample (ch, i, x);
+                    key.setSample (ch, i, selfKeyed ? x : 2.0f * x);
+                    const auto env = reference.processSample (ch, key.getSample (ch, i));
+                    const auto gain = env < compressor.getThreshold()
+                                          ? 1.0f
+                                          : std::pow (env / compressor.getThreshold(), exponent);
+                    expected.setSample (ch, i, x * gain);
+                }
+
+            auto mainBlock = juce::dsp::AudioBlock<float> (main).getSubBlock (0, (size_t)n);
+            auto keyBlock = juce::dsp::AudioBlock<float> (key).getSubBlock (0, (size_t)n);
+            if (selfKeyed)
+                compressor.process (mainBlock, mainBlock);
+            else
+                compressor.process (mainBlock, keyBlock);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_NEAR (main.getSample (ch, i), expected.getSample (ch, i),
+                                 1.0e-5f * std::abs (expected.getSample (ch, i)) + 1.0e-9f)
+                        << (selfKeyed ? "self-keyed" : "keyed") << ", block " << block << ", sample " << i;
+            if (block != 3)
+            {
+                EXPECT_LT (compressor.lastGain[0].load(), 1.0f) << "the gain reads as reducing";
+            }
+        }
+    }
+}

@@ -4,7 +4,9 @@
 
 using orvane::dynamics::PeakCompressor;
 
-TEST (PeakCompressor, GivesJucesCompressorOutputBitForBit)
+// The gain law's power is a polynomial one (within about 1e-6 relative of std::pow): the output is JUCE's
+// within 1e-5 relative, on bursts, quiet stretches and silence.
+TEST (PeakCompressor, GivesJucesCompressorOutputWithinItsGainLawsTolerance)
 {
     struct Setting
     {
@@ -35,7 +37,8 @@ TEST (PeakCompressor, GivesJucesCompressorOutputBitForBit)
             const auto n = block % 3 == 0 ? 4000 : 333 + block;
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < n; ++i)
-                    a.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * (block % 2 == 0 ? 1.5f : 0.01f));
+                    a.setSample (ch, i, block == 5 || block == 9 ? 0.0f
+                                                                 : (random.nextFloat() * 2.0f - 1.0f) * (block % 2 == 0 ? 1.5f : 0.01f));
             b.makeCopyOf (a);
             auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n);
             auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
@@ -43,7 +46,7 @@ TEST (PeakCompressor, GivesJucesCompressorOutputBitForBit)
             juces.process (juce::dsp::ProcessContextReplacing<float> (blockB));
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                    ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-5f * std::abs (b.getSample (ch, i)))
                         << s.thresholdDb << " dB, ratio " << s.ratio << ", block " << block << ", sample " << i;
         }
     }
