@@ -180,7 +180,7 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
     // several lengths with a silent stretch: the same output within 1e-5 relative.
     for (const bool selfKeyed : {false, true})
     {
-        const juce::dsp::ProcessSpec spec{48000.0, 4096, 2};
+        const juce::dsp::ProcessSpec spec{48000.0, 4096, 3}; // a pair of channels and one alone
         SidechainCompressor compressor;
         compressor.prepare (spec);
         compressor.setAttack (2.0f);
@@ -189,17 +189,17 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
         compressor.setRatio (6.0f);
 
         LevelFollower reference{LevelFollower::Mode::peak};
-        reference.prepare (spec.sampleRate, 2);
+        reference.prepare (spec.sampleRate, 3);
         reference.setAttack (2.0f);
         reference.setRelease (80.0f);
         const auto exponent = 1.0f / compressor.getRatio() - 1.0f;
 
         juce::Random random (5);
-        juce::AudioBuffer<float> main (2, 4096), key (2, 4096), expected (2, 4096);
+        juce::AudioBuffer<float> main (3, 4096), key (3, 4096), expected (3, 4096);
         for (int block = 0; block < 8; ++block)
         {
             const auto n = block % 2 == 0 ? 4096 : 100 + 37 * block;
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < 3; ++ch)
                 for (int i = 0; i < n; ++i)
                 {
                     const auto x = block == 3 ? 0.0f : (random.nextFloat() * 2.0f - 1.0f) * 0.8f;
@@ -219,7 +219,7 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
             else
                 compressor.process (mainBlock, keyBlock);
 
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < 3; ++ch)
                 for (int i = 0; i < n; ++i)
                     ASSERT_NEAR (main.getSample (ch, i), expected.getSample (ch, i),
                                  1.0e-5f * std::abs (expected.getSample (ch, i)) + 1.0e-9f)
@@ -227,6 +227,7 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
             if (block != 3)
             {
                 EXPECT_LT (compressor.lastGain[0].load(), 1.0f) << "the gain reads as reducing";
+                EXPECT_LT (compressor.lastGain[1].load(), 1.0f);
             }
         }
     }
