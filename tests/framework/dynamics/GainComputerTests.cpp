@@ -1,4 +1,5 @@
 #include "framework/effects/dynamics/DynamicsMath.h"
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 #include "framework/effects/dynamics/SidechainCompressor.h"
 #include "framework/effects/dynamics/SidechainNoiseGate.h"
@@ -228,6 +229,52 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
             {
                 EXPECT_LT (compressor.lastGain[0].load(), 1.0f) << "the gain reads as reducing";
                 EXPECT_LT (compressor.lastGain[1].load(), 1.0f);
+            }
+        }
+    }
+}
+
+TEST (KeyFilter, GivesJucesStateVariableFilterOutputBitForBit)
+{
+    // High-pass and band-pass, on one, two and three channels (pairs and a lone one), on noise and
+    // silence, with the cutoff moved between blocks.
+    for (const auto type : {KeyFilter::Type::highpass, KeyFilter::Type::bandpass})
+    {
+        for (const juce::uint32 channels : {1u, 2u, 3u})
+        {
+            const juce::dsp::ProcessSpec spec{48000.0, 1024, channels};
+            KeyFilter ours;
+            juce::dsp::StateVariableTPTFilter<float> juces;
+            ours.prepare (spec);
+            juces.prepare (spec);
+            ours.setType (type);
+            juces.setType (type == KeyFilter::Type::bandpass ? juce::dsp::StateVariableTPTFilterType::bandpass
+                                                             : juce::dsp::StateVariableTPTFilterType::highpass);
+            if (type == KeyFilter::Type::bandpass)
+            {
+                ours.setResonance (3.0f);
+                juces.setResonance (3.0f);
+            }
+
+            juce::Random random (9);
+            juce::AudioBuffer<float> a ((int)channels, 1024), b ((int)channels, 1024);
+            for (int block = 0; block < 6; ++block)
+            {
+                const auto hz = 40.0f + 900.0f * (float)block;
+                ours.setCutoffFrequency (hz);
+                juces.setCutoffFrequency (hz);
+                const auto n = block % 2 == 0 ? 1024 : 300 + block;
+                for (int ch = 0; ch < (int)channels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        a.setSample (ch, i, block == 3 ? 0.0f : random.nextFloat() * 2.0f - 1.0f);
+                b.makeCopyOf (a);
+                ours.process (juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n));
+                auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
+                juces.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+                for (int ch = 0; ch < (int)channels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                            << channels << " channels, block " << block << ", channel " << ch << ", sample " << i;
             }
         }
     }
