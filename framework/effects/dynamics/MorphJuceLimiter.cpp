@@ -50,7 +50,7 @@ void MorphJuceLimiter::process (const juce::dsp::ProcessContextReplacing<float>&
                   [&] (juce::dsp::AudioBlock<float> chunk)
                   {
                       const auto before = ChannelLevels::measure (chunk, measureChannel1);
-                      limiter.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      limiter.process (chunk);
                       const auto after = ChannelLevels::measure (chunk, measureChannel1);
                       publishGainReduction (gainReductionDb, gainReductionBetween (before, after, measureChannel1));
                   });

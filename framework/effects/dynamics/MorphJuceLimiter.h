@@ -1,13 +1,14 @@
 #pragma once
 
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/dynamics/StagedLimiter.h"
 
 #include <atomic>
 
 namespace orvane
 {
 /** Type "JuceLimiter": JUCE's limiter ("release" in ms, "thresh" in dB: two compressor stages, make-up volume
-    and a clip to -1..1). Publishes its gain reduction in gainReductionDb. No mixer, no output gain, no latency.
+    and a clip to -1..1), as dynamics::StagedLimiter (within 1e-5 relative of juce::dsp::Limiter). Publishes its gain reduction in gainReductionDb. No mixer, no output gain, no latency.
     A threshold at or below -200 dB is taken as -199 dB (JUCE's second stage would divide by zero). */
 struct MorphJuceLimiter final : public MorphableEffect
 {
@@ -23,6 +24,6 @@ struct MorphJuceLimiter final : public MorphableEffect
     std::atomic<float> gainReductionDb{0.0f};
     /** Channel count of the last spec (channel 1 is measured unless it was 1). */
     int numChannels = 2;
-    juce::dsp::Limiter<float> limiter;
+    dynamics::StagedLimiter limiter;
 };
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "framework/effects/dynamics/PeakCompressor.h"
 
+#include "framework/effects/dynamics/GainLaw.h"
+
 namespace orvane::dynamics
 {
 PeakCompressor::PeakCompressor() noexcept
@@ -55,19 +57,43 @@ void PeakCompressor::process (const juce::dsp::AudioBlock<float>& block) noexcep
 {
     const auto channels = juce::jmin (block.getNumChannels(), (size_t)envelope.getNumChannels());
     const auto n = block.getNumSamples();
-    const auto exponent = ratioInverse - 1.0f;
+    const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
+    float levels[2][gainLawPiece];
 
-    for (size_t ch = 0; ch < channels; ++ch)
+    // Channels in pairs: each follower step waits on the one before it, so two independent channels in
+    // one loop run in the time of one. Then the gains, in a loop without state (vectorised).
+    for (size_t ch = 0; ch < channels; ch += 2)
     {
-        auto* samples = block.getChannelPointer (ch);
-        auto state = envelope.getState ((int)ch);
-        for (size_t i = 0; i < n; ++i)
+        const auto pair = ch + 1 < channels;
+        auto* first = block.getChannelPointer (ch);
+        auto* second = pair ? block.getChannelPointer (ch + 1) : nullptr;
+        auto firstState = envelope.getState ((int)ch);
+        auto secondState = pair ? envelope.getState ((int)ch + 1) : 0.0f;
+
+        for (size_t start = 0; start < n; start += gainLawPiece)
         {
-            const auto env = envelope.step (state, samples[i]);
-            const auto gain = env < threshold ? 1.0f : std::pow (env * thresholdInverse, exponent);
-            samples[i] = gain * samples[i];
+            const auto m = juce::jmin (gainLawPiece, n - start);
+            if (pair)
+            {
+                for (size_t i = 0; i < m; ++i)
+                {
+                    levels[0][i] = envelope.step (firstState, first[start + i]);
+                    levels[1][i] = envelope.step (secondState, second[start + i]);
+                }
+                law.apply (first + start, levels[0], m);
+                law.apply (second + start, levels[1], m);
+            }
+            else
+            {
+                for (size_t i = 0; i < m; ++i)
+                    levels[0][i] = envelope.step (firstState, first[start + i]);
+                law.apply (first + start, levels[0], m);
+            }
         }
-        envelope.setState ((int)ch, state);
+
+        envelope.setState ((int)ch, firstState);
+        if (pair)
+            envelope.setState ((int)ch + 1, secondState);
     }
 }
 } // namespace orvane::dynamics

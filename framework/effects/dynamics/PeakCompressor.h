@@ -4,10 +4,12 @@
 
 namespace orvane::dynamics
 {
-/** The compressor of juce::dsp::Compressor<float>, with its parameter derivations and per-sample arithmetic
-    (so the same output): a peak ballistics filter follows |x|; the gain is 1 below the threshold, else
-    (env / threshold)^(1/ratio - 1); each sample is multiplied by its gain. JUCE's version makes two calls per
-    sample; this one runs each channel in one loop with the envelope state in a register.
+/** The compressor of juce::dsp::Compressor<float>, with its parameter derivations and per-sample arithmetic:
+    a peak ballistics filter follows |x|; the gain is 1 below the threshold, else (env / threshold)^(1/ratio - 1)
+    (GainLaw: the power within about 1e-6 relative of std::pow, so the output is JUCE's within that); each
+    sample is multiplied by its gain. JUCE's version makes two calls and one std::pow per sample; this one
+    follows each channel's envelope in a loop with the state in a register and applies the gains in a
+    vectorised loop of their own.
 
     One envelope state per prepared channel; channels of a block beyond them are left unchanged. Setters and
     process are allocation-free. */

@@ -26,8 +26,7 @@ SidechainDynamicsEffect<GainComputer>::SidechainDynamicsEffect (MacroChainEssent
     outputGain.setRampDurationSeconds (0.0);
     outputGain.setGainLinear (0.0f);
     mixer.setWetMixProportion (1.0f);
-    keyFilter.setType (gateMode ? juce::dsp::StateVariableTPTFilterType::bandpass
-                                : juce::dsp::StateVariableTPTFilterType::highpass);
+    keyFilter.setType (gateMode ? dynamics::KeyFilter::Type::bandpass : dynamics::KeyFilter::Type::highpass);
     if (gateMode)
         keyFilter.setResonance (gateKeyResonance);
 }
@@ -41,8 +40,7 @@ void SidechainDynamicsEffect<GainComputer>::prepare (const juce::dsp::ProcessSpe
     keyBuffer.setSize ((int)spec.numChannels, (int)spec.maximumBlockSize, false, true, false);
     keyBuffer.clear();
     keyFilter.prepare (spec);
-    keyFilter.setType (gateMode ? juce::dsp::StateVariableTPTFilterType::bandpass
-                                : juce::dsp::StateVariableTPTFilterType::highpass);
+    keyFilter.setType (gateMode ? dynamics::KeyFilter::Type::bandpass : dynamics::KeyFilter::Type::highpass);
     if (gateMode)
         keyFilter.setResonance (gateKeyResonance);
     outputGain.prepare (spec);
@@ -122,11 +120,11 @@ void SidechainDynamicsEffect<GainComputer>::processChunk (juce::dsp::AudioBlock<
 
     if (scListen)
     {
-        keyFilter.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+        keyFilter.process (chunk);
     }
     else if (scOn)
     {
-        keyFilter.process (juce::dsp::ProcessContextReplacing<float> (key));
+        keyFilter.process (key);
         gainComputer.process (chunk, key);
     }
     else

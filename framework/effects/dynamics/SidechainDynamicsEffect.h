@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/SidechainCompressor.h"
 #include "framework/effects/dynamics/SidechainNoiseGate.h"
 
@@ -37,7 +38,7 @@ template <typename GainComputer> struct SidechainDynamicsEffect : public Morphab
     juce::AudioBuffer<float> keyBuffer;
     juce::dsp::Gain<float> outputGain;
     juce::dsp::DryWetMixer<float> mixer{0};
-    juce::dsp::StateVariableTPTFilter<float> keyFilter;
+    dynamics::KeyFilter keyFilter;
 
     juce::AudioParameterBool* scOnSwitch = nullptr;
     bool scOn = true;

@@ -2,6 +2,15 @@
 
 #include <limits>
 
+// The curves run per oversampled sample (8192 a block at 8x in stereo): on processors with AVX2 a second
+// copy of each block loop, chosen once at load time, runs eight samples at a time instead of four. The
+// copy has no FMA, so it does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_CURVE_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_CURVE_LOOP_CLONES
+#endif
+
 namespace orvane::waveshapers
 {
 namespace
@@ -13,7 +22,7 @@ void applyToBlock (float* samples, int n, Curve curve) noexcept
         samples[i] = curve (samples[i]);
 }
 
-void applyShaper (float* samples, int n, int index) noexcept
+ORVANE_CURVE_LOOP_CLONES void applyShaper (float* samples, int n, int index) noexcept
 {
     constexpr auto inverseEMinusOne = 1.0f / eMinusOne;
 
@@ -50,7 +59,7 @@ void applySides (float* samples, int n, const Sides& s, Curve curve) noexcept
     }
 }
 
-void applyClipper (float* samples, int n, int index, float k, float c) noexcept
+ORVANE_CURVE_LOOP_CLONES void applyClipper (float* samples, int n, int index, float k, float c) noexcept
 {
     if (index < 0 || index >= numClippers)
         return;
@@ -70,7 +79,7 @@ void applyClipper (float* samples, int n, int index, float k, float c) noexcept
             applySides (samples, n, { k, 1.0f / padeTanh (k), kc, c / padeTanh (kc) }, padeTanh);
             break;
         case 1:
-            applySides (samples, n, { k, 1.0f / std::atan (k), kc, c / std::atan (kc) }, [] (float u) { return std::atan (u); });
+            applySides (samples, n, { k, 1.0f / fastmath::fastAtan (k), kc, c / fastmath::fastAtan (kc) }, fastmath::fastAtan);
             break;
         case 2:
             applySides (samples, n, { k, 1.0f, kc, c / sigmoid (kc) }, sigmoid);
@@ -84,14 +93,21 @@ void applyClipper (float* samples, int n, int index, float k, float c) noexcept
 }
 } // namespace
 
-void shapeBlock (float* samples, int n, int shaperIndex, int clipperIndex, float k, float c) noexcept
+namespace
 {
-    applyShaper (samples, n, shaperIndex);
-    applyClipper (samples, n, clipperIndex, k, c);
-
+ORVANE_CURVE_LOOP_CLONES void silenceNonFinite (float* samples, int n) noexcept
+{
     // A comparison is false for NaN, so NaN and infinities both become 0.
     constexpr auto largest = std::numeric_limits<float>::max();
     for (int i = 0; i < n; ++i)
         samples[i] = choose (std::abs (samples[i]) <= largest, samples[i], 0.0f);
+}
+} // namespace
+
+void shapeBlock (float* samples, int n, int shaperIndex, int clipperIndex, float k, float c) noexcept
+{
+    applyShaper (samples, n, shaperIndex);
+    applyClipper (samples, n, clipperIndex, k, c);
+    silenceNonFinite (samples, n);
 }
 } // namespace orvane::waveshapers

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <bit>
+#include "framework/effects/FastMath.h"
+
 #include <cmath>
-#include <cstdint>
 
 /** The shaper and clipper curves of the distortion, shared by every effect that saturates
     (the distortion's stages, the delay's feedback saturation).
@@ -11,7 +11,8 @@
     "HCLIP", "HWR", "FWR", "SQR", "ASQRT". Clippers (index 0 to 3, ChainIds::clipperNames):
     "TANH", "ATAN", "SIG", "FEXP", each with a steepness k (the effect's "inGain") on the positive
     side and k / c on the negative side scaled by c (the effect's "clip"), so that x = -1 gives -c.
-    The tanh of "TANH" is the [7/6] Pade approximant; e is the single-precision constant 2.7182817.
+    The tanh of "TANH" is the [7/6] Pade approximant, the arc tangent of "ATAN" the polynomial one
+    of fastmath::fastAtan; e is the single-precision constant 2.7182817.
 
     Where a normalisation would divide by zero (k = 0, or c = 0 on the negative side) the curve
     takes its limit: as k goes to 0 the positive side becomes x and the negative side c x; as c
@@ -27,43 +28,8 @@ inline constexpr float eMinusOne = 1.7182817f;
 /** Below this magnitude a steepness or negative-side level counts as zero. */
 inline constexpr float degenerate = 1.0e-6f;
 
-/** condition ? a : b, without a branch. GCC (with its default -ftrapping-math) leaves a choice
-    between a value and a constant as a branch, and a loop with a branch and arithmetic is not
-    vectorised; a choice by bit mask is plain arithmetic, so loops over the curves below vectorise. */
-inline float choose (bool condition, float a, float b) noexcept
-{
-    const auto mask = 0u - static_cast<std::uint32_t> (condition);
-    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
-}
-
-/** e^x in single precision without a library call, so that loops over it vectorise: the
-    argument is reduced to r = x - n ln 2 with |r| <= ln 2 / 2 (ln 2 split in two parts for
-    accuracy), e^r comes from a degree-7 polynomial (the classic Cephes minimax coefficients) and
-    2^n is put into the exponent bits. Within about 2 ulp of std::exp over the float range;
-    limited to e^-87.3 below and e^88 above; NaN gives NaN. */
-inline float fastExp (float x) noexcept
-{
-    x = choose (x < -87.33654f, -87.33654f, x);
-    x = choose (x > 88.0f, 88.0f, x);
-    auto t = x * 1.44269504088896341f;
-    t = choose (t == t, t, 0.0f); // NaN stays in r below
-    const auto ni = static_cast<std::int32_t> (t + choose (t >= 0.0f, 0.5f, -0.5f));
-    const auto n = static_cast<float> (ni);
-    const auto r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
-    auto p = 1.9875691500e-4f;
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const auto er = p * r * r + r + 1.0f;
-
-    // 2^n for n in -126..127: split as 2^(n/2) · 2^(n - n/2) so every factor stays normal.
-    const auto half = ni >> 1;
-    const auto scaleA = std::bit_cast<float> (static_cast<std::uint32_t> (half + 127) << 23);
-    const auto scaleB = std::bit_cast<float> (static_cast<std::uint32_t> (ni - half + 127) << 23);
-    return er * scaleA * scaleB;
-}
+using fastmath::choose;
+using fastmath::fastExp;
 
 /** -1 for x < 0, +1 otherwise. */
 inline float sgn (float x) noexcept { return choose (x < 0.0f, -1.0f, 1.0f); }
@@ -151,10 +117,11 @@ inline float tanhClip (float x, float k, float c) noexcept
     return x >= 0.0f ? normalised (t, x, k) : negativeSide (t, x, k, c);
 }
 
-/** "ATAN": atan(k x) / atan(k) for x >= 0; c atan(k x / c) / atan(k / c) below. */
+/** "ATAN": atan(k x) / atan(k) for x >= 0; c atan(k x / c) / atan(k / c) below (the arc tangent
+    as fastmath::fastAtan, within about 2e-7 relative of std::atan). */
 inline float atanClip (float x, float k, float c) noexcept
 {
-    const auto a = [] (float u) { return std::atan (u); };
+    const auto a = [] (float u) { return fastmath::fastAtan (u); };
     return x >= 0.0f ? normalised (a, x, k) : negativeSide (a, x, k, c);
 }
 

@@ -1,4 +1,5 @@
 #include "framework/effects/dynamics/DynamicsMath.h"
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 #include "framework/effects/dynamics/SidechainCompressor.h"
 #include "framework/effects/dynamics/SidechainNoiseGate.h"
@@ -172,4 +173,109 @@ TEST (LevelFollower, PeakAndRmsModesSettleOnTheirLevels)
     EXPECT_FLOAT_EQ (peak.coefficientFor (1.0f),
                      (float)std::exp (-juce::MathConstants<double>::twoPi * 1000.0 / 48000.0));
     EXPECT_EQ (peak.coefficientFor (0.0009f), 0.0f);
+}
+
+TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
+{
+    // Per sample with std::pow, keyed by a louder copy of main (and by main itself), in blocks of
+    // several lengths with a silent stretch: the same output within 1e-5 relative.
+    for (const bool selfKeyed : {false, true})
+    {
+        const juce::dsp::ProcessSpec spec{48000.0, 4096, 3}; // a pair of channels and one alone
+        SidechainCompressor compressor;
+        compressor.prepare (spec);
+        compressor.setAttack (2.0f);
+        compressor.setRelease (80.0f);
+        compressor.setThresholdDb (-30.0f);
+        compressor.setRatio (6.0f);
+
+        LevelFollower reference{LevelFollower::Mode::peak};
+        reference.prepare (spec.sampleRate, 3);
+        reference.setAttack (2.0f);
+        reference.setRelease (80.0f);
+        const auto exponent = 1.0f / compressor.getRatio() - 1.0f;
+
+        juce::Random random (5);
+        juce::AudioBuffer<float> main (3, 4096), key (3, 4096), expected (3, 4096);
+        for (int block = 0; block < 8; ++block)
+        {
+            const auto n = block % 2 == 0 ? 4096 : 100 + 37 * block;
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = block == 3 ? 0.0f : (random.nextFloat() * 2.0f - 1.0f) * 0.8f;
+                    main.setSample (ch, i, x);
+                    key.setSample (ch, i, selfKeyed ? x : 2.0f * x);
+                    const auto env = reference.processSample (ch, key.getSample (ch, i));
+                    const auto gain = env < compressor.getThreshold()
+                                          ? 1.0f
+                                          : std::pow (env / compressor.getThreshold(), exponent);
+                    expected.setSample (ch, i, x * gain);
+                }
+
+            auto mainBlock = juce::dsp::AudioBlock<float> (main).getSubBlock (0, (size_t)n);
+            auto keyBlock = juce::dsp::AudioBlock<float> (key).getSubBlock (0, (size_t)n);
+            if (selfKeyed)
+                compressor.process (mainBlock, mainBlock);
+            else
+                compressor.process (mainBlock, keyBlock);
+
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_NEAR (main.getSample (ch, i), expected.getSample (ch, i),
+                                 1.0e-5f * std::abs (expected.getSample (ch, i)) + 1.0e-9f)
+                        << (selfKeyed ? "self-keyed" : "keyed") << ", block " << block << ", sample " << i;
+            if (block != 3)
+            {
+                EXPECT_LT (compressor.lastGain[0].load(), 1.0f) << "the gain reads as reducing";
+                EXPECT_LT (compressor.lastGain[1].load(), 1.0f);
+            }
+        }
+    }
+}
+
+TEST (KeyFilter, GivesJucesStateVariableFilterOutputBitForBit)
+{
+    // High-pass and band-pass, on one, two and three channels (pairs and a lone one), on noise and
+    // silence, with the cutoff moved between blocks.
+    for (const auto type : {KeyFilter::Type::highpass, KeyFilter::Type::bandpass})
+    {
+        for (const juce::uint32 channels : {1u, 2u, 3u})
+        {
+            const juce::dsp::ProcessSpec spec{48000.0, 1024, channels};
+            KeyFilter ours;
+            juce::dsp::StateVariableTPTFilter<float> juces;
+            ours.prepare (spec);
+            juces.prepare (spec);
+            ours.setType (type);
+            juces.setType (type == KeyFilter::Type::bandpass ? juce::dsp::StateVariableTPTFilterType::bandpass
+                                                             : juce::dsp::StateVariableTPTFilterType::highpass);
+            if (type == KeyFilter::Type::bandpass)
+            {
+                ours.setResonance (3.0f);
+                juces.setResonance (3.0f);
+            }
+
+            juce::Random random (9);
+            juce::AudioBuffer<float> a ((int)channels, 1024), b ((int)channels, 1024);
+            for (int block = 0; block < 6; ++block)
+            {
+                const auto hz = 40.0f + 900.0f * (float)block;
+                ours.setCutoffFrequency (hz);
+                juces.setCutoffFrequency (hz);
+                const auto n = block % 2 == 0 ? 1024 : 300 + block;
+                for (int ch = 0; ch < (int)channels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        a.setSample (ch, i, block == 3 ? 0.0f : random.nextFloat() * 2.0f - 1.0f);
+                b.makeCopyOf (a);
+                ours.process (juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n));
+                auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
+                juces.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+                for (int ch = 0; ch < (int)channels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                            << channels << " channels, block " << block << ", channel " << ch << ", sample " << i;
+            }
+        }
+    }
 }

@@ -1,19 +1,24 @@
 #include "framework/effects/dynamics/PeakCompressor.h"
+#include "framework/effects/dynamics/StagedLimiter.h"
 
 #include <gtest/gtest.h>
 
 using orvane::dynamics::PeakCompressor;
 
-TEST (PeakCompressor, GivesJucesCompressorOutputBitForBit)
+// The gain law's power is a polynomial one (within about 1e-6 relative of std::pow): the output is JUCE's
+// within 1e-5 relative, on bursts, quiet stretches and silence.
+TEST (PeakCompressor, GivesJucesCompressorOutputWithinItsGainLawsTolerance)
 {
     struct Setting
     {
         float thresholdDb, ratio, attackMs, releaseMs;
+        juce::uint32 channels; // the channels run in pairs, an odd one alone
     };
-    for (const auto& s : {Setting{-24.0f, 4.0f, 10.0f, 120.0f}, Setting{-6.0f, 20.0f, 0.0f, 5.0f},
-                          Setting{-60.0f, 1.5f, 0.5f, 1000.0f}, Setting{0.0f, 1.0f, 1.0f, 100.0f}})
+    for (const auto& s : {Setting{-24.0f, 4.0f, 10.0f, 120.0f, 2}, Setting{-6.0f, 20.0f, 0.0f, 5.0f, 3},
+                          Setting{-60.0f, 1.5f, 0.5f, 1000.0f, 1}, Setting{0.0f, 1.0f, 1.0f, 100.0f, 2}})
     {
-        const juce::dsp::ProcessSpec spec{48000.0, 512, 2};
+        const juce::dsp::ProcessSpec spec{48000.0, 512, s.channels};
+        const auto numChannels = (int)s.channels;
         PeakCompressor ours;
         juce::dsp::Compressor<float> juces;
         ours.prepare (spec);
@@ -28,23 +33,62 @@ TEST (PeakCompressor, GivesJucesCompressorOutputBitForBit)
         juces.setRelease (s.releaseMs);
 
         juce::Random random (11);
-        juce::AudioBuffer<float> a (2, 4000), b (2, 4000);
+        juce::AudioBuffer<float> a (numChannels, 4000), b (numChannels, 4000);
         for (int block = 0; block < 12; ++block)
         {
             // Bursts and quiet stretches, in blocks of several lengths.
             const auto n = block % 3 == 0 ? 4000 : 333 + block;
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < numChannels; ++ch)
                 for (int i = 0; i < n; ++i)
-                    a.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * (block % 2 == 0 ? 1.5f : 0.01f));
+                    a.setSample (ch, i, block == 5 || block == 9 ? 0.0f
+                                                                 : (random.nextFloat() * 2.0f - 1.0f) * (block % 2 == 0 ? 1.5f : 0.01f));
             b.makeCopyOf (a);
             auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n);
             auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
             ours.process (blockA);
             juces.process (juce::dsp::ProcessContextReplacing<float> (blockB));
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < numChannels; ++ch)
                 for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                    ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-5f * std::abs (b.getSample (ch, i)))
                         << s.thresholdDb << " dB, ratio " << s.ratio << ", block " << block << ", sample " << i;
         }
+    }
+}
+
+TEST (StagedLimiter, GivesJucesLimiterOutputWithinItsGainLawsTolerance)
+{
+    // Loud bursts (both stages at work, the clip too), quiet stretches and silence, with the threshold
+    // and release moved between blocks (the make-up volume glides).
+    const juce::dsp::ProcessSpec spec{48000.0, 4000, 2};
+    orvane::dynamics::StagedLimiter ours;
+    juce::dsp::Limiter<float> juces;
+    ours.prepare (spec);
+    juces.prepare (spec);
+
+    juce::Random random (3);
+    juce::AudioBuffer<float> a (2, 4000), b (2, 4000);
+    for (int block = 0; block < 16; ++block)
+    {
+        const auto thresholdDb = block < 8 ? -12.0f : -3.0f - (float)block;
+        const auto releaseMs = block % 4 == 0 ? 20.0f : 250.0f;
+        ours.setThreshold (thresholdDb);
+        ours.setRelease (releaseMs);
+        juces.setThreshold (thresholdDb);
+        juces.setRelease (releaseMs);
+
+        const auto n = block % 3 == 0 ? 4000 : 257 + 13 * block;
+        const auto level = block == 6 || block == 11 ? 0.0f : (block % 2 == 0 ? 2.0f : 0.05f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                a.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * level);
+        b.makeCopyOf (a);
+        ours.process (juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n));
+        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
+        juces.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-5f * std::abs (b.getSample (ch, i)))
+                    << thresholdDb << " dB, block " << block << ", channel " << ch << ", sample " << i;
     }
 }

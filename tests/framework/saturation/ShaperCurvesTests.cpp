@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace orvane::waveshapers;
 
@@ -140,4 +142,64 @@ TEST (ShaperCurves, FastExponentialAgreesWithTheLibrary)
     EXPECT_GE (fastExp (-200.0f), 0.0f);
     EXPECT_TRUE (std::isfinite (fastExp (1000.0f)));
     EXPECT_TRUE (std::isnan (fastExp (std::numeric_limits<float>::quiet_NaN())));
+}
+
+TEST (ShaperCurves, FastArcTangentLogarithmAndPowerAgreeWithTheLibrary)
+{
+    using namespace orvane::fastmath;
+
+    float worstAtan = 0.0f;
+    for (float x = -1.0e4f; x < 1.0e4f; x = x * (x < 0.0f ? 0.999f : 1.001f) + (std::abs (x) < 1.0e-3f ? 1.7e-5f : 0.0f))
+        worstAtan = std::max (worstAtan, std::abs (fastAtan (x) - std::atan (x)) / std::max (std::abs (std::atan (x)), 1.0e-30f));
+    EXPECT_LT (worstAtan, 3.0e-7f) << "relative error of the arc tangent";
+    EXPECT_FLOAT_EQ (fastAtan (std::numeric_limits<float>::infinity()), 1.5707964f);
+    EXPECT_FLOAT_EQ (fastAtan (-std::numeric_limits<float>::infinity()), -1.5707964f);
+    EXPECT_EQ (fastAtan (0.0f), 0.0f);
+    EXPECT_TRUE (std::isnan (fastAtan (std::numeric_limits<float>::quiet_NaN())));
+
+    float worstLog = 0.0f;
+    for (float x = 1.0e-37f; x < 1.0e38f; x *= 1.0037f)
+        worstLog = std::max (worstLog, std::abs (fastLog (x) - std::log (x)) / std::max (std::abs (std::log (x)), 1.0f));
+    EXPECT_LT (worstLog, 3.0e-7f) << "error of the logarithm (relative, absolute near 1)";
+    EXPECT_EQ (fastLog (1.0f), 0.0f);
+    for (const auto bad : { 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_TRUE (std::isnan (fastLog (bad))) << bad;
+
+    // The gain laws of the compressors: x >= 1, exponents from 1/ratio - 1.
+    float worstPow = 0.0f;
+    for (const auto p : { -0.999f, -0.75f, -0.5f, -0.3333333f, -0.05f })
+        for (float x = 1.0f; x < 1.0e4f; x *= 1.00113f)
+            worstPow = std::max (worstPow, std::abs (fastPow (x, p) - std::pow (x, p)) / std::pow (x, p));
+    EXPECT_LT (worstPow, 1.0e-6f) << "relative error of the power";
+}
+
+TEST (ShaperCurves, AtanClipperBlocksMatchTheLibraryArcTangent)
+{
+    // The block form against a per-sample reference with std::atan, on a loud sweep of levels and on
+    // silence: the curve is the same within 1e-6 relative (plus float rounding near 0).
+    for (const auto& [k, c] : { std::pair { 8.17f, 0.99f }, std::pair { 1.0f, 0.11f }, std::pair { 40.0f, 0.5f } })
+    {
+        for (const bool silent : { false, true })
+        {
+            std::vector<float> block (4096);
+            juce::Random random (7);
+            for (auto& s : block)
+                s = silent ? 0.0f : (random.nextFloat() * 2.0f - 1.0f) * 3.0f;
+            const auto input = block;
+
+            for (const int shaper : { -1, 4 })
+            {
+                auto shaped = input;
+                shapeBlock (shaped.data(), static_cast<int> (shaped.size()), shaper, 1, k, c);
+                for (size_t i = 0; i < input.size(); ++i)
+                {
+                    const auto x = shaper == 4 ? halfClip (input[i]) : input[i];
+                    const auto expected = x >= 0.0f ? std::atan (k * x) / std::atan (k)
+                                                    : c * std::atan (k / c * x) / std::atan (k / c);
+                    ASSERT_NEAR (shaped[i], expected, 1.0e-6f * std::abs (expected) + 1.0e-7f)
+                        << "k " << k << ", c " << c << ", input " << input[i];
+                }
+            }
+        }
+    }
 }

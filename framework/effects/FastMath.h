@@ -1,0 +1,99 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+/** Single-precision elementary functions without library calls or branches, so that a loop over
+    them vectorises: the effects call these per (oversampled) sample. Each one states its accuracy
+    against the standard library; all are allocation-free and real-time safe. */
+namespace orvane::fastmath
+{
+/** condition ? a : b, without a branch. GCC (with its default -ftrapping-math) leaves a choice
+    between a value and a constant as a branch, and a loop with a branch and arithmetic is not
+    vectorised; a choice by bit mask is plain arithmetic, so loops over the functions below vectorise. */
+inline float choose (bool condition, float a, float b) noexcept
+{
+    const auto mask = 0u - static_cast<std::uint32_t> (condition);
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+}
+
+/** e^x: the argument is reduced to r = x - n ln 2 with |r| <= ln 2 / 2 (ln 2 split in two parts for
+    accuracy), e^r comes from a degree-7 polynomial (the classic Cephes minimax coefficients) and
+    2^n is put into the exponent bits. Within about 2 ulp of std::exp over the float range;
+    limited to e^-87.3 below and e^88 above; NaN gives NaN. */
+inline float fastExp (float x) noexcept
+{
+    x = choose (x < -87.33654f, -87.33654f, x);
+    x = choose (x > 88.0f, 88.0f, x);
+    auto t = x * 1.44269504088896341f;
+    t = choose (t == t, t, 0.0f); // NaN stays in r below
+    const auto ni = static_cast<std::int32_t> (t + choose (t >= 0.0f, 0.5f, -0.5f));
+    const auto n = static_cast<float> (ni);
+    const auto r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
+    auto p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const auto er = p * r * r + r + 1.0f;
+
+    // 2^n for n in -126..127: split as 2^(n/2) · 2^(n - n/2) so every factor stays normal.
+    const auto half = ni >> 1;
+    const auto scaleA = std::bit_cast<float> (static_cast<std::uint32_t> (half + 127) << 23);
+    const auto scaleB = std::bit_cast<float> (static_cast<std::uint32_t> (ni - half + 127) << 23);
+    return er * scaleA * scaleB;
+}
+
+/** The natural logarithm of a positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), log (m)
+    from the Cephes degree-9 polynomial in m - 1, e ln 2 added in two parts. Within about 2 ulp of
+    std::log for normal x > 0; NaN for x <= 0 or NaN; infinity gives about 88.7 (finite); a
+    subnormal x is not handled exactly (it reads as about 2^-127). */
+inline float fastLog (float x) noexcept
+{
+    const auto bits = std::bit_cast<std::uint32_t> (x);
+    auto exponent = static_cast<float> (static_cast<std::int32_t> (bits >> 23) - 126);
+    const auto m = std::bit_cast<float> ((bits & 0x007fffffu) | 0x3f000000u); // in [0.5, 1)
+    const bool low = m < 0.707106781186547524f;
+    exponent = choose (low, exponent - 1.0f, exponent);
+    const auto f = choose (low, m + m - 1.0f, m - 1.0f);
+    const auto z = f * f;
+
+    auto p = 7.0376836292e-2f;
+    p = p * f - 1.1514610310e-1f;
+    p = p * f + 1.1676998740e-1f;
+    p = p * f - 1.2420140846e-1f;
+    p = p * f + 1.4249322787e-1f;
+    p = p * f - 1.6668057665e-1f;
+    p = p * f + 2.0000714765e-1f;
+    p = p * f - 2.4999993993e-1f;
+    p = p * f + 3.3333331174e-1f;
+    auto y = p * f * z;
+    y += exponent * -2.12194440e-4f;
+    y -= 0.5f * z;
+    const auto result = f + y + exponent * 0.693359375f;
+    return choose (x > 0.0f, result, std::numeric_limits<float>::quiet_NaN());
+}
+
+/** x^p for x >= 1 (the gain laws of the compressors): e^(p log x). Within about 1e-6 relative of
+    std::pow while |p log x| stays below 20 (more than 170 dB); NaN for NaN. */
+inline float fastPow (float x, float p) noexcept { return fastExp (p * fastLog (x)); }
+
+/** The arc tangent: |x| is reduced to [0, tan (pi / 8)] (through -1 / |x| above tan (3 pi / 8) and
+    (|x| - 1) / (|x| + 1) above tan (pi / 8)), then the Cephes degree-9 odd polynomial, and the sign
+    put back. Within about 2e-7 relative of std::atan; ±pi/2 at ±infinity; NaN gives NaN. */
+inline float fastAtan (float x) noexcept
+{
+    const auto a = std::abs (x);
+    const bool big = a > 2.414213562373095f;
+    const bool middle = a > 0.4142135623730950f;
+    const auto reduced = choose (big, -1.0f / a, choose (middle, (a - 1.0f) / (a + 1.0f), a));
+    const auto offset = choose (big, 1.5707963267948966f, choose (middle, 0.7853981633974483f, 0.0f));
+    const auto z = reduced * reduced;
+    const auto p = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z;
+    const auto y = offset + (p * reduced + reduced);
+    return std::copysign (y, x);
+}
+} // namespace orvane::fastmath
