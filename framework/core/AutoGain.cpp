@@ -25,6 +25,14 @@ void AutoGain::write (juce::AudioParameterFloat& parameter, float normalisedValu
     parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
 }
 
+float AutoGain::mirrored (const juce::AudioParameterFloat& source, const juce::AudioParameterFloat& target,
+                          float newValue) const noexcept
+{
+    if (options.mirrorPlainValues)
+        return target.convertTo0to1 (target.getNormalisableRange().snapToLegalValue (-newValue));
+    return 1.0f - source.convertTo0to1 (newValue);
+}
+
 void AutoGain::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
@@ -38,33 +46,39 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
 
     if (parameterID == inputParameter->paramID)
     {
-        if (inputGuard)
+        if (inputGuard.exchange (true))
             return;
 
-        inputGuard = true;
         const auto input = inputParameter->convertTo0to1 (newValue);
-        if (input < options.inputLimit)
+        if (input < options.inputLimit && !outputGuard.exchange (true))
         {
-            outputGuard = true;
-            writeOutput (1.0f - input);
-            outputGuard = false;
+            writeOutput (mirrored (*inputParameter, *outputParameter, newValue));
+            outputGuard.store (false);
         }
-        inputGuard = false;
+        inputGuard.store (false);
     }
     else if (parameterID == outputParameter->paramID)
     {
-        if (outputGuard)
+        if (outputGuard.exchange (true))
             return;
 
-        inputGuard = outputGuard = true;
-        write (*inputParameter, 1.0f - outputParameter->convertTo0to1 (newValue));
-        inputGuard = outputGuard = false;
+        if (!inputGuard.exchange (true))
+        {
+            write (*inputParameter, mirrored (*outputParameter, *inputParameter, newValue));
+            inputGuard.store (false);
+        }
+        outputGuard.store (false);
     }
     else if (parameterID == autoGainParameter->paramID && newValue > 0.5f)
     {
-        inputGuard = outputGuard = true;
-        writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
-        inputGuard = outputGuard = false;
+        if (inputGuard.exchange (true))
+            return;
+        if (!outputGuard.exchange (true))
+        {
+            writeOutput (mirrored (*inputParameter, *outputParameter, inputParameter->get()));
+            outputGuard.store (false);
+        }
+        inputGuard.store (false);
     }
 }
 } // namespace orvane

@@ -24,8 +24,11 @@ namespace orvane
     While `suspended` (the preset manager's loading flag) is raised the link does nothing, so a
     preset load or state restore brings back exactly what was saved.
 
-    Runs on the thread that changed the parameter; relies on one thread at a time changing these
-    three parameters. A write uses setValueNotifyingHost, so the host hears of it. */
+    Runs on the thread that changed the parameter. The guards are atomic flags taken by exchange,
+    so changes arriving on two threads at once (an editor gesture while the host automates) never
+    race: a change that finds its guard taken by the other thread's write is not mirrored, and no
+    chain of writes runs longer than one echo. A write uses setValueNotifyingHost, so the host
+    hears of it. */
 class AutoGain : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -38,9 +41,14 @@ public:
         float inputLimit = inputMirrorLimit;
         /** The least value (normalised) the link writes to Output. */
         float outputFloor = 0.0f;
+        /** Mirror the plain values (x dB becomes -x dB, through the target's own range) rather
+            than the normalised ones (v becomes 1 - v); for gains whose ranges are skewed apart. */
+        bool mirrorPlainValues = false;
 
         /** No input limit and an output floor of 0.1. */
         static Options withOutputFloor() noexcept { return { 2.0f, 0.1f }; }
+        /** No input limit, no floor, plain values mirrored. */
+        static Options mirroringPlainValues() noexcept { return { 2.0f, 0.0f, true }; }
     };
 
     AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
@@ -58,12 +66,15 @@ public:
 
 private:
     void writeOutput (float mirroredInput);
+    /** The value (normalised, for target) that mirrors source's present plain value newValue. */
+    float mirrored (const juce::AudioParameterFloat& source, const juce::AudioParameterFloat& target,
+                    float newValue) const noexcept;
 
     static void write (juce::AudioParameterFloat& parameter, float normalisedValue);
 
     const std::atomic<bool>* suspended;
-    bool inputGuard = false;
-    bool outputGuard = false;
+    std::atomic<bool> inputGuard{false};
+    std::atomic<bool> outputGuard{false};
 
     JUCE_DECLARE_NON_COPYABLE (AutoGain)
 };

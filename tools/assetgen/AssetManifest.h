@@ -34,7 +34,10 @@ namespace orvane::assets
     from its top edge), "lamp | AARRGGBB" (a
     lamp lit in that colour, for pictures of one state each in several colours; "lamp" alone a dark
     one), "lamps | x y w h, x y w h | AARRGGBB" (a lit lamp in the first area, a dark one in the
-    second, for one picture a widget cuts both states from), "plate" (the default).
+    second, for one picture a widget cuts both states from),
+    "choice | A, B, C | 1 | x y w h" (a selector's picture with the names one above the other
+    in that area, or side by side in a wide one, the name at the index lit; one picture per
+    position), "plate" (the default).
 
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names
