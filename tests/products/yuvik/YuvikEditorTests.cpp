@@ -232,3 +232,27 @@ TEST (YuvikPanel, TheMetersStartFullAndFallToTheirLevelsOverFivePaints)
     EXPECT_NEAR (meter.lastDb[0], -20.0f, 1.0e-4f);
     EXPECT_NEAR (meter.lastDb[1], -120.0f, 1.0e-4f);
 }
+
+TEST (YuvikEditor, ASavedPresetHoldsTheNineIdsWithAnEmptyOverSamplingAndNoBypass)
+{
+    Instance yuvik;
+    auto editor = openEditor<Editor> (yuvik);
+    const auto preset = editor->mainPanel.presetBox->buildPresetState();
+    ASSERT_EQ (preset.getNumChildren(), 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ (preset.getChild (i).getProperty ("id").toString(), yuvik::presetParameterIds()[i]);
+    EXPECT_EQ (preset.getChild (0).getProperty ("id").toString(), "OverSampling");
+    EXPECT_EQ (preset.getChild (0).getProperty ("value").toString(), "");
+    EXPECT_FALSE (preset.getChildWithProperty ("id", "Bypass").isValid());
+    EXPECT_FALSE (preset.getChildWithProperty ("id", "GrValue").isValid());
+
+    // Moving a preset parameter marks the preset; the gain-reduction read-out never does.
+    yuvik.prepare();
+    auto buffer = signals::make (2, 512);
+    signals::sine (buffer, 1000.0, Instance::rate, 0.5f);
+    yuvik.run (buffer);
+    EXPECT_FALSE (yuvik.plugin().presetManager->dirty.load());
+    yuvik.set ("Ratio", 0.9f);
+    EXPECT_TRUE (yuvik.plugin().presetManager->dirty.load());
+    closeEditor (yuvik, editor);
+}
