@@ -251,8 +251,10 @@ TEST (YuvikEditor, ASavedPresetHoldsTheNineIdsWithAnEmptyOverSamplingAndNoBypass
     auto buffer = signals::make (2, 512);
     signals::sine (buffer, 1000.0, Instance::rate, 0.5f);
     yuvik.run (buffer);
+    pumpMessages (5);
     EXPECT_FALSE (yuvik.plugin().presetManager->dirty.load());
     yuvik.set ("Ratio", 0.9f);
+    pumpMessages (5);
     EXPECT_TRUE (yuvik.plugin().presetManager->dirty.load());
     closeEditor (yuvik, editor);
 }
