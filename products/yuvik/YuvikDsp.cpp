@@ -239,19 +239,29 @@ void WaveshaperFx::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     if (block.getNumChannels() == 2)
     {
-        const auto& shaper = waveShapers[(size_t) shaperIndex];
-        const auto& clipper = clipers[(size_t) clipperIndex];
+        // The fixed pair FEXP2 then ATAN runs as plain loops (the shaper's vectorises); the same
+        // curves as the lists' entries 0 and 1, so the result is identical.
         for (size_t ch = 0; ch < 2; ++ch)
         {
             auto* samples = block.getChannelPointer (ch);
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                samples[i] = shaper (samples[i]);
+            const auto n = block.getNumSamples();
+            if (shaperIndex == 0)
+                for (size_t i = 0; i < n; ++i)
+                    samples[i] = orvane::waveshapers::fexp2 (samples[i]);
+            else
+                for (size_t i = 0; i < n; ++i)
+                    samples[i] = waveShapers[(size_t) shaperIndex](samples[i]);
         }
         for (size_t ch = 0; ch < 2; ++ch)
         {
             auto* samples = block.getChannelPointer (ch);
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                samples[i] = clipper (samples[i]);
+            const auto n = block.getNumSamples();
+            if (clipperIndex == 1)
+                for (size_t i = 0; i < n; ++i)
+                    samples[i] = orvane::waveshapers::clipCurve (1, samples[i], drive, 1.0f);
+            else
+                for (size_t i = 0; i < n; ++i)
+                    samples[i] = clipers[(size_t) clipperIndex](samples[i]);
         }
     }
 
