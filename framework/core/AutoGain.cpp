@@ -37,6 +37,14 @@ void AutoGain::writeOutput (float mirroredInput)
     write (*outputParameter, juce::jmax (options.outputFloor, mirroredInput));
 }
 
+float AutoGain::mirrored (const juce::AudioParameterFloat& source, const juce::AudioParameterFloat& target,
+                          float newValue) const noexcept
+{
+    if (options.mirrorPlainValues)
+        return target.convertTo0to1 (target.getNormalisableRange().snapToLegalValue (-newValue));
+    return 1.0f - source.convertTo0to1 (newValue);
+}
+
 void AutoGain::write (juce::AudioParameterFloat& parameter, float normalisedValue)
 {
     parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
@@ -74,12 +82,16 @@ void AutoGain::link (const juce::String& parameterID, float newValue)
 
     if (parameterID == autoGainParameter->paramID)
     {
-        if ((newValue > 0.5f) == options.linkWhileSwitchOn || options.mirrorWhenSwitchedOff)
+        if ((newValue > 0.5f) != options.linkWhileSwitchOn && !options.mirrorWhenSwitchedOff)
+            return;
+        if (inputGuard.exchange (true))
+            return;
+        if (!outputGuard.exchange (true))
         {
-            inputGuard = outputGuard = true;
-            writeOutput (1.0f - inputParameter->convertTo0to1 (inputParameter->get()));
-            inputGuard = outputGuard = false;
+            writeOutput (mirrored (*inputParameter, *outputParameter, inputParameter->get()));
+            outputGuard.store (false);
         }
+        inputGuard.store (false);
         return;
     }
 
@@ -88,31 +100,29 @@ void AutoGain::link (const juce::String& parameterID, float newValue)
 
     if (parameterID == inputParameter->paramID)
     {
-        if (inputGuard)
+        if (inputGuard.exchange (true))
             return;
 
-        inputGuard = true;
         const auto input = inputParameter->convertTo0to1 (newValue);
-        if (input < options.inputLimit)
+        if (input < options.inputLimit && !outputGuard.exchange (true))
         {
-            outputGuard = true;
-            writeOutput (1.0f - input);
-            outputGuard = false;
+            writeOutput (mirrored (*inputParameter, *outputParameter, newValue));
+            outputGuard.store (false);
         }
-        inputGuard = false;
+        inputGuard.store (false);
     }
     else if (parameterID == outputParameter->paramID)
     {
-        if (outputGuard)
+        if (outputGuard.exchange (true))
             return;
 
         const auto output = outputParameter->convertTo0to1 (newValue);
-        if (output <= options.outputLimit)
-            return;
-
-        inputGuard = outputGuard = true;
-        write (*inputParameter, 1.0f - output);
-        inputGuard = outputGuard = false;
+        if (output > options.outputLimit && !inputGuard.exchange (true))
+        {
+            write (*inputParameter, mirrored (*outputParameter, *inputParameter, newValue));
+            inputGuard.store (false);
+        }
+        outputGuard.store (false);
     }
 }
 } // namespace orvane

@@ -28,8 +28,11 @@ namespace orvane
     While `suspended` (the preset manager's loading flag) is raised the link does nothing, so a
     preset load or state restore brings back exactly what was saved.
 
-    Runs on the thread that changed the parameter; relies on one thread at a time changing these
-    three parameters. A write uses setValueNotifyingHost, so the host hears of it. */
+    Runs on the thread that changed the parameter. The guards are atomic flags taken by exchange,
+    so changes arriving on two threads at once (an editor gesture while the host automates) never
+    race: a change that finds its guard taken by the other thread's write is not mirrored, and no
+    chain of writes runs longer than one echo. A write uses setValueNotifyingHost, so the host
+    hears of it. */
 class AutoGain : public juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
 {
 public:
@@ -51,9 +54,20 @@ public:
         bool linkOnMessageThread = false;
         /** Switching the link off also sets Output to 1 - Input. */
         bool mirrorWhenSwitchedOff = false;
+        /** Mirror the plain values (x dB becomes -x dB, through the target's own range) rather
+            than the normalised ones (v becomes 1 - v); for gains whose ranges are skewed apart. */
+        bool mirrorPlainValues = false;
 
         /** No input limit and an output floor of 0.1. */
         static Options withOutputFloor() noexcept { return { 2.0f, 0.1f }; }
+        /** No input limit, no floor, plain values mirrored. */
+        static Options mirroringPlainValues() noexcept
+        {
+            Options o;
+            o.inputLimit = 2.0f;
+            o.mirrorPlainValues = true;
+            return o;
+        }
     };
 
     AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
@@ -77,11 +91,15 @@ private:
     // Changes waiting for the message thread (linkOnMessageThread).
     std::atomic<bool> inputPending{false}, outputPending{false}, switchPending{false};
 
+    /** The value (normalised, for target) that mirrors source's present plain value newValue. */
+    float mirrored (const juce::AudioParameterFloat& source, const juce::AudioParameterFloat& target,
+                    float newValue) const noexcept;
+
     static void write (juce::AudioParameterFloat& parameter, float normalisedValue);
 
     const std::atomic<bool>* suspended;
-    bool inputGuard = false;
-    bool outputGuard = false;
+    std::atomic<bool> inputGuard{false};
+    std::atomic<bool> outputGuard{false};
 
     JUCE_DECLARE_NON_COPYABLE (AutoGain)
 };

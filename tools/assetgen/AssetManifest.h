@@ -37,7 +37,9 @@ namespace orvane::assets
     one), "lamps | x y w h, x y w h | AARRGGBB" (a lit lamp in the first area, a dark one in the
     second, for one picture a widget cuts both states from), "buttons | 4 | 1 | x y w h" (a column of blank push buttons in that area, the second
     lit, its colour coding the lit button's index), "names | 50's, 60's | 1" (the names one below
-    the other on a transparent picture, the second bright), "plate" (the default).
+    the other on a transparent picture, the second bright), "choice | A, B, C | 1 | x y w h" (a selector's picture with the names one above the other
+    in that area, or side by side in a wide one, the name at the index lit; one picture per
+    position), "plate" (the default).
 
     Strip styles: "knob" (a shaded knob whose pointer turns from -135 to +135 degrees over the
     frames), "switch | on, off" (a plate with a lamp, lit in the frames named "on"; without names

@@ -470,6 +470,25 @@ juce::String writeImage (const AssetEntry& entry, const juce::File& file, const 
         paintLamp (g, area.getCentre(), std::min (area.getWidth(), area.getHeight()) * 0.5f, lit.isNotEmpty(), 0,
                    lit.isNotEmpty() ? juce::Colour::fromString (lit) : juce::Colour());
     }
+    else if (style == "choice")
+    {
+        // "choice | A, B, C | 1 | 0 114 536 529": one picture of a selector, the names in that
+        // area (the whole picture without it), the one at that index lit.
+        juce::StringArray names;
+        names.addTokens (entry.arguments[3], ",", {});
+        names.trim();
+        const auto chosen = entry.intArgument (4, -1);
+        auto namesArea = area;
+        juce::StringArray cut;
+        cut.addTokens (entry.arguments[5], " ", {});
+        cut.removeEmptyStrings();
+        if (cut.size() == 4)
+            namesArea = {cut[0].getFloatValue(), cut[1].getFloatValue(), cut[2].getFloatValue(), cut[3].getFloatValue()};
+        if (names.isEmpty() || chosen < 0 || chosen >= names.size())
+            return "bad choice names or index for " + entry.fileName;
+        paintPlate (g, area, juce::Colour (0xff202024));
+        paintChoiceFrame (g, namesArea, names, chosen, chosen, juce::Colour::fromHSV (0.08f + 0.25f * random.nextFloat(), 0.85f, 1.0f, 1.0f));
+    }
     else if (style.isEmpty() || style == "plate") paintPlate (g, area, juce::Colour::fromHSV (random.nextFloat(), 0.2f, 0.5f, 1.0f));
     else return "unknown image style \"" + style + "\" for " + entry.fileName;
     return writePng (image, file);

@@ -53,6 +53,7 @@ void PlainKnobLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent&
 void OrvaneKnobLookAndFeel::setFilmStrip (const juce::String& resourceName, const juce::Image& strip)
 {
     filmStrip = strip;
+    fullFrameHeight = false;
 
     if (const auto count = ChainIds::findKnobFrameCount (resourceName))
         frameCount = juce::jmax (1, *count);
@@ -62,6 +63,14 @@ void OrvaneKnobLookAndFeel::setFilmStrip (const juce::String& resourceName, cons
         frameCount = 1;
 
     frameHeight = strip.isValid() ? strip.getHeight() / frameCount : 0;
+}
+
+void OrvaneKnobLookAndFeel::setFilmStrip (const juce::Image& strip, int frames)
+{
+    filmStrip = strip;
+    frameCount = juce::jmax (1, frames);
+    frameHeight = strip.isValid() ? strip.getHeight() / frameCount : 0;
+    fullFrameHeight = true;
 }
 
 int OrvaneKnobLookAndFeel::frameIndexFor (float sliderPos) const noexcept
@@ -75,7 +84,7 @@ int OrvaneKnobLookAndFeel::frameIndexFor (float sliderPos) const noexcept
 juce::Rectangle<int> OrvaneKnobLookAndFeel::sourceRectFor (float sliderPos) const noexcept
 {
     const auto w = filmStrip.getWidth();
-    return {0, frameIndexFor (sliderPos) * frameHeight, w, w};
+    return {0, frameIndexFor (sliderPos) * frameHeight, w, fullFrameHeight ? frameHeight : w};
 }
 
 void OrvaneKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

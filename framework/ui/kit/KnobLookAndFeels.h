@@ -48,15 +48,21 @@ public:
         does not know, the count of square frames the picture holds (height / width, at least 1);
         `frameHeight` = strip height / count (0 for an empty strip). */
     void setFilmStrip (const juce::String& resourceName, const juce::Image& strip);
+    /** Chooses a strip of a known frame count whose frames need not be square: each frame is
+        drawn whole, at the strip's height / frames (see fullFrameHeight). */
+    void setFilmStrip (const juce::Image& strip, int frames);
 
     /** The frame drawn at a slider position (0 to 1), clamped to the strip. */
     int frameIndexFor (float sliderPos) const noexcept;
 
-    /** The strip rectangle drawn at a slider position: (0, index * frameHeight, w, w). */
+    /** The strip rectangle drawn at a slider position: (0, index * frameHeight, w, w), or
+        (0, index * frameHeight, w, frameHeight) with fullFrameHeight. */
     juce::Rectangle<int> sourceRectFor (float sliderPos) const noexcept;
 
     juce::Image filmStrip;
     int frameCount = 121;
     int frameHeight = 0;
+    /** Draw each frame at the frame step's height rather than as a square of the strip's width. */
+    bool fullFrameHeight = false;
 };
 } // namespace orvane

@@ -288,3 +288,95 @@ TEST (AutoGainLimits, AnOutputLimitLeavesInputAloneAndSwitchingOffCanMirrorToo)
     for (const auto* id : { "AutoGain", "Input", "Output" })
         state.removeParameterListener (id, &link);
 }
+
+namespace
+{
+/** Two gains of -24..24 dB whose ranges are skewed apart (mid-travel at +3 dB and -5 dB), linked
+    by their plain values. */
+juce::AudioProcessorValueTreeState::ParameterLayout makeSkewedGainLayout()
+{
+    juce::NormalisableRange<float> in (-24.0f, 24.0f, 0.1f), out (-24.0f, 24.0f, 0.1f);
+    in.setSkewForCentre (3.0f);
+    out.setSkewForCentre (-5.0f);
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Input", 1 }, "Input", in, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Output", 1 }, "Output", out, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "AutoGain", 1 }, "AutoGain", false));
+    return layout;
+}
+
+class PlainAutoGainTest : public ::testing::Test
+{
+protected:
+    PlainAutoGainTest()
+    {
+        for (const auto* id : { "AutoGain", "Input", "Output" })
+            processor.state.addParameterListener (id, &link);
+    }
+    ~PlainAutoGainTest() override
+    {
+        for (const auto* id : { "AutoGain", "Input", "Output" })
+            processor.state.removeParameterListener (id, &link);
+    }
+
+    juce::AudioParameterFloat& gain (const char* id)
+    {
+        return *dynamic_cast<juce::AudioParameterFloat*> (processor.state.getParameter (id));
+    }
+    void setDb (const char* id, float db) { gain (id).setValueNotifyingHost (gain (id).convertTo0to1 (db)); }
+
+    test::TreeProcessor processor { makeSkewedGainLayout };
+    std::atomic<bool> loading { false };
+    AutoGain link { &gain ("Input"), &gain ("Output"),
+                    dynamic_cast<juce::AudioParameterBool*> (processor.state.getParameter ("AutoGain")), &loading,
+                    AutoGain::Options::mirroringPlainValues() };
+};
+} // namespace
+
+TEST_F (PlainAutoGainTest, SkewedGainsMirrorInDecibelsEitherWayAndWhenSwitchedOn)
+{
+    setDb ("Input", 10.0f);
+    EXPECT_FLOAT_EQ (gain ("Output").get(), 0.0f) << "off links nothing";
+
+    processor.state.getParameter ("AutoGain")->setValueNotifyingHost (1.0f);
+    EXPECT_NEAR (gain ("Output").get(), -10.0f, 1.0e-4f);
+
+    struct Case { const char* moved; float toDb; float expectInputDb; float expectOutputDb; };
+    const Case cases[] = {
+        { "Input", 6.0f, 6.0f, -6.0f },   { "Output", 3.0f, -3.0f, 3.0f },
+        { "Input", 24.0f, 24.0f, -24.0f }, { "Output", -24.0f, 24.0f, -24.0f },
+        { "Input", -13.7f, -13.7f, 13.7f },
+    };
+    for (const auto& c : cases)
+    {
+        setDb (c.moved, c.toDb);
+        EXPECT_NEAR (gain ("Input").get(), c.expectInputDb, 1.0e-3f) << c.moved << " " << c.toDb;
+        EXPECT_NEAR (gain ("Output").get(), c.expectOutputDb, 1.0e-3f) << c.moved << " " << c.toDb;
+    }
+
+    processor.state.getParameter ("AutoGain")->setValueNotifyingHost (0.0f);
+    EXPECT_NEAR (gain ("Output").get(), 13.7f, 1.0e-3f) << "switching off keeps the pair";
+}
+
+TEST_F (PlainAutoGainTest, ChangesFromTwoThreadsAtOnceStayBoundedAndEndMirrored)
+{
+    processor.state.getParameter ("AutoGain")->setValueNotifyingHost (1.0f);
+
+    std::atomic<bool> go { false };
+    auto hammer = [&] (const char* id, float sign)
+    {
+        while (! go.load()) {}
+        for (int i = 0; i < 2000; ++i)
+            setDb (id, sign * static_cast<float> (i % 48 - 24));
+    };
+    std::thread editor (hammer, "Input", 1.0f), host (hammer, "Output", -1.0f);
+    go.store (true);
+    editor.join();
+    host.join();
+
+    // With both threads done, one more change is mirrored as usual (no guard was left taken).
+    setDb ("Input", 5.0f);
+    EXPECT_NEAR (gain ("Output").get(), -5.0f, 1.0e-3f);
+    setDb ("Output", 2.0f);
+    EXPECT_NEAR (gain ("Input").get(), -2.0f, 1.0e-3f);
+}

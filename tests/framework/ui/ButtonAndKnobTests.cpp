@@ -112,6 +112,23 @@ TEST (ImageButtons, TriggerButtonsActOnPressAndPresetButtonsShowTheirPicture)
     EXPECT_EQ (OrvanePresetButton::imageNameFor (OrvanePresetButton::Kind::next), "next");
 }
 
+TEST (KnobFilmStrips, NonSquareFramesOfAKnownCountAreDrawnWholeAtTheFrameStep)
+{
+    // 121 frames of 20 x 22: a square cut would take 20 rows and drift into the next frame.
+    OrvaneKnobLookAndFeel look;
+    look.setFilmStrip (juce::Image (juce::Image::ARGB, 20, 121 * 22, true), 121);
+    EXPECT_EQ (look.frameCount, 121);
+    EXPECT_EQ (look.frameHeight, 22);
+    EXPECT_EQ (look.sourceRectFor (0.0f), juce::Rectangle<int> (0, 0, 20, 22));
+    EXPECT_EQ (look.sourceRectFor (0.5f), juce::Rectangle<int> (0, 60 * 22, 20, 22));
+    EXPECT_EQ (look.sourceRectFor (1.0f), juce::Rectangle<int> (0, 120 * 22, 20, 22));
+
+    // The named form keeps its square cut.
+    look.setFilmStrip ("tobrin_knob", juce::Image (juce::Image::ARGB, 100, 12100, true));
+    EXPECT_FALSE (look.fullFrameHeight);
+    EXPECT_EQ (look.sourceRectFor (1.0f), juce::Rectangle<int> (0, 12000, 100, 100));
+}
+
 TEST (KnobFilmStrips, FrameCountsComeFromTheTableOrFromTheStripsAspect)
 {
     registerUiResources();

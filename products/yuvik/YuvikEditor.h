@@ -1,0 +1,160 @@
+#pragma once
+
+#include "YuvikProcessor.h"
+
+#include "framework/ui/kit/ImageButtons.h"
+#include "framework/ui/kit/Knobs.h"
+#include "framework/ui/kit/PanelLayout.h"
+#include "framework/ui/kit/ProductFrameEditor.h"
+#include "framework/ui/presetbar/PresetBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace yuvik
+{
+/** The needle's position in thousandths of a turn for a gain reduction in dB: 543 at 0 dB and
+    above (and for a value that is not a number), 424 at -20 dB and below, piecewise linear
+    through 532, 519, 513, 506, 490, 472 and 455 at -1, -2, -2.5, -3, -5, -7 and -10 dB. */
+int needlePositionFor (float gainReductionDb) noexcept;
+
+/** The gain-reduction needle's ballistics: a deeper reduction moves the needle at once, a
+    recovery glides there in ten steps; one step per paint. */
+struct NeedleBallistics
+{
+    /** Starts at the position of that reduction, at rest. */
+    void reset (float gainReductionDb) noexcept;
+    /** The position (a fraction of a turn) to draw for the present reduction; one step per call. */
+    float next (float gainReductionDb) noexcept;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoother;
+    float previous = 0.0f;
+    static constexpr int stepsToTarget = 10;
+};
+
+/** The preset bar: the kit's preset box over "PRESETS.png" with the four picture buttons. */
+class YuvikPresetBox final : public orvane::PresetBox
+{
+public:
+    YuvikPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager);
+};
+
+/** A switch bound to a boolean parameter: "LED OFF.png" while off, "LED ON.png" while on. */
+class ImageToggleButton final : public orvane::OrvaneImageToggleButton
+{
+public:
+    ImageToggleButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+    void resized() override;
+};
+
+/** A rotary knob bound to a parameter, drawn by mode: 1 the film strip "knob LEFT.png", 2 "knob
+    RIGHT.png" (121 frames, each drawn at the strip's height / 121), any other mode a ring. */
+class RotaryKnob final : public orvane::OrvaneBaseKnob
+{
+public:
+    RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int mode);
+    ~RotaryKnob() override;
+};
+
+/** The four-position mode selector: one picture per position ("Frame 1.png" .. "Frame 4.png"), a
+    press selects by its height (y 24-52, 53-80, 81-107, 108-135) inside one change gesture.
+    Parameter changes from any thread repaint it on the message thread. */
+class ModeSelector final : public juce::Component,
+                           private juce::AudioProcessorParameter::Listener,
+                           private juce::AsyncUpdater
+{
+public:
+    explicit ModeSelector (juce::AudioProcessorValueTreeState& tree);
+    ~ModeSelector() override;
+
+    /** The choice a press at that local height selects, or -1. */
+    static int choiceAtHeight (int y) noexcept;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    std::array<juce::Image, 4> images;
+    juce::RangedAudioParameter* parameter = nullptr;
+
+private:
+    void parameterValueChanged (int, float) override { triggerAsyncUpdate(); }
+    void parameterGestureChanged (int, bool) override {}
+    void handleAsyncUpdate() override { repaint(); }
+};
+
+/** Yuvik's level meter: two bars (left and right levels, -60 to 0 dB) in the accent colour, each
+    gliding to its level over five paints; it starts full. Its owner repaints it. */
+class VUMeter final : public juce::Component
+{
+public:
+    VUMeter (const std::atomic<float>* shown, const std::atomic<float>* left, const std::atomic<float>* right);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    /** The bar's top for a level in dB, as a part of the height (0 full, 1 empty). */
+    static float barTopFraction (float levelDb) noexcept;
+
+    const std::atomic<float>* shownLevel;
+    const std::atomic<float>* leftLevel;
+    const std::atomic<float>* rightLevel;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> smoothers;
+    std::array<float, 2> lastDb{100.0f, 100.0f};
+    float barWidth = 0.0f, rightBarX = 0.0f;
+};
+
+/** The panel at its design size of 500 x 625: background, switches, knobs, mode selector, two
+    meters with their dB readouts, the gain-reduction needle and the preset bar; every 50 ms it
+    repaints the meters, readouts and needle only. Message thread. */
+class YuvikPanel final : public juce::Component, private juce::Timer
+{
+public:
+    YuvikPanel (juce::AudioProcessorValueTreeState& state, orvane::PresetManager& presets, VUMeterState& meters,
+                MorphedValues& morphed, juce::Atomic<float>& gainReduction);
+    explicit YuvikPanel (YuvikPlugin& plugin);
+    ~YuvikPanel() override;
+
+    /** The panel table ("resources/panel.txt"). */
+    static const orvane::PanelLayout& layout();
+
+    /** The Speed knob's text: "Attack: A | Release: R", whole numbers. */
+    static juce::String speedText (float attackMs, float releaseMs);
+    /** The Ratio knob's text: "Ratio: " and one decimal. */
+    static juce::String ratioText (float ratio);
+    /** A readout's text for a shown level (linear): its dB + 3 with one decimal and " dB". */
+    static juce::String readoutText (float level);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    juce::Rectangle<int> getRepaintArea() const noexcept { return repaintArea; }
+
+    std::unique_ptr<YuvikPresetBox> presetBox;
+    std::unique_ptr<VUMeter> inputMeter, outputMeter;
+    std::unique_ptr<ImageToggleButton> bypassSwitch, autoGainSwitch;
+    std::unique_ptr<RotaryKnob> inGainKnob, outGainKnob, speedKnob, ratioKnob, blendKnob, widthKnob;
+    std::unique_ptr<ModeSelector> modeSelector;
+    NeedleBallistics needle;
+    juce::Image background, needleImage, blendWidthImage, fastSlowImage;
+
+private:
+    void timerCallback() override;
+
+    juce::AudioProcessorValueTreeState& state;
+    VUMeterState& meterState;
+    MorphedValues& morphedValues;
+    juce::Atomic<float>& gainReduction;
+    juce::Rectangle<int> inputReadout{3, 460, 62, 50}, outputReadout{436, 460, 62, 80}, repaintArea;
+};
+
+/** The plug-in window: the frame's 500 x 625 editor holding the panel, in Yuvik's accent colour. */
+class YuvikAudioProcessorEditor final : public orvane::ProductFrameEditor<YuvikAudioProcessor, YuvikPanel>
+{
+public:
+    static constexpr juce::uint32 accentColour = 0xFF472272;
+
+    explicit YuvikAudioProcessorEditor (YuvikAudioProcessor& processor);
+};
+} // namespace yuvik
