@@ -47,7 +47,7 @@ public:
     double getResponseLengthSeconds() const noexcept { return engine.getResponseLengthSeconds(); }
 
 private:
-    juce::dsp::ConvolutionMessageQueue messageQueue;
+    ConvolutionLoaderThread messageQueue;
     BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::impulseResponse };
     ImpulseResponseEngine engine { messageQueue, loader, 0 };
     juce::dsp::DryWetMixer<float> mixer { 0 };

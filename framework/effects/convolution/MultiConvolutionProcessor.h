@@ -61,7 +61,7 @@ public:
 private:
     struct Slot
     {
-        Slot (juce::dsp::ConvolutionMessageQueue& queue, BackgroundAudioLoader& loader, int index)
+        Slot (ConvolutionLoaderThread& queue, BackgroundAudioLoader& loader, int index)
             : engine (queue, loader, index)
         {
         }
@@ -73,7 +73,7 @@ private:
     void processPart (juce::dsp::AudioBlock<float> part) noexcept;
     void processEngine (int engine, juce::dsp::AudioBlock<float> output, float gain) noexcept;
 
-    juce::dsp::ConvolutionMessageQueue messageQueue;
+    ConvolutionLoaderThread messageQueue;
     BackgroundAudioLoader loader { numEngines, BackgroundAudioLoader::Purpose::impulseResponse };
     std::array<Slot, numEngines> slots { { { messageQueue, loader, 0 },
                                            { messageQueue, loader, 1 },
