@@ -107,8 +107,7 @@ void ImpulseResponseEngine::setName (const juce::String& name, const ImpulseResp
     if (currentName.isEmpty())
     {
         requestOutstanding = false;
-        if (current != nullptr)
-            current->reset();
+        reset();
         return;
     }
 
