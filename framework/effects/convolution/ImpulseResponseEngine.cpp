@@ -35,7 +35,7 @@ void ConvolutionLoaderThread::run()
             for (auto* engine : engines)
                 engine->build();
         }
-        wait (5);
+        wait (10); // polled, so the audio thread never has to signal
     }
 }
 

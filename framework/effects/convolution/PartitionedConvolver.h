@@ -12,11 +12,11 @@ namespace orvane
 
     The response's head runs in partitions of the block size (at least 64, rounded up to a power of
     two), transformed at every call so that nothing is delayed; each further stage runs in partitions
-    four times the previous one's (at most 16384, at most 32 head partitions), starting where its own
+    four times the previous one's (at most 16384 samples and 32 times the head's), starting where its own
     latency is hidden by the stages before it. Every channel keeps its own history; a mono response
     serves both channels.
 
-    Construction (which allocates every buffer and makes the FFT plans, serialised process-wide) and
+    Construction (which allocates every buffer and makes the FFT plans, one at a time in the module) and
     destruction belong off the audio thread; reset and process are allocation-free and lock-free. */
 class PartitionedConvolver
 {
