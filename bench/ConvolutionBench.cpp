@@ -131,7 +131,7 @@ static void convolutionTwoSecondStereo (benchmark::State& state)
         convolution.serviceLoads();
         convolution.process (block);
     };
-    waitUntilLoaded (process, [&] { return convolution.getEngine().getConvolution().getCurrentIRSize() > 90000; });
+    waitUntilLoaded (process, [&] { return convolution.getEngine().getCurrentResponseSize() > 90000; });
     runBlocks (state, process, state.range (0) != 0);
 }
 BENCHMARK (convolutionTwoSecondStereo)->ArgName ("silent")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
@@ -152,8 +152,8 @@ static void multiConvoTwoSecondStereo (benchmark::State& state)
         multi.process (block);
     };
     waitUntilLoaded (process, [&] {
-        return multi.getEngine (1).getConvolution().getCurrentIRSize() > 90000
-               && multi.getEngine (2).getConvolution().getCurrentIRSize() > 90000;
+        return multi.getEngine (1).getCurrentResponseSize() > 90000
+               && multi.getEngine (2).getCurrentResponseSize() > 90000;
     });
     runBlocks (state, process);
 }

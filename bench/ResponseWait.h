@@ -24,7 +24,7 @@ inline void waitForResponses (juce::AudioProcessor& processor, MacroChain& chain
         for (const auto index : indices)
             if (auto* effect = dynamic_cast<MorphConvolution*> (chain.getEffect (index)))
                 ready = ready && (!effect->processingEnabled.load() ||
-                                  effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000);
+                                  effect->processor.getEngine().getCurrentResponseSize() > 1000);
         if (ready)
             break;
         silence.clear();

@@ -1,6 +1,6 @@
 # Sourced by the project's scripts: makes sure the system packages the build needs are present
 # (installing them with apt when run as root), then sets up ccache for clones side by side.
-ORVANE_PACKAGES="g++ cmake ninja-build pkg-config juce-modules-source juce-tools libsoundtouch-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils ccache fonts-dejavu-core"
+ORVANE_PACKAGES="g++ cmake ninja-build pkg-config juce-modules-source juce-tools libsoundtouch-dev libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils ccache fonts-dejavu-core"
 
 orvane_missing_packages() {
     local missing=""

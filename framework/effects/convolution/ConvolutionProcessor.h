@@ -6,7 +6,7 @@ namespace orvane
 {
 /** One impulse response inside a dry/wet mix: the signal path of the "Convolution" effect.
 
-    Owns its message queue (one "Convolution background loader" thread per processor, started at
+    Owns its loader thread (one "Convolution background loader" thread per processor, started at
     construction), its engine, its loader and a juce::dsp::DryWetMixer (linear rule, no wet latency).
     Channels beyond the first two pass unchanged.
 
@@ -47,7 +47,7 @@ public:
     double getResponseLengthSeconds() const noexcept { return engine.getResponseLengthSeconds(); }
 
 private:
-    juce::dsp::ConvolutionMessageQueue messageQueue;
+    ConvolutionLoaderThread messageQueue;
     BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::impulseResponse };
     ImpulseResponseEngine engine { messageQueue, loader, 0 };
     juce::dsp::DryWetMixer<float> mixer { 0 };

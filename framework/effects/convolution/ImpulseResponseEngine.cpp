@@ -1,27 +1,100 @@
 #include "framework/effects/convolution/ImpulseResponseEngine.h"
 
+#include <algorithm>
+
 namespace orvane
 {
-ImpulseResponseEngine::ImpulseResponseEngine (juce::dsp::ConvolutionMessageQueue& queue,
-                                              BackgroundAudioLoader& loaderIn, int loaderSlot, int headSizeSamples)
-    : convolution (juce::dsp::Convolution::NonUniform { headSizeSamples }, queue), loader (loaderIn), slot (loaderSlot)
+ConvolutionLoaderThread::ConvolutionLoaderThread() : juce::Thread ("Convolution background loader")
 {
+    startThread();
+}
+
+ConvolutionLoaderThread::~ConvolutionLoaderThread()
+{
+    stopThread (10000);
+}
+
+void ConvolutionLoaderThread::add (ImpulseResponseEngine& engine)
+{
+    const std::lock_guard<std::mutex> lock (enginesLock);
+    engines.push_back (&engine);
+}
+
+void ConvolutionLoaderThread::remove (ImpulseResponseEngine& engine)
+{
+    const std::lock_guard<std::mutex> lock (enginesLock); // waits for a build in progress
+    engines.erase (std::remove (engines.begin(), engines.end(), &engine), engines.end());
+}
+
+void ConvolutionLoaderThread::run()
+{
+    while (! threadShouldExit())
+    {
+        {
+            const std::lock_guard<std::mutex> lock (enginesLock);
+            for (auto* engine : engines)
+                engine->build();
+        }
+        wait (10); // polled, so the audio thread never has to signal
+    }
+}
+
+//==============================================================================
+ImpulseResponseEngine::ImpulseResponseEngine (ConvolutionLoaderThread& threadIn, BackgroundAudioLoader& loaderIn,
+                                              int loaderSlot)
+    : thread (threadIn), loader (loaderIn), slot (loaderSlot)
+{
+    thread.add (*this);
+}
+
+ImpulseResponseEngine::~ImpulseResponseEngine()
+{
+    thread.remove (*this);
+    loader.retire (incoming.exchange (nullptr));
+    delete pending.exchange (nullptr);
+    retire (previous.release());
+    freeRetired();
 }
 
 void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    auto convolutionSpec = spec;
-    convolutionSpec.numChannels = juce::jlimit (1u, 2u, spec.numChannels);
-    convolutionSpec.maximumBlockSize = juce::jmax (1u, spec.maximumBlockSize);
-    convolution.prepare (convolutionSpec);
-    preparedChannels = convolutionSpec.numChannels;
-    preparedBlockSize = convolutionSpec.maximumBlockSize;
+    const std::lock_guard<std::mutex> lock (buildLock);
+
+    sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    preparedChannels = juce::jlimit<size_t> (1, 2, spec.numChannels);
+    preparedBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
+
+    // What is on its way is taken now, so the response is in use from the first block.
+    if (auto* audio = incoming.exchange (nullptr))
+    {
+        response = trimmed (audio->samples);
+        responseRate = audio->sampleRate;
+        loader.retire (audio);
+    }
+
+    delete pending.exchange (nullptr);
+    retire (previous.release());
+    freeRetired();
+    current.reset();
+
+    if (response.getNumSamples() > 0)
+        current = makeConvolver();
+    currentResponseSize = current != nullptr ? current->getResponseSize() : 0;
+
+    fade.reset (sampleRate, 0.05);
+    fade.setCurrentAndTargetValue (0.0f);
+    fadeGains.setSize (1, static_cast<int> (preparedBlockSize));
+    previousOutput.setSize (static_cast<int> (preparedChannels), static_cast<int> (preparedBlockSize));
     prepared = true;
 }
 
 void ImpulseResponseEngine::reset() noexcept
 {
-    convolution.reset();
+    if (current != nullptr)
+        current->reset();
+
+    fade.setCurrentAndTargetValue (0.0f);
+    retire (previous.release());
 }
 
 void ImpulseResponseEngine::setName (const juce::String& name, const ImpulseResponseNaming& naming) noexcept
@@ -34,7 +107,7 @@ void ImpulseResponseEngine::setName (const juce::String& name, const ImpulseResp
     if (currentName.isEmpty())
     {
         requestOutstanding = false;
-        convolution.reset();
+        reset();
         return;
     }
 
@@ -51,11 +124,8 @@ void ImpulseResponseEngine::serviceLoads() noexcept
     {
         if (loaded->sampleRate > 0.0)
             responseSeconds.store (loaded->samples.getNumSamples() / loaded->sampleRate);
-        // Moving the buffer allocates nothing; JUCE's loader thread frees it once the engine is built.
-        convolution.loadImpulseResponse (std::move (loaded->samples), loaded->sampleRate,
-                                         juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::yes,
-                                         juce::dsp::Convolution::Normalise::yes);
-        loader.retire (loaded);
+        // A newer response replaces one the loader thread hasn't taken yet.
+        loader.retire (incoming.exchange (loaded));
         responseGiven = true;
     }
 }
@@ -70,8 +140,189 @@ void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcep
     for (size_t start = 0; start < channels.getNumSamples(); start += preparedBlockSize)
     {
         auto part = channels.getSubBlock (start, juce::jmin<size_t> (preparedBlockSize, channels.getNumSamples() - start));
-        juce::dsp::ProcessContextReplacing<float> context (part);
-        convolution.process (context);
+
+        if (! fade.isSmoothing())
+            installPending();
+
+        if (fade.isSmoothing())
+            runCrossFade (part);
+        else if (current != nullptr)
+            current->process (part);
     }
+}
+
+void ImpulseResponseEngine::installPending() noexcept
+{
+    auto* built = pending.exchange (nullptr, std::memory_order_acquire);
+    if (built == nullptr)
+        return;
+
+    retire (previous.release());
+    previous = std::move (current);
+    current.reset (built);
+    currentResponseSize = built->getResponseSize();
+    fade.setCurrentAndTargetValue (1.0f);
+    fade.setTargetValue (0.0f);
+}
+
+void ImpulseResponseEngine::runCrossFade (juce::dsp::AudioBlock<float> part) noexcept
+{
+    const auto numSamples = static_cast<int> (part.getNumSamples());
+    auto* gains = fadeGains.getWritePointer (0);
+    for (int i = 0; i < numSamples; ++i)
+        gains[i] = fade.getNextValue();
+
+    // The previous convolution (or, before the first, the input itself) fades out as the new one fades in.
+    auto before = juce::dsp::AudioBlock<float> (previousOutput)
+                      .getSubsetChannelBlock (0, part.getNumChannels())
+                      .getSubBlock (0, part.getNumSamples());
+    before.copyFrom (part);
+    if (previous != nullptr)
+        previous->process (before);
+
+    current->process (part);
+
+    for (size_t ch = 0; ch < part.getNumChannels(); ++ch)
+    {
+        auto* out = part.getChannelPointer (ch);
+        const auto* old = before.getChannelPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = out[i] * (1.0f - gains[i]) + old[i] * gains[i];
+    }
+
+    if (! fade.isSmoothing())
+        retire (previous.release());
+}
+
+void ImpulseResponseEngine::retire (PartitionedConvolver* convolver) noexcept
+{
+    if (convolver == nullptr)
+        return;
+
+    convolver->nextRetired = retired.load (std::memory_order_relaxed);
+    while (! retired.compare_exchange_weak (convolver->nextRetired, convolver, std::memory_order_release,
+                                            std::memory_order_relaxed))
+    {
+    }
+}
+
+void ImpulseResponseEngine::freeRetired() noexcept
+{
+    auto* convolver = retired.exchange (nullptr, std::memory_order_acquire);
+    while (convolver != nullptr)
+    {
+        auto* next = convolver->nextRetired;
+        delete convolver;
+        convolver = next;
+    }
+}
+
+void ImpulseResponseEngine::build()
+{
+    freeRetired();
+
+    auto* audio = incoming.exchange (nullptr, std::memory_order_acquire);
+    if (audio == nullptr)
+        return;
+
+    const std::lock_guard<std::mutex> lock (buildLock);
+    response = trimmed (audio->samples);
+    responseRate = audio->sampleRate;
+    loader.retire (audio);
+
+    if (! prepared)
+        return; // prepare builds it
+
+    try
+    {
+        delete pending.exchange (makeConvolver().release(), std::memory_order_acq_rel);
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog (juce::String ("Impulse response: could not be prepared (") + e.what() + ")");
+    }
+}
+
+std::unique_ptr<PartitionedConvolver> ImpulseResponseEngine::makeConvolver() const
+{
+    return std::make_unique<PartitionedConvolver> (resampledAndNormalised (response, responseRate, sampleRate),
+                                                   static_cast<int> (preparedBlockSize),
+                                                   static_cast<int> (preparedChannels));
+}
+
+//==============================================================================
+juce::AudioBuffer<float> ImpulseResponseEngine::trimmed (const juce::AudioBuffer<float>& decoded)
+{
+    const auto numChannels = juce::jmin (2, decoded.getNumChannels());
+    const auto numSamples = decoded.getNumSamples();
+
+    if (numChannels == 0 || numSamples == 0)
+    {
+        juce::AudioBuffer<float> unit (1, 1);
+        unit.setSample (0, 0, 1.0f);
+        return unit;
+    }
+
+    const auto threshold = juce::Decibels::decibelsToGain (-80.0f);
+    const auto audible = [threshold] (float sample) { return std::abs (sample) >= threshold; };
+    int begin = numSamples, endCut = numSamples;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* data = decoded.getReadPointer (ch);
+        begin = juce::jmin (begin, static_cast<int> (std::find_if (data, data + numSamples, audible) - data));
+        const auto reversed = std::find_if (std::make_reverse_iterator (data + numSamples), std::make_reverse_iterator (data), audible);
+        endCut = juce::jmin (endCut, static_cast<int> (reversed - std::make_reverse_iterator (data + numSamples)));
+    }
+
+    if (begin == numSamples)
+    {
+        juce::AudioBuffer<float> silent (numChannels, 1);
+        silent.clear();
+        return silent;
+    }
+
+    juce::AudioBuffer<float> result (numChannels, juce::jmax (1, numSamples - begin - endCut));
+    for (int ch = 0; ch < numChannels; ++ch)
+        result.copyFrom (ch, 0, decoded, ch, begin, result.getNumSamples());
+    return result;
+}
+
+juce::AudioBuffer<float> ImpulseResponseEngine::resampledAndNormalised (const juce::AudioBuffer<float>& source,
+                                                                        double sourceRate, double targetRate)
+{
+    juce::AudioBuffer<float> result;
+
+    if (sourceRate <= 0.0 || sourceRate == targetRate)
+        result.makeCopyOf (source);
+    else
+    {
+        const auto ratio = sourceRate / targetRate;
+        juce::AudioBuffer<float> original;
+        original.makeCopyOf (source);
+        juce::MemoryAudioSource memory (original, false);
+        juce::ResamplingAudioSource resampler (&memory, false, original.getNumChannels());
+
+        const auto length = juce::roundToInt (juce::jmax (1.0, original.getNumSamples() / ratio));
+        resampler.setResamplingRatio (ratio);
+        resampler.prepareToPlay (length, sourceRate);
+        result.setSize (original.getNumChannels(), length);
+        resampler.getNextAudioBlock ({ &result, 0, length });
+    }
+
+    float largestEnergy = 0.0f;
+    for (int ch = 0; ch < result.getNumChannels(); ++ch)
+    {
+        float energy = 0.0f;
+        const auto* data = result.getReadPointer (ch);
+        for (int i = 0; i < result.getNumSamples(); ++i)
+            energy += data[i] * data[i];
+        largestEnergy = juce::jmax (largestEnergy, energy);
+    }
+
+    if (largestEnergy >= 1.0e-8f)
+        result.applyGain (0.125f / std::sqrt (largestEnergy));
+
+    return result;
 }
 } // namespace orvane

@@ -2,7 +2,12 @@
 
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
 
+#include "framework/effects/convolution/PartitionedConvolver.h"
+
 #include <juce_dsp/juce_dsp.h>
+
+#include <mutex>
+#include <vector>
 
 namespace orvane
 {
@@ -24,38 +29,51 @@ struct ImpulseResponseNaming
     }
 };
 
-/** One zero-latency convolution (juce::dsp::Convolution, non-uniformly partitioned: the first
-    headSizeSamples of the response in blocks of the host's size, the rest in blocks of headSizeSamples)
-    whose impulse response is named by text.
+class ImpulseResponseEngine;
+
+/** The thread that turns decoded responses into ready convolutions for the engines that share it
+    ("Convolution background loader"), and frees the ones they have retired. Message thread for
+    construction and destruction; it must outlive its engines. */
+class ConvolutionLoaderThread : private juce::Thread
+{
+public:
+    ConvolutionLoaderThread();
+    ~ConvolutionLoaderThread() override;
+
+private:
+    friend class ImpulseResponseEngine;
+    void add (ImpulseResponseEngine& engine);
+    void remove (ImpulseResponseEngine& engine);
+    void run() override;
+
+    std::mutex enginesLock;
+    std::vector<ImpulseResponseEngine*> engines; // guarded by enginesLock
+};
+
+/** One zero-latency convolution (a PartitionedConvolver: a head partitioned at the host's block size,
+    larger partitions further on) whose impulse response is named by text.
 
     A new name is decoded off the audio thread by a BackgroundAudioLoader slot; the decoded audio is
-    handed to the convolution as a stereo, trimmed, whole-length, normalised response, which JUCE's
-    "Convolution background loader" thread then prepares, and which the convolution cross-fades in at a
-    later block. A name that yields nothing leaves the response the engine had (an engine that never
+    handed to the loader thread, which makes it a stereo, trimmed (-80 dB), whole-length, normalised
+    response at the prepared rate and builds the convolution, which the engine cross-fades in (50 ms)
+    at a later block. A name that yields nothing leaves the response the engine had (an engine that never
     had one passes the signal unchanged: see hasResponse). An empty name clears the convolution's
-    history only.
+    history only. A newer response replaces one not yet installed; none is taken during a cross-fade.
 
     Every method but the constructor, prepare and the destructor runs on the audio thread and is
-    allocation-free. At most two channels are convolved. */
+    allocation-free and lock-free. At most two channels are convolved. */
 class ImpulseResponseEngine
 {
 public:
-    /** The head that makes a reverb-length response cheapest: for a 2.4 s response at 48 kHz in
-        512-sample blocks, a little over half the cost of a 512-sample head, most of the rest being
-        JUCE's FFT. The tail's work comes in one block of every sixteen, and that block costs about what
-        every block did with a 512-sample head, so the dearest block is no dearer than before. */
-    static constexpr int defaultHeadSizeSamples = 8192;
+    /** The thread and the loader must outlive the engine. */
+    ImpulseResponseEngine (ConvolutionLoaderThread& thread, BackgroundAudioLoader& loader, int loaderSlot);
+    ~ImpulseResponseEngine();
 
-    /** The queue (whose thread prepares responses) and the loader must outlive the engine. headSizeSamples
-        (a power of two) is the part of the response convolved in blocks of the host's size; the rest
-        runs in blocks of that size, delayed by it, so the engine adds no latency. */
-    ImpulseResponseEngine (juce::dsp::ConvolutionMessageQueue& queue, BackgroundAudioLoader& loader, int loaderSlot,
-                           int headSizeSamples = defaultHeadSizeSamples);
-
-    /** Prepares the convolution for at most two of the process spec's channels. */
+    /** Prepares the convolution for at most two of the process spec's channels; a response held
+        already is rebuilt for the new rate and block size at once. Audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Clears the convolution's history (JUCE's reset); the response stays. */
+    /** Clears the convolution's history and ends a cross-fade; the response stays. */
     void reset() noexcept;
 
     /** Acts on the name when it differs from the one last acted on: an empty name resets the history,
@@ -63,28 +81,51 @@ public:
     void setName (const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
 
     /** Posts a request the loader was too busy to take, and hands newly decoded audio to the
-        convolution. Call once per block before process. */
+        loader thread. Call once per block before process. */
     void serviceLoads() noexcept;
 
     /** Convolves the block in place (at most the prepared channels, in parts of at most the prepared
-        block size); leaves it untouched while the engine is unprepared or has no response yet. */
+        block size); leaves it untouched while the engine is unprepared or has no response yet. Until
+        the first response is built the convolution passes its input. */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
     bool isPrepared() const noexcept { return prepared; }
     bool hasName() const noexcept { return ! currentName.isEmpty(); }
 
-    /** True once a decoded response has been handed to the convolution. Until then the convolution
-        holds JUCE's initial response, which isn't an exact identity at every rate, so callers leave
-        the signal untouched instead of running it. */
+    /** True once a decoded response has been handed over for the convolution; callers leave the
+        signal untouched before that instead of running it. */
     bool hasResponse() const noexcept { return responseGiven; }
-    juce::dsp::Convolution& getConvolution() noexcept { return convolution; }
+
+    /** The length in samples (at the prepared rate, trimmed) of the response in use; 0 before one is
+        installed. Any thread. */
+    int getCurrentResponseSize() const noexcept { return currentResponseSize.load(); }
+
+    /** Always 0: the head is processed at once. */
+    static constexpr int getLatency() noexcept { return 0; }
 
     /** The length in seconds of the last response handed to the convolution (0 before the first).
         Any thread. */
     double getResponseLengthSeconds() const noexcept { return responseSeconds.load(); }
 
+    /** The steps the loader thread applies to decoded audio before building: at most two channels,
+        trimmed of what lies below -80 dB at either end, resampled to the rate, then scaled to
+        0.125 / sqrt (the largest channel energy). Not for the audio thread. */
+    static juce::AudioBuffer<float> trimmed (const juce::AudioBuffer<float>& decoded);
+    static juce::AudioBuffer<float> resampledAndNormalised (const juce::AudioBuffer<float>& response,
+                                                            double responseRate, double sampleRate);
+
 private:
-    juce::dsp::Convolution convolution;
+    friend class ConvolutionLoaderThread;
+
+    /** Loader thread: builds what has arrived and frees what was retired. */
+    void build();
+    std::unique_ptr<PartitionedConvolver> makeConvolver() const; // needs buildLock
+    void retire (PartitionedConvolver* convolver) noexcept;
+    void freeRetired() noexcept;
+    void installPending() noexcept;
+    void runCrossFade (juce::dsp::AudioBlock<float> part) noexcept;
+
+    ConvolutionLoaderThread& thread;
     BackgroundAudioLoader& loader;
     const int slot;
     FixedName currentName;
@@ -94,5 +135,22 @@ private:
     bool responseGiven = false;
     std::atomic<double> responseSeconds { 0.0 };
     size_t preparedChannels = 2, preparedBlockSize = 512;
+
+    // Between the threads: decoded audio in, built convolutions out, retired ones back.
+    std::atomic<LoadedAudio*> incoming { nullptr };
+    std::atomic<PartitionedConvolver*> pending { nullptr };
+    std::atomic<PartitionedConvolver*> retired { nullptr };
+    std::atomic<int> currentResponseSize { 0 };
+
+    // Loader thread and prepare, under buildLock.
+    std::mutex buildLock;
+    juce::AudioBuffer<float> response; // trimmed, at its own rate
+    double responseRate = 0.0;
+    double sampleRate = 44100.0;
+
+    // Audio thread.
+    std::unique_ptr<PartitionedConvolver> current, previous; // null: the input passes
+    juce::LinearSmoothedValue<float> fade; // the previous convolution's share
+    juce::AudioBuffer<float> fadeGains, previousOutput;
 };
 } // namespace orvane

@@ -32,7 +32,7 @@ struct MorphMultiConvoSC final : public MorphableEffect
     std::atomic<bool> matchFileNameIgnoringCase { false };
 
 private:
-    juce::dsp::ConvolutionMessageQueue messageQueue;
+    ConvolutionLoaderThread messageQueue;
     BackgroundAudioLoader loader { numEngines, BackgroundAudioLoader::Purpose::impulseResponse };
     std::array<ImpulseResponseEngine, numEngines> engines { { { messageQueue, loader, 0 },
                                                               { messageQueue, loader, 1 },

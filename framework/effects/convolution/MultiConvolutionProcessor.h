@@ -13,7 +13,7 @@ namespace orvane
     the position within the pair as the second engine's gain and one minus it as the first's (not
     clamped). Each engine's gain follows its target over 0.2 s. Only the active pair runs; an engine
     leaving the pair has its history cleared once. The result is mixed with the input in a
-    juce::dsp::DryWetMixer. All four engines share one message queue and its loader thread.
+    juce::dsp::DryWetMixer. All four engines share one loader thread.
 
     Construction, prepare and destruction on the message thread; everything else on the audio thread,
     allocation-free. At most two channels are processed; further channels pass unchanged. */
@@ -61,7 +61,7 @@ public:
 private:
     struct Slot
     {
-        Slot (juce::dsp::ConvolutionMessageQueue& queue, BackgroundAudioLoader& loader, int index)
+        Slot (ConvolutionLoaderThread& queue, BackgroundAudioLoader& loader, int index)
             : engine (queue, loader, index)
         {
         }
@@ -73,7 +73,7 @@ private:
     void processPart (juce::dsp::AudioBlock<float> part) noexcept;
     void processEngine (int engine, juce::dsp::AudioBlock<float> output, float gain) noexcept;
 
-    juce::dsp::ConvolutionMessageQueue messageQueue;
+    ConvolutionLoaderThread messageQueue;
     BackgroundAudioLoader loader { numEngines, BackgroundAudioLoader::Purpose::impulseResponse };
     std::array<Slot, numEngines> slots { { { messageQueue, loader, 0 },
                                            { messageQueue, loader, 1 },

@@ -17,7 +17,7 @@ namespace
 {
 using State = BackgroundAudioLoader::State;
 
-// JUCE normalises every response to 0.125 / sqrt (energy of its loudest channel).
+// The engine normalises every response to 0.125 / sqrt (energy of its loudest channel).
 constexpr float unitImpulseGain = 0.125f;
 
 struct ConvolutionTest : public ::testing::Test
@@ -45,17 +45,17 @@ struct ConvolutionTest : public ::testing::Test
         }
     }
 
-    static juce::dsp::Convolution& convolutionOf (MorphConvolution& effect)
+    static ImpulseResponseEngine& convolutionOf (MorphConvolution& effect)
     {
-        return effect.processor.getEngine().getConvolution();
+        return effect.processor.getEngine();
     }
 
-    /** Runs silence until the convolution holds a response of the given length, then past JUCE's
+    /** Runs silence until the convolution holds a response of the given length, then past the
         50 ms cross-fade. */
     static bool waitForResponse (MorphConvolution& effect, int irSize)
     {
         const auto installed = runUntil ([&] { processSilence (effect); },
-                                         [&] { return convolutionOf (effect).getCurrentIRSize() == irSize; });
+                                         [&] { return convolutionOf (effect).getCurrentResponseSize() == irSize; });
         processSilence (effect, 20);
         return installed;
     }
@@ -66,7 +66,7 @@ struct ConvolutionTest : public ::testing::Test
                          [&] { return effect.processor.getLoader().getState (0) == state; });
     }
 
-    /** A unit impulse with a faint last tap at sample 7, so that JUCE's trim keeps eight samples and
+    /** A unit impulse with a faint last tap at sample 7, so that the trim keeps eight samples and
         the installed response can be told from the convolution's initial one-sample response. */
     juce::String impulseFile (const juce::String& name, int numChannels = 1)
     {
@@ -250,7 +250,7 @@ TEST_F (ConvolutionTest, SwappingTheResponseWhileAudioRunsIsSmoothAndAllocatesNo
         runBlock();
 
     setAttribute (*effect, ChainIds::ConvoFile, second);
-    ASSERT_TRUE (runUntil (runBlock, [&] { return convolutionOf (*effect).getCurrentIRSize() == 2; }));
+    ASSERT_TRUE (runUntil (runBlock, [&] { return convolutionOf (*effect).getCurrentResponseSize() == 2; }));
     for (int i = 0; i < 20; ++i)
         runBlock();
 

@@ -17,7 +17,7 @@ namespace
 {
 using State = BackgroundAudioLoader::State;
 
-// A response of two taps, 1 at sample 0 and 0.5 at sample `lateTap`; JUCE normalises it to
+// A response of two taps, 1 at sample 0 and 0.5 at sample `lateTap`; The engine normalises it to
 // 0.125 / sqrt (1.25) at sample 0.
 constexpr float firstTap = 0.125f / 1.118034f;
 
@@ -48,7 +48,7 @@ void processSilence (Effect& effect, int numBlocks = 1)
 
 int irSizeOf (MorphMultiConvo& effect, int engine)
 {
-    return effect.processor.getEngine (engine).getConvolution().getCurrentIRSize();
+    return effect.processor.getEngine (engine).getCurrentResponseSize();
 }
 
 /** The response of the effect to a unit impulse, in one 512-sample block. */
@@ -99,7 +99,7 @@ TEST (MultiConvo, MorphsBetweenItsResponsesAndClearsAnEngineOnceWhenItLeavesTheP
     effect.prepare ({ 48000.0, 512, 2 });
     // Engines 1 and 2 install their responses while they run; 3 and 4 once they join the pair.
     ASSERT_TRUE (runUntil ([&] { processSilence (effect); }, [&] { return irSizeOf (effect, 0) == 11 && irSizeOf (effect, 1) == 21; }));
-    processSilence (effect, 30); // past the 0.2 s gain ramps and JUCE's cross-fades
+    processSilence (effect, 30); // past the 0.2 s gain ramps and the cross-fades
 
     // At 0 only engine 1 is heard.
     EXPECT_FLOAT_EQ (effect.processor.getEngineGain (0), 1.0f);
@@ -240,7 +240,7 @@ TEST (ConvolutionResources, EmbeddedResponsesAreFoundByTheirOriginalFileName)
         if (c.loads)
         {
             ASSERT_TRUE (runUntil ([&] { processSilence (effect); },
-                                   [&] { return effect.processor.getEngine().getConvolution().getCurrentIRSize() == 5; }));
+                                   [&] { return effect.processor.getEngine().getCurrentResponseSize() == 5; }));
             processSilence (effect, 20);
         }
 

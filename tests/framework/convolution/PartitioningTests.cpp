@@ -10,64 +10,71 @@ using namespace orvane::test;
 
 namespace
 {
-/** Two engines on one response: one with a head of the host's block size (uniform partitions, the
-    plainest form) and one with the default head (large tail partitions). */
-struct TwoPartitionings
+/** The engine and a reference on one response: JUCE's uniformly partitioned, zero-latency
+    convolution, given the decoded file with the same trim and normalisation. */
+struct EngineAndReference
 {
-    explicit TwoPartitionings (int blockSize)
+    EngineAndReference (int blockSize, double sampleRate) : referenceBlockSize (blockSize)
     {
-        const juce::dsp::ProcessSpec spec { 48000.0, static_cast<juce::uint32> (blockSize), 2 };
-        uniform.prepare (spec);
-        partitioned.prepare (spec);
+        const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
+        engine.prepare (spec);
+        reference.prepare (spec);
     }
 
-    /** Names the response in both engines and runs silence until both hold it, then past JUCE's
-        50 ms cross-fade; then clears their histories. */
-    bool load (const juce::String& path, int irSize)
+    /** Names the response file in the engine and gives its audio to the reference, then runs
+        silence until both hold it (irSize samples at the prepared rate), past both cross-fades;
+        then clears their histories. */
+    bool load (const juce::String& path, const juce::AudioBuffer<float>& audio, double fileRate, int irSize)
     {
-        uniform.setName (path, {});
-        partitioned.setName (path, {});
-        juce::AudioBuffer<float> silence (2, 512);
+        engine.setName (path, {});
+        auto copy = audio;
+        reference.loadImpulseResponse (std::move (copy), fileRate, juce::dsp::Convolution::Stereo::yes,
+                                       juce::dsp::Convolution::Trim::yes, juce::dsp::Convolution::Normalise::yes);
+        juce::AudioBuffer<float> silence (2, referenceBlockSize);
         const auto run = [&]
         {
-            for (auto* engine : { &uniform, &partitioned })
-            {
-                silence.clear();
-                engine->serviceLoads();
-                engine->process (juce::dsp::AudioBlock<float> (silence));
-            }
+            silence.clear();
+            engine.serviceLoads();
+            engine.process (juce::dsp::AudioBlock<float> (silence));
+            silence.clear();
+            juce::dsp::AudioBlock<float> block (silence);
+            reference.process (juce::dsp::ProcessContextReplacing<float> (block));
         };
-        const auto installed = runUntil (run,
-                                         [&]
-                                         {
-                                             return uniform.getConvolution().getCurrentIRSize() == irSize
-                                                    && partitioned.getConvolution().getCurrentIRSize() == irSize;
-                                         });
-        for (int i = 0; i < 20; ++i)
+        const auto installed = runUntil (run, [&] {
+            return engine.getCurrentResponseSize() == irSize && reference.getCurrentIRSize() == irSize;
+        });
+        for (int i = 0; i < 20 + 5000 / referenceBlockSize; ++i)
             run();
-        uniform.reset();
-        partitioned.reset();
+        engine.reset();
+        reference.reset();
         return installed;
     }
 
-    /** Runs the input through both engines in blocks of the given sizes (cycled), in place. */
-    void process (juce::AudioBuffer<float>& viaUniform, juce::AudioBuffer<float>& viaPartitioned,
-                  std::initializer_list<int> sizes)
+    /** Runs the input through both in blocks of the given sizes (cycled), in place. */
+    void process (juce::AudioBuffer<float>& viaEngine, juce::AudioBuffer<float>& viaReference,
+                  const std::vector<int>& cycle)
     {
-        const std::vector<int> cycle (sizes);
-        for (int start = 0, k = 0; start < viaUniform.getNumSamples(); ++k)
+        for (int start = 0, k = 0; start < viaEngine.getNumSamples(); ++k)
         {
-            const auto size = std::min (cycle[static_cast<size_t> (k) % cycle.size()], viaUniform.getNumSamples() - start);
-            uniform.process (juce::dsp::AudioBlock<float> (viaUniform).getSubBlock (static_cast<size_t> (start), static_cast<size_t> (size)));
-            partitioned.process (juce::dsp::AudioBlock<float> (viaPartitioned).getSubBlock (static_cast<size_t> (start), static_cast<size_t> (size)));
+            const auto size = std::min (cycle[static_cast<size_t> (k) % cycle.size()], viaEngine.getNumSamples() - start);
+            engine.process (juce::dsp::AudioBlock<float> (viaEngine).getSubBlock (static_cast<size_t> (start), static_cast<size_t> (size)));
+            // JUCE's convolution takes at most the prepared block size at once.
+            for (int done = 0; done < size;)
+            {
+                const auto part = std::min (size - done, referenceBlockSize);
+                auto block = juce::dsp::AudioBlock<float> (viaReference).getSubBlock (static_cast<size_t> (start + done), static_cast<size_t> (part));
+                reference.process (juce::dsp::ProcessContextReplacing<float> (block));
+                done += part;
+            }
             start += size;
         }
     }
 
-    juce::dsp::ConvolutionMessageQueue queue;
-    BackgroundAudioLoader loader { 2, BackgroundAudioLoader::Purpose::impulseResponse };
-    ImpulseResponseEngine uniform { queue, loader, 0, 512 };
-    ImpulseResponseEngine partitioned { queue, loader, 1 };
+    const int referenceBlockSize;
+    ConvolutionLoaderThread thread;
+    BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::impulseResponse };
+    ImpulseResponseEngine engine { thread, loader, 0 };
+    juce::dsp::Convolution reference;
 };
 
 /** A decaying stereo noise response (a reverb tail), different on each side, several tail blocks long. */
@@ -99,30 +106,41 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 }
 } // namespace
 
-TEST (ConvolutionPartitioning, TheDefaultHeadAddsNoLatency)
+TEST (ConvolutionEngine, GivesTheReferenceResultOnImpulseNoiseAndSilenceAtEveryBlockSize)
 {
-    TwoPartitionings engines (512);
-    EXPECT_EQ (engines.uniform.getConvolution().getLatency(), 0);
-    EXPECT_EQ (engines.partitioned.getConvolution().getLatency(), 0);
-}
-
-TEST (ConvolutionPartitioning, LargeTailBlocksGiveTheUniformResultOnSignalAndSilence)
-{
-    // Both compute the same convolution; only the FFT sizes and so the rounding differ. Float FFTs
-    // of up to 16384 points round to about 1e-6 of the signal's level; 1e-5 leaves room for the
-    // sums over many partitions without letting a misplaced or missing partition through (that
-    // would differ by the level of the response itself).
-    TemporaryAudioFolder files;
-    const auto irSize = 3 * ImpulseResponseEngine::defaultHeadSizeSamples + 1234;
-    const auto path = files.writeWav ("reverb.wav", reverbResponse (irSize), 48000.0);
-
-    for (const int blockSize : { 512, 100 })
+    // Both compute the same convolution of the same response; only the FFT sizes and libraries, and
+    // so the rounding, differ. Float FFTs of up to 32768 points round to about 1e-6 of the signal's
+    // level; 1e-5 leaves room for the sums over many partitions without letting a misplaced or
+    // missing partition through (that would differ by the level of the response itself).
+    struct Case
     {
-        TwoPartitionings engines (blockSize);
-        ASSERT_TRUE (engines.load (path, irSize)) << "block size " << blockSize;
+        int preparedBlockSize;
+        std::vector<int> blocks;
+        double fileRate;
+    };
+    const Case cases[] = {
+        { 512, { 512, 1, 170, 512, 700 }, 48000.0 }, // 700: more than prepared
+        { 100, { 100, 1, 33, 99 }, 48000.0 },
+        { 1, { 1 }, 48000.0 },
+        { 512, { 512 }, 44100.0 }, // resampled to the prepared rate
+    };
+
+    TemporaryAudioFolder files;
+    const auto fileSize = 25810; // past every partition size of a 512-sample head: 512, 2048, 8192, 16384
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "prepared block " << c.preparedBlockSize << ", file rate " << c.fileRate);
+        const auto audio = reverbResponse (c.preparedBlockSize == 1 ? 3000 : fileSize);
+        const auto path = files.writeWav ("reverb" + juce::String (c.preparedBlockSize) + juce::String (c.fileRate) + ".wav", audio, c.fileRate);
+        const auto irSize = juce::roundToInt (audio.getNumSamples() * 48000.0 / c.fileRate);
+
+        EngineAndReference engines (c.preparedBlockSize, 48000.0);
+        ASSERT_TRUE (engines.load (path, audio, c.fileRate, irSize));
 
         // An impulse (the response itself, from sample 0), then noise, then silence past the response.
-        const auto impulseEnd = irSize + 1000, noiseEnd = impulseEnd + 20000, total = noiseEnd + irSize + 3000;
+        const auto impulseEnd = irSize + 1000, noiseEnd = impulseEnd + (c.preparedBlockSize == 1 ? 2000 : 20000);
+        const auto total = noiseEnd + irSize + 3000;
         auto input = signals::make (2, total);
         input.clear();
         input.setSample (0, 0, 1.0f);
@@ -132,35 +150,57 @@ TEST (ConvolutionPartitioning, LargeTailBlocksGiveTheUniformResultOnSignalAndSil
             for (int i = impulseEnd; i < noiseEnd; ++i)
                 input.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
 
-        auto viaUniform = input, viaPartitioned = input;
-        engines.process (viaUniform, viaPartitioned, { blockSize, 1, blockSize / 3, blockSize });
+        auto viaEngine = input, viaReference = input;
+        engines.process (viaEngine, viaReference, c.blocks);
 
-        const auto impulsePeak = peakOf (viaUniform);
+        const auto impulsePeak = peakOf (viaReference);
         ASSERT_GT (impulsePeak, 0.0f);
-        EXPECT_LT (largestDifference (viaUniform, viaPartitioned, 0, impulseEnd), 1.0e-5f * impulsePeak)
-            << "impulse, block size " << blockSize;
-        EXPECT_LT (largestDifference (viaUniform, viaPartitioned, impulseEnd, total), 1.0e-5f * peakOf (viaUniform))
-            << "noise, block size " << blockSize;
+        EXPECT_LT (largestDifference (viaEngine, viaReference, 0, impulseEnd), 1.0e-5f * impulsePeak) << "impulse";
+        EXPECT_LT (largestDifference (viaEngine, viaReference, impulseEnd, total), 1.0e-5f * peakOf (viaReference)) << "noise";
 
-        // Past the response the input's silence comes out as silence from both.
-        for (auto* output : { &viaUniform, &viaPartitioned })
-            for (int ch = 0; ch < 2; ++ch)
-                EXPECT_LT (output->getMagnitude (ch, noiseEnd + irSize + 1000, 2000), 1.0e-6f);
+        // Past the response the input's silence comes out as silence.
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (viaEngine.getMagnitude (ch, noiseEnd + irSize + 1000, 2000), 1.0e-6f);
     }
 }
 
-TEST (ConvolutionPartitioning, SilenceInGivesExactSilenceOut)
+TEST (ConvolutionEngine, PartitionsGrowFromTheBlockSizeAndAddNoLatency)
+{
+    juce::AudioBuffer<float> response (1, 100000);
+    response.clear();
+    response.setSample (0, 0, 1.0f);
+    EXPECT_EQ (ImpulseResponseEngine::getLatency(), 0);
+
+    struct Case
+    {
+        int blockSize;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = { { 512, { 512, 2048, 8192, 16384 } },
+                           { 1, { 64, 256, 1024, 2048 } },
+                           { 300, { 512, 2048, 8192, 16384 } },
+                           { 16384, { 16384 } } };
+    for (const auto& c : cases)
+    {
+        PartitionedConvolver convolver (response, c.blockSize, 2);
+        std::vector<int> sizes;
+        for (int k = 0; k < convolver.getNumStages(); ++k)
+            sizes.push_back (convolver.getPartitionSize (k));
+        EXPECT_EQ (sizes, c.sizes) << "block size " << c.blockSize;
+    }
+}
+
+TEST (ConvolutionEngine, SilenceInGivesExactSilenceOut)
 {
     TemporaryAudioFolder files;
-    const auto irSize = 2 * ImpulseResponseEngine::defaultHeadSizeSamples + 77;
-    const auto path = files.writeWav ("reverb.wav", reverbResponse (irSize), 48000.0);
-    TwoPartitionings engines (512);
-    ASSERT_TRUE (engines.load (path, irSize));
+    const auto audio = reverbResponse (20000);
+    const auto path = files.writeWav ("reverb.wav", audio, 48000.0);
+    EngineAndReference engines (512, 48000.0);
+    ASSERT_TRUE (engines.load (path, audio, 48000.0, 20000));
 
-    auto viaUniform = signals::make (2, 4 * irSize);
-    viaUniform.clear();
-    auto viaPartitioned = viaUniform;
-    engines.process (viaUniform, viaPartitioned, { 512 });
-    EXPECT_EQ (peakOf (viaUniform), 0.0f);
-    EXPECT_EQ (peakOf (viaPartitioned), 0.0f);
+    auto viaEngine = signals::make (2, 80000);
+    viaEngine.clear();
+    auto viaReference = viaEngine;
+    engines.process (viaEngine, viaReference, { 512, 37 });
+    EXPECT_EQ (peakOf (viaEngine), 0.0f);
 }

@@ -34,7 +34,7 @@ inline bool waitForImpulseResponses (Instance& brelo)
             // A convolution takes its new response over while it runs: the cabinet that is off, and
             // the reverb while it rests at 0, hold their decoded responses until they run again.
             if (effect->isOn && effect->processingEnabled.load() &&
-                effect->processor.getEngine().getConvolution().getCurrentIRSize() < 1000)
+                effect->processor.getEngine().getCurrentResponseSize() < 1000)
                 return false;
         }
         return true;

@@ -26,7 +26,7 @@ inline bool waitForImpulseResponse (Instance& brelo)
         auto* effect = reverbOf (brelo);
         return effect != nullptr && effect->processor.getEngine().hasResponse() &&
                (!effect->processingEnabled.load() ||
-                effect->processor.getEngine().getConvolution().getCurrentIRSize() > 1000);
+                effect->processor.getEngine().getCurrentResponseSize() > 1000);
     };
     for (int i = 0; i < 500 && !loaded(); ++i)
     {

@@ -41,7 +41,7 @@ bool waitForResponse (Instance& ekkart)
             ekkart.run (silence);
             auto* reverb = ekkart.plugin().getConvolution();
             return reverb != nullptr && reverb->processor.getEngine().hasResponse() &&
-                   reverb->processor.getEngine().getConvolution().getCurrentIRSize() > 1000;
+                   reverb->processor.getEngine().getCurrentResponseSize() > 1000;
         },
         3000);
 }

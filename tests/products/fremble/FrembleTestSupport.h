@@ -27,7 +27,7 @@ inline bool waitForResponses (Instance& fremble)
                 if (reverb == nullptr)
                     return false;
                 if (reverb->switchesWantOn() && (!reverb->processor.getEngine().hasResponse() ||
-                                                 reverb->processor.getEngine().getConvolution().getCurrentIRSize() < 1000))
+                                                 reverb->processor.getEngine().getCurrentResponseSize() < 1000))
                     return false;
             }
             return true;

@@ -30,7 +30,7 @@ inline bool waitForImpulseResponses (Instance& norvel)
             if (effect == nullptr || !effect->processor.getEngine().hasResponse())
                 return false;
             if (effect->isOn && effect->processingEnabled.load() &&
-                effect->processor.getEngine().getConvolution().getCurrentIRSize() < 1000)
+                effect->processor.getEngine().getCurrentResponseSize() < 1000)
                 return false;
         }
         return true;
