@@ -97,7 +97,7 @@ private:
     juce::dsp::DryWetMixer<float> dryWetMixer{0};
     juce::SmoothedValue<float> timeSmoother{0.0f};
 
-    juce::dsp::ConvolutionMessageQueue convolutionQueue{1000};
+    orvane::ConvolutionLoaderThread convolutionQueue;
     orvane::BackgroundAudioLoader responseLoader{numResponses, orvane::BackgroundAudioLoader::Purpose::impulseResponse};
     std::array<std::unique_ptr<orvane::ImpulseResponseEngine>, numResponses> engines;
     std::array<bool, numResponses> convolutionIsReset{};
