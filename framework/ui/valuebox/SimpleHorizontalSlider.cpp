@@ -8,8 +8,16 @@ namespace orvane
 {
 SimpleHorizontalSlider::SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree,
                                                 const juce::String& parameterId, const juce::String& thumbImageName)
+    : SimpleHorizontalSlider (tree, parameterId, Thumb{thumbImageName})
 {
-    lookAndFeel.thumbImage = getImageNamed (thumbImageName);
+}
+
+SimpleHorizontalSlider::SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree,
+                                                const juce::String& parameterId, Thumb thumb)
+{
+    lookAndFeel.thumbImage = getImageNamed (thumb.imageName);
+    lookAndFeel.scale = thumb.scale;
+    lookAndFeel.thumbTop = thumb.top;
     setSliderStyle (juce::Slider::LinearHorizontal);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setLookAndFeel (&lookAndFeel);
@@ -31,10 +39,10 @@ juce::Rectangle<int> SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::
     if (!thumbImage.isValid())
         return {};
 
-    const auto width = static_cast<int> (static_cast<float> (thumbImage.getWidth()) * thumbScale);
-    const auto height = static_cast<int> (static_cast<float> (thumbImage.getHeight()) * thumbScale);
+    const auto width = static_cast<int> (static_cast<float> (thumbImage.getWidth()) * scale);
+    const auto height = static_cast<int> (static_cast<float> (thumbImage.getHeight()) * scale);
     const auto left = std::isfinite (sliderPos) ? static_cast<int> (sliderPos - static_cast<float> (x)) : 0;
-    return {left, 1, width, height};
+    return {left, thumbTop, width, height};
 }
 
 void SimpleHorizontalSlider::SimpleHorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int, int,
