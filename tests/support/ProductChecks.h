@@ -407,6 +407,7 @@ std::vector<SectionSwitch> sectionSwitchesOf (CommonOrvanePlugin& plugin);
 template <typename Instance> void expectSectionSwitchesFadeWithoutClicks()
 {
     Instance probe;
+    probe.prepare(); // products that build their chain when prepared
     const auto switches = sectionSwitchesOf (probe.plugin());
     EXPECT_FALSE (switches.empty()) << "a chain product has section switches";
 

@@ -1,1 +1,12 @@
+#include "tests/support/ProductChecks.h"
+#include "tests/support/TestPaths.h"
+
 #include <gtest/gtest.h>
+
+using namespace orvane::test;
+
+TEST (TirvanBundle, LoadsRendersAndRestoresItsStateInTheHost)
+{
+    expectBundleRendersInHost ("Tirvan", "midGain=0.75",
+                               {"latency: 0", "parameters: 19", "OutGain = 0.0 dB", "midGain = 75%", "state: round trip ok"});
+}
