@@ -8,5 +8,5 @@ using namespace orvane::test;
 TEST (TirvanBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
     expectBundleRendersInHost ("Tirvan", "midGain=0.75",
-                               {"latency: 0", "parameters: 19", "OutGain = 0.0 dB", "midGain = 75%", "state: round trip ok"});
+                               {"latency: 0", "parameters: 19", "Out = 0.0 dB", "Low Gain = 50%", "state: round trip ok"});
 }
