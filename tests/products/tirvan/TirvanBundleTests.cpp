@@ -7,6 +7,6 @@ using namespace orvane::test;
 
 TEST (TirvanBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
-    expectBundleRendersInHost ("Tirvan", "midGain=0.75",
-                               {"latency: 0", "parameters: 19", "Out = 0.0 dB", "Low Gain = 50%", "state: round trip ok"});
+    expectBundleRendersInHost ("Tirvan", "Mid Gain=0.75",
+                               {"latency: 0", "parameters: 19", "Out = 0.0 dB", "Mid Gain = 75%", "state: round trip ok"});
 }
