@@ -290,8 +290,8 @@ void CommonOrvanePlugin::loadInitialPresets (juce::StringArray factoryPresetName
         return;
 
     presetManager->setFactoryPresetNames (std::move (factoryPresetNames));
-    if (! presetManager->loadPreset ("Default"))
-        reportFault ("the factory preset \"Default\" could not be loaded");
+    if (! presetManager->loadPreset (startPresetName))
+        reportFault ("the factory preset \"" + startPresetName + "\" could not be loaded");
     presetManager->loadDefaultPreset();
 }
 

@@ -200,7 +200,7 @@ public:
     /** Sets the processor's latency to the product's latency rule evaluated now. */
     void setInitialLatency();
 
-    /** Sets the factory preset names, loads "Default" and keeps a copy of the embedded default. */
+    /** Sets the factory preset names, loads startPresetName and keeps a copy of the embedded default. */
     void loadInitialPresets (juce::StringArray factoryPresetNames);
 
     //==============================================================================
@@ -295,6 +295,8 @@ public:
     int oversamplingLatency = 0;
     std::vector<int> chainOrder;
     juce::String chainOrderSeparators = ","; ///< separators of the top-level "ChainOrder" list
+    /** The factory preset a new instance loads (set before the construction protocol runs). */
+    juce::String startPresetName { "Default" };
     juce::dsp::ProcessSpec processSpec {};
     std::atomic<bool> monoInput { false };
 

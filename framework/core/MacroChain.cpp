@@ -95,10 +95,17 @@ MacroChain::~MacroChain()
 //==============================================================================
 void MacroChain::registerFactories()
 {
-    for (const auto& row : getEffectRegistry())
+    std::vector<const EffectRegistration*> rows;
+    if (chainOptions.factoryTypes.empty())
+        for (const auto& row : getEffectRegistry())
+            rows.push_back (&row);
+    for (const auto& type : chainOptions.factoryTypes)
+        if (const auto* row = findEffectRegistration (type))
+            rows.push_back (row);
+
+    for (const auto* registration : rows)
     {
-        const auto* registration = &row;
-        factories[row.type] = [this, registration]() -> MorphableEffect*
+        factories[registration->type] = [this, registration]() -> MorphableEffect*
         {
             EffectBuildContext context{essentials, buildElement, effects};
             auto effect = registration->create (context);
@@ -138,8 +145,11 @@ void MacroChain::buildFromDocument (const juce::ValueTree& definition)
     for (const auto& element : viewTree.getChildWithName (ChainIds::Analogers))
         analogers.add (new Analoger (element));
 
-    buildChain (false);
-    linkGroupSwitches (viewTree);
+    if (chainOptions.buildOnLoad)
+    {
+        buildChain (false);
+        linkGroupSwitches (viewTree);
+    }
     setDeferredUpdates (false);
 }
 
@@ -509,6 +519,27 @@ void MacroChain::prepare (const juce::dsp::ProcessSpec& spec)
         effectSwitch->prepare (processSpec);
     prepareEffectFades();
     prepared.store (true);
+}
+
+bool MacroChain::tryPrepareForRate (const juce::dsp::ProcessSpec& spec)
+{
+    const juce::ScopedTryLock stl (chainLock);
+    if (!stl.isLocked())
+        return false;
+
+    processSpec = spec;
+    for (auto* effect : effects)
+    {
+        effect->prepare (processSpec);
+        MorphableEffect::raiseFlag (effect->parametersPending);
+        MorphableEffect::raiseFlag (effect->onStateDirty);
+    }
+    for (auto* effectSwitch : effectSwitches)
+        effectSwitch->prepare (processSpec);
+    for (auto& fade : effectFades)
+        if (fade != nullptr)
+            fade->prepare (processSpec);
+    return true;
 }
 
 void MacroChain::prepareEffectFades()

@@ -21,6 +21,12 @@ struct MacroChainOptions
     int dryWetLatencyCapacity = 1024; ///< the chain mixer's maximum wet latency in samples
     DriftClock driftClock = DriftClock::everyBlock;
     juce::String chainOrderSeparators = ","; ///< separators of the studio "ChainOrder" list
+    /** The effect types this chain's factory table holds, in registration order; empty for every
+        type of the registry. A type outside the table builds a pass-through (a fault). */
+    std::vector<juce::Identifier> factoryTypes;
+    /** Whether buildFromDocument builds the effects at once; false leaves that to the product's
+        first buildChain (products that build their chain when they are prepared). */
+    bool buildOnLoad = true;
 };
 
 /** The chain engine: turns a chain definition into a list of live effects.
@@ -77,6 +83,12 @@ public:
         proportion it was given) and every effect switch for it, then marks the chain prepared.
         Message thread, while the audio thread is stopped. */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Prepares every effect, every effect switch and every effect fade for a new specification
+        (a change of sample rate) under a try of chainLock, and has each effect re-read its values
+        at its next block; processSpec becomes spec. Returns false, changing nothing, when a build
+        holds the lock. Real-time safe while spec asks no more channels and samples than the
+        chain was last prepared or built for (the effects' buffers keep their size). Audio thread. */
+    bool tryPrepareForRate (const juce::dsp::ProcessSpec& spec);
     /** Deferred (true) or immediate refresh for the chain and every effect; false stops the timer. */
     void setDeferredUpdates (bool shouldDefer);
     bool isDeferred() const noexcept { return deferred; }

@@ -188,13 +188,15 @@ int smallestWidthAtDesignRatio (EditorSize design);
     those limits to stay whatever size it is reopened at: resized to the largest size, then
     reopened three times in the same instance and once in an instance restored from its state,
     it opens at that size every time with the same limits, and a host asking for more gets the
-    largest size, a host asking for less the smallest. */
-template <typename Editor, typename Instance> void expectEditorLimitsComeFromTheDesignSize (EditorSize design)
+    largest size, a host asking for less the smallest. A product whose editor first opens at
+    another size than its design size within those limits gives it as `opening`. */
+template <typename Editor, typename Instance>
+void expectEditorLimitsComeFromTheDesignSize (EditorSize design, std::optional<EditorSize> opening = std::nullopt)
 {
     Instance instance;
     auto editor = openEditor<Editor> (instance);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), design);
+    EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), opening.value_or (design));
     expectHalfToTwiceLimits (*editor, design, "first opening");
 
     const EditorSize largest{design.width * 2, design.height * 2};
@@ -248,8 +250,10 @@ std::vector<StoredSizeCase> storedSizeCases (EditorSize design);
     was resized to three quarters of the design size: a size that is not taken leaves the editor
     size and the state's "Width" and "Height" at that size, a taken one is held to half to twice
     the design size at its aspect ratio (within a pixel); the editor then opens at that size with
-    the design size's limits. A fresh instance given a bad size keeps the design size. */
-template <typename Editor, typename Instance> void expectBadStoredSizesKeepTheEditorUsable (EditorSize design)
+    the design size's limits. A fresh instance given a bad size keeps its opening size (the design
+    size unless `opening` says otherwise). */
+template <typename Editor, typename Instance>
+void expectBadStoredSizesKeepTheEditorUsable (EditorSize design, std::optional<EditorSize> opening = std::nullopt)
 {
     Instance instance;
     const EditorSize current{design.width * 3 / 4, design.height * 3 / 4};
@@ -306,10 +310,10 @@ template <typename Editor, typename Instance> void expectBadStoredSizesKeepTheEd
     Instance fresh;
     const auto bad = blobWith ({"800", std::nullopt, 0.0});
     fresh.processor.setStateInformation (bad.getData(), static_cast<int> (bad.getSize()));
-    EXPECT_EQ (fresh.processor.getEditorSize(), design);
+    EXPECT_EQ (fresh.processor.getEditorSize(), opening.value_or (design));
     auto editor = openEditor<Editor> (fresh);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), design);
+    EXPECT_EQ ((EditorSize{editor->getWidth(), editor->getHeight()}), opening.value_or (design));
     closeEditor (fresh, editor);
 }
 
@@ -403,6 +407,7 @@ std::vector<SectionSwitch> sectionSwitchesOf (CommonOrvanePlugin& plugin);
 template <typename Instance> void expectSectionSwitchesFadeWithoutClicks()
 {
     Instance probe;
+    probe.prepare(); // products that build their chain when prepared
     const auto switches = sectionSwitchesOf (probe.plugin());
     EXPECT_FALSE (switches.empty()) << "a chain product has section switches";
 

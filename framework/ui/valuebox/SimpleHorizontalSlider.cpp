@@ -8,8 +8,16 @@ namespace orvane
 {
 SimpleHorizontalSlider::SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree,
                                                 const juce::String& parameterId, const juce::String& thumbImageName)
+    : SimpleHorizontalSlider (tree, parameterId, Thumb{thumbImageName})
 {
-    lookAndFeel.thumbImage = getImageNamed (thumbImageName);
+}
+
+SimpleHorizontalSlider::SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree,
+                                                const juce::String& parameterId, Thumb thumb)
+{
+    lookAndFeel.thumbImage = getImageNamed (thumb.imageName);
+    lookAndFeel.thumbShare = thumb.scale;
+    lookAndFeel.thumbTop = thumb.top;
     setSliderStyle (juce::Slider::LinearHorizontal);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setLookAndFeel (&lookAndFeel);

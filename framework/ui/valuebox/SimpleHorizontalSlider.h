@@ -10,8 +10,8 @@
 namespace orvane
 {
 /** The horizontal fader: a linear slider bound to one parameter that draws only a small thumb
-    picture at 48 % of its size (the track belongs to the panel's background) and shows its value
-    in the kit's popup bubble. Without a picture it draws nothing but still drags. An id the tree
+    picture at a share of its size (48 % by default; the track belongs to the panel's background)
+    and shows its value in the kit's popup bubble. Without a picture it draws nothing but still drags. An id the tree
     does not know gives a slider that changes no parameter. Message thread. */
 class SimpleHorizontalSlider : public juce::Slider
 {
@@ -20,9 +20,21 @@ public:
     static constexpr int popupHoverTimeoutMs = 2000;
     static constexpr const char* defaultThumbName = "slider_head";
 
+    /** How the products' faders draw their thumbs. */
+    struct Thumb
+    {
+        /** The thumb picture's resource name without ".png". */
+        juce::String imageName{defaultThumbName};
+        /** The drawn size as a share of the picture's (each side truncated to whole pixels). */
+        float scale = thumbScale;
+        /** The top edge of the drawn thumb in the slider. */
+        int top = 1;
+    };
+
     /** thumbImageName: the thumb picture's resource name without ".png". */
     SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                             const juce::String& thumbImageName = defaultThumbName);
+    SimpleHorizontalSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, Thumb thumb);
     /** Removes the look-and-feel first, then releases it (and the picture) and the attachment. */
     ~SimpleHorizontalSlider() override;
 
@@ -36,8 +48,8 @@ public:
                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
                                juce::Slider&) override;
 
-        /** Where the thumb is drawn: left edge trunc(sliderPos - x), top 1, size trunc(w x 0.48)
-            by trunc(h x 0.48) of the picture. Empty without a picture. */
+        /** Where the thumb is drawn: left edge trunc(sliderPos - x), top `thumbTop`, size
+            trunc(w x scale) by trunc(h x scale) of the picture. Empty without a picture. */
         juce::Rectangle<int> thumbBoundsFor (float sliderPos, int x) const;
 
         juce::Image thumbImage;

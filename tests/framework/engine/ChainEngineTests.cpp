@@ -3,9 +3,13 @@
 #include "framework/core/MorphPassThrough.h"
 #include "framework/core/StudioNodes.h"
 #include "framework/effects/stereo/MorphGain.h"
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -195,6 +199,76 @@ TEST (MacroChain, ProcessAllRunsEveryEffectInOrderUnlessABuildHoldsTheLock)
     buffer = constantBuffer (2, 16, 0.5f);
     EXPECT_FALSE (harness.chain.process (juce::dsp::ProcessContextReplacing<float> (block)));
     EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 0.5f);
+    release = true;
+    builder.join();
+}
+
+TEST (MacroChain, AProductsFactoryListHoldsOnlyItsTypesAndAnyOtherTypeBuildsAPassThrough)
+{
+    MacroChainOptions options;
+    options.factoryTypes = {ChainIds::Eq, ChainIds::Gain, ChainIds::SallenKey};
+    ChainHarness harness (R"(<DizuzErarorPreset><Effects>
+        <Effect Type="Gain" OnMacro="1" gain="0.0"/><Effect Type="HardClipper" OnMacro="1"/>
+        </Effects></DizuzErarorPreset>)",
+                          true, options);
+    EXPECT_EQ (harness.chain.factories.size(), 3u);
+    EXPECT_EQ (harness.chain.factories.count (ChainIds::SallenKey), 1u);
+    ASSERT_EQ (harness.chain.effects.size(), 2);
+    EXPECT_NE (dynamic_cast<MorphGain*> (harness.chain.effects[0]), nullptr);
+    EXPECT_NE (dynamic_cast<MorphPassThrough*> (harness.chain.effects[1]), nullptr);
+    EXPECT_EQ (harness.chain.getBuildFaults().size(), 1);
+}
+
+TEST (MacroChain, ADocumentLoadedForABuildAtPrepareKeepsItsTreesAndBuildsNothingYet)
+{
+    ChainParameters parameters;
+    MacroChainOptions options;
+    options.buildOnLoad = false;
+    MacroChain chain (parameters.macros, parameters.switches, options);
+    chain.buildFromDocument (parseTree (plainChain));
+    EXPECT_EQ (chain.effects.size(), 0);
+    EXPECT_EQ (chain.effectsTree.getNumChildren(), 3);
+    EXPECT_FALSE (chain.isDeferred());
+
+    chain.processSpec = {48000.0, 64, 2};
+    chain.buildChain (true);
+    EXPECT_EQ (chain.effects.size(), 3);
+}
+
+TEST (MacroChain, PreparingForANewRateUnderTheTryLockReachesEveryEffectWithoutAllocatingOrWaitsForABuild)
+{
+    ChainHarness harness (R"(<DizuzErarorPreset><Effects>
+        <Effect Type="Gain" OnMacro="2" gain="0.0"/><Effect Type="Eq" OnMacro="1" type1="2" bypass1="0"
+          frequency1="1000" quality1="1" gain1="6" bypass2="1" bypass3="1" bypass4="1" bypass5="1" bypass6="1" mix="1"/>
+        </Effects></DizuzErarorPreset>)");
+    harness.prepare (48000.0, 256, 2);
+    ASSERT_NE (harness.chain.effectFades[0], nullptr) << "effect 0 has a switch of its own";
+
+    {
+        AllocationGuard guard;
+        EXPECT_TRUE (harness.chain.tryPrepareForRate ({192000.0, 256, 2}));
+        EXPECT_EQ (guard.allocations(), 0u);
+    }
+    EXPECT_EQ (harness.chain.processSpec.sampleRate, 192000.0);
+    for (auto* effect : harness.chain.effects)
+    {
+        EXPECT_EQ (effect->spec.sampleRate, 192000.0);
+        EXPECT_TRUE (effect->parametersPending.load());
+    }
+
+    std::atomic<bool> locked{false}, release{false};
+    std::thread builder (
+        [&]
+        {
+            const juce::ScopedLock sl (harness.chain.chainLock);
+            locked = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    while (!locked)
+        std::this_thread::yield();
+    EXPECT_FALSE (harness.chain.tryPrepareForRate ({48000.0, 256, 2}));
+    EXPECT_EQ (harness.chain.processSpec.sampleRate, 192000.0) << "nothing changes while a build holds the chain";
     release = true;
     builder.join();
 }

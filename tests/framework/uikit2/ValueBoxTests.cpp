@@ -362,6 +362,9 @@ TEST_F (ValueBoxes, HorizontalSliderDrawsOnlyItsThumbAtFortyEightPercent)
     auto& lookAndFeel = slider.getSliderLookAndFeel();
     EXPECT_EQ (lookAndFeel.thumbBoundsFor (30.0f, 5), juce::Rectangle<int> (25, 1, 24, 9)); // 50 x 20 picture
     EXPECT_EQ (lookAndFeel.thumbBoundsFor (31.0f, 5).getX(), 26);
+    // A product's thumb at another share of the picture and another top edge.
+    SimpleHorizontalSlider halfSize (processor.state, "Mix", {SimpleHorizontalSlider::defaultThumbName, 0.5f, 0});
+    EXPECT_EQ (halfSize.getSliderLookAndFeel().thumbBoundsFor (30.0f, 5), juce::Rectangle<int> (25, 0, 25, 10));
 
     slider.setSize (200, 12);
     processor.setPlain ("Mix", 0.0f);
