@@ -17,7 +17,7 @@ class ChainDryWetMixer
 public:
     explicit ChainDryWetMixer (int maximumWetLatencyInSamples = 0);
 
-    /** Sizes the history for the process spec's channels and block size and resets. Not on the audio thread. */
+    /** Sizes the history for the set-up's channels and block size and resets. Not on the audio thread. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** Clears the history and jumps both volumes to their targets. */
     void reset();

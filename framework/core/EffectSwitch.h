@@ -53,7 +53,7 @@ public:
         Call prepare afterwards. Message thread. */
     void setBranches (std::vector<std::vector<MorphableEffect*>> newBranches);
 
-    /** Sizes the copies and gives every gain the process spec's rate, its target and the ramp. Not on the audio thread. */
+    /** Sizes the copies and gives every gain the sample rate, its target and the ramp. Not on the audio thread. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Fades branch in and every other branch and the dry path out; turns the branch's on-switch on

@@ -83,7 +83,7 @@ public:
         proportion it was given) and every effect switch for it, then marks the chain prepared.
         Message thread, while the audio thread is stopped. */
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** Prepares every effect, every effect switch and every effect fade for a new specification
+    /** Prepares every effect, every effect switch and every effect fade for a new processing set-up
         (a change of sample rate) under a try of chainLock, and has each effect re-read its values
         at its next block; processSpec becomes spec. Returns false, changing nothing, when a build
         holds the lock. Real-time safe while spec asks no more channels and samples than the

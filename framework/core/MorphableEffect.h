@@ -22,7 +22,7 @@ namespace orvane
 
     A subclass:
     - constructor: calls the first base constructor, then sets its DSP members to their defaults;
-    - prepare: stores the process spec in `spec`, sizes and prepares its DSP members, resets them;
+    - prepare: stores the rate, block size and channels in `spec`, sizes and prepares its DSP members, resets them;
     - reset: clears delay lines, envelopes and filter states (the base calls it on the audio thread
       whenever the effect switches from off to on);
     - process: calls updateParameters first; leaves the block untouched while isOn is false;

@@ -38,7 +38,7 @@ void forEachPreparedPiece (const juce::dsp::ProcessContextReplacing<float>& cont
     }
 }
 
-/** True when the block fits the process spec as it is (channels and length). */
+/** True when the block fits the prepared set-up as it is (channels and length). */
 inline bool fitsPreparedSpec (const juce::dsp::AudioBlock<float>& block, const juce::dsp::ProcessSpec& spec) noexcept
 {
     return block.getNumChannels() <= spec.numChannels && block.getNumSamples() <= spec.maximumBlockSize;

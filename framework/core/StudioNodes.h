@@ -33,7 +33,7 @@ struct StudioChainEffect final : public MorphableEffect
     StudioChainEffect (MacroChainEssentials& essentials, juce::ValueTree& element,
                        const juce::OwnedArray<MorphableEffect>* effects = nullptr);
 
-    /** Keeps the process spec, prepares the mixer and re-reads "ChainOrder" (indices outside the effect
+    /** Keeps the rate, block size and channels, prepares the mixer and re-reads "ChainOrder" (indices outside the effect
         list, and the node itself, are left out). */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void reset() override;
@@ -61,7 +61,7 @@ struct BranchSelector
 
     BranchSelector();
 
-    /** Sizes the copies and gives every gain the process spec's rate, its target and a 0.1 s ramp. */
+    /** Sizes the copies and gives every gain the sample rate, its target and a 0.1 s ramp. */
     void prepareBranches (const juce::dsp::ProcessSpec& spec);
     /** Makes branch index audible and fades the others and the dry path out (an index without a
         branch slot silences the node once the dry fade has ended). Any thread. */

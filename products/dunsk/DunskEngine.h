@@ -23,7 +23,7 @@ struct DunskDelayChain;
 class WaveshaperFx
 {
 public:
-    /** Stores the spec and selects shaper 0 and clipper 1. */
+    /** Stores the rate, block size and channels and selects shaper 0 and clipper 1. */
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     void setDrive (float newDrive) noexcept;
     float getDrive() const noexcept { return drive; }

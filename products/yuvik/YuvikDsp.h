@@ -104,7 +104,7 @@ class WaveshaperFx
 public:
     WaveshaperFx();
 
-    /** Keeps the process spec, sets the filters (13899 Hz low-pass, 20 Hz high-pass, held below half the
+    /** Keeps the rate, block size and channels, sets the filters (13899 Hz low-pass, 20 Hz high-pass, held below half the
         rate), the mixer and the gain ramp (0.02 s), and drive 20. The mix and the gain start at
         the values the mode table gives for the morph parameter (when both are set), rather than
         ramping there from full wet and unity. Not on the audio thread. */

@@ -76,7 +76,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>& buffer) override;
 
-    /** The process spec the DSP blocks were prepared with (16 x the host rate and block). */
+    /** The rate, block size and channels the DSP blocks were prepared with (16 x the host rate and block). */
     const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept { return preparedSpec; }
 
     juce::RangedAudioParameter* blendAmount = nullptr;

@@ -25,7 +25,7 @@ struct MorphCircuitEffect : public MorphableEffect
 
     MorphCircuitEffect (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    /** Stores the process spec, prepares the circuits at its sample rate (every capacitor) and the mixer. Message thread. */
+    /** Stores the rate, block size and channels, prepares the circuits at its sample rate (every capacitor) and the mixer. Message thread. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) final;
     /** Clears every circuit's state and the mixer. Audio thread; never allocates. */
     void reset() final;

@@ -69,7 +69,7 @@ public:
     ImpulseResponseEngine (ConvolutionLoaderThread& thread, BackgroundAudioLoader& loader, int loaderSlot);
     ~ImpulseResponseEngine();
 
-    /** Prepares the convolution for at most two of the process spec's channels; a response held
+    /** Prepares the convolution for at most two of the set-up's channels; a response held
         already is rebuilt for the new rate and block size at once. Audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

@@ -108,7 +108,7 @@ public:
     explicit BleedBand (juce::RangedAudioParameter* morphParameter, BleedBandOptions options = {});
     virtual ~BleedBand();
 
-    /** Stores the rate, prepares every band of every list for the spec and clears their states
+    /** Stores the rate, prepares every band of every list for the block size and channels and clears their states
         (message thread, before processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

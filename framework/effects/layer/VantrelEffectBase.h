@@ -48,7 +48,7 @@ public:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
-    /** Prepares for the process spec (audio or message thread, before processing; may allocate). */
+    /** Prepares for the rate, block size and channels (audio or message thread, before processing; may allocate). */
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
     /** Processes the block in place (audio thread; no allocation, lock or file access). */
     virtual void process (const juce::dsp::ProcessContextReplacing<float>& context) = 0;

@@ -24,7 +24,7 @@ public:
 
     Bitcrusher();
 
-    /** Sizes the noise buffer and mixer for the process spec and restarts the noise from the instance seed. */
+    /** Sizes the noise buffer and mixer for the block size and channels and restarts the noise from the instance seed. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** The output gain jumps to its target; the mixer is cleared. */
     void reset();

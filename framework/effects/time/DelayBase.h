@@ -5,7 +5,7 @@
 namespace orvane
 {
 /** The interface of the delay engines of the products with their own signal paths: prepare for a
-    process spec, recompute the delay's targets from its parameters, and process a block in place.
+    rate, block size and channel count, recompute the delay's targets from its parameters, and process a block in place.
     prepare runs before processing (may allocate); update and process run on the audio thread. */
 class DelayBase
 {
