@@ -161,7 +161,8 @@ void MainPanel::paintNeedles (juce::Graphics& g)
         static constexpr float marks[] = {-20.0f, -10.0f, -7.0f, -5.0f, -3.0f, -2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f};
         for (const auto pivot : {juce::Point<float> (181.8f, 336.6f), juce::Point<float> (316.8f, 336.6f)})
         {
-            const auto face = juce::Rectangle<float> (pivot.x - 58.0f, 253.0f, 116.0f, 45.0f);
+            // 98 wide, so the right face ends inside the needle window instead of under its edge.
+            const auto face = juce::Rectangle<float> (pivot.x - 49.0f, 253.0f, 98.0f, 45.0f);
             g.setColour (juce::Colour (0xFFF2E8D0));
             g.fillRoundedRectangle (face, 4.0f);
             g.setColour (juce::Colour (0xFF3A2A1A));
