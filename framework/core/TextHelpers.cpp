@@ -79,6 +79,55 @@ bool isWellFormedUtf8 (const void* data, size_t numBytes) noexcept
     return true;
 }
 
+namespace
+{
+/** True when a '<' stands inside a quoted attribute value of a tag. XML forbids it (a writer
+    escapes it as &lt;), and JUCE's parser never returns on some such texts. Comments, CDATA
+    sections, processing instructions and declarations are skipped whole. */
+bool hasMarkupInsideAnAttributeValue (const char* text, size_t numBytes) noexcept
+{
+    const auto startsWith = [&] (size_t at, const char* prefix)
+    {
+        const auto length = std::strlen (prefix);
+        return numBytes - at >= length && std::memcmp (text + at, prefix, length) == 0;
+    };
+    const auto skipPast = [&] (size_t from, const char* terminator)
+    {
+        const auto length = std::strlen (terminator);
+        for (size_t k = from; k + length <= numBytes; ++k)
+            if (std::memcmp (text + k, terminator, length) == 0)
+                return k + length;
+        return numBytes;
+    };
+
+    size_t i = 0;
+    while (i < numBytes)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (startsWith (i, "<!--")) { i = skipPast (i + 4, "-->"); continue; }
+        if (startsWith (i, "<![CDATA[")) { i = skipPast (i + 9, "]]>"); continue; }
+        if (startsWith (i, "<?")) { i = skipPast (i + 2, "?>"); continue; }
+        if (startsWith (i, "<!")) { i = skipPast (i + 2, ">"); continue; }
+
+        // A tag: up to its '>', with quoted values in it.
+        for (++i; i < numBytes && text[i] != '>'; ++i)
+        {
+            if (text[i] != '"' && text[i] != '\'')
+                continue;
+            const auto quote = text[i];
+            for (++i; i < numBytes && text[i] != quote; ++i)
+                if (text[i] == '<')
+                    return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const void* data, size_t numBytes)
 {
     const auto* text = static_cast<const char*> (data);
@@ -88,7 +137,8 @@ std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const void* data, size_t 
         text += 3;
         numBytes -= 3;
     }
-    if (numBytes == 0 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) || ! isWellFormedUtf8 (text, numBytes))
+    if (numBytes == 0 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) || ! isWellFormedUtf8 (text, numBytes)
+        || hasMarkupInsideAnAttributeValue (text, numBytes))
         return nullptr;
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (numBytes)));
 }

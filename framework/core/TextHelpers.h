@@ -22,6 +22,7 @@ juce::String percentText (float percent);
     a host's state) are checked with this before they become text. Any thread; no allocation. */
 bool isWellFormedUtf8 (const void* data, size_t numBytes) noexcept;
 
-/** Bytes from outside as XML: null when they are not well-formed UTF-8 or not an XML document. */
+/** Bytes from outside as XML: null when they are not well-formed UTF-8, hold a "<" inside an
+    attribute value, or are not an XML document. */
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const void* data, size_t numBytes);
 } // namespace orvane

@@ -130,6 +130,14 @@ TEST (TextHelpers, OnlyWellFormedUtf8BecomesText)
     EXPECT_EQ (xml->getStringAttribute ("Name"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
     const char broken[] = "<?xml version=\"1.0\"?>\xff\xff<Preset t=\"\xfa\xfa\"/>";
     EXPECT_EQ (orvane::parseXmlFromOutside (broken, sizeof (broken) - 1), nullptr);
+
+    // A "<" inside an attribute value is refused; inside comments, CDATA and text escapes it is fine.
+    const char markupInValue[] = "<Preset a=\"1<?x?>\" b='<'/>";
+    EXPECT_EQ (orvane::parseXmlFromOutside (markupInValue, sizeof (markupInValue) - 1), nullptr);
+    const char commentsAndEscapes[] = "<?xml version=\"1.0\"?><!-- a=\"<\" --><Preset a=\"&lt;1\"><![CDATA[ x=\"<\" ]]></Preset>";
+    const auto kept = orvane::parseXmlFromOutside (commentsAndEscapes, sizeof (commentsAndEscapes) - 1);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->getStringAttribute ("a"), "<1");
 }
 
 TEST (ApplicationSettings, OneSharedInstanceWhileHeldAndAFreshOneAfterwards)
