@@ -94,8 +94,8 @@ void MorphableEffect::listenToAll (bool shouldListen)
 
 void MorphableEffect::resolveSwitch()
 {
-    const auto index = onMacroIndex.load() - 1;
-    onSwitch.store (juce::isPositiveAndBelow (index, sizeOf (switches)) ? switches->getUnchecked (index) : nullptr);
+    const auto index = static_cast<juce::int64> (onMacroIndex.load()) - 1; // no overflow at the lowest int
+    onSwitch.store (juce::isPositiveAndBelow (index, sizeOf (switches)) ? switches->getUnchecked (static_cast<int> (index)) : nullptr);
 }
 
 void MorphableEffect::loadMorphTables()
@@ -228,7 +228,9 @@ void MorphableEffect::rebuildAnalogers()
         if (index == 0)
             continue;
 
-        Analoger* source = juce::isPositiveAndBelow (index - 1, sizeOf (analogers)) ? (*analogers)[index - 1] : nullptr;
+        Analoger* source = juce::isPositiveAndBelow (static_cast<juce::int64> (index) - 1, sizeOf (analogers))
+                               ? (*analogers)[index - 1]
+                               : nullptr;
         analogerHelpers.add (new AnalogerHelper (source, child, &effectLock));
     }
     numDriftHelpers.store (analogerHelpers.size());
@@ -271,12 +273,12 @@ void MorphableEffect::updateOnState()
 {
     if (takeFlag (onStateDirty))
     {
-        const auto index = onMacroIndex.load() - 1;
+        const auto index = static_cast<juce::int64> (onMacroIndex.load()) - 1;
         if (!juce::isPositiveAndBelow (index, sizeOf (switches)))
         {
             onSwitch.store (nullptr);
         }
-        else if (auto* sw = switches->getUnchecked (index))
+        else if (auto* sw = switches->getUnchecked (static_cast<int> (index)))
         {
             onSwitch.store (sw);
             const auto wasOn = isOn;
