@@ -59,7 +59,7 @@ void MorphGilmot::applyCommonParameters (const MorphableEffect& effect, tuner& e
     apply (tuner::Param::fmnt, effect.readFloat (ids::GILMOT_FORMANT), -12.0f, 12.0f);
     apply (tuner::Param::vib, effect.readFloat (ids::GILMOT_VIBRATO), 0.0f, 1.0f);
     apply (tuner::Param::rate, effect.readFloat (ids::GILMOT_VIBRATE), 0.1f, 20.0f);
-    apply (tuner::Param::mode, static_cast<float> (effect.readInt (ids::GILMOT_MODE) - 1), 0.0f, 2.0f);
+    apply (tuner::Param::mode, static_cast<float> (static_cast<juce::int64> (effect.readInt (ids::GILMOT_MODE)) - 1), 0.0f, 2.0f);
 }
 
 void MorphGilmot::updateParameters()

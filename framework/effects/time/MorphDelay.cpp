@@ -33,9 +33,10 @@ void MorphDelay::reset() { delay.reset(); }
 
 juce::AudioParameterBool* MorphDelay::switchAt (const juce::Identifier& attribute) const
 {
-    const auto index = readInt (attribute) - 1;
-    return switches != nullptr && juce::isPositiveAndBelow (index, switches->size()) ? switches->getUnchecked (index)
-                                                                                   : nullptr;
+    const auto index = static_cast<juce::int64> (readInt (attribute)) - 1; // no overflow at the lowest int
+    return switches != nullptr && juce::isPositiveAndBelow (index, switches->size())
+               ? switches->getUnchecked (static_cast<int> (index))
+               : nullptr;
 }
 
 void MorphDelay::updateSwitches()
