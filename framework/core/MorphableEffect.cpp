@@ -1,10 +1,9 @@
 #include "framework/core/MorphableEffect.h"
 
-#include <limits>
-
 #include "framework/identifiers/ChainIds.h"
 
 #include <cmath>
+#include <limits>
 
 namespace orvane
 {
@@ -18,6 +17,17 @@ template <typename List> int sizeOf (const List* list) noexcept
 double toDouble (const juce::var& value)
 {
     return static_cast<double> (value);
+}
+
+/** A document's number as a float an effect can compute with: past the float range it is held at
+    the largest float (1e39 would be infinite, and a morph from it to 1 not a number), NaN is 0. */
+float toFiniteFloat (const juce::var& value)
+{
+    const auto number = toDouble (value);
+    if (std::isnan (number))
+        return 0.0f;
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+    return static_cast<float> (juce::jlimit (-largest, largest, number));
 }
 } // namespace
 
@@ -109,7 +119,7 @@ void MorphableEffect::loadMorphTables()
         const auto child = effectTree.getChild (i);
         auto& table = morphTables[static_cast<size_t> (i)];
         for (const auto& morph : child)
-            table.push_back (static_cast<float> (toDouble (morph.getProperty (ChainIds::Val))));
+            table.push_back (toFiniteFloat (morph.getProperty (ChainIds::Val)));
 
         auto& binding = bindings[static_cast<size_t> (i)];
         binding.attribute = child.getType();
@@ -145,8 +155,7 @@ void MorphableEffect::parameterValueChanged (int, float)
 
 float MorphableEffect::storedValue (int parameterIndex) const
 {
-    return static_cast<float> (
-        toDouble (effectTree.getProperty (bindings[static_cast<size_t> (parameterIndex)].attribute)));
+    return toFiniteFloat (effectTree.getProperty (bindings[static_cast<size_t> (parameterIndex)].attribute));
 }
 
 float MorphableEffect::morphedValueAt (int parameterIndex, bool modulated) const
@@ -182,7 +191,12 @@ float MorphableEffect::morphedValueAt (int parameterIndex, bool modulated) const
 
     const auto lower = table[static_cast<size_t> (k - 1)];
     const auto upper = table[static_cast<size_t> (k)];
-    return lower + (x - static_cast<float> (k - 1) * w) / w * (upper - lower);
+    const auto share = (x - static_cast<float> (k - 1) * w) / w;
+    const auto value = lower + share * (upper - lower);
+    if (std::isfinite (value))
+        return value;
+    // Points near the ends of the float range: their difference overflows a float, not a double.
+    return static_cast<float> (lower + static_cast<double> (share) * (static_cast<double> (upper) - lower));
 }
 
 float MorphableEffect::getMorphedValue (juce::StringRef name, bool modulated) const

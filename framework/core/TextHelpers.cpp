@@ -81,10 +81,17 @@ bool isWellFormedUtf8 (const void* data, size_t numBytes) noexcept
 
 namespace
 {
-/** True when a '<' stands inside a quoted attribute value of a tag. XML forbids it (a writer
-    escapes it as &lt;), and JUCE's parser never returns on some such texts. Comments, CDATA
-    sections, processing instructions and declarations are skipped whole. */
-bool hasMarkupInsideAnAttributeValue (const char* text, size_t numBytes) noexcept
+/** True when the text holds markup that JUCE's parser cannot take safely, none of which this
+    system's documents ever use:
+    - a processing instruction after the prolog: inside an element and followed by text, the
+      parser loops on it for ever;
+    - a document type declaration (or any "<!" that opens neither a comment nor a CDATA section):
+      its entities can refer to each other, and the parser expands them by recursion until the
+      stack runs out;
+    - a '<' inside a quoted attribute value, which XML forbids (a writer escapes it as &lt;).
+    The first two are looked for everywhere after the prolog, quoted or not, since a broken tag
+    makes the parser read the rest as text. */
+bool hasMarkupTheParserCannotTake (const char* text, size_t numBytes) noexcept
 {
     const auto startsWith = [&] (size_t at, const char* prefix)
     {
@@ -100,7 +107,25 @@ bool hasMarkupInsideAnAttributeValue (const char* text, size_t numBytes) noexcep
         return numBytes;
     };
 
+    // The prolog: white space, processing instructions (the XML declaration) and comments.
     size_t i = 0;
+    for (;;)
+    {
+        while (i < numBytes && juce::CharacterFunctions::isWhitespace (text[i]))
+            ++i;
+        if (startsWith (i, "<?"))
+            i = skipPast (i + 2, "?>");
+        else if (startsWith (i, "<!--"))
+            i = skipPast (i + 4, "-->");
+        else
+            break;
+    }
+    const auto prologEnd = i;
+
+    for (size_t k = prologEnd; k < numBytes; ++k)
+        if (text[k] == '<' && (startsWith (k, "<?") || (startsWith (k, "<!") && ! startsWith (k, "<!--") && ! startsWith (k, "<![CDATA["))))
+            return true;
+
     while (i < numBytes)
     {
         if (text[i] != '<')
@@ -110,8 +135,6 @@ bool hasMarkupInsideAnAttributeValue (const char* text, size_t numBytes) noexcep
         }
         if (startsWith (i, "<!--")) { i = skipPast (i + 4, "-->"); continue; }
         if (startsWith (i, "<![CDATA[")) { i = skipPast (i + 9, "]]>"); continue; }
-        if (startsWith (i, "<?")) { i = skipPast (i + 2, "?>"); continue; }
-        if (startsWith (i, "<!")) { i = skipPast (i + 2, ">"); continue; }
 
         // A tag: up to its '>', with quoted values in it.
         for (++i; i < numBytes && text[i] != '>'; ++i)
@@ -138,7 +161,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const void* data, size_t 
         numBytes -= 3;
     }
     if (numBytes == 0 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) || ! isWellFormedUtf8 (text, numBytes)
-        || hasMarkupInsideAnAttributeValue (text, numBytes))
+        || hasMarkupTheParserCannotTake (text, numBytes))
         return nullptr;
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (numBytes)));
 }

@@ -22,7 +22,9 @@ juce::String percentText (float percent);
     a host's state) are checked with this before they become text. Any thread; no allocation. */
 bool isWellFormedUtf8 (const void* data, size_t numBytes) noexcept;
 
-/** Bytes from outside as XML: null when they are not well-formed UTF-8, hold a "<" inside an
-    attribute value, or are not an XML document. */
+/** Bytes from outside as XML: null when they are not well-formed UTF-8, are not an XML document,
+    or hold markup this system's documents never use and JUCE's parser cannot take safely (a "<"
+    inside an attribute value, a document type declaration, a processing instruction after the
+    document element has begun). */
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const void* data, size_t numBytes);
 } // namespace orvane

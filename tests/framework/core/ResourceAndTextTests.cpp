@@ -131,9 +131,19 @@ TEST (TextHelpers, OnlyWellFormedUtf8BecomesText)
     const char broken[] = "<?xml version=\"1.0\"?>\xff\xff<Preset t=\"\xfa\xfa\"/>";
     EXPECT_EQ (orvane::parseXmlFromOutside (broken, sizeof (broken) - 1), nullptr);
 
-    // A "<" inside an attribute value is refused; inside comments, CDATA and text escapes it is fine.
-    const char markupInValue[] = "<Preset a=\"1<?x?>\" b='<'/>";
-    EXPECT_EQ (orvane::parseXmlFromOutside (markupInValue, sizeof (markupInValue) - 1), nullptr);
+    // Markup the parser cannot take is refused: a "<" inside an attribute value (it hangs), a
+    // document type declaration (its entities recurse until the stack overflows), a processing
+    // instruction inside the document element (followed by text, it hangs).
+    const char* const refused[] = {
+        "<Preset a=\"1<?x?>\" b='<'/>",
+        "<!DOCTYPE a [<!ENTITY x \"a&x;b\">]><a>&x;</a>",
+        "<Preset><?x?>text</Preset>",
+        "<Preset a=\"1\"\" b=\"2<?x?>\r\n4\" t<yp",
+    };
+    for (const auto* text : refused)
+        EXPECT_EQ (orvane::parseXmlFromOutside (text, std::strlen (text)), nullptr) << text;
+    // Inside comments, CDATA and text escapes a "<" is fine, and so is a processing instruction
+    // in the prolog.
     const char commentsAndEscapes[] = "<?xml version=\"1.0\"?><!-- a=\"<\" --><Preset a=\"&lt;1\"><![CDATA[ x=\"<\" ]]></Preset>";
     const auto kept = orvane::parseXmlFromOutside (commentsAndEscapes, sizeof (commentsAndEscapes) - 1);
     ASSERT_NE (kept, nullptr);

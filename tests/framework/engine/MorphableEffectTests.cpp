@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -63,6 +66,30 @@ TEST (MorphableEffect, MorphValuesFollowTheMacroThroughEvenlySpacedPoints)
         CountingEffect effect (parameters.essentials, element);
         EXPECT_NEAR (effect.getMorphedValue ("gain"), c.expected, 1.0e-5f) << c.morphs << " at " << c.position;
         EXPECT_NEAR (static_cast<float> (element.getProperty ("gain")), c.expected, 1.0e-5f);
+    }
+}
+
+TEST (MorphableEffect, PointsPastTheFloatRangeStillMorphToFiniteValues)
+{
+    // A document's 1e39 is no float; held at the largest float, a morph from it stays a number.
+    constexpr auto largest = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* morphs;
+        float position, expected;
+    } cases[] = {
+        {"1e39 1", 0.0f, largest}, {"1e39 1", 0.5f, largest / 2.0f},
+        {"-1e39 1e39", 0.5f, 0.0f}, {"-1e39 1e39", 0.75f, largest / 2.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ChainParameters parameters;
+        ChainParameters::set (parameters.macros[0], c.position);
+        auto element = effectWithMorphs (c.morphs);
+        CountingEffect effect (parameters.essentials, element);
+        const auto value = effect.getMorphedValue ("gain");
+        EXPECT_TRUE (std::isfinite (value)) << c.morphs << " at " << c.position;
+        EXPECT_NEAR (value, c.expected, std::abs (c.expected) * 1.0e-6f + 1.0e-6f) << c.morphs << " at " << c.position;
     }
 }
 
