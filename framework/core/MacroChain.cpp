@@ -5,7 +5,9 @@
 #include "framework/identifiers/ChainIds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 
 namespace orvane
 {
@@ -25,6 +27,28 @@ int readInt (const juce::ValueTree& tree, const juce::Identifier& attribute)
 juce::String describe (int index, const juce::ValueTree& element)
 {
     return "Effect " + juce::String (index) + " (\"" + element.getProperty (ChainIds::Type).toString() + "\")";
+}
+
+/** Non-finite samples become silence; true when there were any. The test is one branch-free pass,
+    so a finite block costs a compare per sample. */
+bool silenceNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    constexpr auto largest = std::numeric_limits<float>::max();
+    bool found = false;
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* samples = block.getChannelPointer (ch);
+        const auto n = block.getNumSamples();
+        bool bad = false;
+        for (size_t k = 0; k < n; ++k)
+            bad |= !(std::abs (samples[k]) <= largest); // NaN compares false
+        if (!bad)
+            continue;
+        found = true;
+        for (size_t k = 0; k < n; ++k)
+            samples[k] = std::abs (samples[k]) <= largest ? samples[k] : 0.0f;
+    }
+    return found;
 }
 } // namespace
 
@@ -573,15 +597,21 @@ void MacroChain::prepareEffectFades()
 
 void MacroChain::processEffect (int index, const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (juce::isPositiveAndBelow (index, static_cast<int> (effectFades.size())))
-        if (auto& fade = effectFades[static_cast<size_t> (index)])
-        {
-            fade->processSingle (context);
-            return;
-        }
-
-    if (auto* effect = getEffect (index))
+    auto* effect = getEffect (index);
+    auto* fade = juce::isPositiveAndBelow (index, static_cast<int> (effectFades.size()))
+                     ? effectFades[static_cast<size_t> (index)].get()
+                     : nullptr;
+    if (fade != nullptr)
+        fade->processSingle (context);
+    else if (effect != nullptr)
         effect->process (context);
+    else
+        return;
+
+    // An effect driven past what a float holds (a document's absurd value) must not hand infinities
+    // or NaN on: they become silence, and the effect starts again from a clean state.
+    if (silenceNonFinite (context.getOutputBlock()) && effect != nullptr)
+        effect->reset();
 }
 
 EffectSwitch* MacroChain::addEffectSwitch (std::vector<std::vector<int>> branches, std::atomic<bool>* presetLoadingFlag,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace orvane;
@@ -100,6 +101,53 @@ TEST (BadDocuments, ACreatorThatThrowsOrAddsNothingIsReplacedAndNothingEscapes)
     EXPECT_NE (dynamic_cast<MorphGain*> (chain.effects[3]), nullptr);
     EXPECT_EQ (chain.getBuildFaults().size(), 3);
     EXPECT_TRUE (chain.getBuildFaults()[0].contains ("no memory"));
+}
+
+namespace
+{
+/** An effect whose output is past what a float holds: infinity on one channel, NaN on the other. */
+struct OverflowingEffect : MorphableEffect
+{
+    OverflowingEffect (MacroChainEssentials& essentials, juce::ValueTree& element) : MorphableEffect (essentials, element) {}
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override { spec = newSpec; }
+    void updateParameters() override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override
+    {
+        auto block = context.getOutputBlock();
+        block.getChannelPointer (0)[3] = std::numeric_limits<float>::infinity();
+        if (block.getNumChannels() > 1)
+            block.getChannelPointer (1)[5] = std::numeric_limits<float>::quiet_NaN();
+    }
+    void reset() override { ++resets; }
+    int resets = 0;
+};
+} // namespace
+
+TEST (BadDocuments, AnEffectThatOverflowsHandsOnSilenceInsteadAndStartsAgain)
+{
+    ChainParameters parameters;
+    MacroChain chain (parameters.macros, parameters.floats, parameters.switches, parameters.choices,
+                      parameters.groupSwitches);
+    OverflowingEffect* overflowing = nullptr;
+    chain.factories[juce::Identifier ("Overflows")] = [&]() -> MorphableEffect*
+    {
+        overflowing = new OverflowingEffect (chain.essentials, chain.buildElement);
+        return chain.effects.add (overflowing);
+    };
+    chain.effectsTree = parseTree (R"(<Effects><Effect Type="Overflows"/><Effect Type="Gain" OnMacro="1" gain="0"/></Effects>)");
+    chain.buildChain (true);
+    chain.prepare ({48000.0, 64, 2});
+    ASSERT_NE (overflowing, nullptr);
+    const auto resetsBefore = overflowing->resets;
+
+    auto buffer = constantBuffer (2, 64, 0.25f);
+    juce::dsp::AudioBlock<float> block (buffer);
+    ASSERT_TRUE (chain.process (juce::dsp::ProcessContextReplacing<float> (block)));
+    EXPECT_TRUE (signals::allFinite (buffer));
+    EXPECT_EQ (buffer.getSample (0, 3), 0.0f);
+    EXPECT_EQ (buffer.getSample (1, 5), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 4), 0.25f) << "finite samples pass untouched";
+    EXPECT_EQ (overflowing->resets, resetsBefore + 1);
 }
 
 TEST (BadDocuments, ASingleParallelNodeMustWrapAnEarlierEffect)
