@@ -1,6 +1,7 @@
 #include "framework/effects/filters/EqPresetDocument.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "framework/core/TextHelpers.h"
 
 namespace orvane::filters
 {
@@ -29,7 +30,8 @@ float pointValue (const juce::XmlElement& root, const juce::String& id)
 std::vector<EqPresetBand> parseEqPreset (const juce::String& documentText, int numPoints)
 {
     std::vector<EqPresetBand> bands;
-    const auto root = juce::parseXML (documentText);
+    // A document may come from outside: it goes through the guarded parser.
+    const auto root = parseXmlFromOutside (documentText.toRawUTF8(), documentText.getNumBytesAsUTF8());
     if (root == nullptr)
         return bands;
 
