@@ -2,8 +2,11 @@
 
 #include <soundtouch/SoundTouch.h>
 
+#include "framework/effects/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace orvane
 {
@@ -21,6 +24,34 @@ float clampUnit (float value) noexcept
 float finiteOrZero (float value) noexcept
 {
     return std::isfinite (value) ? value : 0.0f;
+}
+
+/** The line of the given length read at a position (wrapped into it), interpolated linearly. */
+forcedinline float readInterpolated (const float* line, int lineLength, double position) noexcept
+{
+    const auto length = static_cast<double> (lineLength);
+    if (position < 0.0)
+        position += length;
+    if (position >= length)
+        position -= length;
+    if (!(position >= 0.0 && position < length)) // far out of range or not finite
+        position = std::isfinite (position) ? std::fmod (std::fmod (position, length) + length, length) : 0.0;
+    auto index = static_cast<int> (position);
+    if (index >= lineLength)
+        index = 0;
+    const auto fraction = static_cast<float> (position - index);
+    const float a = line[index];
+    const float b = line[index + 1 < lineLength ? index + 1 : 0];
+    return a + fraction * (b - a);
+}
+
+/** std::round for 0 <= v < 2^52 without a library call: v + 0.5 is exact in double there, and
+    truncation is floor for what is not negative. Anything else goes to std::round. */
+forcedinline float roundNonNegative (float v) noexcept
+{
+    if (!(v >= 0.0f && v < 4.0e15f))
+        return std::round (v);
+    return static_cast<float> (static_cast<std::int64_t> (static_cast<double> (v) + 0.5));
 }
 } // namespace
 
@@ -196,25 +227,6 @@ float RerazDelay::pingPongFactor (int channel, int channels, float offset) const
     return offset > 0.0f ? 1.0f - offset * y : 1.0f - std::abs (offset) * (1.0f - y);
 }
 
-float RerazDelay::readLine (int channel, double position) const noexcept
-{
-    const auto length = static_cast<double> (lineLength);
-    if (position < 0.0)
-        position += length;
-    if (position >= length)
-        position -= length;
-    if (!(position >= 0.0 && position < length)) // far out of range or not finite
-        position = std::isfinite (position) ? std::fmod (std::fmod (position, length) + length, length) : 0.0;
-    auto index = static_cast<int> (position);
-    if (index >= lineLength)
-        index = 0;
-    const auto fraction = static_cast<float> (position - index);
-    const auto& line = delayLine[(size_t)channel];
-    const float a = line[(size_t)index];
-    const float b = line[(size_t)(index + 1 < lineLength ? index + 1 : 0)];
-    return a + fraction * (b - a);
-}
-
 void RerazDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const int channels = std::min (numChannels, static_cast<int> (block.getNumChannels()));
@@ -333,7 +345,8 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         const float q = 0.36f * depth * depth * depth * depth;
 
         modulationPhase += phaseStep;
-        modulationPhase -= std::floor (modulationPhase);
+        if (modulationPhase >= 1.0) // floor is 0 below 1 (and the phase is never negative)
+            modulationPhase -= std::floor (modulationPhase);
         const double rotatedSin = phasorSin * stepCos + phasorCos * stepSin;
         phasorCos = phasorCos * stepCos - phasorSin * stepSin;
         phasorSin = rotatedSin;
@@ -342,7 +355,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         for (int k = 0; k < channels; ++k)
         {
             const float factor = pingPost ? 1.0f : pingPongFactor (k, channels, offset);
-            const float fraction = std::round (factor * spanFraction * spanSamples) / spanSamples;
+            const float fraction = roundNonNegative (factor * spanFraction * spanSamples) / spanSamples;
             auto& smoother = delaySmoother[(size_t)k];
             if (firstChunk && j == 0)
                 smoother.jump (fraction);
@@ -362,7 +375,8 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             const float fraction = delayFractions[(size_t)k][(size_t)j];
             const float distance =
                 std::max ((fraction * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
-            const float read = readLine (k, static_cast<double> (writePosition + j) - distance);
+            const float read =
+                readInterpolated (delayLine[(size_t)k].data(), lineLength, static_cast<double> (writePosition + j) - distance);
             const float input = block.getChannelPointer ((size_t)k)[blockStart + j];
             loopBuffer[(size_t)k][(size_t)j] = (std::isfinite (input) ? input : 0.0f) + g * read;
         }
@@ -388,28 +402,15 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             dcOutput[(size_t)k] = std::isfinite (blocked) ? blocked : 0.0;
             auto y = static_cast<float> (dcOutput[(size_t)k]);
 
-            const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
+            // min (1 / max (|y|, 1e-6), 1), without a division while |y| <= 1
+            const float target = std::abs (y) > 1.0f ? 1.0f / std::abs (y) : 1.0f;
             auto& limiter = limiterSmoother[(size_t)k];
             const float gain =
                 limiter.next (target, limiter.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
             y = std::clamp (gain * y, -1.0f, 1.0f);
 
             if (chew > 0.0f && y != 0.0f)
-            {
-                const float a = (y - std::clamp (y, -threshold, threshold)) / (1.0f - threshold);
-                if (a == 0.0f)
-                {
-                    y = 0.0f;
-                }
-                else
-                {
-                    const float rest = 1.0f - std::abs (a);
-                    const float r2 = rest * rest, r4 = r2 * r2, r12 = r4 * r4 * r4;
-                    const float inner = 1.0f - r12 * std::sqrt (rest); // 1 - rest^12.5
-                    const float shaped = exponent == 0.0f ? a : a * std::pow (inner, exponent);
-                    y = std::clamp (shaped, -1.0f, 1.0f);
-                }
-            }
+                y = shapeChew (y, threshold, exponent);
 
             loopBuffer[(size_t)k][(size_t)j] = y;
         }
@@ -474,6 +475,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
                 postSmoother.jump (postTarget);
             const float post = postSmoother.next (postTarget, postPingPongTime);
 
+            const float* line = delayLine[(size_t)k].data();
             float backwards = 0.0f;
             if (r > 0.0f)
             {
@@ -489,11 +491,12 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
                     if (offsetIn < 0.0)
                         offsetIn += window;
                 }
-                backwards = readLine (k, now - offsetIn);
+                backwards = readInterpolated (line, lineLength, now - offsetIn);
                 if (offsetIn <= 256.0)
                 {
                     const auto angle = static_cast<float> (offsetIn / 256.0) * halfPi;
-                    backwards = std::cos (angle) * readLine (k, now - offsetIn - window) + std::sin (angle) * backwards;
+                    backwards = std::cos (angle) * readInterpolated (line, lineLength, now - offsetIn - window) +
+                                std::sin (angle) * backwards;
                 }
             }
 
@@ -502,7 +505,7 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             {
                 const float distance =
                     std::max ((fraction * post * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
-                forwards = readLine (k, now - distance);
+                forwards = readInterpolated (line, lineLength, now - distance);
             }
 
             float& out = dryBuffer[(size_t)k][(size_t)(dryStart + j)];

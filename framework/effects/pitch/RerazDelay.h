@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/effects/FastMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
@@ -119,12 +121,30 @@ public:
     int getLineLength() const noexcept { return lineLength; }
     int getChunkSize() const noexcept { return chunkSize; }
 
+    /** The chew shaper of the loop for a sample y != 0 of the limited loop (|y| <= 1): what stays
+        within the threshold is cut, the rest is rescaled to a and bent by (1 - (1 - |a|)^12.5)^exponent.
+        The power is fastPow: the result stays within 2e-7 of the std::pow form. */
+    static float shapeChew (float y, float threshold, float exponent) noexcept
+    {
+        const float a = (y - std::clamp (y, -threshold, threshold)) / (1.0f - threshold);
+        if (a == 0.0f)
+            return 0.0f;
+
+        const float rest = 1.0f - std::abs (a);
+        const float r2 = rest * rest, r4 = r2 * r2, r12 = r4 * r4 * r4;
+        const float inner = 1.0f - r12 * std::sqrt (rest); // 1 - rest^12.5
+        if (exponent == 0.0f)
+            return std::clamp (a, -1.0f, 1.0f);
+        // inner is 0 (a tiny |a|) or at least 2^-24, so its logarithm is finite.
+        const float bent = inner > 0.0f ? fastmath::fastPow (inner, exponent) : 0.0f;
+        return std::clamp (a * bent, -1.0f, 1.0f);
+    }
+
 private:
     void timerCallback() override { applyPendingPitch(); }
     void processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length, int channels) noexcept;
     void processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n,
                        int channels) noexcept;
-    float readLine (int channel, double position) const noexcept;
     float pingPongFactor (int channel, int channels, float offset) const noexcept;
     void configureShifters (double pitch);
     void shiftLoop (int n, int channels) noexcept;

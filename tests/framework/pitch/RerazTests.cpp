@@ -298,3 +298,37 @@ TEST_F (RerazTest, ChannelsBeyondSixteenAreLeftAlone)
             ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
     EXPECT_TRUE (signals::allFinite (buffer));
 }
+
+TEST (RerazChew, ShaperMatchesItsPowerFormWithin2e7)
+{
+    // The shaper as first written, on std::pow.
+    auto reference = [] (float y, float threshold, float exponent)
+    {
+        const float a = (y - std::clamp (y, -threshold, threshold)) / (1.0f - threshold);
+        if (a == 0.0f)
+            return 0.0f;
+        const float rest = 1.0f - std::abs (a);
+        const float r2 = rest * rest, r4 = r2 * r2, r12 = r4 * r4 * r4;
+        const float inner = 1.0f - r12 * std::sqrt (rest);
+        const float shaped = exponent == 0.0f ? a : a * std::pow (inner, exponent);
+        return std::clamp (shaped, -1.0f, 1.0f);
+    };
+
+    double worst = 0.0;
+    for (const float chew : {0.001f, 0.2f, 0.5f, 0.8f, 1.0f})
+    {
+        const float threshold = std::pow (0.75f * chew, 10.0f);
+        const float exponent = 3.0f / (1.0f - 0.73f * chew) - 3.0f;
+        std::vector<float> inputs{1.0e-30f, 1.0e-9f, threshold, std::nextafter (threshold, 1.0f), 1.0f};
+        for (int i = 1; i <= 20000; ++i)
+            inputs.push_back (static_cast<float> (i) / 20000.0f);
+        for (const float magnitude : inputs)
+            for (const float y : {magnitude, -magnitude})
+            {
+                const float fast = RerazDelay::shapeChew (y, threshold, exponent);
+                ASSERT_TRUE (std::isfinite (fast)) << y;
+                worst = std::max (worst, std::abs (static_cast<double> (fast) - reference (y, threshold, exponent)));
+            }
+    }
+    EXPECT_LT (worst, 2.0e-7); // measured about 3e-8
+}
