@@ -8,6 +8,15 @@
 #include <cmath>
 #include <cstdint>
 
+// The chew shaper runs per sample and channel: on processors with AVX2 a second copy of its loop,
+// chosen once at load time, runs eight samples at a time instead of four. The copy has no FMA, so it
+// does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_CHEW_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_CHEW_LOOP_CLONES
+#endif
+
 namespace orvane
 {
 namespace
@@ -43,6 +52,13 @@ forcedinline float readInterpolated (const float* line, int lineLength, double p
     const float a = line[index];
     const float b = line[index + 1 < lineLength ? index + 1 : 0];
     return a + fraction * (b - a);
+}
+
+ORVANE_CHEW_LOOP_CLONES void shapeChewBlock (float* __restrict samples, const float* __restrict thresholds,
+                                             const float* __restrict exponents, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        samples[j] = RerazDelay::shapeChew (samples[j], thresholds[j], exponents[j]);
 }
 
 /** std::round for 0 <= v < 2^52 without a library call: v + 0.5 is exact in double there, and
@@ -119,6 +135,8 @@ void RerazDelay::prepare (const juce::dsp::ProcessSpec& spec, float pitchSemiton
     dryBuffer.assign (channels, std::vector<float> ((size_t)maxBlock, 0.0f));
     interleaved.assign ((size_t)(channelsPerShifter * chunkSize), 0.0f);
     pingpongValues.assign ((size_t)chunkSize, 0.0f);
+    chewThresholds.assign ((size_t)chunkSize, 0.0f);
+    chewExponents.assign ((size_t)chunkSize, 0.0f);
     dcInput.assign (channels, 0.0);
     dcOutput.assign (channels, 0.0);
     lowpassState.assign (channels, 0.0);
@@ -382,8 +400,9 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         }
     }
 
-    // 4. Loop conditioning: DC blocker, limiter, chew.
+    // 4. Loop conditioning: DC blocker and limiter, then the chew shaper over the chunk.
     float cachedChew = -1.0f, threshold = 0.0f, exponent = 0.0f;
+    bool chewing = false;
     for (int j = 0; j < n; ++j)
     {
         const float chew = clampUnit (chewSmoother.getNextValue());
@@ -393,6 +412,9 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             threshold = std::pow (0.75f * chew, 10.0f);
             exponent = 3.0f / (1.0f - 0.73f * chew) - 3.0f;
         }
+        chewing = chewing || chew > 0.0f;
+        chewThresholds[(size_t)j] = threshold;
+        chewExponents[(size_t)j] = exponent;
 
         for (int k = 0; k < channels; ++k)
         {
@@ -402,19 +424,17 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             dcOutput[(size_t)k] = std::isfinite (blocked) ? blocked : 0.0;
             auto y = static_cast<float> (dcOutput[(size_t)k]);
 
-            // min (1 / max (|y|, 1e-6), 1), without a division while |y| <= 1
-            const float target = std::abs (y) > 1.0f ? 1.0f / std::abs (y) : 1.0f;
+            const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
             auto& limiter = limiterSmoother[(size_t)k];
             const float gain =
                 limiter.next (target, limiter.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
-            y = std::clamp (gain * y, -1.0f, 1.0f);
-
-            if (chew > 0.0f && y != 0.0f)
-                y = shapeChew (y, threshold, exponent);
-
-            loopBuffer[(size_t)k][(size_t)j] = y;
+            loopBuffer[(size_t)k][(size_t)j] = std::clamp (gain * y, -1.0f, 1.0f);
         }
     }
+
+    if (chewing) // a chew of 0 leaves the loop as it is
+        for (int k = 0; k < channels; ++k)
+            shapeChewBlock (loopBuffer[(size_t)k].data(), chewThresholds.data(), chewExponents.data(), n);
 
     // 5. Pitch shift.
     if (active)

@@ -121,23 +121,21 @@ public:
     int getLineLength() const noexcept { return lineLength; }
     int getChunkSize() const noexcept { return chunkSize; }
 
-    /** The chew shaper of the loop for a sample y != 0 of the limited loop (|y| <= 1): what stays
-        within the threshold is cut, the rest is rescaled to a and bent by (1 - (1 - |a|)^12.5)^exponent.
-        The power is fastPow: the result stays within 2e-7 of the std::pow form. */
+    /** The chew shaper of the loop for a sample y of the limited loop (|y| <= 1): what stays within
+        the threshold is cut, the rest is rescaled to a and bent by (1 - (1 - |a|)^12.5)^exponent.
+        Threshold and exponent 0 (no chew) give y back. Branch-free on fastExp and fastLog, so a loop
+        over it vectorises; within 1e-6 of the same law on std::pow. */
     static float shapeChew (float y, float threshold, float exponent) noexcept
     {
-        const float a = (y - std::clamp (y, -threshold, threshold)) / (1.0f - threshold);
-        if (a == 0.0f)
-            return 0.0f;
-
-        const float rest = 1.0f - std::abs (a);
-        const float r2 = rest * rest, r4 = r2 * r2, r12 = r4 * r4 * r4;
-        const float inner = 1.0f - r12 * std::sqrt (rest); // 1 - rest^12.5
-        if (exponent == 0.0f)
-            return std::clamp (a, -1.0f, 1.0f);
-        // inner is 0 (a tiny |a|) or at least 2^-24, so its logarithm is finite.
-        const float bent = inner > 0.0f ? fastmath::fastPow (inner, exponent) : 0.0f;
-        return std::clamp (a * bent, -1.0f, 1.0f);
+        using fastmath::choose;
+        const float within = choose (y < -threshold, -threshold, choose (y > threshold, threshold, y));
+        const float a = (y - within) / (1.0f - threshold);
+        const float rest = 1.0f - std::abs (a); // 0 or at least 2^-24, so its logarithm is finite
+        const float tail = choose (rest > 0.0f, fastmath::fastExp (12.5f * fastmath::fastLog (rest)), 0.0f);
+        const float inner = 1.0f - tail;
+        const float bent = choose (inner > 0.0f, fastmath::fastPow (inner, exponent), 0.0f);
+        const float shaped = choose (exponent == 0.0f, a, a * bent);
+        return choose (shaped < -1.0f, -1.0f, choose (shaped > 1.0f, 1.0f, shaped));
     }
 
 private:
@@ -167,7 +165,7 @@ private:
     double dcCoefficient = 0.0;
 
     std::vector<std::vector<float>> delayLine, loopBuffer, delayFractions, dryBuffer;
-    std::vector<float> interleaved, pingpongValues;
+    std::vector<float> interleaved, pingpongValues, chewThresholds, chewExponents;
     std::vector<double> dcInput, dcOutput, lowpassState;
     std::vector<float> limiterGain;
     std::vector<int> reverseCounter;
