@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+// Grains are rendered per output sample through a 16-tap kernel per channel: on processors with AVX2
+// a second copy of the grain loop, chosen once at load time, runs both channels' taps in one pass of
+// eight lanes. The copy has no FMA, so it does the same operations in the same order: its output is
+// bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_GRAIN_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_GRAIN_LOOP_CLONES
+#endif
+
 namespace orvane::gilmot
 {
 namespace
@@ -181,7 +191,8 @@ float pitchcommon::readChannel (int channel, const grain& g, int row) const noex
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
-void pitchcommon::renderGrain (grain& g, float* const* out, int channels, int from, int to) const noexcept
+ORVANE_GRAIN_LOOP_CLONES void pitchcommon::renderGrain (grain& g, float* const* out, int channels, int from,
+                                                        int to) const noexcept
 {
     const int count = std::min (to - from, g.length - g.done);
 

@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+// The difference update runs 504 lags every eight decimated samples: on processors with AVX2 a second
+// copy of its loop, chosen once at load time, runs eight lags at a time instead of four. The copy has
+// no FMA, so it does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_LAG_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_LAG_LOOP_CLONES
+#endif
+
 namespace orvane::gilmot
 {
 namespace
@@ -13,6 +22,25 @@ constexpr int penaltyStartLag = 42;
 constexpr float lagPenalty = 0.00014f;
 constexpr float acceptThreshold = 7.5f;
 constexpr float heldDecay = 0.994f;
+
+/** H[L] = sum over j of (h[j] - h[j + L])^2 for the eight newest samples h[0..7] (newest first),
+    smoothed twice; written lag-outermost so that the compiler runs it over several lags at once. */
+ORVANE_LAG_LOOP_CLONES void updateDifferences (const float* __restrict h, float* __restrict uniform,
+                                               float* __restrict perLag, const float* __restrict coeff,
+                                               float u) noexcept
+{
+    const float h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4], h5 = h[5], h6 = h[6], h7 = h[7];
+
+    for (int lag = 0; lag <= pitchtrack::lastLag; ++lag)
+    {
+        const float* s = h + lag;
+        const float d0 = h0 - s[0], d1 = h1 - s[1], d2 = h2 - s[2], d3 = h3 - s[3];
+        const float d4 = h4 - s[4], d5 = h5 - s[5], d6 = h6 - s[6], d7 = h7 - s[7];
+        const float frame = (d0 * d0 + d1 * d1) + (d2 * d2 + d3 * d3) + (d4 * d4 + d5 * d5) + (d6 * d6 + d7 * d7);
+        uniform[lag] += (frame - uniform[lag]) * u;
+        perLag[lag] += (frame - perLag[lag]) * coeff[lag];
+    }
+}
 } // namespace
 
 pitchtrack::pitchtrack()
@@ -128,24 +156,8 @@ void pitchtrack::pushGroup() noexcept
 
     peak = std::max (peak * 0.99f, groupPeak);
 
-    // H[L] = sum over j of (h[j] - h[j + L])^2 for the eight newest samples, smoothed twice;
-    // written lag-outermost so that the compiler runs it over several lags at once.
-    const float* __restrict h = historyRing.data() + historyHead;
-    float* __restrict uniform = diffUniform.data();
-    float* __restrict perLag = diffPerLag.data();
-    const float* __restrict coeff = lagCoeff.data();
-    const float u = uniformCoeff;
-    const float h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4], h5 = h[5], h6 = h[6], h7 = h[7];
-
-    for (int lag = 0; lag <= lastLag; ++lag)
-    {
-        const float* s = h + lag;
-        const float d0 = h0 - s[0], d1 = h1 - s[1], d2 = h2 - s[2], d3 = h3 - s[3];
-        const float d4 = h4 - s[4], d5 = h5 - s[5], d6 = h6 - s[6], d7 = h7 - s[7];
-        const float frame = (d0 * d0 + d1 * d1) + (d2 * d2 + d3 * d3) + (d4 * d4 + d5 * d5) + (d6 * d6 + d7 * d7);
-        uniform[lag] += (frame - uniform[lag]) * u;
-        perLag[lag] += (frame - perLag[lag]) * coeff[lag];
-    }
+    updateDifferences (historyRing.data() + historyHead, diffUniform.data(), diffPerLag.data(), lagCoeff.data(),
+                       uniformCoeff);
 }
 
 pitchcandidate pitchtrack::searchMinimum (const float* diff, float confidenceOffset) const noexcept
