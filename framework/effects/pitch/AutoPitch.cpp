@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+// The running sums of the coarse lags are updated every eighth sample: on processors with AVX2 a
+// second copy of their loop, chosen once at load time, runs four lags at a time instead of two. The
+// copy has no FMA, so it does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_SUM_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_SUM_LOOP_CLONES
+#endif
+
 namespace orvane
 {
 namespace
@@ -58,6 +67,24 @@ float wrapPosition (float position, int size) noexcept
 float finiteOr (float value, float fallback) noexcept
 {
     return std::isfinite (value) ? value : fallback;
+}
+
+/** One sample a of the running sums of every lag r, given the samples one lag (b) and two lags (c)
+    back: the energy of the last two lags, the correlation across one lag and their normalised
+    difference. The loop runs over contiguous arrays, so it vectorises. */
+ORVANE_SUM_LOOP_CLONES void updateCoarseSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
+                                              double* __restrict energy, double* __restrict correlation,
+                                              double* __restrict difference, const double* __restrict inverseLag,
+                                              int count) noexcept
+{
+    for (int r = 0; r < count; ++r)
+    {
+        const double b = oneBack[r];
+        const double c = twoBack[r];
+        energy[r] += a * a - c * c;
+        correlation[r] += a * b - b * c;
+        difference[r] = (energy[r] - 2.0 * correlation[r]) * inverseLag[r];
+    }
 }
 } // namespace
 
@@ -117,12 +144,16 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     coarseCorrelation.assign (coarseCount, 0.0);
     coarseDifference.assign (coarseCount, 0.0);
     coarseInverseLag.resize (coarseCount);
+    coarseOnePeriodBack.assign (coarseCount, 0.0f);
+    coarseTwoPeriodsBack.assign (coarseCount, 0.0f);
     for (size_t r = 0; r < coarseCount; ++r)
         coarseInverseLag[r] = 1.0 / static_cast<double> (minLagCoarse + static_cast<int> (r));
     targetBandLow = targetBandHigh = 0.0f;
     targetTune = 0.0f;
     publishPending = false;
-    fine.fill (Record{});
+    fineEnergy.fill (0.0);
+    fineCorrelation.fill (0.0);
+    fineDifference.fill (0.0);
     fineCentre = std::clamp (coarsePeriod, minPeriod + 4, maxPeriod - 4);
 
     sinceTurn = turnSpan = 1000;
@@ -276,23 +307,19 @@ void AutoPitch::coarseStage (float item) noexcept
     previous2 = previous1;
     previous1 = item;
 
-    const double a = item;
     const float* newest = decimated.data() + decimatedIndex + size;
-    double* __restrict energy = coarseEnergy.data();
-    double* __restrict correlation = coarseCorrelation.data();
-    double* __restrict difference = coarseDifference.data();
-    const double* __restrict inverseLag = coarseInverseLag.data();
+    const double* energy = coarseEnergy.data();
+    const double* difference = coarseDifference.data();
     const int count = maxLagCoarse - minLagCoarse + 1;
 
     for (int r = 0; r < count; ++r)
     {
         const int lag = minLagCoarse + r;
-        const double b = newest[-lag];
-        const double c = newest[-2 * lag];
-        energy[r] += a * a - c * c;
-        correlation[r] += a * b - b * c;
-        difference[r] = (energy[r] - 2.0 * correlation[r]) * inverseLag[r];
+        coarseOnePeriodBack[(size_t)r] = newest[-lag];
+        coarseTwoPeriodsBack[(size_t)r] = newest[-2 * lag];
     }
+    updateCoarseSums (item, coarseOnePeriodBack.data(), coarseTwoPeriodsBack.data(), coarseEnergy.data(),
+                      coarseCorrelation.data(), coarseDifference.data(), coarseInverseLag.data(), count);
 
     int bestLag = -1;
     double bestDifference = 0.0;
@@ -346,6 +373,13 @@ AutoPitch::Record AutoPitch::directRecord (int lag) const noexcept
     return record;
 }
 
+void AutoPitch::setFine (int r, const Record& record) noexcept
+{
+    fineEnergy[(size_t)r] = record.energy;
+    fineCorrelation[(size_t)r] = record.correlation;
+    fineDifference[(size_t)r] = record.difference;
+}
+
 void AutoPitch::updateFineInverseLags() noexcept
 {
     for (int r = 0; r < fineCount; ++r)
@@ -362,7 +396,7 @@ void AutoPitch::fineStage (float item) noexcept
         fineCentre = std::clamp (coarsePeriod, lowestCentre, highestCentre);
         updateFineInverseLags();
         for (int r = 0; r < fineCount; ++r)
-            fine[(size_t)r] = directRecord (fineCentre - 4 + r);
+            setFine (r, directRecord (fineCentre - 4 + r));
         justLocked = false;
     }
     else
@@ -371,15 +405,19 @@ void AutoPitch::fineStage (float item) noexcept
         const double aa = a * a;
         const float* newest = fullRate.data() + fullRateIndex + fullRateMask + 1;
         const int firstLag = fineCentre - 4;
+        std::array<float, fineCount> oneBack, twoBack;
         for (int r = 0; r < fineCount; ++r)
         {
-            const int lag = firstLag + r;
-            auto& record = fine[(size_t)r];
-            const double b = newest[-lag];
-            const double c = newest[-2 * lag];
-            record.energy += aa - c * c;
-            record.correlation += (a - c) * b;
-            record.difference = (record.energy - 2.0 * record.correlation) * fineInverseLag[(size_t)r];
+            oneBack[(size_t)r] = newest[-(firstLag + r)];
+            twoBack[(size_t)r] = newest[-2 * (firstLag + r)];
+        }
+        for (int r = 0; r < fineCount; ++r)
+        {
+            const double b = oneBack[(size_t)r];
+            const double c = twoBack[(size_t)r];
+            fineEnergy[(size_t)r] += aa - c * c;
+            fineCorrelation[(size_t)r] += (a - c) * b;
+            fineDifference[(size_t)r] = (fineEnergy[(size_t)r] - 2.0 * fineCorrelation[(size_t)r]) * fineInverseLag[(size_t)r];
         }
     }
 
@@ -387,9 +425,17 @@ void AutoPitch::fineStage (float item) noexcept
     {
         int index = 0;
         for (int r = 1; r < fineCount; ++r)
-            if (fine[(size_t)r].difference < fine[(size_t)index].difference)
+            if (fineDifference[(size_t)r] < fineDifference[(size_t)index])
                 index = r;
         return index;
+    };
+
+    auto shiftRecords = [] (std::array<double, fineCount>& values, bool towardsLowerLags)
+    {
+        if (towardsLowerLags)
+            std::copy_backward (values.begin(), values.end() - 1, values.end());
+        else
+            std::copy (values.begin() + 1, values.end(), values.begin());
     };
 
     const int f = smallest();
@@ -397,31 +443,30 @@ void AutoPitch::fineStage (float item) noexcept
     {
         --fineCentre;
         updateFineInverseLags();
-        for (int r = fineCount - 1; r > 0; --r)
-            fine[(size_t)r] = fine[(size_t)(r - 1)];
-        fine[0] = directRecord (fineCentre - 4);
+        for (auto* values : {&fineEnergy, &fineCorrelation, &fineDifference})
+            shiftRecords (*values, true);
+        setFine (0, directRecord (fineCentre - 4));
     }
     else if (f > 4 && fineCentre + 1 <= highestCentre)
     {
         ++fineCentre;
         updateFineInverseLags();
-        for (int r = 0; r < fineCount - 1; ++r)
-            fine[(size_t)r] = fine[(size_t)(r + 1)];
-        fine[fineCount - 1] = directRecord (fineCentre + 4);
+        for (auto* values : {&fineEnergy, &fineCorrelation, &fineDifference})
+            shiftRecords (*values, false);
+        setFine (fineCount - 1, directRecord (fineCentre + 4));
     }
 
     const int h = smallest();
-    const auto& best = fine[(size_t)h];
-    if (!(best.energy > 0.001) || !(best.difference < 0.004) || h == 0 || h == fineCount - 1)
+    if (!(fineEnergy[(size_t)h] > 0.001) || !(fineDifference[(size_t)h] < 0.004) || h == 0 || h == fineCount - 1)
     {
         unlocked = true;
         targetRatio = 1.0f;
         return;
     }
 
-    const double m = fine[(size_t)(h - 1)].difference;
-    const double l = best.difference;
-    const double o = fine[(size_t)(h + 1)].difference;
+    const double m = fineDifference[(size_t)(h - 1)];
+    const double l = fineDifference[(size_t)h];
+    const double o = fineDifference[(size_t)(h + 1)];
     const double lowest = std::min ({m, l, o});
     const double denominator = 2.0 * (2.0 * l - m - o);
     double t = denominator != 0.0 ? (4.0 * l - 3.0 * m - o) / denominator : 1.0;

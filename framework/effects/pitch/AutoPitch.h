@@ -109,6 +109,7 @@ private:
     void coarseStage (float item) noexcept;
     void fineStage (float item) noexcept;
     Record directRecord (int lag) const noexcept;
+    void setFine (int r, const Record& record) noexcept;
     float fullRateAt (int samplesBack) const noexcept
     {
         return fullRate[(size_t)((fullRateIndex - samplesBack) & fullRateMask)];
@@ -128,7 +129,9 @@ private:
 
     // coarse records, one entry per lag minLagCoarse..maxLagCoarse
     std::vector<double> coarseEnergy, coarseCorrelation, coarseDifference, coarseInverseLag;
-    std::array<Record, fineCount> fine{};
+    std::vector<float> coarseOnePeriodBack, coarseTwoPeriodsBack; // the samples each lag reads, gathered
+    // fine records, one entry per lag fineCentre - 4 .. fineCentre + 4
+    std::array<double, fineCount> fineEnergy{}, fineCorrelation{}, fineDifference{};
     std::array<double, fineCount> fineInverseLag{};
 
     int sinceTurn = 1000, turnSpan = 1000;
