@@ -439,6 +439,7 @@ void AutoPitch::fineStage (float item) noexcept
     };
 
     const int f = smallest();
+    int h = f; // unless the window moves, the smallest stays where it is
     if (f < 4 && fineCentre - 1 >= lowestCentre)
     {
         --fineCentre;
@@ -446,6 +447,7 @@ void AutoPitch::fineStage (float item) noexcept
         for (auto* values : {&fineEnergy, &fineCorrelation, &fineDifference})
             shiftRecords (*values, true);
         setFine (0, directRecord (fineCentre - 4));
+        h = smallest();
     }
     else if (f > 4 && fineCentre + 1 <= highestCentre)
     {
@@ -454,9 +456,9 @@ void AutoPitch::fineStage (float item) noexcept
         for (auto* values : {&fineEnergy, &fineCorrelation, &fineDifference})
             shiftRecords (*values, false);
         setFine (fineCount - 1, directRecord (fineCentre + 4));
+        h = smallest();
     }
 
-    const int h = smallest();
     if (!(fineEnergy[(size_t)h] > 0.001) || !(fineDifference[(size_t)h] < 0.004) || h == 0 || h == fineCount - 1)
     {
         unlocked = true;
