@@ -2,8 +2,6 @@
 
 #include <soundtouch/SoundTouch.h>
 
-#include "framework/effects/FastMath.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
