@@ -53,12 +53,14 @@ struct ShiftedInput
 
 /** Adds every tap's scaled input into the ring. A ring position p samples after the read index takes
     gains[k] * input[p - delays[k]] from each tap k with delays[k] <= p < delays[k] + numSamples, in tap
-    order. Eight groups of positions, then one group, are summed at a time in registers; input is padded with zeros far enough on
-    both sides that a tap reaching only part of the eight adds nothing to the others. delays ascend. */
+    order. Eight groups of positions, then single groups, are summed in registers; the input is padded
+    with zeros far enough on both sides that a tap reaching only part of them adds nothing to the rest.
+    delays ascend. */
 template <typename Group>
 __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, int ringLength, int readIndex,
-                                           const ShiftedInput& input, int numSamples, const int* __restrict delays,
-                                           const float* __restrict gains, int numTaps) noexcept
+                                                       const ShiftedInput& input, int numSamples,
+                                                       const int* __restrict delays, const float* __restrict gains,
+                                                       int numTaps) noexcept
 {
     constexpr int group = static_cast<int> (sizeof (Group) / sizeof (float));
     constexpr int tile = 8 * group;
@@ -85,8 +87,9 @@ __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, i
             // Eight named sums, so that each stays in a register from the first tap to the last.
             auto* t = ring + offset + position;
             auto s0 = loadGroup<Group> (t), s1 = loadGroup<Group> (t + group), s2 = loadGroup<Group> (t + 2 * group),
-                 s3 = loadGroup<Group> (t + 3 * group), s4 = loadGroup<Group> (t + 4 * group), s5 = loadGroup<Group> (t + 5 * group),
-                 s6 = loadGroup<Group> (t + 6 * group), s7 = loadGroup<Group> (t + 7 * group);
+                 s3 = loadGroup<Group> (t + 3 * group), s4 = loadGroup<Group> (t + 4 * group),
+                 s5 = loadGroup<Group> (t + 5 * group), s6 = loadGroup<Group> (t + 6 * group),
+                 s7 = loadGroup<Group> (t + 7 * group);
             for (int k = first; k < last; ++k)
             {
                 const auto gain = gains[k];

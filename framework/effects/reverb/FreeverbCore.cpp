@@ -170,9 +170,9 @@ void FreeverbCore::processChunk (float* left, float* right, int numSamples) noex
             const auto& ring = combs[(size_t) ch][(size_t) c];
             const auto* data = ring.buffer.data();
             auto* work = combWork[(size_t) (ch * numCombs + c)].data();
-            forEachRun (ring.index, static_cast<int> (ring.buffer.size()), numSamples, [&] (int from, int to, int run) {
-                std::copy (data + from, data + from + run, work + to);
-            });
+            const auto size = static_cast<int> (ring.buffer.size());
+            forEachRun (ring.index, size, numSamples,
+                        [&] (int from, int to, int run) { std::copy (data + from, data + from + run, work + to); });
             for (size_t i = 0; i < n; ++i)
                 sum[i] += work[i];
         }
@@ -201,9 +201,13 @@ void FreeverbCore::processChunk (float* left, float* right, int numSamples) noex
         auto& ring = combs[(size_t) (lane / numCombs)][(size_t) (lane % numCombs)];
         auto* data = ring.buffer.data();
         const auto* last = combWork[(size_t) lane].data();
-        ring.index = forEachRun (ring.index, static_cast<int> (ring.buffer.size()), numSamples, [&] (int from, int to, int run) {
+        const auto size = static_cast<int> (ring.buffer.size());
+        ring.index = forEachRun (ring.index, size, numSamples, [&] (int from, int to, int run) {
             for (int i = 0; i < run; ++i)
-                data[from + i] = flushed (input[(size_t) (to + i)] + last[to + i] * feedbackValues[(size_t) (to + i)]);
+            {
+                const auto at = static_cast<size_t> (to + i);
+                data[from + i] = flushed (input[at] + last[at] * feedbackValues[at]);
+            }
         });
     }
 
@@ -214,7 +218,8 @@ void FreeverbCore::processChunk (float* left, float* right, int numSamples) noex
         for (auto& ring : allPasses[(size_t) ch])
         {
             auto* data = ring.buffer.data();
-            ring.index = forEachRun (ring.index, static_cast<int> (ring.buffer.size()), numSamples, [&] (int from, int to, int run) {
+            const auto size = static_cast<int> (ring.buffer.size());
+            ring.index = forEachRun (ring.index, size, numSamples, [&] (int from, int to, int run) {
                 for (int i = 0; i < run; ++i)
                 {
                     const auto buffered = data[from + i];
