@@ -42,6 +42,7 @@ struct ShiftedInput
 {
     const float* copies; // 32-byte aligned
     int stride;          // floats from one copy to the next, a multiple of 8
+    int* tapOffsets;     // work space, one per tap: see addTapsIn
 
     /** Input sample index (from -inputPadding on), read from the copy where it is aligned. */
     const float* at (int index) const noexcept
@@ -76,6 +77,15 @@ __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, i
         const auto runEnd = juce::jmin (end, position + ringLength - physical);
         const auto offset = physical - position; // ring[offset + p] is position p of this run
 
+        // Where each tap reads for ring position p of this run: copies + tapOffsets[k] + p, in the copy in
+        // which the groups the run reads (at p, p + group, ...) start aligned.
+        auto* tapOffsets = input.tapOffsets;
+        for (int k = first; k < numTaps; ++k)
+        {
+            const auto shift = (position - delays[k]) & 7;
+            tapOffsets[k] = shift * input.stride + DevadaraTapLine::inputPadding - shift - delays[k];
+        }
+
         // Eight groups at a time: each tap's eight multiply-adds are independent of one another.
         for (; position + tile <= runEnd; position += tile)
         {
@@ -93,7 +103,7 @@ __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, i
             for (int k = first; k < last; ++k)
             {
                 const auto gain = gains[k];
-                const auto* x = input.at (position - delays[k]);
+                const auto* x = input.copies + (tapOffsets[k] + position);
                 s0 += gain * loadGroup<Group> (x);
                 s1 += gain * loadGroup<Group> (x + group);
                 s2 += gain * loadGroup<Group> (x + 2 * group);
@@ -122,7 +132,7 @@ __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, i
 
             auto sum = loadGroup<Group> (ring + offset + position);
             for (int k = first; k < last; ++k)
-                sum += gains[k] * loadGroup<Group> (input.at (position - delays[k]));
+                sum += gains[k] * loadGroup<Group> (input.copies + (tapOffsets[k] + position));
             storeGroup (ring + offset + position, sum);
         }
 
@@ -229,6 +239,7 @@ void DevadaraTapLine::prepare (int maximumPart)
     shiftedInputs.assign (static_cast<size_t> (8 * shiftedStride + 8), 0.0f);
     tapDelays.assign (taps.size(), 0);
     tapGains.assign (taps.size(), 0.0f);
+    tapOffsets.assign (taps.size(), 0);
 }
 
 void DevadaraTapLine::process (const float* input, float* output, int numSamples) noexcept
@@ -255,8 +266,8 @@ void DevadaraTapLine::process (const float* input, float* output, int numSamples
     }
 
     if (numTaps > 0)
-        addTaps (data, length, readIndex, { copies, shiftedStride }, numSamples, tapDelays.data(), tapGains.data(),
-                 numTaps);
+        addTaps (data, length, readIndex, { copies, shiftedStride, tapOffsets.data() }, numSamples, tapDelays.data(),
+                 tapGains.data(), numTaps);
 
     // The output is read and cleared, and fed back one loop later; the two runs never overlap
     // (a part is at most one loop long).

@@ -97,6 +97,7 @@ private:
     int shiftedStride = 0;
     std::vector<int> tapDelays;
     std::vector<float> tapGains;
+    std::vector<int> tapOffsets;
     int readIndex = 0;
     int feedbackIndex = 0;
 };

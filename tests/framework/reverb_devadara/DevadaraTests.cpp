@@ -363,6 +363,6 @@ TEST (DevadaraTapLine, MatchesEveryTapWritingItsOwnRunOnNoiseSilenceAndChangingT
             start += length;
         }
         EXPECT_GT (peak, 0.01f) << sampleRate;
-        EXPECT_LE (maxDifference, 1.0e-6f * peak) << sampleRate; printf("DIFF %g %g\n", maxDifference, peak);
+        EXPECT_LE (maxDifference, 1.0e-6f * peak) << sampleRate;
     }
 }
