@@ -1,6 +1,9 @@
 #include "framework/effects/reverb/DevadaraReverb.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace orvane
 {
@@ -8,20 +11,173 @@ namespace
 {
 inline float finiteOrZero (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
 
-// The taps cost 2000 multiply-adds per sample: on processors with AVX2 and FMA a second copy of the
-// loop, chosen once at load time, runs them about twice as fast.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
- #define ORVANE_TAP_LOOP_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
-#else
- #define ORVANE_TAP_LOOP_CLONES
-#endif
+// Groups of floats the compiler keeps in vector registers, each lane's arithmetic exactly as written
+// (one multiply-add per tap and lane, fused where the processor fuses): eight lanes for AVX2, four
+// for plain x86-64.
+typedef float WideGroup __attribute__ ((vector_size (8 * sizeof (float))));
+typedef float NarrowGroup __attribute__ ((vector_size (4 * sizeof (float))));
 
-ORVANE_TAP_LOOP_CLONES void addScaled (float* __restrict destination, const float* __restrict source, float gain,
-                                       int numSamples) noexcept
+// Returning a group by value from the helpers below changes no ABI: they are inlined, never exported.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+/** A group read from any float address (one unaligned load). */
+template <typename Group>
+inline Group loadGroup (const float* source) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        destination[i] += gain * source[i];
+    Group group;
+    std::memcpy (&group, source, sizeof (Group));
+    return group;
 }
+
+template <typename Group>
+inline void storeGroup (float* destination, const Group& group) noexcept
+{
+    std::memcpy (destination, &group, sizeof (Group));
+}
+
+/** The input of one part in eight copies, each shifted by one more sample, with zeros on both sides:
+    any run of eight samples then starts on a 32-byte boundary of one copy, so no load of eight
+    straddles two cache lines. */
+struct ShiftedInput
+{
+    const float* copies; // 32-byte aligned
+    int stride;          // floats from one copy to the next, a multiple of 8
+    int* tapOffsets;     // work space, one per tap: see addTapsIn
+
+    /** Input sample index (from -inputPadding on), read from the copy where it is aligned. */
+    const float* at (int index) const noexcept
+    {
+        const auto shift = index & 7;
+        return copies + shift * stride + (index + DevadaraTapLine::inputPadding - shift);
+    }
+};
+
+/** Adds every tap's scaled input into the ring. A ring position p samples after the read index takes
+    gains[k] * input[p - delays[k]] from each tap k with delays[k] <= p < delays[k] + numSamples, in tap
+    order. Eight groups of positions, then single groups, are summed in registers; the input is padded
+    with zeros far enough on both sides that a tap reaching only part of them adds nothing to the rest.
+    delays ascend. */
+template <typename Group>
+__attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, int ringLength, int readIndex,
+                                                       const ShiftedInput& input, int numSamples,
+                                                       const int* __restrict delays, const float* __restrict gains,
+                                                       int numTaps) noexcept
+{
+    constexpr int group = static_cast<int> (sizeof (Group) / sizeof (float));
+    constexpr int tile = 8 * group;
+    static_assert (tile <= DevadaraTapLine::inputPadding);
+    const auto end = delays[numTaps - 1] + numSamples;
+    int first = 0, last = 0; // the taps reaching the current positions: [first, last)
+
+    for (auto position = delays[0]; position < end;)
+    {
+        auto physical = readIndex + position;
+        if (physical >= ringLength)
+            physical -= ringLength;
+        const auto runEnd = juce::jmin (end, position + ringLength - physical);
+        const auto offset = physical - position; // ring[offset + p] is position p of this run
+
+        // Where each tap reads for ring position p of this run: copies + tapOffsets[k] + p, in the copy in
+        // which the groups the run reads (at p, p + group, ...) start aligned.
+        auto* tapOffsets = input.tapOffsets;
+        for (int k = first; k < numTaps; ++k)
+        {
+            const auto shift = (position - delays[k]) & 7;
+            tapOffsets[k] = shift * input.stride + DevadaraTapLine::inputPadding - shift - delays[k];
+        }
+
+        // Eight groups at a time: each tap's eight multiply-adds are independent of one another.
+        for (; position + tile <= runEnd; position += tile)
+        {
+            while (delays[first] + numSamples <= position)
+                ++first;
+            while (last < numTaps && delays[last] < position + tile)
+                ++last;
+
+            // Eight named sums, so that each stays in a register from the first tap to the last.
+            auto* t = ring + offset + position;
+            auto s0 = loadGroup<Group> (t), s1 = loadGroup<Group> (t + group), s2 = loadGroup<Group> (t + 2 * group),
+                 s3 = loadGroup<Group> (t + 3 * group), s4 = loadGroup<Group> (t + 4 * group),
+                 s5 = loadGroup<Group> (t + 5 * group), s6 = loadGroup<Group> (t + 6 * group),
+                 s7 = loadGroup<Group> (t + 7 * group);
+            for (int k = first; k < last; ++k)
+            {
+                const auto gain = gains[k];
+                const auto* x = input.copies + (tapOffsets[k] + position);
+                s0 += gain * loadGroup<Group> (x);
+                s1 += gain * loadGroup<Group> (x + group);
+                s2 += gain * loadGroup<Group> (x + 2 * group);
+                s3 += gain * loadGroup<Group> (x + 3 * group);
+                s4 += gain * loadGroup<Group> (x + 4 * group);
+                s5 += gain * loadGroup<Group> (x + 5 * group);
+                s6 += gain * loadGroup<Group> (x + 6 * group);
+                s7 += gain * loadGroup<Group> (x + 7 * group);
+            }
+            storeGroup (t, s0);
+            storeGroup (t + group, s1);
+            storeGroup (t + 2 * group, s2);
+            storeGroup (t + 3 * group, s3);
+            storeGroup (t + 4 * group, s4);
+            storeGroup (t + 5 * group, s5);
+            storeGroup (t + 6 * group, s6);
+            storeGroup (t + 7 * group, s7);
+        }
+
+        for (; position + group <= runEnd; position += group)
+        {
+            while (delays[first] + numSamples <= position)
+                ++first;
+            while (last < numTaps && delays[last] < position + group)
+                ++last;
+
+            auto sum = loadGroup<Group> (ring + offset + position);
+            for (int k = first; k < last; ++k)
+                sum += gains[k] * loadGroup<Group> (input.copies + (tapOffsets[k] + position));
+            storeGroup (ring + offset + position, sum);
+        }
+
+        for (; position < runEnd; ++position)
+        {
+            while (delays[first] + numSamples <= position)
+                ++first;
+            while (last < numTaps && delays[last] <= position)
+                ++last;
+
+            auto sum = ring[offset + position];
+            for (int k = first; k < last; ++k)
+                sum += gains[k] * *input.at (position - delays[k]);
+            ring[offset + position] = sum;
+        }
+    }
+}
+
+// The taps cost 2000 multiply-adds per sample: on processors with AVX2 and FMA a copy with eight-lane
+// groups, chosen once at load time, runs them about twice as fast as the plain one.
+void addTapsPlain (float* ring, int ringLength, int readIndex, const ShiftedInput& input, int numSamples,
+                   const int* delays, const float* gains, int numTaps) noexcept
+{
+    addTapsIn<NarrowGroup> (ring, ringLength, readIndex, input, numSamples, delays, gains, numTaps);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+__attribute__ ((target ("arch=x86-64-v3"))) void addTapsAvx2 (float* ring, int ringLength, int readIndex,
+                                                             const ShiftedInput& input, int numSamples,
+                                                             const int* delays, const float* gains,
+                                                             int numTaps) noexcept
+{
+    addTapsIn<WideGroup> (ring, ringLength, readIndex, input, numSamples, delays, gains, numTaps);
+}
+
+bool supportsAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("x86-64-v3");
+}
+
+const auto addTaps = supportsAvx2() ? &addTapsAvx2 : &addTapsPlain;
+#else
+const auto addTaps = &addTapsPlain;
+#endif
 } // namespace
 
 //==============================================================================
@@ -74,11 +230,16 @@ DevadaraTapLine::DevadaraTapLine (const DevadaraSettings& settingsIn, const std:
 {
 }
 
-void DevadaraTapLine::prepare()
+void DevadaraTapLine::prepare (int maximumPart)
 {
     readIndex = 0;
     feedbackIndex = settings.loopLength;
     ring.assign (static_cast<size_t> (juce::jmax (1, settings.lineLength)), 0.0f);
+    shiftedStride = (juce::jmax (1, maximumPart) + 2 * inputPadding + 15) / 8 * 8;
+    shiftedInputs.assign (static_cast<size_t> (8 * shiftedStride + 8), 0.0f);
+    tapDelays.assign (taps.size(), 0);
+    tapGains.assign (taps.size(), 0.0f);
+    tapOffsets.assign (taps.size(), 0);
 }
 
 void DevadaraTapLine::process (const float* input, float* output, int numSamples) noexcept
@@ -86,32 +247,50 @@ void DevadaraTapLine::process (const float* input, float* output, int numSamples
     const auto length = static_cast<int> (ring.size());
     auto* data = ring.data();
 
-    for (const auto& tap : taps)
+    const auto numTaps = static_cast<int> (juce::jmin (taps.size(), tapDelays.size()));
+    for (size_t k = 0; k < static_cast<size_t> (numTaps); ++k)
     {
-        auto start = readIndex + tap.delay;
-        if (start >= length)
-            start -= length;
-
-        const auto gain = tap.gain * 0.09f;
-        const auto firstRun = juce::jmin (numSamples, length - start);
-
-        addScaled (data + start, input, gain, firstRun);
-        if (firstRun < numSamples)
-            addScaled (data, input + firstRun, gain, numSamples - firstRun);
+        tapDelays[k] = taps[k].delay;
+        tapGains[k] = taps[k].gain * 0.09f;
     }
 
-    const auto feedback = settings.feedback;
-
-    for (int i = 0; i < numSamples; ++i)
+    // Copy k holds input sample i at index i + inputPadding - k; the zeros before it are never written.
+    auto* copies = shiftedInputs.data();
+    while ((reinterpret_cast<std::uintptr_t> (copies) & 31) != 0)
+        ++copies;
+    for (int shift = 0; shift < 8; ++shift)
     {
-        const auto out = data[readIndex];
-        output[i] = out;
-        data[readIndex] = 0.0f;
-        data[feedbackIndex] += feedback * out;
+        auto* copy = copies + shift * shiftedStride + inputPadding - shift;
+        std::copy (input, input + numSamples, copy);
+        std::fill (copy + numSamples, copy + numSamples + inputPadding + 8, 0.0f);
+    }
 
-        if (++readIndex == length)
+    if (numTaps > 0)
+        addTaps (data, length, readIndex, { copies, shiftedStride, tapOffsets.data() }, numSamples, tapDelays.data(),
+                 tapGains.data(), numTaps);
+
+    // The output is read and cleared, and fed back one loop later; the two runs never overlap
+    // (a part is at most one loop long).
+    const auto feedback = settings.feedback;
+    for (int done = 0; done < numSamples;)
+    {
+        const auto run = juce::jmin (numSamples - done, length - readIndex, length - feedbackIndex);
+        auto* read = data + readIndex;
+        auto* fed = data + feedbackIndex;
+        auto* out = output + done;
+        for (int i = 0; i < run; ++i)
+        {
+            const auto value = read[i];
+            out[i] = value;
+            read[i] = 0.0f;
+            fed[i] += feedback * value;
+        }
+        done += run;
+        readIndex += run;
+        feedbackIndex += run;
+        if (readIndex == length)
             readIndex = 0;
-        if (++feedbackIndex == length)
+        if (feedbackIndex == length)
             feedbackIndex = 0;
     }
 }
@@ -143,8 +322,8 @@ void DevadaraReverb::prepare (double sampleRate, int maximumBlockSize)
     tapGenerator.generateBoth();
     tapGenerator.updateGains();
 
-    lineLeft.prepare();
-    lineRight.prepare();
+    lineLeft.prepare (partCapacity);
+    lineRight.prepare (partCapacity);
     widthInitialised = mixInitialised = false;
 }
 

@@ -68,23 +68,36 @@ private:
 };
 
 /** A ring of two seconds into which every tap adds the scaled input at its delay; its output is fed
-    back one second later with the loop gain, so the tail outlasts the one-second pattern. */
+    back one second later with the loop gain, so the tail outlasts the one-second pattern.
+
+    The taps are summed 64 ring samples at a time: each tile is loaded once, takes the
+    contributions of the taps that reach it (in tap order, as one tap after another would add them)
+    and is stored once, instead of every tap reading and writing the ring. */
 class DevadaraTapLine
 {
 public:
     DevadaraTapLine (const DevadaraSettings& settings, const std::vector<DevadaraTap>& taps);
 
-    void prepare();
+    /** Sizes the ring and the work buffers for parts of up to maximumPart samples. Message thread. */
+    void prepare (int maximumPart);
 
-    /** Mono input to one output, numSamples at most loopLength. */
+    /** Mono input to one output, numSamples at most loopLength and at most the prepared part. */
     void process (const float* input, float* output, int numSamples) noexcept;
 
     int getRingSize() const noexcept { return static_cast<int> (ring.size()); }
+
+    /** Zeros on each side of the padded input: a tile of 64 positions reaches this far past a tap's ends. */
+    static constexpr int inputPadding = 64;
 
 private:
     const DevadaraSettings& settings;
     const std::vector<DevadaraTap>& taps;
     std::vector<float> ring;
+    std::vector<float> shiftedInputs;
+    int shiftedStride = 0;
+    std::vector<int> tapDelays;
+    std::vector<float> tapGains;
+    std::vector<int> tapOffsets;
     int readIndex = 0;
     int feedbackIndex = 0;
 };

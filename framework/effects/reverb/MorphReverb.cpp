@@ -15,20 +15,19 @@ float unitRange (float value) noexcept { return value > 0.0f ? (value < 1.0f ? v
 MorphReverb::MorphReverb (MacroChainEssentials& essentials, juce::ValueTree& element)
     : MorphableEffect (essentials, element)
 {
-    reverb.setEnabled (true);
 }
 
 void MorphReverb::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    reverb.prepare (newSpec);
+    reverb.setSampleRate (newSpec.sampleRate);
 }
 
 void MorphReverb::updateParameters()
 {
     if (takeFlag (parametersPending))
     {
-        juce::dsp::Reverb::Parameters parameters;
+        FreeverbCore::Parameters parameters;
         {
             const juce::ScopedLock sl (effectLock);
             parameters.roomSize = unitRange (readFloat (ChainIds::room));
@@ -52,7 +51,11 @@ void MorphReverb::process (const juce::dsp::ProcessContextReplacing<float>& cont
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    reverb.process (context);
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+    if (numChannels == 1)
+        reverb.processMono (block.getChannelPointer (0), numSamples);
+    else
+        reverb.processStereo (block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
 
     // A non-finite input would otherwise ring in the combs for ever.
     if (containsNonFinite (block))

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/reverb/FreeverbCore.h"
 
 namespace orvane
 {
-/** Type "Reverb": JUCE's reverb with the six fields of its parameter record set together from
-    "room" (room size), "damp" (damping), "wet", "dry", "width" and "freeze". Room size and damping
-    are held to 0..1, the range in which the reverb's comb feedback stays below 1. A block of one
-    channel is processed as mono, one of two as stereo, any other passes unchanged. */
+/** Type "Reverb": JUCE's reverb (as FreeverbCore, the same output at a fraction of the cost) with the
+    six fields of its parameter record set together from "room" (room size), "damp" (damping), "wet",
+    "dry", "width" and "freeze". Room size and damping are held to 0..1, the range in which the
+    reverb's comb feedback stays below 1. A block of one channel is processed as mono, one of two as
+    stereo, any other passes unchanged. */
 struct MorphReverb final : public MorphableEffect
 {
     MorphReverb (MacroChainEssentials& essentials, juce::ValueTree& element);
@@ -18,6 +20,6 @@ struct MorphReverb final : public MorphableEffect
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 
-    juce::dsp::Reverb reverb;
+    FreeverbCore reverb;
 };
 } // namespace orvane

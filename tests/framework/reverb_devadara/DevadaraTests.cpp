@@ -259,3 +259,110 @@ TEST (MorphDevadara, KeepsItsTailWhileOffAndAllocatesNothingWhileRunning)
     processBlock (effect, buffer);
     EXPECT_GT (signals::peak (buffer), 0.0f);
 }
+
+//==============================================================================
+// The tap line against its direct form: every tap reads and writes its own run of the ring. The same
+// multiply-add per tap in the same tap order (and the same choice of AVX2 copy), so the outputs are
+// expected to agree exactly; 1e-6 of the peak leaves room only for a compiler fusing differently.
+namespace
+{
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_TEST_TAP_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define ORVANE_TEST_TAP_CLONES
+#endif
+
+ORVANE_TEST_TAP_CLONES void referenceAddScaled (float* __restrict destination, const float* __restrict source,
+                                                float gain, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] += gain * source[i];
+}
+
+struct ReferenceTapLine
+{
+    ReferenceTapLine (const DevadaraSettings& s, const std::vector<DevadaraTap>& t)
+        : settings (s), taps (t), ring (static_cast<size_t> (s.lineLength), 0.0f), feedbackIndex (s.loopLength)
+    {
+    }
+
+    void process (const float* input, float* output, int numSamples)
+    {
+        const auto length = static_cast<int> (ring.size());
+        for (const auto& tap : taps)
+        {
+            auto start = readIndex + tap.delay;
+            if (start >= length)
+                start -= length;
+            const auto firstRun = juce::jmin (numSamples, length - start);
+            referenceAddScaled (ring.data() + start, input, tap.gain * 0.09f, firstRun);
+            if (firstRun < numSamples)
+                referenceAddScaled (ring.data(), input + firstRun, tap.gain * 0.09f, numSamples - firstRun);
+        }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto out = ring[(size_t) readIndex];
+            output[i] = out;
+            ring[(size_t) readIndex] = 0.0f;
+            ring[(size_t) feedbackIndex] += settings.feedback * out;
+            readIndex = (readIndex + 1) % length;
+            feedbackIndex = (feedbackIndex + 1) % length;
+        }
+    }
+
+    const DevadaraSettings& settings;
+    const std::vector<DevadaraTap>& taps;
+    std::vector<float> ring;
+    int readIndex = 0, feedbackIndex = 0;
+};
+} // namespace
+
+TEST (DevadaraTapLine, MatchesEveryTapWritingItsOwnRunOnNoiseSilenceAndChangingTimes)
+{
+    for (const auto sampleRate : { 48000.0f, 44100.0f, 8000.0f })
+    {
+        DevadaraSettings settings;
+        settings.sampleRate = sampleRate;
+        settings.msSamples = static_cast<int> (std::round (sampleRate / 1000.0f));
+        settings.loopLength = 1000 * settings.msSamples;
+        settings.lineLength = 2000 * settings.msSamples;
+        DevadaraTapGenerator generator (settings);
+        generator.seed (11);
+        generator.generateBoth();
+
+        constexpr int maximumPart = 2048;
+        DevadaraTapLine line (settings, generator.tapSets[1]);
+        line.prepare (maximumPart);
+        ReferenceTapLine reference (settings, generator.tapSets[1]);
+
+        juce::AudioBuffer<float> source (1, 4 * settings.loopLength);
+        source.clear();
+        juce::AudioBuffer<float> noise (1, settings.loopLength / 2);
+        signals::noise (noise, 3, 0.5f);
+        source.copyFrom (0, 100, noise, 0, 0, noise.getNumSamples()); // then silence, round the loop twice
+        std::vector<float> expected ((size_t) maximumPart), actual ((size_t) maximumPart);
+
+        float maxDifference = 0.0f, peak = 0.0f;
+        const int blockSizes[] = { 512, 1, 7, 2048, 333, 64 };
+        int block = 0;
+        for (int start = 0; start < source.getNumSamples(); ++block)
+        {
+            // A reverb time that changes now and then changes every tap gain and the loop gain.
+            settings.tapTime = 0.5f + 0.4f * static_cast<float> ((block / 40) % 4);
+            settings.feedback = std::pow (0.001f, static_cast<float> (settings.loopLength) / (settings.tapTime * sampleRate));
+            generator.updateGains();
+
+            const auto length = juce::jmin (blockSizes[block % 6], source.getNumSamples() - start);
+            reference.process (source.getReadPointer (0, start), expected.data(), length);
+            line.process (source.getReadPointer (0, start), actual.data(), length);
+            for (size_t i = 0; i < (size_t) length; ++i)
+            {
+                maxDifference = juce::jmax (maxDifference, std::abs (expected[i] - actual[i]));
+                peak = juce::jmax (peak, std::abs (expected[i]));
+            }
+            start += length;
+        }
+        EXPECT_GT (peak, 0.01f) << sampleRate;
+        EXPECT_LE (maxDifference, 1.0e-6f * peak) << sampleRate;
+    }
+}
