@@ -5,15 +5,23 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace orvane::test
 {
-/** One processor of a chain product (any class with getPlugin() returning its plug-in object),
-    set to 48 kHz and 512-sample blocks, with its parameters reachable by id. */
-template <typename Processor> struct ProductInstance
+/** The rate and block size every product instance of the tests runs at. */
+struct ProductTiming
 {
     static constexpr double rate = 48000.0;
     static constexpr int block = 512;
+};
+
+/** One processor of a chain product (any class with getPlugin() returning its plug-in object),
+    set to 48 kHz and 512-sample blocks, with its parameters reachable by id. */
+template <typename Processor> struct ProductInstance : ProductTiming
+{
 
     ProductInstance() { processor.setRateAndBufferSizeDetails (rate, block); }
 
@@ -43,6 +51,20 @@ template <typename Processor> struct ProductInstance
     {
         auto buffer = signals::make (2, static_cast<int> (seconds * rate));
         run (buffer);
+    }
+
+    /** Runs 10 ms of silence through the prepared instance, then waits 10 ms, until the condition
+        holds (a background job such as decoding an impulse response has finished) or about 5 s
+        have passed; then runs 0.2 s more silence (past a cross-fade) and returns the condition. */
+    bool runSilenceUntil (const std::function<bool()>& ready)
+    {
+        for (int i = 0; i < 500 && !ready(); ++i)
+        {
+            runSilence (0.01);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        runSilence (0.2);
+        return ready();
     }
 
     /** The current value of one parameter of a chain effect (its element's attribute). */
