@@ -5,6 +5,7 @@
 #include "BreloTestSupport.h"
 
 #include "framework/ui/kit/CtrlClickFlag.h"
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -51,19 +52,9 @@ TEST (BreloEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderThe
     Instance brelo;
     auto editor = openEditor<Editor> (brelo);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1110);
-    EXPECT_EQ (editor->getHeight(), 569);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 555);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 2220);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1110.0 / 569.0, 1.0e-9);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {1110, 569});
 
-    editor->setSize (2220, 1138);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat11, 2.0f);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 1110, 569));
-    EXPECT_EQ (static_cast<int> (brelo.plugin().state->state.getProperty ("Width")), 2220);
-    EXPECT_EQ (brelo.processor.getEditorSize(), (orvane::EditorSize{2220, 1138}));
+    expectResizeScalesThePanelAndRecordsTheSize (brelo, *editor, {1110, 569}, {2220, 1138});
 
     auto& panel = editor->mainPanel;
     const auto indexOf = [&brelo] (const char* id) { return brelo.parameter (id).getParameterIndex(); };
@@ -92,10 +83,7 @@ TEST (BreloEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderThe
 
 TEST (BreloEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    using Processor = brelo::AudioPluginAudioProcessor;
-    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }
 
 TEST (BreloEditor, ThePanelPlacesItsControlsFromThePanelTable)

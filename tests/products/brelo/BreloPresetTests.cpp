@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -14,19 +15,9 @@ using brelo::test::Instance;
 
 namespace
 {
-juce::ValueTree presetDocument (const juce::String& title)
-{
-    const auto resource = orvane::BinaryDataWrapper::getInstance()->find (title + ".preset");
-    auto xml = juce::parseXML (resource.asText());
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
-
 juce::StringArray embeddedFiles()
 {
-    juce::StringArray files;
-    for (int i = 0; i < BreloBinaryData::namedResourceListSize; ++i)
-        files.add (BreloBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (BreloBinaryData::originalFilenames, BreloBinaryData::namedResourceListSize);
 }
 } // namespace
 
@@ -56,18 +47,12 @@ TEST (BreloResources, TheIndexHoldsTheListedResourcesInTheirOrderUnderTheirNames
     EXPECT_EQ (files.indexOf ("Baumans-Regular.ttf"), 0);
     EXPECT_EQ (files.indexOf ("EnabledButton.png"), 1);
     EXPECT_EQ (files.indexOf ("Inter_18pt-Medium.ttf"), 30) << "after the 28 presets";
-    int previous = -1;
-    for (const auto& file : ordered)
-    {
-        const auto position = files.indexOf (file);
-        EXPECT_GT (position, previous) << file;
-        previous = position;
-    }
+    expectInThisOrder (files, ordered);
     for (int i = 2; i < 30; ++i)
         EXPECT_TRUE (files[i].endsWith (".preset")) << files[i];
 
     // Resource names drop "-" and "!", turn spaces and dots into "_" and never start with a digit.
-    const std::pair<const char*, const char*> names[] = {
+    const ResourceName names[] = {
         {"BRELO__CONDENSER__V3__190924_wav", "BRELO - CONDENSER - V3 - 190924.wav"},
         {"_2_Brelos_on_Bass_preset", "2 Brelos on Bass.preset"},
         {"backgroundcond_png", "background-cond.png"},
@@ -75,13 +60,7 @@ TEST (BreloResources, TheIndexHoldsTheListedResourcesInTheirOrderUnderTheirNames
         {"Sharp_preset", "Sharp!.preset"},
         {"BaumansRegular_ttf", "Baumans-Regular.ttf"},
     };
-    for (const auto& [resource, file] : names)
-    {
-        EXPECT_STREQ (BreloBinaryData::getNamedResourceOriginalFilename (resource), file);
-        int size = 0;
-        EXPECT_NE (BreloBinaryData::getNamedResource (resource, size), nullptr) << resource;
-        EXPECT_GT (size, 0) << resource;
-    }
+    expectNamedResources (BreloBinaryData::getNamedResourceOriginalFilename, BreloBinaryData::getNamedResource, names);
     int size = 7;
     EXPECT_EQ (BreloBinaryData::getNamedResource ("Default.preset", size), nullptr);
     EXPECT_EQ (size, 0);

@@ -7,6 +7,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/StateBlob.h"
 
@@ -19,20 +20,6 @@ namespace
 {
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
-
-juce::AudioBuffer<float> toneBlocks (int blocks, double frequency, float amplitude)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::sine (buffer, frequency, rate, amplitude);
-    return buffer;
-}
 
 /** The RMS of channel 0 over the last part of the buffer, from the given sample on. */
 float tailRms (const juce::AudioBuffer<float>& buffer, int from)
@@ -148,16 +135,8 @@ TEST (BreloPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
     EXPECT_NEAR (brelo.effectValue (6, "frequency2"), 252.0f, 1.0e-2f);
     EXPECT_NEAR (brelo.effectValue (6, "gain2"), -14.0f, 1.0e-4f);
 
-    struct Row
-    {
-        const char* macro;
-        float value;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
     // clang-format off
-    const Row rows[] = {
+    const MacroRow rows[] = {
         { "Gain", 0.0f, 7, "mix", 0.02f },          { "Gain", 0.0f, 7, "lowpass", 20000.0f },
         { "Gain", 1.0f, 7, "mix", 0.75f },          { "Gain", 1.0f, 7, "lowpass", 10386.0f },
         { "Gain", 1.0f, 7, "outGain", 0.61f },      { "Reverb", 0.0f, 10, "mix", 0.0f },
@@ -169,12 +148,7 @@ TEST (BreloPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
         { "Output", 0.0f, 13, "gain", -11.0f },     { "Output", 1.0f, 13, "gain", 14.0f },
     };
     // clang-format on
-    for (const auto& row : rows)
-    {
-        brelo.set (row.macro, row.value);
-        EXPECT_NEAR (brelo.effectValue (row.effect, row.attribute), row.expected, 1.0e-3f)
-            << row.macro << " " << row.value << ": effect " << row.effect << " " << row.attribute;
-    }
+    expectMacroRows (brelo, rows, 1.0e-3f);
 
     // The bands' types and switches keep their stored values: effect 1's bands 2 to 5 run.
     for (int band = 1; band <= 6; ++band)
@@ -463,23 +437,12 @@ TEST (BreloProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
     brelo.prepare (256);
     ASSERT_TRUE (brelo::test::waitForImpulseResponses (brelo));
     auto buffer = noiseBlocks (1, 8, 0.7f);
-    juce::MidiBuffer midi;
 
     const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f}, {"Reverb", 0.0f},       {"Reverb", 0.4f},
                                                      {"Bright", 1.0f},     {"Gain", 0.9f},         {"Microphone", 0.0f},
                                                      {"Intensity", 0.7f},  {"Oversampling", 0.0f}, {"Bypass", 1.0f}};
-    for (const auto& [id, v] : changes)
-    {
-        brelo.set (id, v);
-        for (int i = 0; i < 24; ++i) // past the 0.1 s fade, when a faded cabinet is turned off
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            brelo.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    // Past the 0.1 s fade, when a faded cabinet is turned off
+    expectChangesProcessWithoutAllocating (brelo, buffer, changes, 24);
 }
 
 TEST (BreloProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)

@@ -5,9 +5,6 @@
 #include "framework/effects/convolution/MorphConvolution.h"
 #include "tests/support/ProductInstance.h"
 
-#include <chrono>
-#include <thread>
-
 namespace brelofx::test
 {
 using Instance = orvane::test::ProductInstance<AudioPluginAudioProcessor>;
@@ -21,19 +18,13 @@ inline orvane::MorphConvolution* reverbOf (Instance& brelo)
     and taken it over, then past JUCE's cross-fade. False after about 5 s. */
 inline bool waitForImpulseResponse (Instance& brelo)
 {
-    const auto loaded = [&brelo]
-    {
-        auto* effect = reverbOf (brelo);
-        return effect != nullptr && effect->processor.getEngine().hasResponse() &&
-               (!effect->processingEnabled.load() ||
-                effect->processor.getEngine().getCurrentResponseSize() > 1000);
-    };
-    for (int i = 0; i < 500 && !loaded(); ++i)
-    {
-        brelo.runSilence (0.01);
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-    brelo.runSilence (0.2);
-    return loaded();
+    return brelo.runSilenceUntil (
+        [&brelo]
+        {
+            auto* effect = reverbOf (brelo);
+            return effect != nullptr && effect->processor.getEngine().hasResponse() &&
+                   (!effect->processingEnabled.load() ||
+                    effect->processor.getEngine().getCurrentResponseSize() > 1000);
+        });
 }
 } // namespace brelofx::test
