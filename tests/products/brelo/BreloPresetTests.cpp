@@ -142,7 +142,7 @@ TEST (BreloPresets, TheListAndEveryDocumentFollowTheRules)
     for (const auto& title : names)
     {
         EXPECT_TRUE (files.contains (title + ".preset")) << title;
-        const auto preset = presetDocument (title);
+        const auto preset = embeddedPresetDocument (title);
         ASSERT_TRUE (preset.hasType ("Parameters")) << title;
         EXPECT_TRUE (preset.getProperty ("Preset").toString().isNotEmpty()) << title;
         ASSERT_EQ (preset.getNumChildren(), 15) << title;
