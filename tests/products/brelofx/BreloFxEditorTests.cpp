@@ -3,6 +3,7 @@
 #include "BreloFXPanelTable.h"
 #include "BreloFxTestSupport.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -35,18 +36,9 @@ TEST (BreloFxEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderT
     Instance brelo;
     auto editor = openEditor<Editor> (brelo);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 630);
-    EXPECT_EQ (editor->getHeight(), 450);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 315);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1260);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 630.0 / 450.0, 1.0e-9);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {630, 450});
 
-    editor->setSize (1260, 900);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat11, 2.0f);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 630, 450));
-    EXPECT_EQ (static_cast<int> (brelo.plugin().state->state.getProperty ("Width")), 1260);
+    expectResizeScalesThePanelAndRecordsTheSize (brelo, *editor, {630, 450}, {1260, 900});
 
     auto& panel = editor->mainPanel;
     const auto indexOf = [&brelo] (const char* id) { return brelo.parameter (id).getParameterIndex(); };

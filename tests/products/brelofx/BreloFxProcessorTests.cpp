@@ -5,6 +5,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/StateBlob.h"
 
@@ -18,13 +19,6 @@ namespace
 {
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** The RMS of channel 0 over [from, to). */
 double rmsOf (const juce::AudioBuffer<float>& buffer, int from, int to)
@@ -127,16 +121,8 @@ TEST (BreloFxPlugin, ConstructionBuildsTheSixEffectsTheBindingsAndTheDefaultPres
 TEST (BreloFxPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
 {
     Instance brelo;
-    struct Row
-    {
-        const char* macro;
-        float value;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
     // clang-format off
-    const Row rows[] = {
+    const MacroRow rows[] = {
         { "Input", 0.5f, 0, "gain", 0.5f },          { "Input", 0.0f, 0, "gain", -11.0f },
         { "Input", 1.0f, 0, "gain", 12.0f },         { "Output", 0.5f, 5, "gain", 0.0f },
         { "Output", 0.0f, 5, "gain", -12.0f },       { "Output", 1.0f, 5, "gain", 12.0f },
@@ -152,12 +138,7 @@ TEST (BreloFxPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
         { "Blend", 0.3f, 1, "bypass6", 1.0f },       { "Blend", 0.3f, 1, "gain5", 3.8f },
     };
     // clang-format on
-    for (const auto& row : rows)
-    {
-        brelo.set (row.macro, row.value);
-        EXPECT_NEAR (brelo.effectValue (row.effect, row.attribute), row.expected, 1.0e-3f)
-            << row.macro << " " << row.value << ": effect " << row.effect << " " << row.attribute;
-    }
+    expectMacroRows (brelo, rows, 1.0e-3f);
 }
 
 TEST (BreloFxPlugin, InputAndOutputMoveASteadyToneByTheirMorphedGains)
@@ -319,18 +300,7 @@ TEST (BreloFxProcessor, ProcessingAllocatesNothingAndOversizedBlocksRunInPieces)
     juce::MidiBuffer midi;
     const std::pair<const char*, float> changes[] = {
         {"Reverb", 0.0f}, {"Reverb", 0.6f}, {"Speed", 0.9f}, {"Oversampling", 1.0f}, {"Bypass", 1.0f}};
-    for (const auto& [id, v] : changes)
-    {
-        brelo.set (id, v);
-        for (int i = 0; i < 16; ++i)
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            brelo.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    expectChangesProcessWithoutAllocating (brelo, buffer, changes, 16);
     auto large = signals::make (2, 3000);
     signals::noise (large, 3, 0.5f);
     brelo.processor.processBlock (large, midi);
