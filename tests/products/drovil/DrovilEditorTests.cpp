@@ -2,6 +2,7 @@
 #include "DrovilLayout.h"
 #include "DrovilPanelTable.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -28,13 +29,7 @@ TEST (DrovilEditor, OpensAt1200By570AndScalesByWidthWithinHalfAndTwice)
     Instance drovil;
     auto editor = openEditor<Editor> (drovil);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1200);
-    EXPECT_EQ (editor->getHeight(), 570);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 600);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 2400);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 1140);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1200.0 / 570.0, 1.0e-9);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {1200, 570});
 
     editor->setSize (600, 285);
     EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 0.5f);
@@ -51,10 +46,7 @@ TEST (DrovilEditor, OpensAt1200By570AndScalesByWidthWithinHalfAndTwice)
 
 TEST (DrovilEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    using Processor = drovil::AudioPluginAudioProcessor;
-    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }
 
 TEST (DrovilEditor, ThePanelPlacesItsControlsFromTheLayoutTable)
