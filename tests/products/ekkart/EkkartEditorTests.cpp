@@ -1,6 +1,7 @@
 #include "EkkartEditor.h"
 #include "EkkartPanelTable.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -35,22 +36,10 @@ TEST (EkkartEditor, OpensAtItsStoredSizeScalesAsAWholeAndRecordsItsSize)
     Instance ekkart;
     auto editor = openEditor<Editor> (ekkart);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 735);
-    EXPECT_EQ (editor->getHeight(), 435);
-    auto* constrainer = editor->getConstrainer();
-    ASSERT_NE (constrainer, nullptr);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 367);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1470);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 870);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 735.0 / 435.0, 1.0e-6);
-    EXPECT_TRUE (editor->isResizable());
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {735, 435});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFF8C8C8C));
 
-    editor->setSize (1470, 870);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 735, 435));
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_EQ (static_cast<int> (ekkart.plugin().state->state.getProperty ("Width")), 1470);
-    EXPECT_EQ (static_cast<int> (ekkart.plugin().state->state.getProperty ("Height")), 870);
+    expectResizeScalesThePanelAndRecordsTheSize (ekkart, *editor, {735, 435}, {1470, 870});
     closeEditor (ekkart, editor);
 
     auto reopened = openEditor<Editor> (ekkart);
@@ -180,7 +169,5 @@ TEST (EkkartEditor, TheBackgroundNamesEveryControl)
 
 TEST (EkkartEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    const orvane::EditorSize design{ekkart::EkkartReverbAudioProcessor::defaultWidth, ekkart::EkkartReverbAudioProcessor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }

@@ -3,6 +3,7 @@
 #include "EkkartProcessor.h"
 
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,7 @@ using Instance = ProductInstance<ekkart::EkkartReverbAudioProcessor>;
 
 juce::StringArray embeddedFileNames()
 {
-    juce::StringArray files;
-    for (int i = 0; i < EkkartBinaryData::namedResourceListSize; ++i)
-        files.add (EkkartBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (EkkartBinaryData::originalFilenames, EkkartBinaryData::namedResourceListSize);
 }
 
 juce::ValueTree presetDocument (const juce::String& title)

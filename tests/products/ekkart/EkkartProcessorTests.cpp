@@ -6,6 +6,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 
@@ -22,13 +23,6 @@ constexpr int block = Instance::block;
 
 /** The impulse response's length: 104,448 frames at 44.1 kHz. */
 constexpr double responseSeconds = 104448.0 / 44100.0;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** Runs silent blocks until the convolution holds its impulse response (false after 3 s). */
 bool waitForResponse (Instance& ekkart)
@@ -364,23 +358,11 @@ TEST (EkkartProcessor, ProcessingAllocatesNothingWhileTheSwitchesAndMacrosMove)
     ekkart.prepare (256);
     ASSERT_TRUE (waitForResponse (ekkart));
     auto buffer = noiseBlocks (1, 8, 0.7f);
-    juce::MidiBuffer midi;
 
     const std::pair<const char*, float> changes[] = {{"FilterOn", 0.0f}, {"Reverb", 1.0f}, {"WidthOn", 0.0f},
                                                      {"Filter", 0.9f},   {"On", 0.0f},     {"Blend", 0.3f},
                                                      {"On", 1.0f},       {"Out", 0.1f}};
-    for (const auto& [id, v] : changes)
-    {
-        ekkart.set (id, v);
-        for (int i = 0; i < 6; ++i)
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            ekkart.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    expectChangesProcessWithoutAllocating (ekkart, buffer, changes, 6);
 }
 
 TEST (EkkartProcessor, EveryAudioShapeIsHandled)
