@@ -4,6 +4,7 @@
 #include "FrembleParameters.h"
 #include "FrembleTestSupport.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -24,20 +25,10 @@ TEST (FrembleEditor, OpensAtItsDesignSizeScalesAsAWholeAndRecordsItsSize)
     Instance fremble;
     auto editor = openEditor<Editor> (fremble);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 500);
-    EXPECT_EQ (editor->getHeight(), 625);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 250);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1000);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 1250);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 0.8, 1.0e-6);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {500, 625});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFFF378C8));
 
-    editor->setSize (1000, 1250);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 500, 625));
-    EXPECT_EQ (static_cast<int> (fremble.plugin().state->state.getProperty ("Width")), 1000);
-    EXPECT_EQ (static_cast<int> (fremble.plugin().state->state.getProperty ("Height")), 1250);
+    expectResizeScalesThePanelAndRecordsTheSize (fremble, *editor, {500, 625}, {1000, 1250});
     closeEditor (fremble, editor);
 }
 

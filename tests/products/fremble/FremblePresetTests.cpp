@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 #include "tests/support/StateBlob.h"
 #include "tests/support/TestResources.h"
 
@@ -20,10 +21,7 @@ using Core = fremble::ReverbCore;
 
 juce::StringArray embeddedFiles()
 {
-    juce::StringArray files;
-    for (int i = 0; i < FrembleBinaryData::namedResourceListSize; ++i)
-        files.add (FrembleBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (FrembleBinaryData::originalFilenames, FrembleBinaryData::namedResourceListSize);
 }
 
 juce::ValueTree presetDocument (const juce::String& title)

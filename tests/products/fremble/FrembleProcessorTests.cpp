@@ -5,6 +5,7 @@
 #include "framework/effects/stereo/MorphGain.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@ namespace
 using Core = fremble::ReverbCore;
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** Only the reverb section and the gains: the lo-fi section and the compressor off. */
 void reverbOnly (Instance& fremble)
@@ -382,24 +376,12 @@ TEST (FrembleProcessor, ProcessingAllocatesNothingWhileTheSwitchesAndMacrosMove)
     fremble.prepare (256);
     ASSERT_TRUE (waitForResponses (fremble));
     auto buffer = noiseBlocks (1, 8, 0.7f);
-    juce::MidiBuffer midi;
 
     const std::pair<const char*, float> changes[] = {
         {"ReverbOn", 0.0f}, {"ReverbAmount", 0.2f}, {"ReverbOn", 1.0f}, {"RevType", 1.0f},  {"Spring", 1.0f},
         {"LoFiOn", 0.0f},   {"LoFiAmount", 0.9f},   {"CompressorOn", 0.0f}, {"InGain", 0.8f}, {"Bypass", 1.0f},
         {"Blend", 0.3f}};
-    for (const auto& [id, v] : changes)
-    {
-        fremble.set (id, v);
-        for (int i = 0; i < 8; ++i)
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            fremble.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    expectChangesProcessWithoutAllocating (fremble, buffer, changes, 8);
 }
 
 TEST (FrembleProcessor, EveryAudioShapeIsHandledAndTheSectionSwitchesFade)
