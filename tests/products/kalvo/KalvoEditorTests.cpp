@@ -2,6 +2,7 @@
 #include "KalvoPanelTable.h"
 #include "KalvoWidgets.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -36,20 +37,10 @@ TEST (KalvoEditor, OpensAtItsStoredSizeScalesByWidthAndNamesNoParameterToTheHost
     Instance kalvo;
     auto editor = openEditor<Editor> (kalvo);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 500);
-    EXPECT_EQ (editor->getHeight(), 625);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 250);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 312);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1000);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 1250);
-    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 0.8);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {500, 625});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFF1C7882));
 
-    editor->setSize (1000, 1250);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_EQ (static_cast<int> (kalvo.plugin().state->state.getProperty ("Width")), 1000);
-    EXPECT_EQ (kalvo.processor.getEditorSize(), (orvane::EditorSize{1000, 1250}));
+    expectResizeScalesThePanelAndRecordsTheSize (kalvo, *editor, {500, 625}, {1000, 1250});
 
     auto& panel = editor->mainPanel;
     for (juce::Component* control : std::initializer_list<juce::Component*>{
@@ -61,10 +52,7 @@ TEST (KalvoEditor, OpensAtItsStoredSizeScalesByWidthAndNamesNoParameterToTheHost
 
 TEST (KalvoEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    using Processor = kalvo::AudioPluginAudioProcessor;
-    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }
 
 TEST (KalvoEditor, ThePanelPlacesItsControlsAndSelectors)

@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@ using namespace orvane::test;
 namespace
 {
 using Instance = ProductInstance<kalvo::AudioPluginAudioProcessor>;
-
-juce::ValueTree presetDocument (const juce::String& title)
-{
-    const auto resource = orvane::BinaryDataWrapper::getInstance()->find (title + ".preset");
-    auto xml = juce::parseXML (resource.asText());
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
 
 /** The embedded presets' titles in resource-index order. */
 juce::StringArray embeddedPresetTitles()
@@ -65,13 +59,7 @@ TEST (KalvoResources, TheIndexHoldsTheListedResourcesInTheirOrder)
         files.add (KalvoBinaryData::originalFilenames[i]);
     EXPECT_EQ (files.size(), 27 + 43);
 
-    int previous = -1;
-    for (const auto& file : ordered)
-    {
-        const auto position = files.indexOf (file);
-        EXPECT_GT (position, previous) << file;
-        previous = position;
-    }
+    expectInThisOrder (files, ordered);
 
     // The further presets stand among the listed ones in byte order, the two "Kalvo" ones last.
     const auto titles = embeddedPresetTitles();
@@ -117,7 +105,7 @@ TEST (KalvoPresets, TheListIsDefaultThenTheEmbeddedOrderAndEveryDocumentIsConsis
     auto autoGainLast = 0;
     for (const auto& title : names)
     {
-        const auto preset = presetDocument (title);
+        const auto preset = embeddedPresetDocument (title);
         ASSERT_TRUE (preset.hasType ("Parameters")) << title;
         EXPECT_EQ (preset.getProperty ("Preset").toString(),
                    title == "Default" ? juce::String ("Default 211024") : title);

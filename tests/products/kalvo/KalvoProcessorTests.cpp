@@ -8,6 +8,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
@@ -21,13 +22,6 @@ namespace
 using Instance = ProductInstance<kalvo::AudioPluginAudioProcessor>;
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** The normalised value of a choice index of "ClipType" (three choices). */
 float styleValue (int index)
@@ -513,18 +507,8 @@ TEST (KalvoProcessor, ProcessingAllocatesNothingWhateverTheSwitchesAndStyles)
                                                      {"MojoOn", 0.0f},
                                                      {"ClipType", styleValue (0)},
                                                      {"Bypass", 1.0f}};
-    for (const auto& [id, v] : changes)
-    {
-        kalvo.set (id, v);
-        for (int i = 0; i < 16; ++i) // past the 0.1 s fade, when a faded voicing is turned off
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            kalvo.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    // Past the 0.1 s fade, when a faded voicing is turned off
+    expectChangesProcessWithoutAllocating (kalvo, buffer, changes, 16);
 }
 
 TEST (KalvoProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
