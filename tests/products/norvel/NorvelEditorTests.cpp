@@ -4,6 +4,7 @@
 #include "NorvelParameters.h"
 #include "NorvelTestSupport.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -37,18 +38,9 @@ TEST (NorvelEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderTh
     Instance norvel;
     auto editor = openEditor<Editor> (norvel);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 739);
-    EXPECT_EQ (editor->getHeight(), 616);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 369);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1478);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 739.0 / 616.0, 1.0e-9);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {739, 616});
 
-    editor->setSize (1478, 1232);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat11, 2.0f);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 739, 616));
-    EXPECT_EQ (static_cast<int> (norvel.plugin().state->state.getProperty ("Width")), 1478);
+    expectResizeScalesThePanelAndRecordsTheSize (norvel, *editor, {739, 616}, {1478, 1232});
 
     auto& panel = editor->mainPanel;
     const auto indexOf = [&norvel] (const char* id) { return norvel.parameter (id).getParameterIndex(); };
@@ -222,7 +214,5 @@ TEST (NorvelEditor, TheSnapshotShowsTheKnobFramesAndAWindowOpens)
 
 TEST (NorvelEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    const orvane::EditorSize design{norvel::AudioPluginAudioProcessor::defaultWidth, norvel::AudioPluginAudioProcessor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }

@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 #include "tests/support/TestResources.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -15,19 +16,9 @@ using norvel::test::Instance;
 
 namespace
 {
-juce::ValueTree presetDocument (const juce::String& title)
-{
-    const auto resource = orvane::BinaryDataWrapper::getInstance()->find (title + ".preset");
-    auto xml = juce::parseXML (resource.asText());
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
-
 juce::StringArray embeddedFiles()
 {
-    juce::StringArray files;
-    for (int i = 0; i < NorvelBinaryData::namedResourceListSize; ++i)
-        files.add (NorvelBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (NorvelBinaryData::originalFilenames, NorvelBinaryData::namedResourceListSize);
 }
 } // namespace
 
@@ -51,29 +42,17 @@ TEST (NorvelResources, TheIndexHoldsTheResourcesInTheirOrderUnderTheirNames)
                                     "switch.png"};
     EXPECT_EQ (files.indexOf ("EnabledButton.png"), 1);
     EXPECT_EQ (files.indexOf ("NORVEL CON IR - 080424.wav"), 30) << "after the 28 presets";
-    int previous = -1;
-    for (const auto& file : ordered)
-    {
-        const auto position = files.indexOf (file);
-        EXPECT_GT (position, previous) << file;
-        previous = position;
-    }
+    expectInThisOrder (files, ordered);
     for (int i = 2; i < 30; ++i)
         EXPECT_TRUE (files[i].endsWith (".preset")) << files[i];
 
-    const std::pair<const char*, const char*> names[] = {
+    const ResourceName names[] = {
         {"backgroundcond_png", "background-cond.png"},
         {"NORVEL_CON_IR__080424_wav", "NORVEL CON IR - 080424.wav"},
         {"norvel_amp__311224_v2_mmp", "norvel amp - 311224 v2.mmp"},
         {"Norvel_REAMP_SEND_preset", "Norvel REAMP SEND.preset"},
     };
-    for (const auto& [resource, file] : names)
-    {
-        EXPECT_STREQ (NorvelBinaryData::getNamedResourceOriginalFilename (resource), file);
-        int size = 0;
-        EXPECT_NE (NorvelBinaryData::getNamedResource (resource, size), nullptr) << resource;
-        EXPECT_GT (size, 0) << resource;
-    }
+    expectNamedResources (NorvelBinaryData::getNamedResourceOriginalFilename, NorvelBinaryData::getNamedResource, names);
     int size = 7;
     EXPECT_EQ (NorvelBinaryData::getNamedResource ("Default.preset", size), nullptr);
     EXPECT_EQ (size, 0);
@@ -172,7 +151,7 @@ TEST (NorvelPresets, TheListAndEveryDocumentFollowTheStoredShape)
     for (const auto& title : names)
     {
         EXPECT_TRUE (files.contains (title + ".preset")) << title;
-        const auto preset = presetDocument (title);
+        const auto preset = embeddedPresetDocument (title);
         ASSERT_TRUE (preset.hasType ("Parameters")) << title;
         EXPECT_TRUE (preset.getProperty ("Preset").toString().isNotEmpty()) << title;
 

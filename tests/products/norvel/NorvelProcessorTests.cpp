@@ -8,6 +8,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/StateBlob.h"
 
@@ -20,13 +21,6 @@ namespace
 {
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** The RMS of channel 0 from the given sample to the end. */
 float tailRms (const juce::AudioBuffer<float>& buffer, int from, int to = -1)
@@ -165,16 +159,8 @@ TEST (NorvelPlugin, AFreshInstanceOversamplesAndReportsTwoStagesOfLatencyAfterIt
 TEST (NorvelPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
 {
     Instance norvel;
-    struct Row
-    {
-        const char* macro;
-        float value;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
     // clang-format off
-    const Row rows[] = {
+    const MacroRow rows[] = {
         { "Tone", 0.5f, 7, "frequency2", 109.0f },   { "Tone", 0.5f, 7, "gain2", 0.7f },
         { "Tone", 0.5f, 7, "gain3", 0.0f },          { "Tone", 0.5f, 7, "gain4", -1.0f },
         { "Tone", 0.5f, 7, "gain5", -0.1f },         { "Tone", 0.0f, 7, "frequency2", 89.0f },
@@ -192,12 +178,7 @@ TEST (NorvelPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
         { "Output", 1.0f, 12, "gain", 12.03f },
     };
     // clang-format on
-    for (const auto& row : rows)
-    {
-        norvel.set (row.macro, row.value);
-        EXPECT_NEAR (norvel.effectValue (row.effect, row.attribute), row.expected, 1.0e-3f)
-            << row.macro << " " << row.value << ": effect " << row.effect << " " << row.attribute;
-    }
+    expectMacroRows (norvel, rows, 1.0e-3f);
     // Blend moves nothing inside the chain, also not the drifting parameters bound to it.
     norvel.set ("Blend", 0.0f);
     EXPECT_NEAR (norvel.effectValue (1, "inGain"), 12.104f, 0.5f);
@@ -410,23 +391,11 @@ TEST (NorvelProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
     norvel.prepare (256);
     ASSERT_TRUE (norvel::test::waitForImpulseResponses (norvel));
     auto buffer = noiseBlocks (1, 8, 0.7f);
-    juce::MidiBuffer midi;
 
     const std::pair<const char*, float> changes[] = {{"Microphone", 1.0f},   {"Spring", 0.0f}, {"Spring", 0.4f},
                                                      {"Gain", 0.9f},         {"Tone", 0.1f},   {"Microphone", 0.0f},
                                                      {"Oversampling", 0.0f}, {"Slap", 0.0f},   {"Bypass", 1.0f}};
-    for (const auto& [id, v] : changes)
-    {
-        norvel.set (id, v);
-        for (int i = 0; i < 24; ++i)
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            norvel.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    expectChangesProcessWithoutAllocating (norvel, buffer, changes, 24);
 }
 
 TEST (NorvelProcessor, EveryAudioShapeIsHandled)

@@ -3,10 +3,8 @@
 #include "NorvelProcessor.h"
 
 #include "framework/effects/convolution/MorphConvolution.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/ProductInstance.h"
-
-#include <chrono>
-#include <thread>
 
 namespace norvel::test
 {
@@ -22,26 +20,6 @@ inline orvane::MorphConvolution* convolutionAt (Instance& norvel, int index)
     then past JUCE's cross-fade. False after about 5 s. */
 inline bool waitForImpulseResponses (Instance& norvel)
 {
-    const auto loaded = [&norvel]
-    {
-        for (const auto index : {4, 5, 8})
-        {
-            auto* effect = convolutionAt (norvel, index);
-            if (effect == nullptr || !effect->processor.getEngine().hasResponse())
-                return false;
-            if (effect->isOn && effect->processingEnabled.load() &&
-                effect->processor.getEngine().getCurrentResponseSize() < 1000)
-                return false;
-        }
-        return true;
-    };
-
-    for (int i = 0; i < 500 && !loaded(); ++i)
-    {
-        norvel.runSilence (0.01);
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-    norvel.runSilence (0.2);
-    return loaded();
+    return norvel.runSilenceUntil ([&norvel] { return orvane::test::convolutionsHoldTheirResponses (norvel, {4, 5, 8}); });
 }
 } // namespace norvel::test
