@@ -6,6 +6,7 @@
 #include "framework/effects/time/MorphDelay.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 
@@ -19,13 +20,6 @@ namespace
 {
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 float rmsOf (const juce::AudioBuffer<float>& buffer, int from, int to)
 {
@@ -99,25 +93,12 @@ TEST (NorvelFxPlugin, ConstructionBuildsTheEightEffectsTheEchoOnAndTheOversample
 TEST (NorvelFxPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
 {
     Instance norvel;
-    struct Row
-    {
-        const char* macro;
-        float value;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
-    const Row rows[] = {{"Input", 0.5f, 0, "gain", 2.14f},  {"Output", 0.5f, 7, "gain", 1.23f},
+    const MacroRow rows[] = {{"Input", 0.5f, 0, "gain", 2.14f},  {"Output", 0.5f, 7, "gain", 1.23f},
                         {"Spring", 0.5f, 3, "mix", 0.53f},  {"Spring", 0.5f, 4, "gain", 3.71f},
                         {"Slap", 1.0f, 5, "mix", 0.39f},    {"Slap", 1.0f, 6, "gain", 4.36f},
                         {"Slap", 0.0f, 5, "mix", 0.0f},     {"Slap", 1.0f, 5, "repeats", -14.9f},
                         {"Input", 0.0f, 0, "gain", -8.32f}, {"Output", 1.0f, 7, "gain", 12.03f}};
-    for (const auto& row : rows)
-    {
-        norvel.set (row.macro, row.value);
-        EXPECT_NEAR (norvel.effectValue (row.effect, row.attribute), row.expected, 1.0e-2f)
-            << row.macro << " " << row.value << ": " << row.attribute;
-    }
+    expectMacroRows (norvel, rows, 1.0e-2f);
 }
 
 TEST (NorvelFxPlugin, TheEchoIsADottedThirtySecondAtBothRatesAndRepeatsOnlyWithOversampling)
@@ -212,19 +193,8 @@ TEST (NorvelFxProcessor, StateRoundTripsAndProcessingAllocatesNothing)
     norvel.prepare (256);
     norvel.runSilence (0.5);
     auto buffer = noiseBlocks (1, 8, 0.7f);
-    juce::MidiBuffer midi;
-    for (const auto& [id, v] : {std::pair{"Oversampling", 1.0f}, {"Spring", 0.0f}, {"Slap", 0.0f}, {"Bypass", 1.0f}})
-    {
-        norvel.set (id, v);
-        for (int i = 0; i < 12; ++i)
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            norvel.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    const ParameterChange changes[] = {{"Oversampling", 1.0f}, {"Spring", 0.0f}, {"Slap", 0.0f}, {"Bypass", 1.0f}};
+    expectChangesProcessWithoutAllocating (norvel, buffer, changes, 12);
 }
 
 TEST (NorvelFxBundle, LoadsRendersAndRestoresItsStateInTheHost)
