@@ -6,6 +6,7 @@
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/valuebox/PlainKnob.h"
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -28,24 +29,10 @@ TEST (OsmikEditor, OpensAtItsStoredSizeScalesAsAWholeAndRecordsItsSize)
     Instance osmik;
     auto editor = openEditor<Editor> (osmik);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 500);
-    EXPECT_EQ (editor->getHeight(), 625);
-    auto* constrainer = editor->getConstrainer();
-    ASSERT_NE (constrainer, nullptr);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 250);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 312);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1000);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 1250);
-    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 0.8);
-    EXPECT_TRUE (editor->isResizable());
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {500, 625});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFFAD6400));
 
-    editor->setSize (250, 312);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 500, 625));
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 0.5f);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat11, 0.5f);
-    EXPECT_EQ (static_cast<int> (osmik.plugin().state->state.getProperty ("Width")), 250);
-    EXPECT_EQ (static_cast<int> (osmik.plugin().state->state.getProperty ("Height")), 312);
+    expectResizeScalesThePanelAndRecordsTheSize (osmik, *editor, {500, 625}, {250, 312});
     closeEditor (osmik, editor);
 
     auto reopened = openEditor<Editor> (osmik);
@@ -56,10 +43,7 @@ TEST (OsmikEditor, OpensAtItsStoredSizeScalesAsAWholeAndRecordsItsSize)
 
 TEST (OsmikEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    using Processor = osmik::AudioPluginAudioProcessor;
-    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }
 
 TEST (OsmikEditor, ThePanelPlacesEveryControlOfItsTableAndBindsItToItsParameter)

@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ using Instance = ProductInstance<osmik::AudioPluginAudioProcessor>;
 
 juce::StringArray embeddedFileNames()
 {
-    juce::StringArray files;
-    for (int i = 0; i < OsmikBinaryData::namedResourceListSize; ++i)
-        files.add (OsmikBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (OsmikBinaryData::originalFilenames, OsmikBinaryData::namedResourceListSize);
 }
 
 juce::ValueTree presetDocument (const juce::String& title)
@@ -85,20 +83,14 @@ TEST (OsmikResources, TheIndexHoldsTheFontTheChainThePresetsInListOrderAndThePic
     for (int i = 0; i < pictures.size(); ++i)
         EXPECT_EQ (files[24 + i], pictures[i]);
 
-    const std::pair<const char*, const char*> names[] = {
+    const ResourceName names[] = {
         {"BaumansRegular_ttf", "Baumans-Regular.ttf"},
         {"Tape_Osmik_mmp", "Tape Osmik.mmp"},
         {"Full_Grit_Reel_preset", "Full Grit Reel.preset"},
         {"osmik_tape_filmstrip_png", "osmik tape filmstrip.png"},
         {"ReelCassete_png", "ReelCassete.png"},
     };
-    for (const auto& [resource, file] : names)
-    {
-        EXPECT_STREQ (OsmikBinaryData::getNamedResourceOriginalFilename (resource), file);
-        int size = 0;
-        EXPECT_NE (OsmikBinaryData::getNamedResource (resource, size), nullptr) << resource;
-        EXPECT_GT (size, 0) << resource;
-    }
+    expectNamedResources (OsmikBinaryData::getNamedResourceOriginalFilename, OsmikBinaryData::getNamedResource, names);
     int size = 7;
     EXPECT_EQ (OsmikBinaryData::getNamedResource ("Default.preset", size), nullptr);
     EXPECT_EQ (size, 0);

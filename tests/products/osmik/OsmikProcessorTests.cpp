@@ -6,6 +6,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
@@ -22,13 +23,6 @@ using Instance = ProductInstance<osmik::AudioPluginAudioProcessor>;
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
 using Plugin = osmik::OrvanePlugin;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.3f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 juce::AudioBuffer<float> toneBlocks (int blocks, float amplitude = 0.3f)
 {
@@ -151,16 +145,8 @@ TEST (OsmikPlugin, EveryTypeOfTheProductsFactoryListIsKnownToTheEngine)
 TEST (OsmikPlugin, TheMacrosAndDriftSourcesMoveTheValuesTheChainBindsThemTo)
 {
     Instance osmik;
-    struct Row
-    {
-        const char* macro;
-        float position;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
     // clang-format off
-    const Row rows[] = {
+    const MacroRow rows[] = {
         { "Input", 0.5f, 0, "gain", 0.0f },          { "Output", 0.5f, 12, "gain", 0.0f },
         { "Wow", 0.0f, 3, "fDepth", 0.0f },          { "Wow", 0.0f, 3, "wDepth", 0.0f },
         { "Wow", 0.0f, 3, "wRate", 0.23f },          { "Wow", 1.0f / 3.0f, 3, "fDepth", 0.44f },
@@ -171,12 +157,7 @@ TEST (OsmikPlugin, TheMacrosAndDriftSourcesMoveTheValuesTheChainBindsThemTo)
         { "Flutter", 1.0f, 10, "mix", 0.51f },       { "Width", 0.25f, 11, "width", 0.25f },
     };
     // clang-format on
-    for (const auto& row : rows)
-    {
-        osmik.set (row.macro, row.position);
-        EXPECT_NEAR (osmik.effectValue (row.effect, row.attribute), row.expected, 1.0e-3f)
-            << row.macro << " at " << row.position << ": " << row.attribute;
-    }
+    expectMacroRows (osmik, rows, 1.0e-3f);
     EXPECT_EQ (osmik.effectValue (6, "bypass1"), 1.0f) << "a stored band switch, never morphed";
     EXPECT_EQ (osmik.effectValue (6, "type3"), 4.0f);
 
@@ -186,7 +167,7 @@ TEST (OsmikPlugin, TheMacrosAndDriftSourcesMoveTheValuesTheChainBindsThemTo)
     bool moved = false;
     for (int i = 0; i < 400 && !moved; ++i)
     {
-        auto buffer = noiseBlocks (1, i);
+        auto buffer = noiseBlocks (1, i, 0.3f);
         osmik.run (buffer);
         pumpMessages (2);
         const auto lowpass = osmik.effectValue (4, "lowpass");
@@ -330,7 +311,7 @@ TEST (OsmikPlugin, LatencyIsTheSumOfTheOversampledSaturationsThatAreOnAndEnabled
     // The block in which "Oversampling" moves still reports the old latency; the next one the new.
     const auto oneBlock = [&osmik]
     {
-        auto piece = noiseBlocks (1, 4);
+        auto piece = noiseBlocks (1, 4, 0.3f);
         osmik.run (piece);
         return osmik.processor.getLatencySamples();
     };
@@ -347,7 +328,7 @@ TEST (OsmikPlugin, LatencyIsTheSumOfTheOversampledSaturationsThatAreOnAndEnabled
     osmik.runSilence (0.3);
     const auto latency = osmik.processor.getLatencySamples();
     EXPECT_EQ (latency, 2 * l);
-    auto input = noiseBlocks (8, 5);
+    auto input = noiseBlocks (8, 5, 0.3f);
     auto output = input;
     osmik.run (output);
     EXPECT_TRUE (compareDelayed (input, output, latency).within (1.0e-5f));
@@ -361,11 +342,11 @@ TEST (OsmikPlugin, BypassGivesTheInputAndBlendMixesDryAndWet)
         for (const auto& [id, value] : settings)
             osmik.set (id, value);
         osmik.prepare();
-        auto buffer = noiseBlocks (16, 7);
+        auto buffer = noiseBlocks (16, 7, 0.3f);
         osmik.run (buffer);
         return buffer;
     };
-    const auto input = noiseBlocks (16, 7);
+    const auto input = noiseBlocks (16, 7, 0.3f);
     EXPECT_TRUE (compareDelayed (input, render ({{"Bypass", 1.0f}}), 0).within (1.0e-6f));
     EXPECT_TRUE (compareDelayed (input, render ({{"Blend", 0.0f}}), 0).within (1.0e-6f));
     EXPECT_GT (compareDelayed (input, render ({}), 0).maxError, 1.0e-2f) << "the wet path is not the input";
@@ -373,7 +354,7 @@ TEST (OsmikPlugin, BypassGivesTheInputAndBlendMixesDryAndWet)
     Instance osmik;
     osmik.set ("Blend", 0.5f);
     osmik.prepare();
-    auto buffer = noiseBlocks (2, 7);
+    auto buffer = noiseBlocks (2, 7, 0.3f);
     osmik.run (buffer);
     EXPECT_FLOAT_EQ (osmik.plugin().getWetProportion(), 0.5f);
     osmik.set ("Bypass", 1.0f);
@@ -514,18 +495,8 @@ TEST (OsmikProcessor, ProcessingAllocatesNothingWhileSwitchesTypeAndOversampling
     const std::pair<const char*, float> changes[] = {{"GritOn", 0.0f},    {"Oversampling", 1.0f}, {"GritOn", 1.0f},
                                                      {"Type", 1.0f},      {"WowOn", 0.0f},        {"Wow", 0.8f},
                                                      {"FlutterOn", 0.0f}, {"Bypass", 1.0f},       {"Blend", 0.3f}};
-    for (const auto& [id, v] : changes)
-    {
-        osmik.set (id, v);
-        for (int i = 0; i < 24; ++i) // past every 0.1 s fade
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            osmik.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    // Past every 0.1 s fade
+    expectChangesProcessWithoutAllocating (osmik, buffer, changes, 24);
 }
 
 TEST (OsmikProcessor, EveryAudioShapeIsHandledAndAFreshInstanceStartsAsItGoesOn)
