@@ -3,6 +3,7 @@
 #include "PavluPanelTable.h"
 #include "PavluTestSupport.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -28,18 +29,10 @@ TEST (PavluEditor, OpensAtItsStoredSizeWithinFixedLimitsAndScalesByWidth)
     Instance pavlu;
     auto editor = openEditor<Editor> (pavlu);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1057);
-    EXPECT_EQ (editor->getHeight(), 653);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 528);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 2114);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1057.0 / 653.0, 1.0e-9);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {1057, 653});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFFA29C8F));
 
-    editor->setSize (2114, 1306);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 1057, 653));
-    EXPECT_EQ (static_cast<int> (pavlu.plugin().state->state.getProperty ("Width")), 2114);
+    expectResizeScalesThePanelAndRecordsTheSize (pavlu, *editor, {1057, 653}, {2114, 1306});
 
     auto& panel = editor->mainPanel;
     const auto indexOf = [&pavlu] (const char* id) { return pavlu.parameter (id).getParameterIndex(); };
@@ -130,7 +123,5 @@ TEST (PavluEditor, TheSnapshotShowsTheKnobsAndAWindowOpens)
 
 TEST (PavluEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    const orvane::EditorSize design{pavlu::AudioPluginAudioProcessor::defaultWidth, pavlu::AudioPluginAudioProcessor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }

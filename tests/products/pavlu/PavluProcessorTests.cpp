@@ -4,6 +4,7 @@
 #include "framework/core/Parameters.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/StateBlob.h"
 
@@ -19,13 +20,6 @@ namespace
 {
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> toneBlocks (int blocks, double frequency, float amplitude)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::sine (buffer, frequency, rate, amplitude);
-    return buffer;
-}
 
 /** The RMS of channel 0 from the given sample on. */
 float tailRms (const juce::AudioBuffer<float>& buffer, int from)
@@ -327,18 +321,7 @@ TEST (PavluProcessor, OddBlocksNanAndEveryChangeRunWithoutAllocating)
     const std::pair<const char*, float> changes[] = {{"GainType", 1.0f},     {"Boost", 1.0f},   {"Sustain", 0.9f},
                                                      {"Boost", 0.0f},        {"Switch6", 0.0f}, {"GainType", 0.33f},
                                                      {"Oversampling", 0.0f}, {"Bypass", 1.0f}};
-    for (const auto& [id, v] : changes)
-    {
-        pavlu.set (id, v);
-        for (int i = 0; i < 12; ++i)
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            pavlu.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    expectChangesProcessWithoutAllocating (pavlu, buffer, changes, 12);
 }
 
 TEST (PavluProcessor, EveryAudioShapeIsHandled)
