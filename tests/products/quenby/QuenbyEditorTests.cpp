@@ -4,6 +4,7 @@
 #include "QuenbyParameters.h"
 #include "QuenbyWidgets.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -40,14 +41,7 @@ TEST (QuenbyEditor, OpensAtHalfTheDesignSizeScalesByWidthAndHonoursARestoredSize
     Instance quenby;
     auto editor = openEditor<Editor> (quenby);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 442);
-    EXPECT_EQ (editor->getHeight(), 563);
-    auto* constrainer = editor->getConstrainer();
-    EXPECT_EQ (constrainer->getMinimumWidth(), 221);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 281);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 884);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 1126);
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 442.0 / 563.0, 1.0e-9);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {442, 563});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFFFAFAFA));
     EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 0.5f);
     EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 884, 1127));
@@ -74,10 +68,7 @@ TEST (QuenbyEditor, OpensAtHalfTheDesignSizeScalesByWidthAndHonoursARestoredSize
 
 TEST (QuenbyEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    using Processor = quenby::AudioPluginAudioProcessor;
-    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }
 
 TEST (QuenbyEditor, ThePanelPlacesEveryControlFromItsTableAndNamesTheirParameters)

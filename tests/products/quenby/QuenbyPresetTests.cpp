@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,7 @@ TEST (QuenbyResources, TheIndexHoldsTheListedResourcesInTheirOrder)
                                     "red_led.png",
                                     "_red_brighter.png",
                                     "off.png"};
-    int previous = -1;
-    for (const auto& file : ordered)
-    {
-        const auto position = files.indexOf (file);
-        EXPECT_GT (position, previous) << file;
-        previous = position;
-    }
+    expectInThisOrder (files, ordered);
     for (const auto& title : quenby::factoryPresetNames())
         EXPECT_TRUE (files.contains (title + ".preset")) << title;
 

@@ -4,6 +4,7 @@
 #include "framework/core/Parameters.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
@@ -18,13 +19,6 @@ namespace
 {
 using Instance = ProductInstance<quenby::AudioPluginAudioProcessor>;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** The normalised value of a choice index of a three-choice parameter. */
 float third (int index)
