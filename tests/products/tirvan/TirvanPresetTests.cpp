@@ -5,6 +5,7 @@
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ using Instance = ProductInstance<tirvan::AudioPluginAudioProcessor>;
 
 juce::StringArray embeddedFileNames()
 {
-    juce::StringArray files;
-    for (int i = 0; i < TirvanBinaryData::namedResourceListSize; ++i)
-        files.add (TirvanBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (TirvanBinaryData::originalFilenames, TirvanBinaryData::namedResourceListSize);
 }
 
 juce::String presetText (const juce::String& title)
@@ -72,17 +70,11 @@ TEST (TirvanResources, TheIndexHoldsTheFontTheChainThePresetsAndThePicturesInByt
     EXPECT_TRUE (inByteOrder (pictures));
     EXPECT_EQ (pictures[0], "Off.png");
 
-    const std::pair<const char*, const char*> names[] = {{"knob_LEFT_png", "knob LEFT.png"},
+    const ResourceName names[] = {{"knob_LEFT_png", "knob LEFT.png"},
                                                          {"BaumansRegular_ttf", "Baumans-Regular.ttf"},
                                                          {"TirvanEQ_mmp", "TirvanEQ.mmp"},
                                                          {"_80_s_Pad_Driver_preset", "80_s Pad Driver.preset"}};
-    for (const auto& [resource, file] : names)
-    {
-        EXPECT_STREQ (TirvanBinaryData::getNamedResourceOriginalFilename (resource), file);
-        int size = 0;
-        EXPECT_NE (TirvanBinaryData::getNamedResource (resource, size), nullptr) << resource;
-        EXPECT_GT (size, 0) << resource;
-    }
+    expectNamedResources (TirvanBinaryData::getNamedResourceOriginalFilename, TirvanBinaryData::getNamedResource, names);
     int size = 7;
     EXPECT_EQ (TirvanBinaryData::getNamedResource ("knob_RIGHT_png", size), nullptr);
     EXPECT_EQ (size, 0);
