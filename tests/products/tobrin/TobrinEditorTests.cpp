@@ -2,6 +2,7 @@
 #include "TobrinPanelTable.h"
 #include "TobrinWidgets.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -38,16 +39,7 @@ TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSi
     Instance tobrin;
     auto editor = openEditor<Editor> (tobrin);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 500);
-    EXPECT_EQ (editor->getHeight(), 625);
-    auto* constrainer = editor->getConstrainer();
-    ASSERT_NE (constrainer, nullptr);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 250);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 312);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1000);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 1250);
-    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 0.8);
-    EXPECT_TRUE (editor->isResizable());
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {500, 625});
     EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 500, 625));
     EXPECT_TRUE (editor->mainPanel.getTransform().isIdentity());
     EXPECT_EQ (static_cast<int> (tobrin.plugin().state->state.getProperty ("Width")), 500)
@@ -56,9 +48,7 @@ TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSi
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFF737373));
     EXPECT_EQ (&editor->getLookAndFeel(), &editor->customLookAndFeel);
 
-    editor->setSize (1000, 1250);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat11, 2.0f);
+    expectResizeScalesThePanelAndRecordsTheSize (tobrin, *editor, {500, 625}, {1000, 1250});
     closeEditor (tobrin, editor);
 
     juce::MemoryBlock blob;
@@ -79,10 +69,7 @@ TEST (TobrinEditor, OpensAtItsStoredSizeWithLimitsFromHalfToTwiceAndRecordsItsSi
 
 TEST (TobrinEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    using Processor = tobrin::AudioPluginAudioProcessor;
-    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }
 
 TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)

@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@ namespace
 {
 using Instance = ProductInstance<tobrin::AudioPluginAudioProcessor>;
 
-juce::ValueTree presetDocument (const juce::String& title)
-{
-    const auto resource = orvane::BinaryDataWrapper::getInstance()->find (title + ".preset");
-    auto xml = juce::parseXML (resource.asText());
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
 } // namespace
 
 TEST (TobrinPresets, TheListIsDefaultThenAlphabeticalAndEveryTitleHasItsDocument)
@@ -44,7 +39,7 @@ TEST (TobrinPresets, TheListIsDefaultThenAlphabeticalAndEveryTitleHasItsDocument
 
     for (const auto& title : names)
     {
-        const auto preset = presetDocument (title);
+        const auto preset = embeddedPresetDocument (title);
         ASSERT_TRUE (preset.hasType ("Parameters")) << title;
         EXPECT_EQ (preset.getProperty ("Preset").toString(), title);
         ASSERT_EQ (preset.getNumChildren(), tobrin::presetParameterIds().size()) << title;
@@ -83,7 +78,7 @@ TEST (TobrinPresets, TheGivenPresetsHoldTheirValues)
         {
             const auto& id = tobrin::presetParameterIds()[i];
             EXPECT_NEAR (tobrin.value (id), row.values[i], 1.0e-6f) << row.title << " " << id;
-            EXPECT_NEAR (static_cast<float> (presetDocument (row.title).getChild (i).getProperty ("value")),
+            EXPECT_NEAR (static_cast<float> (embeddedPresetDocument (row.title).getChild (i).getProperty ("value")),
                          row.values[i], 1.0e-7f)
                 << row.title << " " << id << ": written from the single-precision value";
         }

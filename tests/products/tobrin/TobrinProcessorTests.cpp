@@ -5,6 +5,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
@@ -30,13 +31,6 @@ struct LatencyWatcher final : juce::AudioProcessorListener
     }
     int changes = 0;
 };
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 } // namespace
 
 TEST (TobrinParameters, HostSeesElevenParametersInLayoutOrderWithTheirNamesAndFlags)
@@ -436,18 +430,7 @@ TEST (TobrinProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
 
     const std::pair<const char*, float> changes[] = {{"Punch", 0.0f},        {"DriveOn", 0.0f}, {"Punch", 1.0f},
                                                      {"Oversampling", 0.0f}, {"DriveOn", 1.0f}, {"Bypass", 1.0f}};
-    for (const auto& [id, v] : changes)
-    {
-        tobrin.set (id, v);
-        for (int i = 0; i < 12; ++i)
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            tobrin.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    expectChangesProcessWithoutAllocating (tobrin, buffer, changes, 12);
 }
 
 TEST (TobrinProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
