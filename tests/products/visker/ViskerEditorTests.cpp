@@ -3,6 +3,7 @@
 #include "ViskerWidgets.h"
 
 #include "framework/ui/valuebox/ValueTextFormats.h"
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -34,24 +35,10 @@ TEST (ViskerEditor, OpensAtItsStoredSizeScalesAsAWholeAndRecordsItsSize)
     Instance visker;
     auto editor = openEditor<Editor> (visker);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 500);
-    EXPECT_EQ (editor->getHeight(), 625);
-    auto* constrainer = editor->getConstrainer();
-    ASSERT_NE (constrainer, nullptr);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 250);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 312);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1000);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 1250);
-    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 0.8);
-    EXPECT_TRUE (editor->isResizable());
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {500, 625});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFF3C3264));
 
-    editor->setSize (1000, 1250);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 500, 625));
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat11, 2.0f);
-    EXPECT_EQ (static_cast<int> (visker.plugin().state->state.getProperty ("Width")), 1000);
-    EXPECT_EQ (static_cast<int> (visker.plugin().state->state.getProperty ("Height")), 1250);
+    expectResizeScalesThePanelAndRecordsTheSize (visker, *editor, {500, 625}, {1000, 1250});
     closeEditor (visker, editor);
 
     auto reopened = openEditor<Editor> (visker);
@@ -62,10 +49,7 @@ TEST (ViskerEditor, OpensAtItsStoredSizeScalesAsAWholeAndRecordsItsSize)
 
 TEST (ViskerEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    using Processor = visker::AudioPluginAudioProcessor;
-    const orvane::EditorSize design{Processor::defaultWidth, Processor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }
 
 TEST (ViskerEditor, ThePanelPlacesItsControlsAndEachFollowsItsParameter)

@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/ProductChecks.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ using Instance = ProductInstance<visker::AudioPluginAudioProcessor>;
 
 juce::StringArray embeddedFileNames()
 {
-    juce::StringArray files;
-    for (int i = 0; i < ViskerBinaryData::namedResourceListSize; ++i)
-        files.add (ViskerBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (ViskerBinaryData::originalFilenames, ViskerBinaryData::namedResourceListSize);
 }
 
 juce::ValueTree presetDocument (const juce::String& title)
@@ -53,7 +51,7 @@ TEST (ViskerResources, TheIndexHoldsTheFontThePresetsInListOrderTheChainAndThePi
         EXPECT_EQ (files[61 + i], pictures[i]);
 
     // Resource names: spaces and dots become "_", other characters go, a leading digit gets "_".
-    const std::pair<const char*, const char*> names[] = {
+    const ResourceName names[] = {
         {"Default_preset", "Default.preset"},
         {"FunkPicking_Gtr_Phaser_preset", "Funk-Picking Gtr Phaser.preset"},
         {"After_Echo_preset", "After Echo!.preset"},
@@ -63,13 +61,7 @@ TEST (ViskerResources, TheIndexHoldsTheFontThePresetsInListOrderTheChainAndThePi
         {"Visker_mmp", "Visker.mmp"},
         {"visker_knob_png", "visker_knob.png"},
     };
-    for (const auto& [resource, file] : names)
-    {
-        EXPECT_STREQ (ViskerBinaryData::getNamedResourceOriginalFilename (resource), file);
-        int size = 0;
-        EXPECT_NE (ViskerBinaryData::getNamedResource (resource, size), nullptr) << resource;
-        EXPECT_GT (size, 0) << resource;
-    }
+    expectNamedResources (ViskerBinaryData::getNamedResourceOriginalFilename, ViskerBinaryData::getNamedResource, names);
     int size = 7;
     EXPECT_EQ (ViskerBinaryData::getNamedResource ("Default.preset", size), nullptr);
     EXPECT_EQ (size, 0);

@@ -5,6 +5,7 @@
 #include "framework/effects/modulation/MorphPhaser.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 
@@ -17,13 +18,6 @@ namespace
 using Instance = ProductInstance<visker::AudioPluginAudioProcessor>;
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed, float amplitude = 0.5f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** Runs the same noise through a fresh instance with the given settings; returns the output. */
 juce::AudioBuffer<float> render (std::initializer_list<std::pair<const char*, float>> settings, int blocks = 16)
@@ -157,16 +151,8 @@ TEST (ViskerPlugin, ConstructionBuildsTheSevenEffectChainBindsItsListsAndEndsInT
 TEST (ViskerPlugin, TheMacrosMoveTheChainValuesTheDocumentBindsThemTo)
 {
     Instance visker;
-    struct Row
-    {
-        const char* macro;
-        float position;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
     // clang-format off
-    const Row rows[] = {
+    const MacroRow rows[] = {
         { "Input", 0.0f, 0, "gain", -12.0f },       { "Input", 1.0f, 0, "gain", 12.0f },
         { "Input", 0.0f, 1, "mix", 0.04f },         { "Input", 1.0f, 1, "mix", 0.09f },
         { "Output", 0.25f, 6, "gain", -6.0f },      { "Width", 0.3f, 5, "width", 0.3f },
@@ -181,12 +167,7 @@ TEST (ViskerPlugin, TheMacrosMoveTheChainValuesTheDocumentBindsThemTo)
         { "Filter", 1.0f, 3, "quality5", 0.29f },   { "Filter", 0.25f, 3, "frequency6", 10650.5f },
     };
     // clang-format on
-    for (const auto& row : rows)
-    {
-        visker.set (row.macro, row.position);
-        EXPECT_NEAR (visker.effectValue (row.effect, row.attribute), row.expected, 1.0e-3f)
-            << row.macro << " at " << row.position << ": " << row.attribute;
-    }
+    expectMacroRows (visker, rows, 1.0e-3f);
 
     // "Filter" in the middle leaves the filter equaliser flat; the fixed one keeps its low shelf.
     visker.set ("Filter", 0.5f);
@@ -403,19 +384,9 @@ TEST (ViskerProcessor, ProcessingAllocatesNothingWhileSwitchesAndTheTransportCha
 
     const std::pair<const char*, float> changes[] = {{"FilterOn", 0.0f}, {"Depth", 1.0f},  {"FilterOn", 1.0f},
                                                      {"Rate", 0.9f},     {"Bypass", 1.0f}, {"Blend", 0.3f}};
-    for (const auto& [id, v] : changes)
-    {
-        visker.set (id, v);
-        transport.playing = !transport.playing;
-        for (int i = 0; i < 12; ++i) // past the 0.1 s fade
-        {
-            signals::noise (buffer, 9 + i, 0.7f);
-            AllocationGuard guard;
-            visker.processor.processBlock (buffer, midi);
-            EXPECT_EQ (guard.allocations(), 0u) << id;
-        }
-        EXPECT_TRUE (signals::allFinite (buffer)) << id;
-    }
+    // Each change also starts or stops the transport; 12 blocks run past the 0.1 s fade.
+    expectChangesProcessWithoutAllocating (visker, buffer, changes, 12,
+                                           [&transport] { transport.playing = !transport.playing; });
     visker.processor.setPlayHead (nullptr);
 }
 
