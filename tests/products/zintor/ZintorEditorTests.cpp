@@ -2,6 +2,7 @@
 #include "ZintorPanelTable.h"
 #include "ZintorWidgets.h"
 
+#include "tests/support/EditorSizeChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -23,19 +24,10 @@ TEST (ZintorEditor, OpensAtItsStoredSizeScalesAsAWholeAndRecordsItsSize)
     Instance zintor;
     auto editor = openEditor<Editor> (zintor);
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 500);
-    EXPECT_EQ (editor->getHeight(), 625);
-    auto* constrainer = editor->getConstrainer();
-    ASSERT_NE (constrainer, nullptr);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 250);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1000);
-    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 0.8);
+    expectOpensAtTheDesignSizeWithHalfToTwiceLimits (*editor, {500, 625});
     EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFFAD6400));
 
-    editor->setSize (1000, 1250);
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 500, 625));
-    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
-    EXPECT_EQ (static_cast<int> (zintor.plugin().state->state.getProperty ("Width")), 1000);
+    expectResizeScalesThePanelAndRecordsTheSize (zintor, *editor, {500, 625}, {1000, 1250});
     closeEditor (zintor, editor);
 
     auto reopened = openEditor<Editor> (zintor);
@@ -179,7 +171,5 @@ TEST (ZintorEditor, TheBackgroundNamesEveryControlAndTheKnobsAndLampsShowTheirFr
 
 TEST (ZintorEditor, LimitsComeFromTheDesignSizeAndABadStoredSizeIsNotTaken)
 {
-    const orvane::EditorSize design{zintor::AudioPluginAudioProcessor::defaultWidth, zintor::AudioPluginAudioProcessor::defaultHeight};
-    expectEditorLimitsComeFromTheDesignSize<Editor, Instance> (design);
-    expectBadStoredSizesKeepTheEditorUsable<Editor, Instance> (design);
+    expectEditorSizesFollowTheDesignSize<Editor, Instance> (designSizeOf<Instance>());
 }

@@ -7,6 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
+#include "tests/support/ResourceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,9 @@ using Instance = ProductInstance<zintor::AudioPluginAudioProcessor>;
 
 juce::StringArray embeddedFileNames()
 {
-    juce::StringArray files;
-    for (int i = 0; i < ZintorBinaryData::namedResourceListSize; ++i)
-        files.add (ZintorBinaryData::originalFilenames[i]);
-    return files;
+    return embeddedFileNamesOf (ZintorBinaryData::originalFilenames, ZintorBinaryData::namedResourceListSize);
 }
 
-juce::ValueTree presetDocument (const juce::String& key)
-{
-    const auto resource = orvane::BinaryDataWrapper::getInstance()->find (key + ".preset");
-    auto xml = resource.isValid() ? juce::parseXML (resource.asText()) : nullptr;
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
 } // namespace
 
 TEST (ZintorResources, TheIndexHoldsTheChainTheSpringTheFontThePicturesAndThePresetsInListOrder)
@@ -47,18 +39,12 @@ TEST (ZintorResources, TheIndexHoldsTheChainTheSpringTheFontThePicturesAndThePre
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_EQ (files[21 + i], keys[i] + ".preset") << i;
 
-    const std::pair<const char*, const char*> names[] = {{"ZintorStrip_mmp", "ZintorStrip.mmp"},
+    const ResourceName names[] = {{"ZintorStrip_mmp", "ZintorStrip.mmp"},
                                                          {"ZINTOR_SPRING_wav", "ZINTOR SPRING.wav"},
                                                          {"BK_FIXED2_png", "BK FIXED2.png"},
                                                          {"Slider_head_png", "Slider head.png"},
                                                          {"BaumansRegular_ttf", "Baumans-Regular.ttf"}};
-    for (const auto& [resource, file] : names)
-    {
-        EXPECT_STREQ (ZintorBinaryData::getNamedResourceOriginalFilename (resource), file);
-        int size = 0;
-        EXPECT_NE (ZintorBinaryData::getNamedResource (resource, size), nullptr) << resource;
-        EXPECT_GT (size, 0) << resource;
-    }
+    expectNamedResources (ZintorBinaryData::getNamedResourceOriginalFilename, ZintorBinaryData::getNamedResource, names);
     int size = 7;
     EXPECT_EQ (ZintorBinaryData::getNamedResource ("", size), nullptr);
     EXPECT_EQ (size, 0);
@@ -84,7 +70,7 @@ TEST (ZintorPresets, EveryDocumentHoldsItsTitleAndTheTwentyNinePresetParametersI
     const auto& titles = zintor::factoryPresetTitles();
     for (int i = 0; i < keys.size(); ++i)
     {
-        const auto preset = presetDocument (keys[i]);
+        const auto preset = embeddedPresetDocument (keys[i]);
         ASSERT_TRUE (preset.hasType ("Parameters")) << keys[i];
         EXPECT_EQ (preset.getProperty ("Preset").toString(), titles[i]);
         juce::StringArray ids;
