@@ -134,6 +134,24 @@ inline void applyOwnDefault (juce::AudioProcessorValueTreeState& state, const ch
                 parameter->convertTo0to1 (static_cast<float> (child->getDoubleAttribute ("value"))));
 }
 
+/** Times creating (and destroying) one processor of the type: for a product, the whole
+    construction protocol, its chain built and "Default" loaded. */
+template <typename Processor> void runCreate (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Processor processor;
+        benchmark::DoNotOptimize (&processor);
+    }
+}
+
+/** Sets a parameter of a product processor (any with getPlugin()) by id to a normalised value,
+    with host notification, as automation does. */
+template <typename Processor> void setParameter (Processor& processor, const char* id, float normalised)
+{
+    processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
+}
+
 /** Times processBlock of a prepared processor on 48 kHz stereo noise in 512-sample blocks and
     reports the cost as "% of one core" (the "core%" counter) and as a real-time factor ("rtf"). */
 inline void runProcessBlock (benchmark::State& state, juce::AudioProcessor& processor)

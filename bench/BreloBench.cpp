@@ -3,13 +3,7 @@
 #include "BreloBinaryData.h"
 #include "BreloProcessor.h"
 
-namespace
-{
-void setParameter (brelo::AudioPluginAudioProcessor& processor, const char* id, float normalised)
-{
-    processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
-}
-} // namespace
+using orvane::bench::setParameter;
 
 // Brelo on its "Default" preset (condenser cabinet, reverb mix 0), and with the reverb at half
 // (its 4.3 s response convolving) and the tremolo on; oversampling off and on.
@@ -42,10 +36,6 @@ BENCHMARK (breloProcessBlock)
 
 static void breloCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        brelo::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<brelo::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (breloCreate)->Unit (benchmark::kMillisecond);

@@ -21,10 +21,6 @@ BENCHMARK (breloFxProcessBlock)->Unit (benchmark::kMicrosecond);
 
 static void breloFxCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        brelofx::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<brelofx::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (breloFxCreate)->Unit (benchmark::kMillisecond);

@@ -49,10 +49,6 @@ BENCHMARK (drovilScopeFeeds)->Unit (benchmark::kMicrosecond);
 
 static void drovilCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        drovil::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<drovil::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (drovilCreate)->Unit (benchmark::kMillisecond);

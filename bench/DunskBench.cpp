@@ -20,10 +20,6 @@ BENCHMARK (dunskProcessBlock)->ArgNames ({"random"})->Args ({0})->Args ({1})->Un
 
 static void dunskCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        dunsk::DunskDelayAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<dunsk::DunskDelayAudioProcessor> (state);
 }
 BENCHMARK (dunskCreate)->Unit (benchmark::kMillisecond);

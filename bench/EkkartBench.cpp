@@ -50,10 +50,6 @@ BENCHMARK (ekkartProcessBlock)->ArgNames ({"on"})->Arg (1)->Arg (0)->Unit (bench
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
 static void ekkartCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        ekkart::EkkartReverbAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<ekkart::EkkartReverbAudioProcessor> (state);
 }
 BENCHMARK (ekkartCreate)->Unit (benchmark::kMillisecond);

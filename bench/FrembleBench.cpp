@@ -28,10 +28,6 @@ BENCHMARK (frembleProcessBlock)->ArgName ("bothResponses")->Arg (0)->Arg (1)->Un
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
 static void frembleCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        fremble::FrembleReverbAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<fremble::FrembleReverbAudioProcessor> (state);
 }
 BENCHMARK (frembleCreate)->Unit (benchmark::kMillisecond);

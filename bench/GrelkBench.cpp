@@ -34,10 +34,6 @@ BENCHMARK (grelkProcessBlock)->ArgName ("oversampling")->Arg (0)->Arg (1)->Unit 
 
 static void grelkCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        grelk::GrelkVerbAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<grelk::GrelkVerbAudioProcessor> (state);
 }
 BENCHMARK (grelkCreate)->Unit (benchmark::kMillisecond);

@@ -27,10 +27,6 @@ BENCHMARK (mazzelProcessBlock)
 // Creating an instance: the parameter state, "Default" loaded and the oversamplers built.
 static void mazzelCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        mazzel::MazzelAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<mazzel::MazzelAudioProcessor> (state);
 }
 BENCHMARK (mazzelCreate)->Unit (benchmark::kMillisecond);

@@ -25,10 +25,6 @@ BENCHMARK (norvelProcessBlock)->ArgName ("oversampling")->Arg (0)->Arg (1)->Unit
 
 static void norvelCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        norvel::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<norvel::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (norvelCreate)->Unit (benchmark::kMillisecond);

@@ -21,10 +21,6 @@ BENCHMARK (norvelFxProcessBlock)->Unit (benchmark::kMicrosecond);
 
 static void norvelFxCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        norvelfx::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<norvelfx::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (norvelFxCreate)->Unit (benchmark::kMillisecond);

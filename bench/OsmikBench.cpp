@@ -30,10 +30,6 @@ BENCHMARK (osmikProcessBlock)
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
 static void osmikCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        osmik::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<osmik::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (osmikCreate)->Unit (benchmark::kMillisecond);

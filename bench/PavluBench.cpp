@@ -25,10 +25,6 @@ BENCHMARK (pavluProcessBlock)
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
 static void pavluCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        pavlu::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<pavlu::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (pavluCreate)->Unit (benchmark::kMillisecond);

@@ -42,10 +42,6 @@ BENCHMARK (pimbelProcessBlock)->ArgNames ({"mode"})->Arg (1)->Arg (6)->Unit (ben
 // Creating an instance: parameters, presets, the chain, both equalisers, the noise loop and the DSP thread.
 static void pimbelCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        pimbel::PimbelAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<pimbel::PimbelAudioProcessor> (state);
 }
 BENCHMARK (pimbelCreate)->Unit (benchmark::kMillisecond);

@@ -5,13 +5,10 @@
 
 #include <vector>
 
+using orvane::bench::setParameter;
+
 namespace
 {
-void setParameter (quenby::AudioPluginAudioProcessor& processor, const char* id, float normalised)
-{
-    processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
-}
-
 /** Sets Quenby's own "Default" preset (another product's may be the one found by name here). */
 void applyDefault (quenby::AudioPluginAudioProcessor& processor)
 {
@@ -72,10 +69,6 @@ BENCHMARK (quenbyLevelEffectsWithoutGraph)->Unit (benchmark::kMicrosecond);
 // Creating an instance: the whole construction protocol, the 63-element graph built and "Default" loaded.
 static void quenbyCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        quenby::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<quenby::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (quenbyCreate)->Unit (benchmark::kMillisecond);

@@ -16,10 +16,6 @@ BENCHMARK (rendavoProcessBlock)->ArgName ("decade")->DenseRange (0, 3)->Unit (be
 
 static void rendavoCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        rendavo::RendavoAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<rendavo::RendavoAudioProcessor> (state);
 }
 BENCHMARK (rendavoCreate)->Unit (benchmark::kMillisecond);

@@ -28,10 +28,6 @@ BENCHMARK (tirvanProcessBlock)
 // effects are built at the first prepare).
 static void tirvanCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        tirvan::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<tirvan::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (tirvanCreate)->Unit (benchmark::kMillisecond);

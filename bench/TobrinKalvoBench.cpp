@@ -5,13 +5,7 @@
 #include "TobrinBinaryData.h"
 #include "TobrinProcessor.h"
 
-namespace
-{
-template <typename Processor> void setParameter (Processor& processor, const char* id, float normalised)
-{
-    processor.getPlugin().state->getParameter (id)->setValueNotifyingHost (normalised);
-}
-} // namespace
+using orvane::bench::setParameter;
 
 // Tobrin on its "Default" preset, with the distortions' oversampling off and on.
 static void tobrinProcessBlock (benchmark::State& state)
@@ -50,20 +44,12 @@ BENCHMARK (kalvoProcessBlock)
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
 static void tobrinCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        tobrin::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<tobrin::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (tobrinCreate)->Unit (benchmark::kMillisecond);
 
 static void kalvoCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        kalvo::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<kalvo::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (kalvoCreate)->Unit (benchmark::kMillisecond);

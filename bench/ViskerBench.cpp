@@ -28,10 +28,6 @@ BENCHMARK (viskerProcessBlock)
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
 static void viskerCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        visker::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<visker::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (viskerCreate)->Unit (benchmark::kMillisecond);

@@ -15,10 +15,6 @@ BENCHMARK (yuvikProcessBlock)->ArgName ("mode")->DenseRange (0, 3)->Unit (benchm
 
 static void yuvikCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        yuvik::YuvikAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<yuvik::YuvikAudioProcessor> (state);
 }
 BENCHMARK (yuvikCreate)->Unit (benchmark::kMillisecond);

@@ -25,10 +25,6 @@ BENCHMARK (zintorProcessBlock)
 // Creating an instance: the whole construction protocol, the chain built and "Default" loaded.
 static void zintorCreate (benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        zintor::AudioPluginAudioProcessor processor;
-        benchmark::DoNotOptimize (&processor);
-    }
+    orvane::bench::runCreate<zintor::AudioPluginAudioProcessor> (state);
 }
 BENCHMARK (zintorCreate)->Unit (benchmark::kMillisecond);
