@@ -4,6 +4,8 @@
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +27,15 @@ inline juce::AudioBuffer<float> toneBlocks (int blocks, double frequency, float 
     auto buffer = signals::make (2, blocks * ProductTiming::block);
     signals::sine (buffer, frequency, ProductTiming::rate, amplitude);
     return buffer;
+}
+
+/** A buses layout of one input bus and one output bus of the given channel sets. */
+inline juce::AudioProcessor::BusesLayout busesLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
 }
 
 /** One parameter change: its id and the normalised value it is set to. */

@@ -5,7 +5,7 @@
 #include "BreloTestSupport.h"
 
 #include "framework/ui/kit/CtrlClickFlag.h"
-#include "tests/support/EditorSizeChecks.h"
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"

@@ -3,7 +3,7 @@
 #include "BreloFXPanelTable.h"
 #include "BreloFxTestSupport.h"
 
-#include "tests/support/EditorSizeChecks.h"
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"

@@ -2,7 +2,7 @@
 #include "DrovilLayout.h"
 #include "DrovilPanelTable.h"
 
-#include "tests/support/EditorSizeChecks.h"
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"

@@ -1,7 +1,7 @@
 #include "EkkartEditor.h"
 #include "EkkartPanelTable.h"
 
-#include "tests/support/EditorSizeChecks.h"
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"

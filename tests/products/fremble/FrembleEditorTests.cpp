@@ -4,7 +4,7 @@
 #include "FrembleParameters.h"
 #include "FrembleTestSupport.h"
 
-#include "tests/support/EditorSizeChecks.h"
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"

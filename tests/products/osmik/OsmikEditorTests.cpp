@@ -6,7 +6,7 @@
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/valuebox/PlainKnob.h"
-#include "tests/support/EditorSizeChecks.h"
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"

@@ -3,7 +3,7 @@
 #include "ViskerWidgets.h"
 
 #include "framework/ui/valuebox/ValueTextFormats.h"
-#include "tests/support/EditorSizeChecks.h"
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 
 namespace orvane::test
@@ -49,4 +51,34 @@ void expectResizeScalesThePanelAndRecordsTheSize (Instance& instance, Editor& ed
     EXPECT_EQ (instance.processor.getEditorSize(), size);
 }
 
+/** Writes the editor's snapshot as PNG under `fileName` (see writeEditorSnapshot) and expects it
+    to have the given size; returns it. */
+inline juce::Image writeEditorSnapshotOfSize (juce::Component& editor, const juce::String& fileName, EditorSize size)
+{
+    auto snapshot = writeEditorSnapshot (editor, fileName);
+    EXPECT_EQ (snapshot.getWidth(), size.width);
+    EXPECT_EQ (snapshot.getHeight(), size.height);
+    return snapshot;
+}
+
+/** A component of the editor and the id of the parameter it names to the host (null for none). */
+struct ControlParameter
+{
+    juce::Component* control;
+    const char* parameterId;
+};
+
+/** Expects the editor to name each component's parameter (by its index) to the host, or none
+    (-1) for a component given no id. */
+template <typename Instance>
+void expectControlParameters (Instance& instance, juce::AudioProcessorEditor& editor,
+                              std::initializer_list<ControlParameter> rows)
+{
+    for (const auto& row : rows)
+    {
+        const auto expected = row.parameterId != nullptr ? instance.parameter (row.parameterId).getParameterIndex() : -1;
+        EXPECT_EQ (editor.getControlParameterIndex (*row.control), expected)
+            << (row.parameterId != nullptr ? row.parameterId : "no parameter");
+    }
+}
 } // namespace orvane::test
