@@ -57,14 +57,14 @@ TEST (BreloEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderThe
     expectResizeScalesThePanelAndRecordsTheSize (brelo, *editor, {1110, 569}, {2220, 1138});
 
     auto& panel = editor->mainPanel;
-    const auto indexOf = [&brelo] (const char* id) { return brelo.parameter (id).getParameterIndex(); };
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.blendKnob), indexOf ("Blend"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.trebleKnob->getKnob()), indexOf ("Treble"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.bypassLamp), indexOf ("Bypass"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.brightSwitch), indexOf ("Bright"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.oversamplingButton), indexOf ("Oversampling"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.microphoneSelector), indexOf ("Microphone"));
-    EXPECT_EQ (editor->getControlParameterIndex (panel.presetBox), -1);
+    expectControlParameters (brelo, *editor,
+                             {{panel.blendKnob.get(), "Blend"},
+                              {panel.trebleKnob->getKnob(), "Treble"},
+                              {panel.bypassLamp.get(), "Bypass"},
+                              {panel.brightSwitch.get(), "Bright"},
+                              {panel.oversamplingButton.get(), "Oversampling"},
+                              {panel.microphoneSelector.get(), "Microphone"},
+                              {&panel.presetBox, nullptr}});
     closeEditor (brelo, editor);
 
     // Reopening, also in an instance restored from the state, brings the last size back.
