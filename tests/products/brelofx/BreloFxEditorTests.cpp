@@ -41,10 +41,10 @@ TEST (BreloFxEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderT
     expectResizeScalesThePanelAndRecordsTheSize (brelo, *editor, {630, 450}, {1260, 900});
 
     auto& panel = editor->mainPanel;
-    const auto indexOf = [&brelo] (const char* id) { return brelo.parameter (id).getParameterIndex(); };
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.autoGainButton), indexOf ("AutoGain"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.speedKnob->getKnob()), indexOf ("Speed"));
-    EXPECT_EQ (editor->getControlParameterIndex (panel.presetBox), -1);
+    expectControlParameters (brelo, *editor,
+                             {{panel.autoGainButton.get(), "AutoGain"},
+                              {panel.speedKnob->getKnob(), "Speed"},
+                              {&panel.presetBox, nullptr}});
     closeEditor (brelo, editor);
 
     auto reopened = openEditor<Editor> (brelo);
