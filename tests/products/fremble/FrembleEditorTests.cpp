@@ -121,9 +121,7 @@ TEST (FrembleEditor, TheSnapshotShowsEveryNameTheKnobsPositionsAndAWindowOpens)
     auto editor = openEditor<Editor> (fremble);
     auto& panel = editor->mainPanel;
     panel.timerCallback();
-    const auto snapshot = writeEditorSnapshot (*editor, "FrembleEditor.png");
-    EXPECT_EQ (snapshot.getWidth(), 500);
-    EXPECT_EQ (snapshot.getHeight(), 625);
+    const auto snapshot = writeEditorSnapshotOfSize (*editor, "FrembleEditor.png", {500, 625});
     EXPECT_TRUE (snapshot.getPixelAt (250, 600).isOpaque());
     expectPanelShowsItsNames (*editor, panel.background, FrembleBinaryData::panelTable,
                               juce::Colour (Editor::accentColour));
