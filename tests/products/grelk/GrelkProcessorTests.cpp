@@ -4,6 +4,7 @@
 #include "GrelkBinaryData.h"
 
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
@@ -173,17 +174,10 @@ TEST (GrelkProcessor, AcceptsMatchingMonoOrStereoBusesOnly)
 {
     Instance grelk;
     using Set = juce::AudioChannelSet;
-    const auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
-    EXPECT_TRUE (grelk.processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_TRUE (grelk.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_FALSE (grelk.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (grelk.processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::disabled())));
+    EXPECT_TRUE (grelk.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (grelk.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (grelk.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (grelk.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::disabled())));
 }
 
 TEST (GrelkImpulseResponses, TheEmbeddedAiffFilesReadBackAsStereoResponsesShortestFirst)
