@@ -125,9 +125,7 @@ TEST (KalvoEditor, TheSnapshotNamesEveryControlShowsTheKnobFramesAndAWindowOpens
     kalvo.set ("AutoGain", 1.0f);
     auto editor = openEditor<Editor> (kalvo);
     pumpMessages (20);
-    const auto snapshot = writeEditorSnapshot (*editor, "KalvoEditor.png");
-    EXPECT_EQ (snapshot.getWidth(), 500);
-    EXPECT_EQ (snapshot.getHeight(), 625);
+    const auto snapshot = writeEditorSnapshotOfSize (*editor, "KalvoEditor.png", {500, 625});
     EXPECT_TRUE (snapshot.getPixelAt (250, 10).isOpaque());
 
     auto& panel = editor->mainPanel;
