@@ -2,6 +2,7 @@
 #include "MazzelPanelTable.h"
 #include "MazzelParameters.h"
 
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -248,9 +249,7 @@ TEST (MazzelEditor, TheSnapshotNamesEveryControlAndShowsTheKnobFrames)
     mazzel.set (Ids::LowEnergyGain, 0.0f);
     auto editor = openEditor<Editor> (mazzel);
     pumpMessages (40);
-    const auto snapshot = writeEditorSnapshot (*editor, "MazzelEditor.png");
-    EXPECT_EQ (snapshot.getWidth(), 500);
-    EXPECT_EQ (snapshot.getHeight(), 625);
+    const auto snapshot = writeEditorSnapshotOfSize (*editor, "MazzelEditor.png", {500, 625});
 
     auto& panel = editor->mainPanel;
     expectPanelShowsItsNames (*editor, panel.background, MazzelBinaryData::panelTable,
