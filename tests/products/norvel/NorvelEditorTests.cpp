@@ -43,12 +43,12 @@ TEST (NorvelEditor, OpensAtItsStoredSizeScalesByWidthAndNamesTheParameterUnderTh
     expectResizeScalesThePanelAndRecordsTheSize (norvel, *editor, {739, 616}, {1478, 1232});
 
     auto& panel = editor->mainPanel;
-    const auto indexOf = [&norvel] (const char* id) { return norvel.parameter (id).getParameterIndex(); };
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.slapKnob), indexOf ("Slap"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.toneKnob->getKnob()), indexOf ("Tone"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.microphoneSwitch), indexOf ("Microphone"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.autoGainButton), indexOf ("AutoGain"));
-    EXPECT_EQ (editor->getControlParameterIndex (panel.presetBox), -1);
+    expectControlParameters (norvel, *editor,
+                             {{panel.slapKnob.get(), "Slap"},
+                              {panel.toneKnob->getKnob(), "Tone"},
+                              {panel.microphoneSwitch.get(), "Microphone"},
+                              {panel.autoGainButton.get(), "AutoGain"},
+                              {&panel.presetBox, nullptr}});
     closeEditor (norvel, editor);
 
     auto reopened = openEditor<Editor> (norvel);
