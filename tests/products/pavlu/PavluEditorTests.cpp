@@ -35,10 +35,10 @@ TEST (PavluEditor, OpensAtItsStoredSizeWithinFixedLimitsAndScalesByWidth)
     expectResizeScalesThePanelAndRecordsTheSize (pavlu, *editor, {1057, 653}, {2114, 1306});
 
     auto& panel = editor->mainPanel;
-    const auto indexOf = [&pavlu] (const char* id) { return pavlu.parameter (id).getParameterIndex(); };
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.gainSelector), indexOf ("GainType"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.boostSwitch), indexOf ("Boost"));
-    EXPECT_EQ (editor->getControlParameterIndex (panel.presetBox), -1);
+    expectControlParameters (pavlu, *editor,
+                             {{panel.gainSelector.get(), "GainType"},
+                              {panel.boostSwitch.get(), "Boost"},
+                              {&panel.presetBox, nullptr}});
     closeEditor (pavlu, editor);
 
     auto reopened = openEditor<Editor> (pavlu);
