@@ -193,17 +193,10 @@ TEST (QuenbyProcessor, AcceptsMonoOrStereoWithTheSameInputOnly)
 {
     Instance quenby;
     using Set = juce::AudioChannelSet;
-    const auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
-    EXPECT_TRUE (quenby.processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_TRUE (quenby.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_FALSE (quenby.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (quenby.processor.checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
+    EXPECT_TRUE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::create5point1(), Set::create5point1())));
     EXPECT_EQ (quenby.processor.getNumPrograms(), 1);
     EXPECT_EQ (quenby.processor.getCurrentProgram(), 0);
 }
