@@ -6,6 +6,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 
@@ -24,13 +25,6 @@ namespace
 using Instance = ProductInstance<tirvan::AudioPluginAudioProcessor>;
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
-
-juce::AudioBuffer<float> noiseBlocks (int blocks, juce::int64 seed = 3, float amplitude = 0.3f)
-{
-    auto buffer = signals::make (2, blocks * block);
-    signals::noise (buffer, seed, amplitude);
-    return buffer;
-}
 
 /** A sine on both sides: in phase (mid only) or in opposite phase (side only). */
 juce::AudioBuffer<float> sineBlocks (int blocks, double frequency, bool sideOnly, float amplitude = 0.25f)
@@ -184,7 +178,7 @@ TEST (TirvanProcessor, LatencyIsTheActiveOversamplersOwnFigureAndZeroWhileBypass
 {
     Instance tirvan;
     tirvan.prepare();
-    auto buffer = noiseBlocks (1);
+    auto buffer = noiseBlocks (1, 3, 0.3f);
     tirvan.run (buffer);
     EXPECT_EQ (tirvan.processor.getLatencySamples(), 0);
     EXPECT_EQ (tirvan.plugin().getOversamplerLatency (0), 0.0f);
@@ -226,7 +220,7 @@ TEST (TirvanProcessor, HardBypassIsBitIdenticalWithOversamplingOnAndMetersStillM
     tirvan.set ("OutGain", 0.25f);
     tirvan.set ("Bypass", 1.0f);
     tirvan.prepare();
-    const auto input = noiseBlocks (8);
+    const auto input = noiseBlocks (8, 3, 0.3f);
     auto output = input;
     tirvan.run (output);
     EXPECT_TRUE (compareDelayed (input, output, 0).within (0.0f));
@@ -316,11 +310,11 @@ TEST (TirvanProcessor, AnOversamplingSwitchWaitsWhileABuildHoldsTheChainAndABusy
     Instance tirvan;
     tirvan.set ("Bypass", 0.0f);
     tirvan.prepare();
-    auto buffer = noiseBlocks (1);
+    auto buffer = noiseBlocks (1, 3, 0.3f);
     tirvan.run (buffer);
 
     tirvan.set ("Oversampling", 1.0f);
-    const auto input = noiseBlocks (1, 9);
+    const auto input = noiseBlocks (1, 9, 0.3f);
     auto output = input;
     {
         std::atomic<bool> held{false}, release{false};
@@ -355,7 +349,7 @@ TEST (TirvanProcessor, OutputGainFollowsOutGainAndLongBlocksRunInPieces)
         tirvan.set (id, 0.0f);
     tirvan.set ("OutGain", 0.0f); // -24 dB
     tirvan.prepare();
-    const auto input = noiseBlocks (40);
+    const auto input = noiseBlocks (40, 3, 0.3f);
     auto output = input;
     tirvan.run (output);
     EXPECT_NEAR (settledLevelDb (output) - settledLevelDb (input), -24.0f, 0.01f);
@@ -368,7 +362,7 @@ TEST (TirvanProcessor, OutputGainFollowsOutGainAndLongBlocksRunInPieces)
         instance->set ("midDrive", 0.8f);
         instance->prepare();
     }
-    const auto noise = noiseBlocks (16, 5);
+    const auto noise = noiseBlocks (16, 5, 0.3f);
     auto a = noise, b = noise;
     whole.run (a, 8 * block);
     pieces.run (b);
@@ -380,20 +374,13 @@ TEST (TirvanProcessor, OnlyTheSameChannelSetInAndOutIsAcceptedAndAMonoInputSkips
 {
     Instance tirvan;
     using Set = juce::AudioChannelSet;
-    const auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
-    EXPECT_TRUE (tirvan.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_TRUE (tirvan.processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_FALSE (tirvan.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (tirvan.processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
-    EXPECT_FALSE (tirvan.processor.checkBusesLayoutSupported (layout (Set::createLCR(), Set::createLCR())));
+    EXPECT_TRUE (tirvan.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (tirvan.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::stereo())));
+    EXPECT_FALSE (tirvan.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (tirvan.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (tirvan.processor.checkBusesLayoutSupported (busesLayout (Set::createLCR(), Set::createLCR())));
 
-    ASSERT_TRUE (tirvan.processor.setBusesLayout (layout (Set::mono(), Set::mono())));
+    ASSERT_TRUE (tirvan.processor.setBusesLayout (busesLayout (Set::mono(), Set::mono())));
     midBandAtFullGain (tirvan);
     tirvan.set ("MidSide", 1.0f); // in stereo this would keep a mid signal away from the chain
     tirvan.prepare();
@@ -424,7 +411,7 @@ TEST (TirvanProcessor, ProcessingAllocatesNothingWhileSwitchesAndTheBlendMove)
 {
     Instance tirvan;
     tirvan.prepare();
-    auto buffer = noiseBlocks (1);
+    auto buffer = noiseBlocks (1, 3, 0.3f);
     juce::MidiBuffer midi;
     tirvan.processor.processBlock (buffer, midi);
 
