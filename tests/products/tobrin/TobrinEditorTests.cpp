@@ -123,14 +123,14 @@ TEST (TobrinEditor, ThePanelHoldsElevenControlsInPlaceEachBoundToItsParameter)
         EXPECT_EQ (panel.getChildComponent (i), order[i]) << i;
 
     // The host learns which parameter a control drives from either of its components.
-    const auto indexOf = [&tobrin] (const char* id) { return tobrin.parameter (id).getParameterIndex(); };
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.frequencyKnob->getKnob()), indexOf ("Frequency"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.frequencyKnob), indexOf ("Frequency"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.punchSwitch), indexOf ("Punch"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.bypassLed), indexOf ("Bypass"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.inputSlider->getKnob()), indexOf ("Input"));
-    EXPECT_EQ (editor->getControlParameterIndex (*panel.presetBox), -1);
-    EXPECT_EQ (editor->getControlParameterIndex (panel), -1);
+    expectControlParameters (tobrin, *editor,
+                             {{panel.frequencyKnob->getKnob(), "Frequency"},
+                              {panel.frequencyKnob.get(), "Frequency"},
+                              {panel.punchSwitch.get(), "Punch"},
+                              {panel.bypassLed.get(), "Bypass"},
+                              {panel.inputSlider->getKnob(), "Input"},
+                              {panel.presetBox.get(), nullptr},
+                              {&panel, nullptr}});
 
     for (juce::Component* button : std::initializer_list<juce::Component*>{
              panel.bypassLed.get(), panel.oversamplingButton.get(), panel.autoGainLed.get(), panel.driveOnLed.get(),
@@ -160,9 +160,7 @@ TEST (TobrinEditor, TheSnapshotNamesEveryControlAndShowsTheValues)
     tobrin.set ("AutoGain", 1.0f);
     auto editor = openEditor<Editor> (tobrin);
     pumpMessages (20);
-    const auto snapshot = writeEditorSnapshot (*editor, "TobrinEditor.png");
-    EXPECT_EQ (snapshot.getWidth(), 500);
-    EXPECT_EQ (snapshot.getHeight(), 625);
+    const auto snapshot = writeEditorSnapshotOfSize (*editor, "TobrinEditor.png", {500, 625});
     EXPECT_TRUE (snapshot.getPixelAt (250, 20).isOpaque()) << "the background picture";
 
     auto& panel = editor->mainPanel;
