@@ -1,6 +1,7 @@
 #include "YuvikEditor.h"
 #include "YuvikPanelTable.h"
 
+#include "tests/support/EditorChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -113,9 +114,7 @@ TEST (YuvikEditor, ThePanelPlacesItsControlsAndTheSnapshotNamesThem)
     EXPECT_EQ (panel.getRepaintArea(), juce::Rectangle<int> (3, 180, 495, 360));
     EXPECT_EQ (panel.bypassSwitch->getName(), "imageToggleButton");
 
-    const auto snapshot = writeEditorSnapshot (*editor, "YuvikEditor.png");
-    EXPECT_EQ (snapshot.getWidth(), 500);
-    EXPECT_EQ (snapshot.getHeight(), 625);
+    const auto snapshot = writeEditorSnapshotOfSize (*editor, "YuvikEditor.png", {500, 625});
     expectPanelShowsItsNames (*editor, panel.background, YuvikBinaryData::panelTable, juce::Colour (Editor::accentColour));
 
     // The knobs show their frames (frame int (120 x position) of the non-square strip, its marker
