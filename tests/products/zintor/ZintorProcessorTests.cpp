@@ -4,6 +4,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 
@@ -272,20 +273,13 @@ TEST (ZintorProcessor, MonoIntoStereoIsCopiedToBothSidesAndEveryOtherLayoutButTh
 {
     Instance zintor;
     using Set = juce::AudioChannelSet;
-    const auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
-    EXPECT_TRUE (zintor.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_TRUE (zintor.processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_TRUE (zintor.processor.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (zintor.processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
-    EXPECT_FALSE (zintor.processor.checkBusesLayoutSupported (layout (Set::disabled(), Set::stereo())));
+    EXPECT_TRUE (zintor.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (zintor.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (zintor.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (zintor.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (zintor.processor.checkBusesLayoutSupported (busesLayout (Set::disabled(), Set::stereo())));
 
-    ASSERT_TRUE (zintor.processor.setBusesLayout (layout (Set::mono(), Set::stereo())));
+    ASSERT_TRUE (zintor.processor.setBusesLayout (busesLayout (Set::mono(), Set::stereo())));
     zintor.set ("Width", 0.5f);
     zintor.prepare();
     auto buffer = toneBlocks (4);
