@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -27,6 +29,15 @@ inline juce::AudioBuffer<float> toneBlocks (int blocks, double frequency, float 
     auto buffer = signals::make (2, blocks * ProductTiming::block);
     signals::sine (buffer, frequency, ProductTiming::rate, amplitude);
     return buffer;
+}
+
+/** The RMS of one channel (0 unless given) over the samples [from, to), summed in double. */
+inline double rmsOver (const juce::AudioBuffer<float>& buffer, int from, int to, int channel = 0)
+{
+    double sum = 0.0;
+    for (int i = from; i < to; ++i)
+        sum += static_cast<double> (buffer.getSample (channel, i)) * buffer.getSample (channel, i);
+    return std::sqrt (sum / std::max (1, to - from));
 }
 
 /** A buses layout of one input bus and one output bus of the given channel sets. */
