@@ -20,15 +20,6 @@ namespace
 constexpr double rate = Instance::rate;
 constexpr int block = Instance::block;
 
-/** The RMS of channel 0 over [from, to). */
-double rmsOf (const juce::AudioBuffer<float>& buffer, int from, int to)
-{
-    double sum = 0.0;
-    for (int i = from; i < to; ++i)
-        sum += static_cast<double> (buffer.getSample (0, i)) * buffer.getSample (0, i);
-    return std::sqrt (sum / std::max (1, to - from));
-}
-
 /** A steady 200 Hz tone (below the presence lift) through an instance with the reverb and the
     tremolo at rest; the output level over the last half second in dB. */
 double steadyToneLevelDb (float input, float output)
@@ -42,7 +33,7 @@ double steadyToneLevelDb (float input, float output)
         for (int c = 0; c < 2; ++c)
             buffer.setSample (c, i, 0.1f * std::sin (juce::MathConstants<float>::twoPi * 200.0f * i / float (rate)));
     brelo.run (buffer);
-    return juce::Decibels::gainToDecibels (rmsOf (buffer, buffer.getNumSamples() / 2, buffer.getNumSamples()));
+    return juce::Decibels::gainToDecibels (rmsOver (buffer, buffer.getNumSamples() / 2, buffer.getNumSamples()));
 }
 } // namespace
 
@@ -227,7 +218,7 @@ TEST (BreloFxPlugin, TheEmbeddedReverbLoadsAndRingsOnAfterTheInputStops)
         auto buffer = signals::make (2, static_cast<int> (1.2 * rate));
         signals::impulse (buffer, 0, 0.5f);
         brelo.run (buffer);
-        return rmsOf (buffer, static_cast<int> (0.5 * rate), buffer.getNumSamples());
+        return rmsOver (buffer, static_cast<int> (0.5 * rate), buffer.getNumSamples());
     };
     const auto wet = tailAfterImpulse();
     brelo.set ("Reverb", 0.0f);
