@@ -25,11 +25,7 @@ constexpr int block = Instance::block;
 /** The RMS of channel 0 from the given sample to the end. */
 float tailRms (const juce::AudioBuffer<float>& buffer, int from, int to = -1)
 {
-    to = to < 0 ? buffer.getNumSamples() : to;
-    double sum = 0.0;
-    for (int i = from; i < to; ++i)
-        sum += static_cast<double> (buffer.getSample (0, i)) * buffer.getSample (0, i);
-    return static_cast<float> (std::sqrt (sum / std::max (1, to - from)));
+    return static_cast<float> (rmsOver (buffer, from, to < 0 ? buffer.getNumSamples() : to));
 }
 
 orvane::MorphDelay& slapEcho (Instance& norvel)
