@@ -23,10 +23,7 @@ constexpr int block = Instance::block;
 
 float rmsOf (const juce::AudioBuffer<float>& buffer, int from, int to)
 {
-    double sum = 0.0;
-    for (int i = from; i < to; ++i)
-        sum += static_cast<double> (buffer.getSample (0, i)) * buffer.getSample (0, i);
-    return static_cast<float> (std::sqrt (sum / std::max (1, to - from)));
+    return static_cast<float> (rmsOver (buffer, from, to));
 }
 
 orvane::MorphDelay& slapEcho (Instance& norvel)
