@@ -24,10 +24,7 @@ constexpr int block = Instance::block;
 /** The RMS of channel 0 from the given sample on. */
 float tailRms (const juce::AudioBuffer<float>& buffer, int from)
 {
-    double sum = 0.0;
-    for (int i = from; i < buffer.getNumSamples(); ++i)
-        sum += static_cast<double> (buffer.getSample (0, i)) * buffer.getSample (0, i);
-    return static_cast<float> (std::sqrt (sum / std::max (1, buffer.getNumSamples() - from)));
+    return static_cast<float> (rmsOver (buffer, from, buffer.getNumSamples()));
 }
 
 /** Runs a 0.2 s tone and returns the RMS of its last 0.1 s (past every 0.1 s fade). */
