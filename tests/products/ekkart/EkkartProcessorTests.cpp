@@ -120,15 +120,7 @@ TEST (EkkartPlugin, ConstructionBuildsTheFourEffectChainBindsItsListsAndEndsInTh
 TEST (EkkartPlugin, TheMacrosMoveTheChainValuesTheDocumentBindsThemTo)
 {
     Instance ekkart;
-    struct Case
-    {
-        const char* macro;
-        float value;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
-    const Case cases[] = {
+    const MacroRow cases[] = {
         {"Reverb", 0.0f, Plugin::convolution, "mix", 0.0f},
         {"Reverb", 1.0f, Plugin::convolution, "mix", 1.0f},
         {"Filter", 0.0f, Plugin::equaliser, "frequency1", 20.0f},
@@ -144,11 +136,7 @@ TEST (EkkartPlugin, TheMacrosMoveTheChainValuesTheDocumentBindsThemTo)
         {"Out", 0.5f, Plugin::outputGain, "gain", 0.0f},
         {"Out", 1.0f, Plugin::outputGain, "gain", 12.0f},
     };
-    for (const auto& c : cases)
-    {
-        ekkart.set (c.macro, c.value);
-        EXPECT_NEAR (ekkart.effectValue (c.effect, c.attribute), c.expected, 1.0e-3f) << c.macro << " " << c.value;
-    }
+    expectMacroRows (ekkart, cases, 1.0e-3f);
 }
 
 TEST (EkkartPlugin, TheWidthLawScalesTheSideByOnePlusTwoAndAQuarterWidthAndLeavesTheMid)
