@@ -3,6 +3,7 @@
 #include "FrembleTestSupport.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ResourceChecks.h"
 #include "tests/support/StateBlob.h"
@@ -148,15 +149,7 @@ TEST (FrembleChain, TheDocumentMorphsEachSettingAsItsMacroMoves)
     EXPECT_EQ (fremble.effectValue (0, "type6"), 5.0f);
     EXPECT_EQ (core.chain->analogers.size(), 1);
 
-    struct Case
-    {
-        const char* macro;
-        float value;
-        int effect;
-        const char* attribute;
-        float expected;
-    };
-    const Case cases[] = {
+    const MacroRow cases[] = {
         {"InGain", 0.5f, 1, "gain", 0.0f},       {"OutGain", 0.5f, 13, "gain", 0.0f},
         {"InGain", 1.0f, 2, "mix", 0.3f},        {"InGain", 0.0f, 2, "outGain", -12.0f},
         {"ReverbAmount", 0.0f, 3, "mix", 0.0f},  {"ReverbAmount", 0.0f, 5, "gain", 0.0f},
@@ -169,12 +162,7 @@ TEST (FrembleChain, TheDocumentMorphsEachSettingAsItsMacroMoves)
         {"CompressorAmount", 0.0f, 11, "thresh", -22.0f}, {"Width", 0.0f, 12, "width", 0.0f},
         {"Width", 1.0f, 12, "width", 1.0f},
     };
-    for (const auto& c : cases)
-    {
-        fremble.set (c.macro, c.value);
-        EXPECT_NEAR (fremble.effectValue (c.effect, c.attribute), c.expected, 1.0e-3f)
-            << c.macro << " " << c.value << " -> " << c.effect << " " << c.attribute;
-    }
+    expectMacroRows (fremble, cases, 1.0e-3f);
 }
 
 TEST (FremblePresets, EveryDocumentNamesItsTitleAndItsFourteenParametersInOrder)
