@@ -49,6 +49,20 @@ inline juce::AudioProcessor::BusesLayout busesLayout (const juce::AudioChannelSe
     return layout;
 }
 
+/** Sets a parameter of the instance to a plain value (in its own units), with host notification. */
+template <typename Instance> void setPlain (Instance& instance, const juce::String& id, float plain)
+{
+    auto& parameter = instance.parameter (id);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+}
+
+/** A parameter's current value in its own units. */
+template <typename Instance> float plainOf (Instance& instance, const juce::String& id)
+{
+    auto& parameter = instance.parameter (id);
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
 /** One parameter change: its id and the normalised value it is set to. */
 using ParameterChange = std::pair<const char*, float>;
 
