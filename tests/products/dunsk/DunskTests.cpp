@@ -5,6 +5,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
@@ -39,18 +40,6 @@ struct TestPlayHead final : juce::AudioPlayHead
     bool reports = true;
     double bpm = 120.0, ppq = 0.0;
 };
-
-void setPlain (Instance& instance, const juce::String& id, float plain)
-{
-    auto& parameter = instance.parameter (id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
-}
-
-float plainOf (Instance& instance, const juce::String& id)
-{
-    auto& parameter = instance.parameter (id);
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
 
 /** Turns off everything around the delay: filters, drive, feedback; full wet. */
 void isolateTheDelay (Instance& instance)
