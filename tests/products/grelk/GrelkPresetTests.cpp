@@ -3,6 +3,7 @@
 
 #include "GrelkBinaryData.h"
 
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductInstance.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +64,6 @@ Vocal Industrial Distortion|0|0.7|0.97|0.97|19|0.14|0.64|0.83|110111|POST|3.7|0.
 Vocal Room Dark|0|0.09|0.43|0.29|42|0.03|0.19|0.65|111111|BOTH|3.7|0.11
 Vocal Slight Bright Distortion|0|0.88|0.21|0|6|0|0.9|0.6|110111|POST|3.7|0.16
 Washy GTR|0|0.35|0|0.87|0|0.43|0.15|0.68|111101|PRE|0.0|1)";
-
-float plainOf (Instance& instance, const juce::String& id)
-{
-    auto& parameter = instance.parameter (id);
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
 
 float tableValue (const juce::String& text)
 {

@@ -23,12 +23,6 @@ namespace
 {
 using Instance = ProductInstance<grelk::GrelkVerbAudioProcessor>;
 
-void setPlain (Instance& instance, const juce::String& id, float plainValue)
-{
-    auto& parameter = instance.parameter (id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-}
-
 juce::AudioBuffer<float> sine (int channels, int samples, float amplitude, double hz = 440.0)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
