@@ -6,6 +6,7 @@
 #include "framework/core/AppSettings.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/Signals.h"
 #include "tests/support/StateBlob.h"
@@ -20,19 +21,6 @@ namespace
 {
 using Instance = ProductInstance<mazzel::MazzelAudioProcessor>;
 using Ids = mazzel::ParameterIds;
-
-/** Sets a parameter to a plain value (in its own units) with host notification. */
-void setPlain (Instance& instance, const juce::String& id, float plain)
-{
-    auto& parameter = instance.parameter (id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
-}
-
-float plainOf (Instance& instance, const juce::String& id)
-{
-    auto& parameter = instance.parameter (id);
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
 
 /** Every option off, input and output at 0 dB: only the limiter's delay is left. */
 void setTransparent (Instance& instance)
