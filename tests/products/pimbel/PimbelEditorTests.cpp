@@ -4,6 +4,7 @@
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelChecks.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestMouse.h"
 
@@ -21,12 +22,6 @@ void click (juce::Component& component, juce::Point<int> position)
 {
     component.mouseDown (mouseEventAt (component, position.toFloat(), juce::ModifierKeys::leftButtonModifier, 1));
     component.mouseUp (mouseEventAt (component, position.toFloat(), juce::ModifierKeys(), 1));
-}
-
-void setPlain (Instance& pimbel, const juce::String& id, float plain)
-{
-    auto& p = pimbel.parameter (id);
-    p.setValueNotifyingHost (p.convertTo0to1 (plain));
 }
 } // namespace
 

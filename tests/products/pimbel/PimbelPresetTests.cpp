@@ -2,6 +2,7 @@
 #include "PimbelProcessor.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 
@@ -76,11 +77,6 @@ const FactoryPreset factoryPresets[] = {
 };
 // clang-format on
 
-float plainOf (Instance& pimbel, const juce::String& id)
-{
-    auto& p = pimbel.parameter (id);
-    return p.convertFrom0to1 (p.getValue());
-}
 } // namespace
 
 TEST (PimbelPresets, EveryFactoryPresetLoadsItsStoredValuesInOrder)

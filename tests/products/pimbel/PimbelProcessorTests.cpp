@@ -3,6 +3,7 @@
 
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/StateBlob.h"
@@ -17,19 +18,6 @@ namespace
 {
 using Instance = ProductInstance<pimbel::PimbelAudioProcessor>;
 constexpr int block = Instance::block;
-
-/** Sets a parameter to a plain value, as the editor or a host does. */
-void setPlain (Instance& pimbel, const juce::String& id, float plain)
-{
-    auto& p = pimbel.parameter (id);
-    p.setValueNotifyingHost (p.convertTo0to1 (plain));
-}
-
-float plainOf (Instance& pimbel, const juce::String& id)
-{
-    auto& p = pimbel.parameter (id);
-    return p.convertFrom0to1 (p.getValue());
-}
 
 /** An instance whose every stage is still but the ones a test switches on: no noise, no echo heads,
     no reverb, no chorus, no width, no gains, blend fully wet. */
