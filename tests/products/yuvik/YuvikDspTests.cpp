@@ -1,5 +1,6 @@
 #include "YuvikProcessor.h"
 
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
 
@@ -10,12 +11,6 @@ using namespace orvane::test;
 namespace
 {
 using Instance = ProductInstance<yuvik::YuvikAudioProcessor>;
-
-void setPlain (Instance& instance, const char* id, float value)
-{
-    auto& parameter = instance.parameter (id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 struct Readout
 {

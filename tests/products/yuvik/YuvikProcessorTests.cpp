@@ -2,6 +2,7 @@
 
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
@@ -19,12 +20,6 @@ float plain (Instance& instance, const char* id)
 {
     auto& parameter = instance.parameter (id);
     return parameter.convertFrom0to1 (parameter.getValue());
-}
-
-void setPlain (Instance& instance, const char* id, float value)
-{
-    auto& parameter = instance.parameter (id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
 }
 
 juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
