@@ -10,7 +10,8 @@ namespace orvane::test
     and each that is on and running has taken it over (a response of 1000 samples or more; a
     convolution takes a new response over only while it runs, so one that is off or resting
     holds it until it runs again). */
-template <typename Instance> bool convolutionsHoldTheirResponses (Instance& instance, std::initializer_list<int> indices)
+template <typename Instance>
+bool convolutionsHoldTheirResponses (Instance& instance, std::initializer_list<int> indices)
 {
     for (const auto index : indices)
     {

@@ -38,7 +38,8 @@ inline void expectOpensAtTheDesignSizeWithHalfToTwiceLimits (juce::AudioProcesso
     design size, scaled as a whole by the width ratio, and the instance to record the new size (the
     state's "Width" and "Height" and the processor's editor size). */
 template <typename Editor, typename Instance>
-void expectResizeScalesThePanelAndRecordsTheSize (Instance& instance, Editor& editor, EditorSize design, EditorSize size)
+void expectResizeScalesThePanelAndRecordsTheSize (Instance& instance, Editor& editor, EditorSize design,
+                                                  EditorSize size)
 {
     editor.setSize (size.width, size.height);
     const auto scale = static_cast<float> (size.width) / static_cast<float> (design.width);
@@ -76,7 +77,8 @@ void expectControlParameters (Instance& instance, juce::AudioProcessorEditor& ed
 {
     for (const auto& row : rows)
     {
-        const auto expected = row.parameterId != nullptr ? instance.parameter (row.parameterId).getParameterIndex() : -1;
+        const auto expected =
+            row.parameterId != nullptr ? instance.parameter (row.parameterId).getParameterIndex() : -1;
         EXPECT_EQ (editor.getControlParameterIndex (*row.control), expected)
             << (row.parameterId != nullptr ? row.parameterId : "no parameter");
     }

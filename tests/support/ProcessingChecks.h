@@ -71,8 +71,9 @@ using ParameterChange = std::pair<const char*, float>;
     through the buffer, expecting no block to allocate and the last output to be finite. The
     instance must be prepared for the buffer's size. */
 template <typename Instance, typename Changes>
-void expectChangesProcessWithoutAllocating (Instance& instance, juce::AudioBuffer<float>& buffer, const Changes& changes,
-                                            int blocksPerChange, const std::function<void()>& afterEachChange = {})
+void expectChangesProcessWithoutAllocating (Instance& instance, juce::AudioBuffer<float>& buffer,
+                                            const Changes& changes, int blocksPerChange,
+                                            const std::function<void()>& afterEachChange = {})
 {
     juce::MidiBuffer midi;
     for (const auto& [id, value] : changes)

@@ -22,6 +22,7 @@ inline orvane::MorphConvolution* convolutionAt (Instance& brelo, int index)
     than 1000 samples), then past JUCE's cross-fade. False after about 5 s. */
 inline bool waitForImpulseResponses (Instance& brelo)
 {
-    return brelo.runSilenceUntil ([&brelo] { return orvane::test::convolutionsHoldTheirResponses (brelo, {8, 9, 10}); });
+    const auto loaded = [&brelo] { return orvane::test::convolutionsHoldTheirResponses (brelo, {8, 9, 10}); };
+    return brelo.runSilenceUntil (loaded);
 }
 } // namespace brelo::test

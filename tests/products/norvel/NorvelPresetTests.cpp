@@ -52,7 +52,8 @@ TEST (NorvelResources, TheIndexHoldsTheResourcesInTheirOrderUnderTheirNames)
         {"norvel_amp__311224_v2_mmp", "norvel amp - 311224 v2.mmp"},
         {"Norvel_REAMP_SEND_preset", "Norvel REAMP SEND.preset"},
     };
-    expectNamedResources (NorvelBinaryData::getNamedResourceOriginalFilename, NorvelBinaryData::getNamedResource, names);
+    expectNamedResources (NorvelBinaryData::getNamedResourceOriginalFilename, NorvelBinaryData::getNamedResource,
+                          names);
     int size = 7;
     EXPECT_EQ (NorvelBinaryData::getNamedResource ("Default.preset", size), nullptr);
     EXPECT_EQ (size, 0);

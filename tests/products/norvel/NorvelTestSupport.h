@@ -20,6 +20,7 @@ inline orvane::MorphConvolution* convolutionAt (Instance& norvel, int index)
     then past JUCE's cross-fade. False after about 5 s. */
 inline bool waitForImpulseResponses (Instance& norvel)
 {
-    return norvel.runSilenceUntil ([&norvel] { return orvane::test::convolutionsHoldTheirResponses (norvel, {4, 5, 8}); });
+    const auto loaded = [&norvel] { return orvane::test::convolutionsHoldTheirResponses (norvel, {4, 5, 8}); };
+    return norvel.runSilenceUntil (loaded);
 }
 } // namespace norvel::test

@@ -91,10 +91,10 @@ TEST (NorvelFxPlugin, MacrosMoveTheChainValuesAsTheDefinitionSays)
 {
     Instance norvel;
     const MacroRow rows[] = {{"Input", 0.5f, 0, "gain", 2.14f},  {"Output", 0.5f, 7, "gain", 1.23f},
-                        {"Spring", 0.5f, 3, "mix", 0.53f},  {"Spring", 0.5f, 4, "gain", 3.71f},
-                        {"Slap", 1.0f, 5, "mix", 0.39f},    {"Slap", 1.0f, 6, "gain", 4.36f},
-                        {"Slap", 0.0f, 5, "mix", 0.0f},     {"Slap", 1.0f, 5, "repeats", -14.9f},
-                        {"Input", 0.0f, 0, "gain", -8.32f}, {"Output", 1.0f, 7, "gain", 12.03f}};
+                             {"Spring", 0.5f, 3, "mix", 0.53f},  {"Spring", 0.5f, 4, "gain", 3.71f},
+                             {"Slap", 1.0f, 5, "mix", 0.39f},    {"Slap", 1.0f, 6, "gain", 4.36f},
+                             {"Slap", 0.0f, 5, "mix", 0.0f},     {"Slap", 1.0f, 5, "repeats", -14.9f},
+                             {"Input", 0.0f, 0, "gain", -8.32f}, {"Output", 1.0f, 7, "gain", 12.03f}};
     expectMacroRows (norvel, rows, 1.0e-2f);
 }
 

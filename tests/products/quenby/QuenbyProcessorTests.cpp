@@ -196,7 +196,8 @@ TEST (QuenbyProcessor, AcceptsMonoOrStereoWithTheSameInputOnly)
     EXPECT_TRUE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::stereo())));
     EXPECT_TRUE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::mono())));
     EXPECT_FALSE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (quenby.processor.checkBusesLayoutSupported (busesLayout (Set::create5point1(), Set::create5point1())));
+    EXPECT_FALSE (
+        quenby.processor.checkBusesLayoutSupported (busesLayout (Set::create5point1(), Set::create5point1())));
     EXPECT_EQ (quenby.processor.getNumPrograms(), 1);
     EXPECT_EQ (quenby.processor.getCurrentProgram(), 0);
 }

@@ -71,10 +71,11 @@ TEST (TirvanResources, TheIndexHoldsTheFontTheChainThePresetsAndThePicturesInByt
     EXPECT_EQ (pictures[0], "Off.png");
 
     const ResourceName names[] = {{"knob_LEFT_png", "knob LEFT.png"},
-                                                         {"BaumansRegular_ttf", "Baumans-Regular.ttf"},
-                                                         {"TirvanEQ_mmp", "TirvanEQ.mmp"},
-                                                         {"_80_s_Pad_Driver_preset", "80_s Pad Driver.preset"}};
-    expectNamedResources (TirvanBinaryData::getNamedResourceOriginalFilename, TirvanBinaryData::getNamedResource, names);
+                                  {"BaumansRegular_ttf", "Baumans-Regular.ttf"},
+                                  {"TirvanEQ_mmp", "TirvanEQ.mmp"},
+                                  {"_80_s_Pad_Driver_preset", "80_s Pad Driver.preset"}};
+    expectNamedResources (TirvanBinaryData::getNamedResourceOriginalFilename, TirvanBinaryData::getNamedResource,
+                          names);
     int size = 7;
     EXPECT_EQ (TirvanBinaryData::getNamedResource ("knob_RIGHT_png", size), nullptr);
     EXPECT_EQ (size, 0);

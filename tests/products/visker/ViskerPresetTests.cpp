@@ -61,7 +61,8 @@ TEST (ViskerResources, TheIndexHoldsTheFontThePresetsInListOrderTheChainAndThePi
         {"Visker_mmp", "Visker.mmp"},
         {"visker_knob_png", "visker_knob.png"},
     };
-    expectNamedResources (ViskerBinaryData::getNamedResourceOriginalFilename, ViskerBinaryData::getNamedResource, names);
+    expectNamedResources (ViskerBinaryData::getNamedResourceOriginalFilename, ViskerBinaryData::getNamedResource,
+                          names);
     int size = 7;
     EXPECT_EQ (ViskerBinaryData::getNamedResource ("Default.preset", size), nullptr);
     EXPECT_EQ (size, 0);

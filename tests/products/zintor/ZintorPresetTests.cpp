@@ -40,11 +40,12 @@ TEST (ZintorResources, TheIndexHoldsTheChainTheSpringTheFontThePicturesAndThePre
         EXPECT_EQ (files[21 + i], keys[i] + ".preset") << i;
 
     const ResourceName names[] = {{"ZintorStrip_mmp", "ZintorStrip.mmp"},
-                                                         {"ZINTOR_SPRING_wav", "ZINTOR SPRING.wav"},
-                                                         {"BK_FIXED2_png", "BK FIXED2.png"},
-                                                         {"Slider_head_png", "Slider head.png"},
-                                                         {"BaumansRegular_ttf", "Baumans-Regular.ttf"}};
-    expectNamedResources (ZintorBinaryData::getNamedResourceOriginalFilename, ZintorBinaryData::getNamedResource, names);
+                                  {"ZINTOR_SPRING_wav", "ZINTOR SPRING.wav"},
+                                  {"BK_FIXED2_png", "BK FIXED2.png"},
+                                  {"Slider_head_png", "Slider head.png"},
+                                  {"BaumansRegular_ttf", "Baumans-Regular.ttf"}};
+    expectNamedResources (ZintorBinaryData::getNamedResourceOriginalFilename, ZintorBinaryData::getNamedResource,
+                          names);
     int size = 7;
     EXPECT_EQ (ZintorBinaryData::getNamedResource ("", size), nullptr);
     EXPECT_EQ (size, 0);
