@@ -1,4 +1,5 @@
 #include "framework/effects/Oversampler.h"
+#include "framework/effects/PolyphaseSections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,147 +18,36 @@
 
 namespace orvane
 {
+namespace polyphase
+{
+std::pair<UpPair, DownPair> choosePairFunctions (int common, bool extra) noexcept
+{
+    return instantiatedPairFunctions (common, extra);
+}
+} // namespace polyphase
+
 namespace
 {
-/** Four float lanes: the direct and the delayed allpass path of two channels. */
-typedef float Lanes __attribute__ ((vector_size (16)));
-typedef int LaneMask __attribute__ ((vector_size (16)));
+using polyphase::Lanes;
+using polyphase::maximumSections;
+using polyphase::UpPair;
+using polyphase::DownPair;
 
-/** The most allpass sections a path of one IIR stage may have here (JUCE's designs for the
-    widths and attenuations in use have 2 to 6). */
-constexpr int maximumSections = 12;
+/** The allpass sections for this processor: the fused form where it has FMA. */
+std::pair<UpPair, DownPair> choosePairFunctions (int common, bool extra) noexcept
+{
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+    if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+        return polyphase::chooseFusedPairFunctions (common, extra);
+#endif
+    return polyphase::choosePairFunctions (common, extra);
+}
 
 /** The state of a filter is set to zero below this magnitude after each block (JUCE's snap). */
 inline void snapToZero (float& x) noexcept
 {
     if (! (x < -1.0e-8f || x > 1.0e-8f))
         x = 0.0f;
-}
-
-/** One allpass section a x + s, s = x - a y on all four lanes. */
-inline Lanes allpass (Lanes x, Lanes a, Lanes& s) noexcept
-{
-    const Lanes y = a * x + s;
-    s = x - a * y;
-    return y;
-}
-
-/** The sections of one polyphase IIR stage for two channels A and B at once: `common` sections on
-    all four lanes, then (extra) the last direct-path section on the direct lanes only. */
-template <int Common, bool Extra>
-struct PolyphasePair
-{
-    static constexpr size_t sections = Common + (Extra ? 1 : 0);
-
-    static Lanes run (Lanes x, const Lanes* a, Lanes* s) noexcept
-    {
-        for (int j = 0; j < Common; ++j)
-            x = allpass (x, a[j], s[j]);
-        if constexpr (Extra)
-        {
-            const LaneMask direct{-1, -1, 0, 0};
-            const Lanes y = allpass (x, a[Common], s[Common]);
-            x = direct ? y : x;
-        }
-        return x;
-    }
-
-    /** in: two host-rate channels; out: two channels of twice the length. */
-    static void up (const float* inA, const float* inB, float* outA, float* outB, size_t n, const Lanes* coefficients,
-                    Lanes* state) noexcept
-    {
-        Lanes a[sections + 1], s[sections + 1];
-        for (size_t j = 0; j < sections; ++j)
-        {
-            a[j] = coefficients[j];
-            s[j] = state[j];
-        }
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const Lanes x{inA[i], inB[i], inA[i], inB[i]};
-            const auto y = run (x, a, s);
-            outA[2 * i] = y[0];
-            outB[2 * i] = y[1];
-            outA[2 * i + 1] = y[2];
-            outB[2 * i + 1] = y[3];
-        }
-
-        for (size_t j = 0; j < sections; ++j)
-            state[j] = s[j];
-    }
-
-    /** in: two channels of 2n samples; out: n samples each. delay: the delayed path's last output per channel. */
-    static void down (const float* inA, const float* inB, float* outA, float* outB, size_t n, const Lanes* coefficients,
-                      Lanes* state, float& delayA, float& delayB) noexcept
-    {
-        Lanes a[sections + 1], s[sections + 1];
-        for (size_t j = 0; j < sections; ++j)
-        {
-            a[j] = coefficients[j];
-            s[j] = state[j];
-        }
-
-        auto dA = delayA, dB = delayB;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const Lanes x{inA[2 * i], inB[2 * i], inA[2 * i + 1], inB[2 * i + 1]};
-            const auto y = run (x, a, s);
-            const auto outputA = (dA + y[0]) * 0.5f;
-            const auto outputB = (dB + y[1]) * 0.5f;
-            dA = y[2];
-            dB = y[3];
-            outA[i] = outputA;
-            outB[i] = outputB;
-        }
-        delayA = dA;
-        delayB = dB;
-
-        for (size_t j = 0; j < sections; ++j)
-            state[j] = s[j];
-    }
-};
-
-using UpPair = void (*) (const float*, const float*, float*, float*, size_t, const Lanes*, Lanes*) noexcept;
-using DownPair = void (*) (const float*, const float*, float*, float*, size_t, const Lanes*, Lanes*, float&, float&) noexcept;
-
-template <int Common, bool Extra>
-constexpr std::pair<UpPair, DownPair> pairFunctions() noexcept
-{
-    return {&PolyphasePair<Common, Extra>::up, &PolyphasePair<Common, Extra>::down};
-}
-
-/** The pair functions for a path of `common` sections on all lanes plus an extra direct one. */
-std::pair<UpPair, DownPair> choosePairFunctions (int common, bool extra) noexcept
-{
-    switch (common * 2 + (extra ? 1 : 0))
-    {
-        case 1: return pairFunctions<0, true>();
-        case 2: return pairFunctions<1, false>();
-        case 3: return pairFunctions<1, true>();
-        case 4: return pairFunctions<2, false>();
-        case 5: return pairFunctions<2, true>();
-        case 6: return pairFunctions<3, false>();
-        case 7: return pairFunctions<3, true>();
-        case 8: return pairFunctions<4, false>();
-        case 9: return pairFunctions<4, true>();
-        case 10: return pairFunctions<5, false>();
-        case 11: return pairFunctions<5, true>();
-        case 12: return pairFunctions<6, false>();
-        case 13: return pairFunctions<6, true>();
-        case 14: return pairFunctions<7, false>();
-        case 15: return pairFunctions<7, true>();
-        case 16: return pairFunctions<8, false>();
-        case 17: return pairFunctions<8, true>();
-        case 18: return pairFunctions<9, false>();
-        case 19: return pairFunctions<9, true>();
-        case 20: return pairFunctions<10, false>();
-        case 21: return pairFunctions<10, true>();
-        case 22: return pairFunctions<11, false>();
-        case 23: return pairFunctions<11, true>();
-        case 24: return pairFunctions<12, false>();
-        default: return {nullptr, nullptr};
-    }
 }
 
 /** Outputs of a half-band FIR computed at once (the accumulators stay in L1). */
@@ -263,10 +153,17 @@ struct Oversampler::Stage
 
         p.common = static_cast<int> (delayedCount);
         p.extra = directCount > delayedCount;
+        // The sections' a, then their b = 1 - a^2 (rounded once, from double precision).
+        const auto b = [] (float a) { return static_cast<float> (1.0 - static_cast<double> (a) * static_cast<double> (a)); };
         for (int j = 0; j < p.common; ++j)
             p.lanes.push_back (Lanes{p.direct[(size_t) j], p.direct[(size_t) j], p.delayed[(size_t) j], p.delayed[(size_t) j]});
         if (p.extra)
             p.lanes.push_back (Lanes{p.direct.back(), p.direct.back(), 0.0f, 0.0f});
+        for (int j = 0; j < p.common; ++j)
+            p.lanes.push_back (Lanes{b (p.direct[(size_t) j]), b (p.direct[(size_t) j]), b (p.delayed[(size_t) j]),
+                                     b (p.delayed[(size_t) j])});
+        if (p.extra)
+            p.lanes.push_back (Lanes{b (p.direct.back()), b (p.direct.back()), 1.0f, 1.0f});
 
         jassert (p.common <= maximumSections);
         std::tie (p.upPair, p.downPair) = choosePairFunctions (p.common, p.extra);

@@ -16,8 +16,10 @@ namespace orvane
     The processing is laid out for speed: the IIR stages run two channels at once, the direct and
     the delayed allpass path of both side by side in one four-lane vector with the filter states
     in registers for the whole block; the FIR stages run each channel over a contiguous history,
-    many output samples at a time. Every sample goes through the same floating-point operations
-    in the same order as JUCE's, so the output is the same (bit for bit on the same processor).
+    many output samples at a time. The FIR stages do the same floating-point operations in the
+    same order as JUCE's (the same output, bit for bit); the IIR stages write the allpass
+    recursion s = x - a y as s = (1 - a^2) x - a s, one operation shorter (a multiply-add on
+    processors with FMA), and stay within 1e-6 of the peak of JUCE's output.
     Filter states below 1e-8 are set to zero after each block, as JUCE does, so silence costs no
     more than signal.
 

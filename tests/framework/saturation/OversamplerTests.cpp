@@ -20,6 +20,7 @@ struct Configuration
 {
     const char* name;
     int channels;
+    bool exact; ///< FIR and pass-through: the same operations in the same order as JUCE's
     std::function<std::unique_ptr<Oversampler>()> ours;
     std::function<std::unique_ptr<Reference>()> reference;
 };
@@ -33,7 +34,7 @@ Configuration preset (const char* name, int channels, int stages, bool iir, bool
 {
     const auto ourFilter = iir ? Oversampler::Filter::halfBandPolyphaseIIR : Oversampler::Filter::halfBandFIREquiripple;
     const auto theirs = iir ? Reference::filterHalfBandPolyphaseIIR : Reference::filterHalfBandFIREquiripple;
-    return {name, channels,
+    return {name, channels, ! iir || stages == 0,
             [=] { return std::make_unique<Oversampler> (channels, stages, ourFilter, best, integer); },
             [=] { return presetReference (channels, stages, theirs, best, integer); }};
 }
@@ -42,7 +43,7 @@ Configuration preset (const char* name, int channels, int stages, bool iir, bool
     pass-through stage as its one-argument constructor leaves it. */
 Configuration handSetFir (const char* name, int stages, bool integer)
 {
-    return {name, 2,
+    return {name, 2, true,
             [=] {
                 auto o = std::make_unique<Oversampler> (2);
                 o->addOversamplingStage (Oversampler::Filter::halfBandFIREquiripple, 0.05f, -90.0f, 0.06f, -75.0f);
@@ -173,8 +174,9 @@ Outcome runBoth (Oversampler& ours, Reference& theirs, const juce::AudioBuffer<f
 const std::vector<size_t> oddSizes{256, 1, 7, 100, 255, 3, 256, 64, 129};
 } // namespace
 
-// Tolerance: 1e-6 of the peak. Ours does the same float operations in the same order as JUCE's,
-// so the two agree to the bit unless denormals appear (ours flushes them).
+// Tolerance: 1e-6 of the peak for the IIR stages, whose allpass recursion is written in a form
+// one operation shorter (about 4e-7 of the peak seen); none for the FIR stages and the
+// pass-through, which do the same float operations in the same order as JUCE's.
 TEST (Oversampler, MatchesJuceOnNoiseAndImpulsesInOddBlocks)
 {
     for (const auto& c : configurations())
@@ -189,7 +191,7 @@ TEST (Oversampler, MatchesJuceOnNoiseAndImpulsesInOddBlocks)
 
         const auto input = makeInput (c.channels, 6000);
         auto outcome = runBoth (*ours, *theirs, input, oddSizes);
-        const auto tolerance = 1.0e-6f * peak (outcome.theirs);
+        const auto tolerance = c.exact ? 0.0f : 1.0e-6f * peak (outcome.theirs);
         EXPECT_LE (largestDifference (outcome.ours, outcome.theirs), tolerance);
         EXPECT_LE (outcome.upDifference, tolerance);
         EXPECT_GT (peak (outcome.ours), 0.1f);
