@@ -156,14 +156,14 @@ struct Oversampler::Stage
         // The sections' a, then their b = 1 - a^2 (rounded once, from double precision).
         const auto b = [] (float a) { return static_cast<float> (1.0 - static_cast<double> (a) * static_cast<double> (a)); };
         for (int j = 0; j < p.common; ++j)
-            p.lanes.push_back (Lanes{p.direct[(size_t) j], p.direct[(size_t) j], p.delayed[(size_t) j], p.delayed[(size_t) j]});
+            p.lanes.push_back (Lanes{p.direct[(size_t) j], p.delayed[(size_t) j], p.direct[(size_t) j], p.delayed[(size_t) j]});
         if (p.extra)
-            p.lanes.push_back (Lanes{p.direct.back(), p.direct.back(), 0.0f, 0.0f});
+            p.lanes.push_back (Lanes{p.direct.back(), 0.0f, p.direct.back(), 0.0f});
         for (int j = 0; j < p.common; ++j)
-            p.lanes.push_back (Lanes{b (p.direct[(size_t) j]), b (p.direct[(size_t) j]), b (p.delayed[(size_t) j]),
+            p.lanes.push_back (Lanes{b (p.direct[(size_t) j]), b (p.delayed[(size_t) j]), b (p.direct[(size_t) j]),
                                      b (p.delayed[(size_t) j])});
         if (p.extra)
-            p.lanes.push_back (Lanes{b (p.direct.back()), b (p.direct.back()), 1.0f, 1.0f});
+            p.lanes.push_back (Lanes{b (p.direct.back()), 1.0f, b (p.direct.back()), 1.0f});
 
         jassert (p.common <= maximumSections);
         std::tie (p.upPair, p.downPair) = choosePairFunctions (p.common, p.extra);
@@ -228,9 +228,9 @@ struct Oversampler::Stage
         const auto* sb = p.channelState.data() + static_cast<size_t> (b) * all;
         const auto directCount = p.direct.size();
         for (int j = 0; j < p.common; ++j)
-            lanes[j] = Lanes{sa[j], sb[j], sa[directCount + (size_t) j], sb[directCount + (size_t) j]};
+            lanes[j] = Lanes{sa[j], sa[directCount + (size_t) j], sb[j], sb[directCount + (size_t) j]};
         if (p.extra)
-            lanes[p.common] = Lanes{sa[p.common], sb[p.common], 0.0f, 0.0f};
+            lanes[p.common] = Lanes{sa[p.common], 0.0f, sb[p.common], 0.0f};
     }
 
     static void storePair (Polyphase& p, int a, int b, const Lanes* lanes) noexcept
@@ -242,14 +242,14 @@ struct Oversampler::Stage
         for (int j = 0; j < p.common; ++j)
         {
             sa[j] = lanes[j][0];
-            sb[j] = lanes[j][1];
-            sa[directCount + (size_t) j] = lanes[j][2];
+            sa[directCount + (size_t) j] = lanes[j][1];
+            sb[j] = lanes[j][2];
             sb[directCount + (size_t) j] = lanes[j][3];
         }
         if (p.extra)
         {
             sa[p.common] = lanes[p.common][0];
-            sb[p.common] = lanes[p.common][1];
+            sb[p.common] = lanes[p.common][2];
         }
     }
 

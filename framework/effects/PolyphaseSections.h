@@ -3,13 +3,17 @@
 #include <cstddef>
 #include <utility>
 
+#if defined(__SSE__)
+ #include <immintrin.h>
+#endif
+
 // The allpass sections of Oversampler's polyphase IIR stages, two channels at once. Included by
 // Oversampler.cpp (plain x86-64) and by PolyphaseSectionsFused.cpp (built for processors with
 // FMA, chosen at run time); the templates live in an unnamed namespace so that each file keeps
 // its own copy, compiled for its own instruction set.
 namespace orvane::polyphase
 {
-/** Four float lanes: the direct and the delayed allpass path of two channels. */
+/** Four float lanes: channel A's direct and delayed allpass path, then channel B's. */
 typedef float Lanes __attribute__ ((vector_size (16)));
 typedef int LaneMask __attribute__ ((vector_size (16)));
 
@@ -38,9 +42,39 @@ namespace
     operation shorter, which the fused form turns into a single multiply-add. */
 inline Lanes allpass (Lanes x, Lanes a, Lanes b, Lanes& s) noexcept
 {
+#if defined(__FMA__)
+    // The recursion through s is then one multiply-add: b x is ready before s is.
+    const auto y = static_cast<Lanes> (_mm_fmadd_ps (a, x, s));
+    s = static_cast<Lanes> (_mm_fnmadd_ps (a, s, b * x));
+#else
     const Lanes y = a * x + s;
     s = b * x - a * s;
+#endif
     return y;
+}
+
+/** The lanes from two pairs of floats, and back. */
+inline Lanes loadHalves (const float* low, const float* high) noexcept
+{
+#if defined(__SSE__)
+    const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (low));
+    return static_cast<Lanes> (_mm_loadh_pi (pair, reinterpret_cast<const __m64*> (high)));
+#else
+    return Lanes{low[0], low[1], high[0], high[1]};
+#endif
+}
+
+inline void storeHalves (Lanes x, float* low, float* high) noexcept
+{
+#if defined(__SSE__)
+    _mm_storel_pi (reinterpret_cast<__m64*> (low), x);
+    _mm_storeh_pi (reinterpret_cast<__m64*> (high), x);
+#else
+    low[0] = x[0];
+    low[1] = x[1];
+    high[0] = x[2];
+    high[1] = x[3];
+#endif
 }
 
 /** `Common` sections on all four lanes, then (Extra) the direct path's last one on the direct
@@ -56,7 +90,7 @@ struct PolyphasePair
             x = allpass (x, a[j], b[j], s[j]);
         if constexpr (Extra)
         {
-            const LaneMask direct{-1, -1, 0, 0};
+            const LaneMask direct{-1, 0, -1, 0};
             const Lanes y = allpass (x, a[Common], b[Common], s[Common]);
             x = direct ? y : x;
         }
@@ -76,12 +110,10 @@ struct PolyphasePair
 
         for (std::size_t i = 0; i < n; ++i)
         {
-            const Lanes x{inA[i], inB[i], inA[i], inB[i]};
+            const Lanes x{inA[i], inA[i], inB[i], inB[i]};
             const auto y = run (x, a, b, s);
-            outA[2 * i] = y[0];
-            outB[2 * i] = y[1];
-            outA[2 * i + 1] = y[2];
-            outB[2 * i + 1] = y[3];
+            // Each channel's pair of outputs is one half of the lanes.
+            storeHalves (y, outA + 2 * i, outB + 2 * i);
         }
 
         for (std::size_t j = 0; j < sections; ++j)
@@ -102,11 +134,11 @@ struct PolyphasePair
         auto dA = delayA, dB = delayB;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const Lanes x{inA[2 * i], inB[2 * i], inA[2 * i + 1], inB[2 * i + 1]};
+            const auto x = loadHalves (inA + 2 * i, inB + 2 * i);
             const auto y = run (x, a, b, s);
             const auto outputA = (dA + y[0]) * 0.5f;
-            const auto outputB = (dB + y[1]) * 0.5f;
-            dA = y[2];
+            const auto outputB = (dB + y[2]) * 0.5f;
+            dA = y[1];
             dB = y[3];
             outA[i] = outputA;
             outB[i] = outputB;
