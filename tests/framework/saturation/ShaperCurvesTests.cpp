@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -143,6 +145,15 @@ TEST (ShaperCurves, FastExponentialAgreesWithTheLibrary)
     EXPECT_GE (fastExp (-200.0f), 0.0f);
     EXPECT_TRUE (std::isfinite (fastExp (1000.0f)));
     EXPECT_TRUE (std::isnan (fastExp (std::numeric_limits<float>::quiet_NaN())));
+
+    // The magnitude form ("FEXP2" at every oversampled sample) is fastExp to the bit for x >= 0.
+    std::vector<float> magnitudes{0.0f, 1.0e-40f, std::numeric_limits<float>::min(), 88.0f, 88.7f, 1.0e30f,
+                                  std::numeric_limits<float>::infinity()};
+    for (float x = 1.0e-8f; x < 200.0f; x *= 1.0007f)
+        magnitudes.push_back (x);
+    for (const auto x : magnitudes)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (orvane::fastmath::fastExpOfMagnitude (x)), std::bit_cast<std::uint32_t> (fastExp (x))) << x;
+    EXPECT_TRUE (std::isnan (orvane::fastmath::fastExpOfMagnitude (std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST (ShaperCurves, FastArcTangentLogarithmAndPowerAgreeWithTheLibrary)
