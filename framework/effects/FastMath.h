@@ -47,6 +47,28 @@ inline float fastExp (float x) noexcept
     return er * scaleA * scaleB;
 }
 
+/** fastExp for x >= 0 (a magnitude), the same result bit for bit with fewer operations: the lower
+    limit and the sign of the rounding offset drop out. NaN gives NaN; a negative x is wrong. */
+inline float fastExpOfMagnitude (float x) noexcept
+{
+    x = choose (x > 88.0f, 88.0f, x);
+    auto t = x * 1.44269504088896341f;
+    t = choose (t == t, t, 0.0f); // NaN stays in r below
+    const auto ni = static_cast<std::int32_t> (t + 0.5f);
+    const auto n = static_cast<float> (ni);
+    const auto r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
+    auto p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const auto er = p * r * r + r + 1.0f;
+
+    // n is 0..127 here, so 2^n is one normal factor (the product is exact either way).
+    return er * std::bit_cast<float> (static_cast<std::uint32_t> (ni + 127) << 23);
+}
+
 /** The natural logarithm of a positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), log (m)
     from the Cephes degree-9 polynomial in m - 1, e ln 2 added in two parts. Within about 2 ulp of
     std::log for normal x > 0; NaN for x <= 0 or NaN; infinity gives about 88.7 (finite); a

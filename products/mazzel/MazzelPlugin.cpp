@@ -35,21 +35,21 @@ const juce::StringArray& factoryPresetNames()
 }
 
 /** The factor-4 saturation oversampler: two half-band equiripple stages. */
-std::unique_ptr<juce::dsp::Oversampling<float>> fourTimes()
+std::unique_ptr<orvane::Oversampler> fourTimes()
 {
-    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (2);
-    oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.05f, -90.0f,
+    auto oversampler = std::make_unique<orvane::Oversampler> (2);
+    oversampler->addOversamplingStage (orvane::Oversampler::Filter::halfBandFIREquiripple, 0.05f, -90.0f,
                                        0.06f, -75.0f);
-    oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.10f, -80.0f,
+    oversampler->addOversamplingStage (orvane::Oversampler::Filter::halfBandFIREquiripple, 0.10f, -80.0f,
                                        0.12f, -65.0f);
     return oversampler;
 }
 
 /** The factor-2 true-peak oversampler: one half-band equiripple stage. */
-std::unique_ptr<juce::dsp::Oversampling<float>> twoTimes()
+std::unique_ptr<orvane::Oversampler> twoTimes()
 {
-    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (2);
-    oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.05f, -90.0f,
+    auto oversampler = std::make_unique<orvane::Oversampler> (2);
+    oversampler->addOversamplingStage (orvane::Oversampler::Filter::halfBandFIREquiripple, 0.05f, -90.0f,
                                        0.06f, -75.0f);
     return oversampler;
 }

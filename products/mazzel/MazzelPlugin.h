@@ -3,6 +3,7 @@
 #include "MazzelDsp.h"
 
 #include "framework/core/ProductFrame.h"
+#include "framework/effects/Oversampler.h"
 #include "framework/effects/dynamics/BrumoLimiterChannel.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -125,7 +126,7 @@ private:
     double lowShelfTarget() const noexcept;
     double highShelfTarget() const noexcept;
 
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 2> driveOversamplers, truePeakOversamplers;
+    std::array<std::unique_ptr<orvane::Oversampler>, 2> driveOversamplers, truePeakOversamplers;
     DriveShaper driveShaper;
     juce::dsp::IIR::Filter<float> sideHighShelf;
     float sideShelfAmount = -1.0f;

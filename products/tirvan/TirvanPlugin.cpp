@@ -13,15 +13,15 @@ namespace tirvan
 {
 namespace
 {
-using Oversampler = juce::dsp::Oversampling<float>;
+using orvane::Oversampler;
 
 /** Two half-band equiripple FIR stages (4x), the fractional latency kept as it is. */
 std::unique_ptr<Oversampler> makeFourTimesOversampler()
 {
     auto oversampler = std::make_unique<Oversampler> (2);
     oversampler->clearOversamplingStages();
-    oversampler->addOversamplingStage (Oversampler::filterHalfBandFIREquiripple, 0.05f, -90.0f, 0.06f, -75.0f);
-    oversampler->addOversamplingStage (Oversampler::filterHalfBandFIREquiripple, 0.10f, -80.0f, 0.12f, -65.0f);
+    oversampler->addOversamplingStage (Oversampler::Filter::halfBandFIREquiripple, 0.05f, -90.0f, 0.06f, -75.0f);
+    oversampler->addOversamplingStage (Oversampler::Filter::halfBandFIREquiripple, 0.10f, -80.0f, 0.12f, -65.0f);
     oversampler->setUsingIntegerLatency (false);
     return oversampler;
 }

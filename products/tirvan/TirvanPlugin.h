@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/CommonOrvanePlugin.h"
+#include "framework/effects/Oversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -61,7 +62,7 @@ public:
     juce::AudioParameterFloat* outGainParameter = nullptr;
 
     /** index 0: factor 1, no latency; index 1: 4x. Made at construction, initialised at prepare. */
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 2> oversamplers;
+    std::array<std::unique_ptr<orvane::Oversampler>, 2> oversamplers;
     juce::dsp::Gain<float> outputGain;
     juce::AudioBuffer<float> midSideBuffer, blendRemainder;
     /** The host's rate and block size, two channels. */

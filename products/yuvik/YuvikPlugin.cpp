@@ -11,10 +11,10 @@ namespace yuvik
 {
 namespace
 {
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int channels)
+std::unique_ptr<orvane::Oversampler> makeOversampler (int channels)
 {
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) juce::jmax (1, channels), 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    return std::make_unique<orvane::Oversampler> (juce::jmax (1, channels), 2,
+                                                  orvane::Oversampler::Filter::halfBandFIREquiripple, true, false);
 }
 
 float decibelsToGain (float db) noexcept
@@ -134,7 +134,7 @@ void YuvikPlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
     const auto block = juce::jmax (1, maximumBlockSize);
     preparedChannels = juce::jlimit (1, 2, processor.getTotalNumOutputChannels());
 
-    if ((int) oversampler->numChannels != preparedChannels)
+    if (oversampler->getNumChannels() != preparedChannels)
         oversampler = makeOversampler (preparedChannels);
     oversampler->initProcessing ((size_t) block);
 

@@ -4,6 +4,7 @@
 #include "YuvikParameters.h"
 
 #include "framework/core/ProductFrame.h"
+#include "framework/effects/Oversampler.h"
 #include "framework/effects/filters/BleedBand.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -101,7 +102,7 @@ private:
     void processWidth (const juce::dsp::AudioBlock<float>& block, int numHostSamples) noexcept;
     void applyBypass (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<orvane::Oversampler> oversampler;
     juce::dsp::Gain<float> inputGain, outputGain;
     juce::dsp::DryWetMixer<float> mainMixer;
     MeterWindow meterWindow;

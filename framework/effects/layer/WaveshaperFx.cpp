@@ -39,9 +39,8 @@ WaveshaperFx::WaveshaperFx (const DistortionLayerParameters* record, int dryOffs
     : parameters (record), dryDelayOffset (juce::jmax (0, dryOffset))
 {
     for (size_t i = 0; i < oversamplers.size(); ++i)
-        oversamplers[i] = std::make_unique<juce::dsp::Oversampling<float>> (
-            static_cast<size_t> (maximumChannels), i, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
-            false);
+        oversamplers[i] = std::make_unique<Oversampler> (maximumChannels, static_cast<int> (i),
+                                                         Oversampler::Filter::halfBandPolyphaseIIR, true, false);
 }
 
 WaveshaperFx::~WaveshaperFx() = default;

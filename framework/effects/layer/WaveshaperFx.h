@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/effects/Oversampler.h"
 #include "framework/effects/saturation/StageDsp.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -31,7 +32,7 @@ struct DistortionLayerParameters
 
     It reads a DistortionLayerParameters record it does not own at every block, plus a mix offset
     (the drift of its layer) added to the record's mix. Four two-channel oversamplers of factor 1,
-    2, 4 and 8 (JUCE's half-band polyphase IIR at maximum quality) are built at construction; the
+    2, 4 and 8 (half-band polyphase IIR at JUCE's maximum quality) are built at construction; the
     first is selected, so the engine runs at the host rate unless setOversamplerIndex chooses
     another. With a factor above 1 the dry path is delayed by that oversampler's latency minus an
     offset (3 samples unless the owner gives another).
@@ -88,7 +89,7 @@ private:
     waveshapers::FirstOrderTpt highpass{waveshapers::FirstOrderTpt::Type::highpass};
     waveshapers::DelayedDryWet mixer;
     juce::dsp::Gain<float> outputGain;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplers> oversamplers;
+    std::array<std::unique_ptr<Oversampler>, numOversamplers> oversamplers;
     std::array<int, numOversamplers> dryDelays{};
     std::atomic<int> oversamplerIndex{0};
     std::atomic<float> mixOffset{0.0f};

@@ -28,7 +28,7 @@ ORVANE_CURVE_LOOP_CLONES void applyShaper (float* samples, int n, int index) noe
 
     switch (index)
     {
-        case 0: applyToBlock (samples, n, [] (float x) { return sgn (x) * (fastExp (std::abs (x)) - 1.0f) * inverseEMinusOne; }); break;
+        case 0: applyToBlock (samples, n, [] (float x) { return sgn (x) * (fastmath::fastExpOfMagnitude (std::abs (x)) - 1.0f) * inverseEMinusOne; }); break;
         case 1: applyToBlock (samples, n, [] (float x) { return (e - fastExp (1.0f - x)) * inverseEMinusOne; }); break;
         case 2: applyToBlock (samples, n, signedSquare); break;
         case 3: applyToBlock (samples, n, cube); break;

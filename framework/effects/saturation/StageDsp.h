@@ -43,39 +43,57 @@ public:
         const auto channels = juce::jmin (block.getNumChannels(), state.size());
         const auto n = block.getNumSamples();
 
-        for (size_t ch = 0; ch < channels; ++ch)
+        // Two channels run in one loop, so that their recursions overlap; each does the same
+        // operations as alone.
+        size_t ch = 0;
+        for (; ch + 1 < channels; ch += 2)
+        {
+            auto* x0 = block.getChannelPointer (ch);
+            auto* x1 = block.getChannelPointer (ch + 1);
+            auto s0 = state[ch], s1 = state[ch + 1];
+            if (type == Type::lowpass)
+                for (size_t i = 0; i < n; ++i)
+                {
+                    x0[i] = step (x0[i], s0);
+                    x1[i] = step (x1[i], s1);
+                }
+            else
+                for (size_t i = 0; i < n; ++i)
+                {
+                    x0[i] = x0[i] - step (x0[i], s0);
+                    x1[i] = x1[i] - step (x1[i], s1);
+                }
+            state[ch] = flushed (s0);
+            state[ch + 1] = flushed (s1);
+        }
+
+        for (; ch < channels; ++ch)
         {
             auto* x = block.getChannelPointer (ch);
             auto s = state[ch];
-
             if (type == Type::lowpass)
-            {
                 for (size_t i = 0; i < n; ++i)
-                {
-                    const auto v = G * (x[i] - s);
-                    const auto y = v + s;
-                    s = y + v;
-                    x[i] = y;
-                }
-            }
+                    x[i] = step (x[i], s);
             else
-            {
                 for (size_t i = 0; i < n; ++i)
-                {
-                    const auto input = x[i];
-                    const auto v = G * (input - s);
-                    const auto y = v + s;
-                    s = y + v;
-                    x[i] = input - y;
-                }
-            }
-
-            // Flush a decayed state instead of carrying denormals.
-            state[ch] = std::abs (s) < 1.0e-15f ? 0.0f : s;
+                    x[i] = x[i] - step (x[i], s);
+            state[ch] = flushed (s);
         }
     }
 
 private:
+    /** One sample of the low-pass output; s is the integrator state. */
+    float step (float input, float& s) const noexcept
+    {
+        const auto v = G * (input - s);
+        const auto y = v + s;
+        s = y + v;
+        return y;
+    }
+
+    /** A decayed state is flushed instead of carrying denormals. */
+    static float flushed (float s) noexcept { return std::abs (s) < 1.0e-15f ? 0.0f : s; }
+
     void update() noexcept
     {
         if (sampleRate <= 0.0)

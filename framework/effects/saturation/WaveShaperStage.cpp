@@ -58,9 +58,8 @@ void WaveShapers::prepare (const juce::dsp::ProcessSpec& newSpec, int oversampli
     const auto factor = juce::jlimit (0, 4, oversamplingFactor);
     if (oversampled && factor > 0)
     {
-        oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
-            spec.numChannels, static_cast<size_t> (factor),
-            juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true);
+        oversampling = std::make_unique<Oversampler> (static_cast<int> (spec.numChannels), factor,
+                                                      Oversampler::Filter::halfBandPolyphaseIIR, false, true);
         oversampling->initProcessing (spec.maximumBlockSize);
         latencySamples = juce::jlimit (0, maximumWetLatency, static_cast<int> (oversampling->getLatencyInSamples()));
     }

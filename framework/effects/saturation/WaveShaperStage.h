@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/Oversampler.h"
 #include "framework/effects/saturation/StageDsp.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -47,7 +48,7 @@ public:
     /** The oversampler's latency in whole samples (0 without oversampling). */
     int getLatencySamples() const noexcept { return latencySamples; }
     /** 2^factor of the prepared oversampler (1 without one). */
-    int getOversamplingRatio() const noexcept { return oversampling != nullptr ? static_cast<int> (oversampling->getOversamplingFactor()) : 1; }
+    int getOversamplingRatio() const noexcept { return oversampling != nullptr ? oversampling->getOversamplingFactor() : 1; }
 
     int getShaperIndex() const noexcept { return shaperIndex; }
     int getClipperIndex() const noexcept { return clipperIndex; }
@@ -70,7 +71,7 @@ private:
     int lowpassHz = 0;
     int highpassHz = 0;
     int latencySamples = 0;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    std::unique_ptr<Oversampler> oversampling;
     juce::dsp::ProcessSpec spec {};
     const bool oversampled;
 };

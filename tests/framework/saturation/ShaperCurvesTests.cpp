@@ -1,8 +1,11 @@
 #include "framework/effects/saturation/ShaperCurves.h"
+#include "framework/effects/saturation/StageDsp.h"
 #include "framework/identifiers/ChainIds.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -142,6 +145,15 @@ TEST (ShaperCurves, FastExponentialAgreesWithTheLibrary)
     EXPECT_GE (fastExp (-200.0f), 0.0f);
     EXPECT_TRUE (std::isfinite (fastExp (1000.0f)));
     EXPECT_TRUE (std::isnan (fastExp (std::numeric_limits<float>::quiet_NaN())));
+
+    // The magnitude form ("FEXP2" at every oversampled sample) is fastExp to the bit for x >= 0.
+    std::vector<float> magnitudes{0.0f, 1.0e-40f, std::numeric_limits<float>::min(), 88.0f, 88.7f, 1.0e30f,
+                                  std::numeric_limits<float>::infinity()};
+    for (float x = 1.0e-8f; x < 200.0f; x *= 1.0007f)
+        magnitudes.push_back (x);
+    for (const auto x : magnitudes)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (orvane::fastmath::fastExpOfMagnitude (x)), std::bit_cast<std::uint32_t> (fastExp (x))) << x;
+    EXPECT_TRUE (std::isnan (orvane::fastmath::fastExpOfMagnitude (std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST (ShaperCurves, FastArcTangentLogarithmAndPowerAgreeWithTheLibrary)
@@ -202,4 +214,55 @@ TEST (ShaperCurves, AtanClipperBlocksMatchTheLibraryArcTangent)
             }
         }
     }
+}
+
+// The distortion's first-order filters run two channels in one loop; each channel must give what
+// the one-channel form (below, as it was) gives, to the bit, on signal and on silence.
+TEST (StageFilters, TwoChannelLoopMatchesTheOneChannelForm)
+{
+    struct Reference
+    {
+        float G = 0.0f, s = 0.0f;
+        bool lowpass = true;
+        void process (float* x, int n)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto input = x[i];
+                const auto v = G * (input - s);
+                const auto y = v + s;
+                s = y + v;
+                x[i] = lowpass ? y : input - y;
+            }
+            s = std::abs (s) < 1.0e-15f ? 0.0f : s;
+        }
+    };
+
+    constexpr double rate = 48000.0;
+    for (const auto type : {FirstOrderTpt::Type::lowpass, FirstOrderTpt::Type::highpass})
+        for (const auto channels : {1, 2, 3})
+        {
+            FirstOrderTpt filter (type);
+            filter.prepare (rate, channels);
+            filter.setCutoffFrequency (1234.0f);
+            const auto g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * 1234.0 / rate));
+            std::vector<Reference> references ((size_t) channels, Reference{g / (1.0f + g), 0.0f, type == FirstOrderTpt::Type::lowpass});
+
+            juce::AudioBuffer<float> buffer (channels, 3000);
+            juce::Random random (3);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < 3000; ++i)
+                    buffer.setSample (ch, i, i < 2000 ? random.nextFloat() - 0.5f : 0.0f); // then silence
+            auto expected = buffer;
+
+            for (int start = 0; start < 3000; start += 300)
+            {
+                filter.process (juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, 300));
+                for (int ch = 0; ch < channels; ++ch)
+                    references[(size_t) ch].process (expected.getWritePointer (ch, start), 300);
+            }
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < 3000; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i)) << channels << " " << ch << " " << i;
+        }
 }
