@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace dunsk
 {
 //==============================================================================
@@ -244,38 +248,7 @@ void FilterBand::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     if (isCut && channels == 2)
     {
-        // Both channels sample by sample through every section: two independent recursions in
-        // flight at once, rather than one latency-bound recursion per section and channel.
-        auto* left = block.getChannelPointer (0);
-        auto* right = block.getChannelPointer (1);
-        auto& statesLeft = cutState[0];
-        auto& statesRight = cutState[1];
-        const auto sections = static_cast<size_t> (enabledSections);
-        for (size_t i = 0; i < n; ++i)
-        {
-            double l = left[i], r = right[i];
-            for (size_t s = 0; s < sections; ++s)
-            {
-                const auto& c = cut[s];
-                auto& a = statesLeft[s];
-                auto& b = statesRight[s];
-                const auto yl = c.b0 * l + a.s1;
-                const auto yr = c.b0 * r + b.s1;
-                a.s1 = c.b1 * l - c.a1 * yl + a.s2;
-                b.s1 = c.b1 * r - c.a1 * yr + b.s2;
-                a.s2 = c.b2 * l - c.a2 * yl;
-                b.s2 = c.b2 * r - c.a2 * yr;
-                l = yl;
-                r = yr;
-            }
-            left[i] = static_cast<float> (l);
-            right[i] = static_cast<float> (r);
-        }
-        for (size_t s = 0; s < sections; ++s)
-        {
-            statesLeft[s].sanitise();
-            statesRight[s].sanitise();
-        }
+        processCutPair (block.getChannelPointer (0), block.getChannelPointer (1), n);
         return;
     }
 
@@ -301,6 +274,67 @@ void FilterBand::process (const juce::dsp::ProcessContextReplacing<float>& conte
                 samples[i] = static_cast<float> (orvane::filters::processBiquad (peak, state, samples[i]));
             state.sanitise();
         }
+    }
+}
+
+void FilterBand::processCutPair (float* left, float* right, size_t n) noexcept
+{
+    // Both channels sample by sample through every section, in double precision from the input to
+    // the last section's output. With SSE2 the two channels are the two lanes of one register: the
+    // same products and sums in the same order as two scalar recursions, so the same values.
+    auto& statesLeft = cutState[0];
+    auto& statesRight = cutState[1];
+    const auto sections = static_cast<size_t> (enabledSections);
+#if defined(__SSE2__)
+    std::array<__m128d, maximumSections> s1, s2, b0, b1, b2, a1, a2;
+    for (size_t s = 0; s < sections; ++s)
+    {
+        const auto& c = cut[s];
+        s1[s] = _mm_set_pd (statesRight[s].s1, statesLeft[s].s1);
+        s2[s] = _mm_set_pd (statesRight[s].s2, statesLeft[s].s2);
+        b0[s] = _mm_set1_pd (c.b0);
+        b1[s] = _mm_set1_pd (c.b1);
+        b2[s] = _mm_set1_pd (c.b2);
+        a1[s] = _mm_set1_pd (c.a1);
+        a2[s] = _mm_set1_pd (c.a2);
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto x = _mm_set_pd (static_cast<double> (right[i]), static_cast<double> (left[i]));
+        for (size_t s = 0; s < sections; ++s)
+        {
+            const auto y = _mm_add_pd (_mm_mul_pd (b0[s], x), s1[s]);
+            s1[s] = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1[s], x), _mm_mul_pd (a1[s], y)), s2[s]);
+            s2[s] = _mm_sub_pd (_mm_mul_pd (b2[s], x), _mm_mul_pd (a2[s], y));
+            x = y;
+        }
+        left[i] = static_cast<float> (_mm_cvtsd_f64 (x));
+        right[i] = static_cast<float> (_mm_cvtsd_f64 (_mm_unpackhi_pd (x, x)));
+    }
+    for (size_t s = 0; s < sections; ++s)
+    {
+        statesLeft[s].s1 = _mm_cvtsd_f64 (s1[s]);
+        statesRight[s].s1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1[s], s1[s]));
+        statesLeft[s].s2 = _mm_cvtsd_f64 (s2[s]);
+        statesRight[s].s2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2[s], s2[s]));
+    }
+#else
+    for (size_t i = 0; i < n; ++i)
+    {
+        double l = left[i], r = right[i];
+        for (size_t s = 0; s < sections; ++s)
+        {
+            l = orvane::filters::processBiquad (cut[s], statesLeft[s], l);
+            r = orvane::filters::processBiquad (cut[s], statesRight[s], r);
+        }
+        left[i] = static_cast<float> (l);
+        right[i] = static_cast<float> (r);
+    }
+#endif
+    for (size_t s = 0; s < sections; ++s)
+    {
+        statesLeft[s].sanitise();
+        statesRight[s].sanitise();
     }
 }
 

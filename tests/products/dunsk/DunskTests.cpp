@@ -518,6 +518,54 @@ TEST (DunskFilters, BandsFollowTheirSwitchesAndHoldTheCutBelowNyquist)
     EXPECT_TRUE (compareDelayed (input, buffer, 0).within (0.0f)) << "both switches off pass the block";
 }
 
+TEST (DunskFilters, AStereoCutRunsBothChannelsAsThePlainDoubleRecursionDid)
+{
+    // The reference: each channel sample by sample through every section in double precision
+    // (transposed direct form II), rounded to float after the last; the block form must give the
+    // same bits, on noise, on silence after it, and for a block that is not a multiple of any width.
+    for (const auto type : {0, 3})
+    {
+        dunsk::FilterBand band;
+        band.prepare ({48000.0, 512, 2});
+        dunsk::FilterBandSettings settings;
+        settings.bypass = false;
+        settings.type = type;
+        settings.frequency = type == 0 ? 62.0f : 1425.0f;
+        settings.quality = 7.0f;
+        band.setParameters (settings);
+        ASSERT_EQ (band.getNumCutSections(), 8);
+
+        std::array<std::array<orvane::filters::BiquadState, 8>, 2> states{};
+        for (int blockIndex = 0; blockIndex < 12; ++blockIndex)
+        {
+            auto buffer = signals::make (2, blockIndex == 5 ? 333 : 512);
+            if (blockIndex < 6)
+                signals::noise (buffer, blockIndex + 1, 0.5f);
+            auto expected = buffer;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* samples = expected.getWritePointer (ch);
+                for (int i = 0; i < expected.getNumSamples(); ++i)
+                {
+                    double x = samples[i];
+                    for (int s = 0; s < 8; ++s)
+                        x = orvane::filters::processBiquad (band.getCutSection (s), states[(size_t)ch][(size_t)s], x);
+                    samples[i] = static_cast<float> (x);
+                }
+                for (auto& state : states[(size_t)ch])
+                    state.sanitise();
+            }
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            band.process (juce::dsp::ProcessContextReplacing<float> (block));
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << "type " << type << ", block " << blockIndex << ", channel " << ch << ", sample " << i;
+        }
+    }
+}
+
 //==============================================================================
 TEST (DunskLimiter, CeilingAndChannelOrderAt88k2)
 {
