@@ -89,8 +89,7 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec)
     feedbackGain.setCurrentAndTargetValue (feedbackGain.getTargetValue());
 
     const juce::dsp::ProcessSpec mono{spec.sampleRate, spec.maximumBlockSize, 1};
-    lineLeft.prepare (mono);
-    lineRight.prepare (mono);
+    lines.prepare (2, maximumDelaySamples);
     for (auto* smoother : {&smoothLeft, &smoothRight})
     {
         smoother->prepare (mono);
@@ -139,20 +138,98 @@ void PingPongDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
     const auto width = DunskDelayChain::valueOf (chain->pingPongWidth);
     const auto timeOn = DunskDelayChain::isOn (chain->timeOn);
     const auto repeatsOn = DunskDelayChain::isOn (chain->repeatsOn);
-    constexpr auto longest = static_cast<float> (maximumDelaySamples);
 
+    for (int start = 0; start < n; start += chunkSamples)
+        processChunk (left + start, right + start, juce::jmin (chunkSamples, n - start), width, timeOn, repeatsOn);
+}
+
+void PingPongDelay::processChunk (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept
+{
+    constexpr auto longest = static_cast<float> (maximumDelaySamples);
+    // The read at sample j of the chunk comes after j + 1 writes: it reaches behind the chunk when
+    // the delay is at least j + 1 samples (a linear read uses the whole samples at and past it).
+    auto readsBehind = left != right;
+    for (int i = 0; i < n; ++i)
+    {
+        glideLeft[(size_t)i] = juce::jlimit (0.0f, longest, static_cast<float> (smoothLeft.processSample (0, delayTargetLeft)));
+        glideRight[(size_t)i] = juce::jlimit (0.0f, longest, static_cast<float> (smoothRight.processSample (0, delayTargetRight)));
+        readsBehind = readsBehind && glideLeft[(size_t)i] >= (float)(i + 1) && glideRight[(size_t)i] >= (float)(i + 1);
+    }
+
+    if (!readsBehind)
+    {
+        processSampleBySample (left, right, n, width, timeOn, repeatsOn);
+        return;
+    }
+
+    // The echoes go unheard: the input goes into the lines with the held feedback, and the block
+    // keeps its input.
+    if (!timeOn)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            lines.push (0, left[i] + feedbackLeft);
+            lines.push (1, right[i] - feedbackRight);
+        }
+        return;
+    }
+
+    // The echoes of the whole chunk, read before its writes, then shaped.
+    for (int i = 0; i < n; ++i)
+    {
+        echoLeft[(size_t)i] = lines.readAhead (0, glideLeft[(size_t)i], i + 1);
+        echoRight[(size_t)i] = lines.readAhead (1, glideRight[(size_t)i], i + 1);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        echoLeft[(size_t)i] = WaveshaperFx::shape (echoLeft[(size_t)i]);
+        echoRight[(size_t)i] = WaveshaperFx::shape (echoRight[(size_t)i]);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        echoLeft[(size_t)i] = loopShaper.clip (echoLeft[(size_t)i]);
+        echoRight[(size_t)i] = loopShaper.clip (echoRight[(size_t)i]);
+    }
+
+    // The feedback gains of the chunk, two steps a sample (left's, then right's), while repeating.
+    if (repeatsOn)
+        for (int i = 0; i < n; ++i)
+        {
+            gainsLeft[(size_t)i] = feedbackGain.getNextValue();
+            gainsRight[(size_t)i] = feedbackGain.getNextValue();
+        }
+
+    // Sample i's line inputs take the feedback of sample i - 1 (the held values before the first).
+    auto previousLeft = feedbackLeft, previousRight = feedbackRight;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto yL = echoLeft[(size_t)i], yR = echoRight[(size_t)i];
+        const auto xL = left[i] + previousLeft;
+        const auto xR = right[i] - previousRight;
+        lines.push (0, xL);
+        lines.push (1, xR);
+
+        const auto outL = width * yL + (1.0f - width) * yR;
+        left[i] = outL;
+        right[i] = yR;
+        previousLeft = repeatsOn ? yR * gainsLeft[(size_t)i] : 0.0f;
+        previousRight = repeatsOn ? outL * gainsRight[(size_t)i] : 0.0f;
+    }
+    feedbackLeft = previousLeft;
+    feedbackRight = previousRight;
+}
+
+void PingPongDelay::processSampleBySample (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept
+{
     for (int i = 0; i < n; ++i)
     {
         const auto xL = left[i] + feedbackLeft;
         const auto xR = right[i] - feedbackRight;
 
-        const auto dL = smoothLeft.processSample (0, delayTargetLeft);
-        const auto dR = smoothRight.processSample (0, delayTargetRight);
-
-        lineLeft.pushSample (0, xL);
-        lineRight.pushSample (0, xR);
-        const auto eL = lineLeft.popSample (0, juce::jlimit (0.0f, longest, static_cast<float> (dL)));
-        const auto eR = lineRight.popSample (0, juce::jlimit (0.0f, longest, static_cast<float> (dR)));
+        lines.push (0, xL);
+        lines.push (1, xR);
+        const auto eL = lines.read (0, glideLeft[(size_t)i]);
+        const auto eR = lines.read (1, glideRight[(size_t)i]);
 
         const auto yL = loopShaper.clip (WaveshaperFx::shape (eL));
         const auto yR = loopShaper.clip (WaveshaperFx::shape (eR));

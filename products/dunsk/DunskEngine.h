@@ -4,6 +4,7 @@
 #include "framework/effects/filters/Biquad.h"
 #include "framework/effects/saturation/ShaperCurves.h"
 #include "framework/effects/time/DelayBase.h"
+#include "framework/effects/time/DelayBuffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -89,11 +90,22 @@ struct PingPongDelay final : public DelayBase
     /** The echoes of one or two channels, in place (audio thread; allocation-free). */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> lineLeft{maximumDelaySamples},
-        lineRight{maximumDelaySamples};
+    /** The two lines (0 left, 1 right): JUCE's linear delay-line interpolation on a plain ring. */
+    orvane::DelayBuffer<orvane::DelayInterpolation::linear> lines;
     juce::dsp::FirstOrderTPTFilter<double> smoothLeft, smoothRight;
     WaveshaperFx loopShaper;
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+
+private:
+    static constexpr int chunkSamples = 512;
+
+    /** Up to chunkSamples samples: glides the times first; when every read of the chunk reaches
+        behind the chunk's own writes (the echo times are longer than the chunk), each step runs as
+        a loop over the chunk, else sample by sample. */
+    void processChunk (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept;
+    void processSampleBySample (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept;
+
+    std::array<float, chunkSamples> glideLeft{}, glideRight{}, echoLeft{}, echoRight{}, gainsLeft{}, gainsRight{};
 };
 
 /** The settings of one tone-filter stage. type: 0 high-pass cut, 1 and 2 peak, 3 low-pass cut. */
