@@ -323,9 +323,14 @@ void FilterBand::process (const juce::dsp::ProcessContextReplacing<float>& conte
     const auto isCut = settings.type == 0 || settings.type == 3;
     const auto isPeak = settings.type == 1 || settings.type == 2;
 
-    if (isCut && channels == 2)
+    if (channels == 2 && (isCut || isPeak))
     {
-        processCutPair (block.getChannelPointer (0), block.getChannelPointer (1), n);
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        if (isCut)
+            processPair (cut.data(), enabledSections, cutState[0].data(), cutState[1].data(), left, right, n);
+        else
+            processPair (&peak, 1, &peakState[0], &peakState[1], left, right, n);
         return;
     }
 
@@ -354,19 +359,19 @@ void FilterBand::process (const juce::dsp::ProcessContextReplacing<float>& conte
     }
 }
 
-void FilterBand::processCutPair (float* left, float* right, size_t n) noexcept
+void FilterBand::processPair (const orvane::filters::BiquadCoefficients* coefficients, int numSections,
+                              orvane::filters::BiquadState* statesLeft, orvane::filters::BiquadState* statesRight,
+                              float* left, float* right, size_t n) noexcept
 {
     // Both channels sample by sample through every section, in double precision from the input to
     // the last section's output. With SSE2 the two channels are the two lanes of one register: the
     // same products and sums in the same order as two scalar recursions, so the same values.
-    auto& statesLeft = cutState[0];
-    auto& statesRight = cutState[1];
-    const auto sections = static_cast<size_t> (enabledSections);
+    const auto sections = static_cast<size_t> (juce::jlimit (0, maximumSections, numSections));
 #if defined(__SSE2__)
     std::array<__m128d, maximumSections> s1, s2, b0, b1, b2, a1, a2;
     for (size_t s = 0; s < sections; ++s)
     {
-        const auto& c = cut[s];
+        const auto& c = coefficients[s];
         s1[s] = _mm_set_pd (statesRight[s].s1, statesLeft[s].s1);
         s2[s] = _mm_set_pd (statesRight[s].s2, statesLeft[s].s2);
         b0[s] = _mm_set1_pd (c.b0);
@@ -401,8 +406,8 @@ void FilterBand::processCutPair (float* left, float* right, size_t n) noexcept
         double l = left[i], r = right[i];
         for (size_t s = 0; s < sections; ++s)
         {
-            l = orvane::filters::processBiquad (cut[s], statesLeft[s], l);
-            r = orvane::filters::processBiquad (cut[s], statesRight[s], r);
+            l = orvane::filters::processBiquad (coefficients[s], statesLeft[s], l);
+            r = orvane::filters::processBiquad (coefficients[s], statesRight[s], r);
         }
         left[i] = static_cast<float> (l);
         right[i] = static_cast<float> (r);

@@ -137,19 +137,22 @@ public:
     /** The band's magnitude response at a frequency (for tests and displays). */
     double magnitudeAt (double frequencyHz) const noexcept;
 
-    /** The sections a cut runs now, and one section's coefficients (for tests and displays). */
+    /** The sections a cut runs now, one section's coefficients, and the peak's (for tests and displays). */
     int getNumCutSections() const noexcept { return enabledSections; }
     const orvane::filters::BiquadCoefficients& getCutSection (int index) const noexcept
     {
         return cut[static_cast<size_t> (juce::jlimit (0, maximumSections - 1, index))];
     }
+    const orvane::filters::BiquadCoefficients& getPeakSection() const noexcept { return peak; }
 
     /** The highest design frequency a band uses at that rate. */
     static double highestFrequency (double sampleRate) noexcept { return 0.49 * sampleRate; }
 
 private:
-    /** A cut on two channels at once, in place. */
-    void processCutPair (float* left, float* right, size_t n) noexcept;
+    /** Sections in series on two channels at once, in place. */
+    static void processPair (const orvane::filters::BiquadCoefficients* coefficients, int numSections,
+                             orvane::filters::BiquadState* statesLeft, orvane::filters::BiquadState* statesRight,
+                             float* left, float* right, size_t n) noexcept;
 
     juce::SpinLock lock;
     orvane::filters::BiquadCoefficients peak;

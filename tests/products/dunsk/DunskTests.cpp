@@ -639,12 +639,12 @@ TEST (DunskFilters, BandsFollowTheirSwitchesAndHoldTheCutBelowNyquist)
     EXPECT_TRUE (compareDelayed (input, buffer, 0).within (0.0f)) << "both switches off pass the block";
 }
 
-TEST (DunskFilters, AStereoCutRunsBothChannelsAsThePlainDoubleRecursionDid)
+TEST (DunskFilters, AStereoBandRunsBothChannelsAsThePlainDoubleRecursionDid)
 {
     // The reference: each channel sample by sample through every section in double precision
     // (transposed direct form II), rounded to float after the last; the block form must give the
-    // same bits, on noise, on silence after it, and for a block that is not a multiple of any width.
-    for (const auto type : {0, 3})
+    // same bits for both cuts and a peak, on noise, on silence after it, and for an odd block.
+    for (const auto type : {0, 3, 1})
     {
         dunsk::FilterBand band;
         band.prepare ({48000.0, 512, 2});
@@ -652,9 +652,12 @@ TEST (DunskFilters, AStereoCutRunsBothChannelsAsThePlainDoubleRecursionDid)
         settings.bypass = false;
         settings.type = type;
         settings.frequency = type == 0 ? 62.0f : 1425.0f;
-        settings.quality = 7.0f;
+        settings.quality = type == 1 ? 0.7f : 7.0f;
+        settings.gainDb = 4.86f;
         band.setParameters (settings);
-        ASSERT_EQ (band.getNumCutSections(), 8);
+        const auto sections = type == 1 ? 1 : 8;
+        ASSERT_EQ (band.getNumCutSections(), type == 1 ? 0 : 8);
+        const auto section = [&] (int s) -> const auto& { return type == 1 ? band.getPeakSection() : band.getCutSection (s); };
 
         std::array<std::array<orvane::filters::BiquadState, 8>, 2> states{};
         for (int blockIndex = 0; blockIndex < 12; ++blockIndex)
@@ -669,8 +672,8 @@ TEST (DunskFilters, AStereoCutRunsBothChannelsAsThePlainDoubleRecursionDid)
                 for (int i = 0; i < expected.getNumSamples(); ++i)
                 {
                     double x = samples[i];
-                    for (int s = 0; s < 8; ++s)
-                        x = orvane::filters::processBiquad (band.getCutSection (s), states[(size_t)ch][(size_t)s], x);
+                    for (int s = 0; s < sections; ++s)
+                        x = orvane::filters::processBiquad (section (s), states[(size_t)ch][(size_t)s], x);
                     samples[i] = static_cast<float> (x);
                 }
                 for (auto& state : states[(size_t)ch])
