@@ -3,12 +3,14 @@
 #include "NorvelFXBinaryData.h"
 #include "NorvelFxProcessor.h"
 
-// Norvel FX on its "Default" preset (oversampled drive, spring and slap at 0, the echo running).
+// Norvel FX on its "Default" preset (spring and slap at 0, the echo running), with the drive's
+// oversampling off and on.
 static void norvelFxProcessBlock (benchmark::State& state)
 {
     norvelfx::AudioPluginAudioProcessor processor;
     orvane::bench::applyOwnDefault (*processor.getPlugin().state, NorvelFXBinaryData::Default_preset,
                                     NorvelFXBinaryData::Default_presetSize);
+    processor.getPlugin().state->getParameter ("Oversampling")->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     processor.setRateAndBufferSizeDetails (orvane::bench::sampleRate, orvane::bench::blockSize);
     processor.prepareToPlay (orvane::bench::sampleRate, orvane::bench::blockSize);
     orvane::bench::waitForResponses (processor, *processor.getPlugin().chain, {norvelfx::OrvanePlugin::springReverb});
@@ -17,7 +19,7 @@ static void norvelFxProcessBlock (benchmark::State& state)
     orvane::bench::runBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
     processor.releaseResources();
 }
-BENCHMARK (norvelFxProcessBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (norvelFxProcessBlock)->ArgName ("oversampling")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 static void norvelFxCreate (benchmark::State& state)
 {

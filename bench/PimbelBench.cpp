@@ -13,7 +13,7 @@ void settle (pimbel::PimbelAudioProcessor& processor)
     juce::AudioBuffer<float> buffer (2, orvane::bench::blockSize);
     juce::MidiBuffer midi;
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while ((processor.dsp->convolution.getCurrentIRSize() < 1000 || processor.dsp->currentEchoMode.load() < 1)
+    while ((processor.dsp->convolution.getCurrentResponseSize() < 1000 || processor.dsp->currentEchoMode.load() < 1)
            && juce::Time::getMillisecondCounter() < deadline)
     {
         buffer.clear();
@@ -32,7 +32,7 @@ static void pimbelProcessBlock (benchmark::State& state)
     auto* mode = processor.apvts.getParameter ("EchoMode");
     mode->setValueNotifyingHost (mode->convertTo0to1 ((float)state.range (0)));
     settle (processor);
-    if (processor.dsp->convolution.getCurrentIRSize() < 1000)
+    if (processor.dsp->convolution.getCurrentResponseSize() < 1000)
         state.SkipWithError ("the impulse response did not load");
     state.counters["delayLineKiB"] = (double)processor.dsp->getDelayLineMemoryBytes() / 1024.0;
     orvane::bench::runProcessBlock (state, processor);

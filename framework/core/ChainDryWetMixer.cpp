@@ -34,6 +34,8 @@ void ChainDryWetMixer::reset()
     delayedDry.clear();
     std::fill (allpassState.begin(), allpassState.end(), 0.0f);
     writePosition = 0;
+    dryReadPosition = 0;
+    dryInRing = false;
     pendingSamples = 0;
     pendingChannels = 0;
 }
@@ -80,6 +82,7 @@ void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> 
     const auto n = static_cast<int> (samples);
     const auto start = writePosition;
     const auto integerDelay = delayFrac == 0.0f || alpha == 0.0f;
+    dryInRing = integerDelay;
     const auto delaySamples = delayFrac == 0.0f ? delayInt : delayInt + 1; // whole-sample delay of the plain path
 
     for (size_t ch = 0; ch < channels; ++ch)
@@ -96,13 +99,12 @@ void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> 
 
         if (integerDelay)
         {
-            auto read = start - delaySamples;
-            if (read < 0)
-                read += historySize;
-            const auto firstRead = std::min (n, historySize - read);
-            std::copy (ring + read, ring + read + firstRead, out);
-            std::copy (ring, ring + (n - firstRead), out + firstRead);
-            state = out[n - 1];
+            // The delayed dry block stays in the ring (the next push comes after the mix), read there
+            // by mixWetSamples only when the dry path is heard.
+            dryReadPosition = start - delaySamples;
+            if (dryReadPosition < 0)
+                dryReadPosition += historySize;
+            state = ring[(dryReadPosition + n - 1) % historySize];
             continue;
         }
 
@@ -139,8 +141,45 @@ void ChainDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock)
     if (!dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f)
         return; // fully wet: nothing of the dry path is heard
 
+    const auto n = static_cast<int> (samples);
+    if (dryInRing)
+    {
+        const auto firstRead = std::min (n, historySize - dryReadPosition);
+        if (!dryVolume.isSmoothing())
+        {
+            // A steady dry volume: out + dry x volume, straight from the ring (the same products
+            // and sums as the scaled copy below).
+            const auto volume = dryVolume.getTargetValue();
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                const auto* ring = history.getReadPointer (static_cast<int> (ch));
+                auto* out = inOutBlock.getChannelPointer (ch);
+                addScaled (out, ring + dryReadPosition, volume, firstRead);
+                addScaled (out + firstRead, ring, volume, n - firstRead);
+            }
+            return;
+        }
+
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            const auto* ring = history.getReadPointer (static_cast<int> (ch));
+            auto* dry = delayedDry.getWritePointer (static_cast<int> (ch));
+            std::copy (ring + dryReadPosition, ring + dryReadPosition + firstRead, dry);
+            std::copy (ring, ring + (n - firstRead), dry + firstRead);
+        }
+    }
+
     auto dry = juce::dsp::AudioBlock<float> (delayedDry).getSubsetChannelBlock (0, channels).getSubBlock (0, samples);
     dry.multiplyBy (dryVolume);
     inOutBlock.getSubsetChannelBlock (0, channels).getSubBlock (0, samples).add (dry);
+}
+
+void ChainDryWetMixer::addScaled (float* out, const float* dry, float volume, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto scaled = dry[i] * volume;
+        out[i] += scaled;
+    }
 }
 } // namespace orvane

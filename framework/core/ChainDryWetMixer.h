@@ -10,8 +10,8 @@ namespace orvane
     behaviour of juce::dsp::DryWetMixer<float> under its linear rule: the dry block pushed before
     the effects is delayed by the wet latency (an all-pass interpolated fraction, as JUCE's Thiran
     delay line does) and mixed after them as dry x (1 - w) + wet x w, both volumes ramped over
-    0.05 s. An integer latency, the case every product uses, is a plain block copy instead of a
-    per-sample delay line, which makes the mixer several times cheaper. */
+    0.05 s. An integer latency, the case every product uses, reads the dry block straight from the
+    history instead of a per-sample delay line, which makes the mixer several times cheaper. */
 class ChainDryWetMixer
 {
 public:
@@ -36,6 +36,7 @@ public:
 
 private:
     void updateDelay() noexcept;
+    static void addScaled (float* out, const float* dry, float volume, int numSamples) noexcept;
 
     int maximumLatency = 0;
     double sampleRate = 44100.0;
@@ -45,6 +46,10 @@ private:
 
     juce::AudioBuffer<float> history; // per channel a ring, written forwards
     int historySize = 0, writePosition = 0;
+    // A whole-sample delay leaves the pushed block's delayed dry in the ring at dryReadPosition;
+    // otherwise the all-pass writes it to delayedDry.
+    int dryReadPosition = 0;
+    bool dryInRing = false;
     juce::AudioBuffer<float> delayedDry;
     std::vector<float> allpassState;
     size_t pendingSamples = 0, pendingChannels = 0;

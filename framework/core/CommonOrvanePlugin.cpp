@@ -6,11 +6,84 @@
 
 #include <cmath>
 #include <climits>
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+#elif defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace orvane
 {
 namespace
 {
+/** The largest magnitude of the samples, exactly max |x|; a NaN sample is passed over. The running
+    maxima are vector registers (a float maximum stays scalar without fast-math), four of them side
+    by side so that no step waits on the one before; on processors with AVX eight samples a
+    register, chosen at run time, else four. The order of the samples can't change a maximum: every
+    path gives the same value. */
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__ ((target ("avx"))) float peakMagnitudeAvx (const float* samples, int numSamples, int& done) noexcept
+{
+    const auto magnitudeBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    auto a = _mm256_setzero_ps(), b = a, c = a, d = a;
+    int i = 0;
+    for (; i + 32 <= numSamples; i += 32)
+    {
+        // _mm256_max_ps gives its second operand when the first is NaN.
+        a = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i), magnitudeBits), a);
+        b = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i + 8), magnitudeBits), b);
+        c = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i + 16), magnitudeBits), c);
+        d = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i + 24), magnitudeBits), d);
+    }
+    const auto wide = _mm256_max_ps (_mm256_max_ps (a, b), _mm256_max_ps (c, d));
+    float lanes[8];
+    _mm256_storeu_ps (lanes, wide);
+    float peak = 0.0f;
+    for (const auto lane : lanes)
+        peak = lane > peak ? lane : peak;
+    done = i;
+    return peak;
+}
+
+bool hasAvx() noexcept
+{
+    static const bool avx = __builtin_cpu_supports ("avx");
+    return avx;
+}
+#endif
+
+float peakMagnitude (const float* samples, int numSamples) noexcept
+{
+    int i = 0;
+    float peak = 0.0f;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx())
+        peak = peakMagnitudeAvx (samples, numSamples, i);
+#endif
+#if defined(__SSE2__)
+    const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto a = _mm_set1_ps (peak), b = a, c = a, d = a;
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        // _mm_max_ps gives its second operand when the first is NaN.
+        a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i), magnitudeBits), a);
+        b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i + 4), magnitudeBits), b);
+        c = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i + 8), magnitudeBits), c);
+        d = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i + 12), magnitudeBits), d);
+    }
+    float lanes[4];
+    _mm_storeu_ps (lanes, _mm_max_ps (_mm_max_ps (a, b), _mm_max_ps (c, d)));
+    for (const auto lane : lanes)
+        peak = lane > peak ? lane : peak;
+#endif
+    for (; i < numSamples; ++i)
+    {
+        const auto magnitude = std::abs (samples[i]);
+        peak = magnitude > peak ? magnitude : peak;
+    }
+    return peak;
+}
+
 /** The C atol rule: optional blanks and sign, then the leading digits; 0 when there are none. */
 int leadingInteger (const juce::String& text)
 {
@@ -421,8 +494,7 @@ void CommonOrvanePlugin::tapChannelLevels (const juce::AudioBuffer<float>& buffe
     {
         if (buffer.hasBeenCleared() || channel >= buffer.getNumChannels() || buffer.getNumSamples() == 0)
             return 0.0f;
-        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), buffer.getNumSamples());
-        return juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+        return peakMagnitude (buffer.getReadPointer (channel), buffer.getNumSamples());
     };
 
     const auto leftPeak = peakOf (0);

@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace dunsk
 {
 //==============================================================================
@@ -85,8 +89,7 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec)
     feedbackGain.setCurrentAndTargetValue (feedbackGain.getTargetValue());
 
     const juce::dsp::ProcessSpec mono{spec.sampleRate, spec.maximumBlockSize, 1};
-    lineLeft.prepare (mono);
-    lineRight.prepare (mono);
+    lines.prepare (2, maximumDelaySamples);
     for (auto* smoother : {&smoothLeft, &smoothRight})
     {
         smoother->prepare (mono);
@@ -135,20 +138,98 @@ void PingPongDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
     const auto width = DunskDelayChain::valueOf (chain->pingPongWidth);
     const auto timeOn = DunskDelayChain::isOn (chain->timeOn);
     const auto repeatsOn = DunskDelayChain::isOn (chain->repeatsOn);
-    constexpr auto longest = static_cast<float> (maximumDelaySamples);
 
+    for (int start = 0; start < n; start += chunkSamples)
+        processChunk (left + start, right + start, juce::jmin (chunkSamples, n - start), width, timeOn, repeatsOn);
+}
+
+void PingPongDelay::processChunk (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept
+{
+    constexpr auto longest = static_cast<float> (maximumDelaySamples);
+    // The read at sample j of the chunk comes after j + 1 writes: it reaches behind the chunk when
+    // the delay is at least j + 1 samples (a linear read uses the whole samples at and past it).
+    auto readsBehind = left != right;
+    for (int i = 0; i < n; ++i)
+    {
+        glideLeft[(size_t)i] = juce::jlimit (0.0f, longest, static_cast<float> (smoothLeft.processSample (0, delayTargetLeft)));
+        glideRight[(size_t)i] = juce::jlimit (0.0f, longest, static_cast<float> (smoothRight.processSample (0, delayTargetRight)));
+        readsBehind = readsBehind && glideLeft[(size_t)i] >= (float)(i + 1) && glideRight[(size_t)i] >= (float)(i + 1);
+    }
+
+    if (!readsBehind)
+    {
+        processSampleBySample (left, right, n, width, timeOn, repeatsOn);
+        return;
+    }
+
+    // The echoes go unheard: the input goes into the lines with the held feedback, and the block
+    // keeps its input.
+    if (!timeOn)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            lines.push (0, left[i] + feedbackLeft);
+            lines.push (1, right[i] - feedbackRight);
+        }
+        return;
+    }
+
+    // The echoes of the whole chunk, read before its writes, then shaped.
+    for (int i = 0; i < n; ++i)
+    {
+        echoLeft[(size_t)i] = lines.readAhead (0, glideLeft[(size_t)i], i + 1);
+        echoRight[(size_t)i] = lines.readAhead (1, glideRight[(size_t)i], i + 1);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        echoLeft[(size_t)i] = WaveshaperFx::shape (echoLeft[(size_t)i]);
+        echoRight[(size_t)i] = WaveshaperFx::shape (echoRight[(size_t)i]);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        echoLeft[(size_t)i] = loopShaper.clip (echoLeft[(size_t)i]);
+        echoRight[(size_t)i] = loopShaper.clip (echoRight[(size_t)i]);
+    }
+
+    // The feedback gains of the chunk, two steps a sample (left's, then right's), while repeating.
+    if (repeatsOn)
+        for (int i = 0; i < n; ++i)
+        {
+            gainsLeft[(size_t)i] = feedbackGain.getNextValue();
+            gainsRight[(size_t)i] = feedbackGain.getNextValue();
+        }
+
+    // Sample i's line inputs take the feedback of sample i - 1 (the held values before the first).
+    auto previousLeft = feedbackLeft, previousRight = feedbackRight;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto yL = echoLeft[(size_t)i], yR = echoRight[(size_t)i];
+        const auto xL = left[i] + previousLeft;
+        const auto xR = right[i] - previousRight;
+        lines.push (0, xL);
+        lines.push (1, xR);
+
+        const auto outL = width * yL + (1.0f - width) * yR;
+        left[i] = outL;
+        right[i] = yR;
+        previousLeft = repeatsOn ? yR * gainsLeft[(size_t)i] : 0.0f;
+        previousRight = repeatsOn ? outL * gainsRight[(size_t)i] : 0.0f;
+    }
+    feedbackLeft = previousLeft;
+    feedbackRight = previousRight;
+}
+
+void PingPongDelay::processSampleBySample (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept
+{
     for (int i = 0; i < n; ++i)
     {
         const auto xL = left[i] + feedbackLeft;
         const auto xR = right[i] - feedbackRight;
 
-        const auto dL = smoothLeft.processSample (0, delayTargetLeft);
-        const auto dR = smoothRight.processSample (0, delayTargetRight);
-
-        lineLeft.pushSample (0, xL);
-        lineRight.pushSample (0, xR);
-        const auto eL = lineLeft.popSample (0, juce::jlimit (0.0f, longest, static_cast<float> (dL)));
-        const auto eR = lineRight.popSample (0, juce::jlimit (0.0f, longest, static_cast<float> (dR)));
+        lines.push (0, xL);
+        lines.push (1, xR);
+        const auto eL = lines.read (0, glideLeft[(size_t)i]);
+        const auto eR = lines.read (1, glideRight[(size_t)i]);
 
         const auto yL = loopShaper.clip (WaveshaperFx::shape (eL));
         const auto yR = loopShaper.clip (WaveshaperFx::shape (eR));
@@ -242,40 +323,14 @@ void FilterBand::process (const juce::dsp::ProcessContextReplacing<float>& conte
     const auto isCut = settings.type == 0 || settings.type == 3;
     const auto isPeak = settings.type == 1 || settings.type == 2;
 
-    if (isCut && channels == 2)
+    if (channels == 2 && (isCut || isPeak))
     {
-        // Both channels sample by sample through every section: two independent recursions in
-        // flight at once, rather than one latency-bound recursion per section and channel.
         auto* left = block.getChannelPointer (0);
         auto* right = block.getChannelPointer (1);
-        auto& statesLeft = cutState[0];
-        auto& statesRight = cutState[1];
-        const auto sections = static_cast<size_t> (enabledSections);
-        for (size_t i = 0; i < n; ++i)
-        {
-            double l = left[i], r = right[i];
-            for (size_t s = 0; s < sections; ++s)
-            {
-                const auto& c = cut[s];
-                auto& a = statesLeft[s];
-                auto& b = statesRight[s];
-                const auto yl = c.b0 * l + a.s1;
-                const auto yr = c.b0 * r + b.s1;
-                a.s1 = c.b1 * l - c.a1 * yl + a.s2;
-                b.s1 = c.b1 * r - c.a1 * yr + b.s2;
-                a.s2 = c.b2 * l - c.a2 * yl;
-                b.s2 = c.b2 * r - c.a2 * yr;
-                l = yl;
-                r = yr;
-            }
-            left[i] = static_cast<float> (l);
-            right[i] = static_cast<float> (r);
-        }
-        for (size_t s = 0; s < sections; ++s)
-        {
-            statesLeft[s].sanitise();
-            statesRight[s].sanitise();
-        }
+        if (isCut)
+            processPair (cut.data(), enabledSections, cutState[0].data(), cutState[1].data(), left, right, n);
+        else
+            processPair (&peak, 1, &peakState[0], &peakState[1], left, right, n);
         return;
     }
 
@@ -301,6 +356,67 @@ void FilterBand::process (const juce::dsp::ProcessContextReplacing<float>& conte
                 samples[i] = static_cast<float> (orvane::filters::processBiquad (peak, state, samples[i]));
             state.sanitise();
         }
+    }
+}
+
+void FilterBand::processPair (const orvane::filters::BiquadCoefficients* coefficients, int numSections,
+                              orvane::filters::BiquadState* statesLeft, orvane::filters::BiquadState* statesRight,
+                              float* left, float* right, size_t n) noexcept
+{
+    // Both channels sample by sample through every section, in double precision from the input to
+    // the last section's output. With SSE2 the two channels are the two lanes of one register: the
+    // same products and sums in the same order as two scalar recursions, so the same values.
+    const auto sections = static_cast<size_t> (juce::jlimit (0, maximumSections, numSections));
+#if defined(__SSE2__)
+    std::array<__m128d, maximumSections> s1, s2, b0, b1, b2, a1, a2;
+    for (size_t s = 0; s < sections; ++s)
+    {
+        const auto& c = coefficients[s];
+        s1[s] = _mm_set_pd (statesRight[s].s1, statesLeft[s].s1);
+        s2[s] = _mm_set_pd (statesRight[s].s2, statesLeft[s].s2);
+        b0[s] = _mm_set1_pd (c.b0);
+        b1[s] = _mm_set1_pd (c.b1);
+        b2[s] = _mm_set1_pd (c.b2);
+        a1[s] = _mm_set1_pd (c.a1);
+        a2[s] = _mm_set1_pd (c.a2);
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto x = _mm_set_pd (static_cast<double> (right[i]), static_cast<double> (left[i]));
+        for (size_t s = 0; s < sections; ++s)
+        {
+            const auto y = _mm_add_pd (_mm_mul_pd (b0[s], x), s1[s]);
+            s1[s] = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1[s], x), _mm_mul_pd (a1[s], y)), s2[s]);
+            s2[s] = _mm_sub_pd (_mm_mul_pd (b2[s], x), _mm_mul_pd (a2[s], y));
+            x = y;
+        }
+        left[i] = static_cast<float> (_mm_cvtsd_f64 (x));
+        right[i] = static_cast<float> (_mm_cvtsd_f64 (_mm_unpackhi_pd (x, x)));
+    }
+    for (size_t s = 0; s < sections; ++s)
+    {
+        statesLeft[s].s1 = _mm_cvtsd_f64 (s1[s]);
+        statesRight[s].s1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1[s], s1[s]));
+        statesLeft[s].s2 = _mm_cvtsd_f64 (s2[s]);
+        statesRight[s].s2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2[s], s2[s]));
+    }
+#else
+    for (size_t i = 0; i < n; ++i)
+    {
+        double l = left[i], r = right[i];
+        for (size_t s = 0; s < sections; ++s)
+        {
+            l = orvane::filters::processBiquad (coefficients[s], statesLeft[s], l);
+            r = orvane::filters::processBiquad (coefficients[s], statesRight[s], r);
+        }
+        left[i] = static_cast<float> (l);
+        right[i] = static_cast<float> (r);
+    }
+#endif
+    for (size_t s = 0; s < sections; ++s)
+    {
+        statesLeft[s].sanitise();
+        statesRight[s].sanitise();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "framework/effects/filters/Biquad.h"
 #include "framework/effects/saturation/ShaperCurves.h"
 #include "framework/effects/time/DelayBase.h"
+#include "framework/effects/time/DelayBuffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -89,11 +90,22 @@ struct PingPongDelay final : public DelayBase
     /** The echoes of one or two channels, in place (audio thread; allocation-free). */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> lineLeft{maximumDelaySamples},
-        lineRight{maximumDelaySamples};
+    /** The two lines (0 left, 1 right): JUCE's linear delay-line interpolation on a plain ring. */
+    orvane::DelayBuffer<orvane::DelayInterpolation::linear> lines;
     juce::dsp::FirstOrderTPTFilter<double> smoothLeft, smoothRight;
     WaveshaperFx loopShaper;
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+
+private:
+    static constexpr int chunkSamples = 512;
+
+    /** Up to chunkSamples samples: glides the times first; when every read of the chunk reaches
+        behind the chunk's own writes (the echo times are longer than the chunk), each step runs as
+        a loop over the chunk, else sample by sample. */
+    void processChunk (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept;
+    void processSampleBySample (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept;
+
+    std::array<float, chunkSamples> glideLeft{}, glideRight{}, echoLeft{}, echoRight{}, gainsLeft{}, gainsRight{};
 };
 
 /** The settings of one tone-filter stage. type: 0 high-pass cut, 1 and 2 peak, 3 low-pass cut. */
@@ -125,10 +137,23 @@ public:
     /** The band's magnitude response at a frequency (for tests and displays). */
     double magnitudeAt (double frequencyHz) const noexcept;
 
+    /** The sections a cut runs now, one section's coefficients, and the peak's (for tests and displays). */
+    int getNumCutSections() const noexcept { return enabledSections; }
+    const orvane::filters::BiquadCoefficients& getCutSection (int index) const noexcept
+    {
+        return cut[static_cast<size_t> (juce::jlimit (0, maximumSections - 1, index))];
+    }
+    const orvane::filters::BiquadCoefficients& getPeakSection() const noexcept { return peak; }
+
     /** The highest design frequency a band uses at that rate. */
     static double highestFrequency (double sampleRate) noexcept { return 0.49 * sampleRate; }
 
 private:
+    /** Sections in series on two channels at once, in place. */
+    static void processPair (const orvane::filters::BiquadCoefficients* coefficients, int numSections,
+                             orvane::filters::BiquadState* statesLeft, orvane::filters::BiquadState* statesRight,
+                             float* left, float* right, size_t n) noexcept;
+
     juce::SpinLock lock;
     orvane::filters::BiquadCoefficients peak;
     std::array<orvane::filters::BiquadCoefficients, maximumSections> cut{};

@@ -2,6 +2,7 @@
 
 #include "PimbelParameters.h"
 
+#include "framework/effects/convolution/EmbeddedResources.h"
 #include "framework/effects/filters/EqPresetDocument.h"
 
 #include <cmath>
@@ -31,8 +32,7 @@ juce::RangedAudioParameter* parameterOf (juce::AudioProcessorValueTreeState& sta
 } // namespace
 
 PimbelDSP::PimbelDSP (juce::AudioProcessorValueTreeState& s, orvane::PresetManager&)
-    : juce::Thread ("DSP background Thread"), state (s),
-      convolution (juce::dsp::Convolution::NonUniform{512}, convolutionQueue)
+    : juce::Thread ("DSP background Thread"), state (s)
 {
     const auto& ids = parameterIds();
 
@@ -56,6 +56,8 @@ PimbelDSP::PimbelDSP (juce::AudioProcessorValueTreeState& s, orvane::PresetManag
     chorusIntensity = state.getRawParameterValue (ids.chorusIntensity);
     reverbOn = state.getRawParameterValue (ids.reverbOn);
     reverbAmount = state.getRawParameterValue (ids.reverbAmount);
+    responseLoader.setResourceLookup (orvane::productResourceLookup());
+    convolution.setName (impulseResponseFile, orvane::ImpulseResponseNaming{true, true});
 
     state.addParameterListener (ids.echoMode, this);
     echoOn = state.getRawParameterValue (ids.echoOn);

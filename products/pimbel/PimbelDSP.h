@@ -3,6 +3,7 @@
 #include "PimbelDelay.h"
 
 #include "framework/core/PresetManager.h"
+#include "framework/effects/convolution/ImpulseResponseEngine.h"
 #include "framework/effects/filters/BleedBand.h"
 #include "framework/effects/layer/DisotrtionEffect.h"
 
@@ -61,8 +62,12 @@ public:
 
     std::atomic<float>* reverbOn = nullptr;
     std::atomic<float>* reverbAmount = nullptr;
-    juce::dsp::ConvolutionMessageQueue convolutionQueue;
-    juce::dsp::Convolution convolution;
+    /** The embedded reverb response, "pimbel chorus reverb ir v2.aif" (found ignoring case). */
+    static constexpr const char* impulseResponseFile = "pimbel chorus reverb ir v2.aif";
+    orvane::ConvolutionLoaderThread convolutionQueue;
+    orvane::BackgroundAudioLoader responseLoader{1, orvane::BackgroundAudioLoader::Purpose::impulseResponse};
+    /** The reverb: zero latency, stereo, trimmed and normalised; decoded and built off the audio thread. */
+    orvane::ImpulseResponseEngine convolution{convolutionQueue, responseLoader, 0};
     juce::dsp::DryWetMixer<float> reverbMixer;
 
     std::atomic<float>* echoOn = nullptr;

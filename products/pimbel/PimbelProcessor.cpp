@@ -15,8 +15,6 @@ namespace pimbel
 {
 namespace
 {
-constexpr const char* impulseResponseFile = "pimbel chorus reverb ir v2.aif";
-
 /** The RMS level of one channel of the buffer's samples [start, start + n), 0 for a missing channel. */
 float rmsOf (const juce::AudioBuffer<float>& buffer, int channel, int start, int n) noexcept
 {
@@ -51,11 +49,6 @@ PimbelAudioProcessor::PimbelAudioProcessor()
         apvts.addParameterListener (id, presetManager.get());
 
     dsp = std::make_unique<PimbelDSP> (apvts, *presetManager);
-    const auto response = orvane::BinaryDataWrapper::getInstance()->findIgnoringCase (impulseResponseFile);
-    if (response.isValid())
-        dsp->convolution.loadImpulseResponse (response.data, (size_t)response.size, juce::dsp::Convolution::Stereo::yes,
-                                              juce::dsp::Convolution::Trim::yes, 0,
-                                              juce::dsp::Convolution::Normalise::yes);
 
     inGainParameter = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (ids.inGain));
     outGainParameter = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (ids.outGain));
@@ -237,6 +230,9 @@ void PimbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (outGainRestored.exchange (false))
         outGainSmoother.setCurrentAndTargetValue (gainOfDecibels (outGainParameter->get()));
 
+    // The reverb's response arrives whether or not the reverb is on.
+    dsp->convolution.serviceLoads();
+
     // A block longer than prepared is processed in prepared-size pieces.
     for (int start = 0; start < buffer.getNumSamples(); start += maximumBlock)
         processChunk (buffer, start, juce::jmin (maximumBlock, buffer.getNumSamples() - start));
@@ -309,7 +305,7 @@ void PimbelAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int s
         if (EchoHead::plain (d.reverbOn) >= 0.5f)
         {
             d.reverbMixer.pushDrySamples (block);
-            d.convolution.process (context);
+            d.convolution.process (block);
             d.reverbMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, EchoHead::plain (d.reverbAmount)));
             d.reverbMixer.mixWetSamples (block);
         }

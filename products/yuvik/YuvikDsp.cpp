@@ -257,8 +257,7 @@ void WaveshaperFx::process (const juce::dsp::ProcessContextReplacing<float>& con
             auto* samples = block.getChannelPointer (ch);
             const auto n = block.getNumSamples();
             if (clipperIndex == 1)
-                for (size_t i = 0; i < n; ++i)
-                    samples[i] = orvane::waveshapers::clipCurve (1, samples[i], drive, 1.0f);
+                atanClipBlock (samples, n, drive);
             else
                 for (size_t i = 0; i < n; ++i)
                     samples[i] = clipers[(size_t) clipperIndex](samples[i]);
@@ -268,6 +267,17 @@ void WaveshaperFx::process (const juce::dsp::ProcessContextReplacing<float>& con
     lowPass.process (context);
     stageGain.process (context);
     mixer.mixWetSamples (block);
+}
+
+void WaveshaperFx::atanClipBlock (float* samples, size_t n, float k) noexcept
+{
+    // With no separate level for the negative half (c = 1) both sides are atan (k x) / atan (k):
+    // the negative side's k / 1 and 1 x (...) are exact, so one branch-free loop gives the same bits.
+    if (std::abs (k) < orvane::waveshapers::degenerate)
+        return;
+    const auto atK = orvane::fastmath::fastAtan (k);
+    for (size_t i = 0; i < n; ++i)
+        samples[i] = orvane::fastmath::fastAtan (k * samples[i]) / atK;
 }
 
 void WaveshaperFx::reset() noexcept

@@ -113,6 +113,9 @@ public:
     void configure (float x) noexcept;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
     void reset() noexcept;
+    /** The "ATAN" clipper at drive k without a negative level, on n samples in place: the same
+        values as orvane::waveshapers::clipCurve (1, x, k, 1) on each. */
+    static void atanClipBlock (float* samples, size_t n, float k) noexcept;
 
     const DriveTable* modeTable = nullptr;
     std::array<std::function<float (float)>, 9> waveShapers;

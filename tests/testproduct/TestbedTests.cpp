@@ -278,6 +278,48 @@ TEST_F (Testbed, TapOfAMonoBufferFillsBothSides)
     EXPECT_EQ (values.right.load(), 0.0f);
 }
 
+TEST (CoreLevelTap, GivesEachChannelsPeakMagnitudeExactlyAsTheMinimumAndMaximumDid)
+{
+    // The former form of the tap: JUCE's minimum and maximum of the channel, the larger magnitude.
+    const auto reference = [] (const juce::AudioBuffer<float>& buffer, int channel)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), buffer.getNumSamples());
+        return juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+    };
+
+    struct Case
+    {
+        int samples;
+        float level;
+        bool silent;
+    };
+    const Case cases[] = {{512, 0.5f, false}, {1, 0.3f, false}, {7, 1.0e-30f, false}, {333, 3.0f, false}, {45, 0.2f, false}, {512, 0.0f, true}};
+    for (const auto& c : cases)
+    {
+        auto buffer = signals::make (2, c.samples);
+        if (! c.silent)
+            signals::noise (buffer, c.samples, c.level);
+        buffer.setSample (1, c.samples / 2, -2.0f * c.level); // a negative peak on the right
+        orvane::MeterValues values;
+        orvane::CommonOrvanePlugin::tapChannelLevels (buffer, &values.left, &values.right);
+        EXPECT_EQ (values.left.load(), reference (buffer, 0)) << c.samples << " samples";
+        EXPECT_EQ (values.right.load(), reference (buffer, 1)) << c.samples << " samples";
+    }
+
+    // An infinity is the peak; a NaN sample is passed over, wherever it falls in a run of sixteen.
+    for (const auto place : {3, 40, 66, 88}) // 66: in a run of sixteen past the wide ones; 88 past both
+    {
+        auto odd = signals::make (2, 92);
+        odd.setSample (0, place, -std::numeric_limits<float>::infinity());
+        odd.setSample (1, place, std::numeric_limits<float>::quiet_NaN());
+        odd.setSample (1, 91 - place, -0.25f);
+        orvane::MeterValues values;
+        orvane::CommonOrvanePlugin::tapChannelLevels (odd, &values.left, &values.right);
+        EXPECT_EQ (values.left.load(), std::numeric_limits<float>::infinity()) << place;
+        EXPECT_EQ (values.right.load(), 0.25f) << place;
+    }
+}
+
 TEST_F (Testbed, AutoGainLinksButAPresetLoadBringsBackWhatWasSaved)
 {
     set ("AutoGain", 1.0f);

@@ -12,6 +12,7 @@
 #include "tests/support/StateBlob.h"
 
 #include "framework/core/AppSettings.h"
+#include "framework/effects/saturation/ShaperCurves.h"
 #include "DunskBinaryData.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,73 @@ void isolateTheDelay (Instance& instance)
         instance.set (id, 0.0f);
     instance.set ("BlendAmount", 1.0f);
 }
+
+/** Dunsk's ping-pong loop in its first form, sample by sample on JUCE's delay lines and time
+    glides: the reference the delay's block form is held to. Each block takes the delay's own
+    settings (the time in samples, the repeats level and the switches); it starts from the delay's
+    feedback gain as prepared. */
+struct ReferencePingPong
+{
+    ReferencePingPong (double sampleRate, int delaySamples, float initialGain)
+    {
+        const juce::dsp::ProcessSpec mono{sampleRate, 512, 1};
+        for (auto* line : {&lineLeft, &lineRight})
+            line->prepare (mono);
+        for (auto* glide : {&glideLeft, &glideRight})
+        {
+            glide->setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+            glide->prepare (mono);
+            glide->setCutoffFrequency (1.0);
+        }
+        glideLeft.reset (delaySamples * 0.5);
+        glideRight.reset ((double)delaySamples);
+        gain.reset ((int)std::floor (0.05 * sampleRate));
+        gain.setCurrentAndTargetValue (initialGain);
+    }
+
+    static float gainOf (float db) { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
+
+    void process (juce::AudioBuffer<float>& buffer, int delaySamples, float repeatsDb, float width, bool timeOn,
+                  bool repeatsOn, float drive)
+    {
+        const auto g = gainOf (repeatsDb);
+        if (!juce::approximatelyEqual (g, gain.getTargetValue()))
+            gain.setTargetValue (g);
+        const auto clip = [drive] (float x)
+        {
+            const auto u = juce::jlimit (-1.0e5f, 1.0e5f, drive * x);
+            return orvane::waveshapers::padeTanh (u) * (1.0f / orvane::waveshapers::padeTanh (drive));
+        };
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        constexpr auto longest = 768000.0f;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto xL = left[i] + feedbackLeft;
+            const auto xR = right[i] - feedbackRight;
+            const auto dL = glideLeft.processSample (0, delaySamples * 0.5);
+            const auto dR = glideRight.processSample (0, (double)delaySamples);
+            lineLeft.pushSample (0, xL);
+            lineRight.pushSample (0, xR);
+            const auto eL = lineLeft.popSample (0, juce::jlimit (0.0f, longest, (float)dL));
+            const auto eR = lineRight.popSample (0, juce::jlimit (0.0f, longest, (float)dR));
+            const auto yL = clip (orvane::waveshapers::fexp2 (eL));
+            const auto yR = clip (orvane::waveshapers::fexp2 (eR));
+            if (!timeOn)
+                continue;
+            const auto outL = width * yL + (1.0f - width) * yR;
+            left[i] = outL;
+            right[i] = yR;
+            feedbackLeft = repeatsOn ? yR * gain.getNextValue() : 0.0f;
+            feedbackRight = repeatsOn ? outL * gain.getNextValue() : 0.0f;
+        }
+    }
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> lineLeft{768000}, lineRight{768000};
+    juce::dsp::FirstOrderTPTFilter<double> glideLeft, glideRight;
+    juce::SmoothedValue<float> gain;
+    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+};
 
 /** The index of the largest magnitude of a channel from `from` on. */
 int loudestSample (const juce::AudioBuffer<float>& buffer, int channel, int from = 0)
@@ -432,6 +500,59 @@ TEST (DunskDelay, TheFeedbackCrossesAndAlternatesOnAnImpulse)
     EXPECT_LT (at (1, 7201), -0.01f) << "the right line's feedback is inverted";
 }
 
+TEST (DunskDelay, TheBlockFormGivesTheSampleBySampleLoopsOutputBitForBit)
+{
+    // Times longer than a block run as loops over the block, shorter ones sample by sample; both
+    // must give exactly what the first form gave, through switches and repeats changes, on noise
+    // and on the silence after it.
+    struct Case
+    {
+        float timeMs;
+        int blockSize;
+    };
+    for (const auto c : {Case{150.0f, 512}, Case{8.0f, 100}, Case{8.0f, 512}, Case{2.0f, 64}})
+    {
+        SCOPED_TRACE (testing::Message() << c.timeMs << " ms in blocks of " << c.blockSize);
+        Instance instance;
+        setPlain (instance, "Time", c.timeMs);
+        setPlain (instance, "Repeats", -3.0f);
+        instance.set ("RepeatsOn", 1.0f);
+        instance.processor.prepareToPlay (Instance::rate, 512);
+        auto& chain = *instance.plugin().chain;
+        auto& delay = chain.delay;
+        const auto value = [&] (const juce::String& id) { return instance.plugin().state->getRawParameterValue (id)->load(); };
+        ReferencePingPong reference (Instance::rate, delay.delaySamples.load(), delay.feedbackGain.getCurrentValue());
+
+        for (int blockIndex = 0; blockIndex < 60; ++blockIndex)
+        {
+            if (blockIndex == 10)
+                setPlain (instance, "Repeats", -9.0f); // a ramp of the feedback level
+            if (blockIndex == 20)
+                instance.set ("TimeOn", 0.0f);
+            if (blockIndex == 24)
+                instance.set ("TimeOn", 1.0f);
+            if (blockIndex == 30)
+                instance.set ("RepeatsOn", 0.0f);
+            if (blockIndex == 34)
+                instance.set ("RepeatsOn", 1.0f);
+
+            auto buffer = signals::make (2, c.blockSize);
+            if (blockIndex < 40)
+                signals::noise (buffer, blockIndex + 1, 0.4f);
+            auto expected = buffer;
+            juce::dsp::AudioBlock<float> block (buffer);
+            delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+            reference.process (expected, delay.delaySamples.load(), value ("Repeats"), value ("PingPongWidth"),
+                               value ("TimeOn") >= 0.5f, value ("RepeatsOn") >= 0.5f, delay.loopShaper.getDrive());
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << "block " << blockIndex << ", channel " << ch << ", sample " << i;
+        }
+    }
+}
+
 TEST (DunskDelay, WidthTimeOnAndMonoBlocksFollowTheirRules)
 {
     dunsk::DunskDelayChain* chain = nullptr;
@@ -505,6 +626,57 @@ TEST (DunskFilters, BandsFollowTheirSwitchesAndHoldTheCutBelowNyquist)
     filters.process (juce::dsp::ProcessContextReplacing<float> (block));
     EXPECT_FALSE (filters.needsUpdate.load());
     EXPECT_TRUE (compareDelayed (input, buffer, 0).within (0.0f)) << "both switches off pass the block";
+}
+
+TEST (DunskFilters, AStereoBandRunsBothChannelsAsThePlainDoubleRecursionDid)
+{
+    // The reference: each channel sample by sample through every section in double precision
+    // (transposed direct form II), rounded to float after the last; the block form must give the
+    // same bits for both cuts and a peak, on noise, on silence after it, and for an odd block.
+    for (const auto type : {0, 3, 1})
+    {
+        dunsk::FilterBand band;
+        band.prepare ({48000.0, 512, 2});
+        dunsk::FilterBandSettings settings;
+        settings.bypass = false;
+        settings.type = type;
+        settings.frequency = type == 0 ? 62.0f : 1425.0f;
+        settings.quality = type == 1 ? 0.7f : 7.0f;
+        settings.gainDb = 4.86f;
+        band.setParameters (settings);
+        const auto sections = type == 1 ? 1 : 8;
+        ASSERT_EQ (band.getNumCutSections(), type == 1 ? 0 : 8);
+        const auto section = [&] (int s) -> const auto& { return type == 1 ? band.getPeakSection() : band.getCutSection (s); };
+
+        std::array<std::array<orvane::filters::BiquadState, 8>, 2> states{};
+        for (int blockIndex = 0; blockIndex < 12; ++blockIndex)
+        {
+            auto buffer = signals::make (2, blockIndex == 5 ? 333 : 512);
+            if (blockIndex < 6)
+                signals::noise (buffer, blockIndex + 1, 0.5f);
+            auto expected = buffer;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* samples = expected.getWritePointer (ch);
+                for (int i = 0; i < expected.getNumSamples(); ++i)
+                {
+                    double x = samples[i];
+                    for (int s = 0; s < sections; ++s)
+                        x = orvane::filters::processBiquad (section (s), states[(size_t)ch][(size_t)s], x);
+                    samples[i] = static_cast<float> (x);
+                }
+                for (auto& state : states[(size_t)ch])
+                    state.sanitise();
+            }
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            band.process (juce::dsp::ProcessContextReplacing<float> (block));
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << "type " << type << ", block " << blockIndex << ", channel " << ch << ", sample " << i;
+        }
+    }
 }
 
 //==============================================================================

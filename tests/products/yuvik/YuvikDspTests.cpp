@@ -1,10 +1,13 @@
 #include "YuvikProcessor.h"
 
+#include "framework/effects/saturation/ShaperCurves.h"
 #include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace orvane::test;
 
@@ -150,4 +153,29 @@ TEST (YuvikDriveStage, TablesPreparedRateAndAMonoBlockWithoutCurves)
     const auto inputRms = 0.01f / std::sqrt (2.0f);
     EXPECT_NEAR (signals::rms (one, 0), linear * inputRms, 0.03f * inputRms);
     EXPECT_GT (std::abs (signals::rms (two, 0) - linear * inputRms), 0.2f * inputRms);
+}
+
+TEST (YuvikDriveStage, TheClipperBlockGivesTheCurvesValuesBitForBit)
+{
+    // The reference is the clipper curve sample by sample: "ATAN" at the drive with a negative level of 1.
+    for (const auto k : {20.0f, 5.21f, 0.7f, 1.0e-7f})
+    {
+        auto input = signals::make (1, 1000);
+        signals::noise (input, 3, 4.0f);
+        auto* x = input.getWritePointer (0);
+        x[0] = 0.0f;
+        x[1] = -0.0f;
+        x[2] = 1.0e30f;
+        x[3] = -1.0e-30f;
+        x[4] = std::numeric_limits<float>::infinity();
+        auto output = input;
+        yuvik::WaveshaperFx::atanClipBlock (output.getWritePointer (0), 999, k); // odd: past any vector width
+        for (int i = 0; i < 999; ++i)
+        {
+            const auto expected = orvane::waveshapers::clipCurve (1, x[i], k, 1.0f);
+            EXPECT_EQ (std::memcmp (&expected, output.getReadPointer (0) + i, sizeof (float)), 0)
+                << "drive " << k << ", sample " << i << ": " << expected << " against " << output.getSample (0, i);
+        }
+        EXPECT_EQ (output.getSample (0, 999), x[999]) << "nothing past the count";
+    }
 }
