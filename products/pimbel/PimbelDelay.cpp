@@ -66,6 +66,24 @@ void DelayToneFilter::processSample (float& left, float& right) noexcept
     right = (float)filters::processBiquad (peak, peakStates[1], right);
 }
 
+void DelayToneFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (isCutType())
+    {
+        cascades[0].processPair (cascades[1], left, right, numSamples);
+        return;
+    }
+    const auto c = peak;
+    auto l = peakStates[0], r = peakStates[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = (float)filters::processBiquad (c, l, left[i]);
+        right[i] = (float)filters::processBiquad (c, r, right[i]);
+    }
+    peakStates[0] = l;
+    peakStates[1] = r;
+}
+
 void DelayToneFilter::sanitise() noexcept
 {
     for (auto& c : cascades)
@@ -101,11 +119,11 @@ void StereoDelay::prepare (const juce::dsp::ProcessSpec& spec)
     lineCapacity = juce::jlimit (4, maximumDelaySamples, (int)std::ceil (longestMs / 1000.0 * sampleRate) + 4);
 
     const juce::dsp::ProcessSpec lineSpec{sampleRate, juce::jmax (1u, spec.maximumBlockSize), 1};
-    for (auto* line : {&leftLine, &rightLine})
-    {
-        line->setMaximumDelayInSamples (lineCapacity);
-        line->prepare (lineSpec);
-    }
+    lines.prepare (2, lineCapacity);
+    runCapacity = (int)lineSpec.maximumBlockSize;
+    for (auto* run : {&glideLeft, &glideRight, &echoLeft, &echoRight})
+        run->assign ((size_t)runCapacity, 0.0f);
+    gains.assign (2 * (size_t)runCapacity, 0.0f);
     for (auto* smoother : {&leftSmoother, &rightSmoother})
     {
         smoother->setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
@@ -116,9 +134,6 @@ void StereoDelay::prepare (const juce::dsp::ProcessSpec& spec)
     leftFeedback = rightFeedback = 0.0f;
 
     const auto rate = EchoHead::plain (head.parameters.repeatRate);
-    const auto initial = juce::jlimit (0.0, (double)lineCapacity, std::trunc (delayFor (rate)));
-    leftLine.setDelay ((float)initial);
-    rightLine.setDelay ((float)initial);
 
     for (auto& f : toneFilters)
         f.prepare (spec);
@@ -147,50 +162,29 @@ void StereoDelay::process (const juce::dsp::ProcessContextReplacing<float>& cont
     const auto& block = context.getOutputBlock();
     const auto channels = (int)block.getNumChannels();
     const auto n = (int)block.getNumSamples();
-    if (channels == 0 || n == 0)
+    if (channels == 0 || n == 0 || runCapacity == 0)
         return;
 
     auto* left = block.getChannelPointer (0);
     auto* right = channels == 2 ? block.getChannelPointer (1) : left;
     const auto on = EchoHead::plain (head.parameters.onSwitch) >= 0.5f;
     const auto single = EchoHead::plain (head.parameters.single) != 0.0f;
-    const auto capacity = (double)lineCapacity;
+    const auto stereo = channels == 2;
 
-    for (int i = 0; i < n; ++i)
+    if (n <= runCapacity)
     {
-        const auto xL = left[i] + leftFeedback;
-        const auto xR = right[i] - rightFeedback;
-        const auto dL = juce::jlimit (0.0, capacity, leftSmoother.processSample (0, leftTarget));
-        const auto dR = juce::jlimit (0.0, capacity, rightSmoother.processSample (0, rightTarget));
-
-        leftLine.pushSample (0, xL);
-        rightLine.pushSample (0, xR);
-        leftLine.setDelay ((float)dL);
-        rightLine.setDelay ((float)dR);
-        auto yL = leftLine.popSample (0);
-        auto yR = rightLine.popSample (0);
-
-        for (auto& f : toneFilters)
-            f.processSample (yL, yR);
-
-        if (!on)
-            continue;
-
-        if (channels == 2)
-        {
-            left[i] = yL;
-            right[i] = yR;
-        }
+        if (glide (n))
+            processRun (left, right, n, on, single, stereo);
         else
+            processSampleBySample (left, right, n, on, single, stereo);
+    }
+    else
+    {
+        for (int start = 0; start < n; start += runCapacity)
         {
-            left[i] = yL;
-            left[i] = yR; // a one-channel block takes the right result last
-        }
-
-        if (!single)
-        {
-            leftFeedback = yL * feedbackGain.getNextValue();
-            rightFeedback = yR * feedbackGain.getNextValue();
+            const auto length = juce::jmin (runCapacity, n - start);
+            glide (length);
+            processSampleBySample (left + start, right + start, length, on, single, stereo);
         }
     }
 
@@ -202,16 +196,110 @@ void StereoDelay::process (const juce::dsp::ProcessContextReplacing<float>& cont
         rightFeedback = 0.0f;
 }
 
+bool StereoDelay::glide (int n) noexcept
+{
+    const auto capacity = (double)lineCapacity;
+    // The read at sample i comes after i + 1 writes: it reaches behind the run when the delay is at
+    // least i + 1 samples (a linear read uses the whole samples at and past it).
+    auto behind = true;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dL = (float)juce::jlimit (0.0, capacity, leftSmoother.processSample (0, leftTarget));
+        const auto dR = (float)juce::jlimit (0.0, capacity, rightSmoother.processSample (0, rightTarget));
+        glideLeft[(size_t)i] = dL;
+        glideRight[(size_t)i] = dR;
+        behind = behind && dL >= (float)(i + 1) && dR >= (float)(i + 1);
+    }
+    return behind;
+}
+
+void StereoDelay::processRun (float* left, float* right, int n, bool on, bool single, bool stereo) noexcept
+{
+    auto* yL = echoLeft.data();
+    auto* yR = echoRight.data();
+    for (int i = 0; i < n; ++i)
+    {
+        yL[i] = lines.readAhead (0, glideLeft[(size_t)i], i + 1);
+        yR[i] = lines.readAhead (1, glideRight[(size_t)i], i + 1);
+    }
+    for (auto& f : toneFilters)
+        f.processBlock (yL, yR, n);
+
+    // Sample i's line inputs take the feedback after sample i - 1 (the held values before the first).
+    const auto feeding = on && !single;
+    if (feeding)
+        for (int i = 0; i < 2 * n; ++i)
+            gains[(size_t)i] = feedbackGain.getNextValue();
+
+    auto previousLeft = leftFeedback, previousRight = rightFeedback;
+    for (int i = 0; i < n; ++i)
+    {
+        lines.push (0, left[i] + previousLeft);
+        lines.push (1, right[i] - previousRight);
+        if (feeding)
+        {
+            previousLeft = yL[i] * gains[2 * (size_t)i];
+            previousRight = yR[i] * gains[2 * (size_t)i + 1];
+        }
+    }
+    leftFeedback = previousLeft;
+    rightFeedback = previousRight;
+
+    if (!on)
+        return;
+    if (stereo)
+    {
+        std::copy (yL, yL + n, left);
+        std::copy (yR, yR + n, right);
+    }
+    else
+    {
+        std::copy (yR, yR + n, left); // a one-channel block takes the right result
+    }
+}
+
+void StereoDelay::processSampleBySample (float* left, float* right, int n, bool on, bool single, bool stereo) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        lines.push (0, left[i] + leftFeedback);
+        lines.push (1, right[i] - rightFeedback);
+        auto yL = lines.read (0, glideLeft[(size_t)i]);
+        auto yR = lines.read (1, glideRight[(size_t)i]);
+
+        for (auto& f : toneFilters)
+            f.processSample (yL, yR);
+
+        if (!on)
+            continue;
+
+        if (stereo)
+        {
+            left[i] = yL;
+            right[i] = yR;
+        }
+        else
+        {
+            left[i] = yR; // a one-channel block takes the right result
+        }
+
+        if (!single)
+        {
+            leftFeedback = yL * feedbackGain.getNextValue();
+            rightFeedback = yR * feedbackGain.getNextValue();
+        }
+    }
+}
+
 void StereoDelay::clearLines() noexcept
 {
-    leftLine.reset();
-    rightLine.reset();
+    lines.reset();
     leftFeedback = rightFeedback = 0.0f;
 }
 
 size_t StereoDelay::getLineMemoryBytes() const noexcept
 {
-    return 2 * (size_t)(lineCapacity + 1) * sizeof (float);
+    return 2 * (size_t)(lineCapacity + 4) * sizeof (float);
 }
 
 //==============================================================================

@@ -2,11 +2,13 @@
 
 #include "framework/effects/filters/FilterCascade.h"
 #include "framework/effects/time/DelayBase.h"
+#include "framework/effects/time/DelayBuffer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 namespace pimbel
 {
@@ -33,6 +35,8 @@ public:
     void setParameters (const DelayToneFilterSettings& settings);
     /** Filters one left and one right sample in place (audio thread). */
     void processSample (float& left, float& right) noexcept;
+    /** processSample on each left/right pair of a run in turn (audio thread). */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
     /** Flushes tiny and non-finite state values (once a block). */
     void sanitise() noexcept;
     /** Clears every state. */
@@ -77,7 +81,12 @@ class EchoHead;
     that its repeats alternate in sign, and "Single" (feedback held) for one echo per input.
 
     The lines are sized at prepare for the head's longest time at the prepared rate (never more
-    than maximumDelaySamples). The tone filters follow "RepeatRate" only at prepare. */
+    than maximumDelaySamples). The tone filters follow "RepeatRate" only at prepare.
+
+    While every read of a block reaches behind the block's own writes (the echo times are longer
+    than the block), each step runs as a loop over the block (times, reads, tone filters, output,
+    feedback); otherwise, and for blocks longer than prepared, the block runs sample by sample. Both
+    give the same samples. */
 class StereoDelay final : public orvane::DelayBase
 {
 public:
@@ -105,16 +114,25 @@ public:
 
 private:
     double delayFor (float repeatRate) const noexcept;
+    /** The glided times of the next numSamples samples into the glide arrays; true when each read
+        reaches behind the run's own writes. */
+    bool glide (int numSamples) noexcept;
+    void processRun (float* left, float* right, int numSamples, bool on, bool single, bool stereo) noexcept;
+    void processSampleBySample (float* left, float* right, int numSamples, bool on, bool single, bool stereo) noexcept;
 
     EchoHead& head;
     double sampleRate = 44100.0;
     double leftTarget = 0.0, rightTarget = 0.0;
     juce::SmoothedValue<float> feedbackGain;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> leftLine, rightLine;
+    /** The left (0) and right (1) lines: JUCE's linear delay-line interpolation on a plain ring. */
+    orvane::DelayBuffer<orvane::DelayInterpolation::linear> lines;
     juce::dsp::FirstOrderTPTFilter<double> leftSmoother, rightSmoother;
     float leftFeedback = 0.0f, rightFeedback = 0.0f;
     int lineCapacity = 0;
     std::array<DelayToneFilter, 4> toneFilters;
+    /** Per-sample work arrays of one block (sized at prepare for the largest block). */
+    std::vector<float> glideLeft, glideRight, echoLeft, echoRight, gains;
+    int runCapacity = 0;
 };
 
 /** One echo head: its settings row, its parameters, a balanced dry/wet mixer and its StereoDelay. */

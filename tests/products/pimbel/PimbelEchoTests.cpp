@@ -1,6 +1,7 @@
 #include "PimbelDSP.h"
 #include "PimbelProcessor.h"
 
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProductInstance.h"
 
@@ -62,6 +63,91 @@ const pimbel::EchoHeadSettings rows[] = {
     {415.0f, 141.0f, 3567.0f, 6941.0f, 206.0f, 206.0f}, {657.0f, 90.0f, 1962.0f, 8011.0f, 293.0f, 293.0f},
     {522.0f, 142.5f, 7867.0f, 7867.0f, 206.0f, 206.0f}, {262.0f, 86.0f, 5900.0f, 12000.0f, 293.0f, 293.0f},
     {498.2f, 1980.9f, 7897.0f, 3358.0f, 293.0f, 293.0f},
+};
+
+/** The echo of one head as it first ran: sample by sample on JUCE's delay lines, with the head's
+    own tone filters (their per-sample form) copied from a prepared StereoDelay. */
+struct ReferenceEcho
+{
+    ReferenceEcho (const pimbel::StereoDelay& model, const pimbel::EchoHeadSettings& row, HeadValues& values,
+                   double sampleRate, int blockSize)
+        : settings (row), parameters (values), sampleRate (sampleRate), capacity (model.getLineCapacity())
+    {
+        const juce::dsp::ProcessSpec lineSpec{sampleRate, (juce::uint32)blockSize, 1};
+        for (auto* line : {&leftLine, &rightLine})
+        {
+            line->setMaximumDelayInSamples (capacity);
+            line->prepare (lineSpec);
+        }
+        for (auto* smoother : {&leftSmoother, &rightSmoother})
+        {
+            smoother->setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+            smoother->prepare (lineSpec);
+            smoother->setCutoffFrequency (1.0);
+            smoother->reset();
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            toneFilters[(size_t)k].prepare ({sampleRate, (juce::uint32)blockSize, 2});
+            toneFilters[(size_t)k].setParameters (model.getToneFilter (k).getSettings());
+        }
+        feedbackGain.reset ((int)std::floor (0.05 * sampleRate));
+        feedbackGain.setCurrentAndTargetValue (gainOf (values.intensity.load()));
+    }
+
+    static float gainOf (float intensity) { return intensity > -100.0f ? std::pow (10.0f, intensity * 0.05f) * 0.8f : 0.0f; }
+
+    void process (float* left, float* right, int n)
+    {
+        feedbackGain.setTargetValue (gainOf (parameters.intensity.load()));
+        const auto rate = (double)parameters.repeatRate.load();
+        const auto target = ((double)settings.timeAt0 + ((double)settings.timeAt1 - (double)settings.timeAt0) * rate) / 1000.0 * sampleRate;
+        const auto on = parameters.on.load() >= 0.5f;
+        const auto single = parameters.single.load() != 0.0f;
+        const auto stereo = left != right;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto xL = left[i] + leftFeedback;
+            const auto xR = right[i] - rightFeedback;
+            const auto dL = juce::jlimit (0.0, (double)capacity, leftSmoother.processSample (0, target));
+            const auto dR = juce::jlimit (0.0, (double)capacity, rightSmoother.processSample (0, target));
+            leftLine.pushSample (0, xL);
+            rightLine.pushSample (0, xR);
+            leftLine.setDelay ((float)dL);
+            rightLine.setDelay ((float)dR);
+            auto yL = leftLine.popSample (0);
+            auto yR = rightLine.popSample (0);
+            for (auto& f : toneFilters)
+                f.processSample (yL, yR);
+            if (!on)
+                continue;
+            left[i] = stereo ? yL : yR;
+            if (stereo)
+                right[i] = yR;
+            if (!single)
+            {
+                leftFeedback = yL * feedbackGain.getNextValue();
+                rightFeedback = yR * feedbackGain.getNextValue();
+            }
+        }
+        for (auto& f : toneFilters)
+            f.sanitise();
+        if (!std::isfinite (leftFeedback) || std::abs (leftFeedback) < 1.0e-30f)
+            leftFeedback = 0.0f;
+        if (!std::isfinite (rightFeedback) || std::abs (rightFeedback) < 1.0e-30f)
+            rightFeedback = 0.0f;
+    }
+
+    const pimbel::EchoHeadSettings settings;
+    HeadValues& parameters;
+    const double sampleRate;
+    const int capacity;
+    juce::SmoothedValue<float> feedbackGain;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> leftLine, rightLine;
+    juce::dsp::FirstOrderTPTFilter<double> leftSmoother, rightSmoother;
+    float leftFeedback = 0.0f, rightFeedback = 0.0f;
+    std::array<pimbel::DelayToneFilter, 4> toneFilters;
 };
 } // namespace
 
@@ -223,4 +309,77 @@ TEST (PimbelEcho, AModeChangeRunsNoHeadUntilTheThreadHasClearedTheNewOnes)
     pimbel.processor.dsp.reset();
     EXPECT_LT (std::chrono::steady_clock::now() - before, std::chrono::milliseconds (500));
     pimbel.processor.dsp = std::make_unique<PimbelDSP> (pimbel.processor.apvts, *pimbel.processor.presetManager);
+}
+
+TEST (PimbelEcho, TheBlockFormGivesTheSampleBySampleEchoBitForBit)
+{
+    // Echo times longer than a block run as loops over the block, shorter ones (and blocks longer
+    // than prepared) sample by sample: both must give exactly what the first form gave, through
+    // glides, feedback ramps, "Single" and the switch, on noise and on the silence after it.
+    struct Case
+    {
+        size_t row;
+        double sampleRate;
+        int preparedBlock, channels;
+        std::vector<int> blockSizes;
+    };
+    const Case cases[] = {
+        {0, 48000.0, 512, 2, {512, 509, 1, 77}},      // 182 ms gliding towards 65 ms
+        {8, 48000.0, 512, 2, {512, 333}},             // the SonS head, the longest times
+        {0, 48000.0, 4096, 2, {4096, 3001, 1500}},    // 65 ms: shorter than the larger blocks
+        {3, 8000.0, 1024, 2, {1024, 700, 256}},       // 66 ms at 8 kHz: 528 samples
+        {5, 48000.0, 256, 2, {256, 700, 255}},        // blocks longer than prepared
+        {6, 48000.0, 512, 1, {512, 129}},             // a one-channel block
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "row " << c.row << " at " << c.sampleRate << " Hz, prepared for "
+                                         << c.preparedBlock << ", " << c.channels << " channel(s)");
+        HeadValues values;
+        values.intensity = 0.0f;
+        values.repeatRate = 0.3f;
+        EchoHead head (rows[c.row], values.handles());
+        head.prepare ({c.sampleRate, (juce::uint32)c.preparedBlock, (juce::uint32)c.channels});
+        ReferenceEcho reference (head.delay, rows[c.row], values, c.sampleRate, c.preparedBlock);
+
+        const auto blocks = (int)(5.0 * c.sampleRate / c.preparedBlock) + 8;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto phase = (double)b / blocks;
+            if (b == blocks / 10)
+                values.repeatRate = 1.0f; // the shortest time: a glide through the block lengths
+            if (b == blocks / 5)
+                values.intensity = -6.0f; // a feedback ramp
+            if (b == blocks / 4)
+                values.single = 1.0f;
+            if (b == blocks / 4 + 3)
+                values.single = 0.0f;
+            if (b == blocks / 3)
+                values.on = 0.0f;
+            if (b == blocks / 3 + 2)
+                values.on = 1.0f;
+            if (b == blocks / 2)
+                values.repeatRate = 0.0f;
+
+            const auto n = c.blockSizes[(size_t)b % c.blockSizes.size()];
+            auto buffer = signals::make (c.channels, n);
+            if (phase < 0.4)
+                signals::noise (buffer, b + 1, 0.5f);
+            auto expected = buffer;
+            {
+                AllocationGuard guard;
+                juce::dsp::AudioBlock<float> audio (buffer);
+                head.delay.process (juce::dsp::ProcessContextReplacing<float> (audio));
+                ASSERT_EQ (guard.allocations(), 0u);
+            }
+            reference.process (expected.getWritePointer (0), expected.getWritePointer (c.channels - 1), n);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << "block " << b << ", channel " << ch << ", sample " << i;
+        }
+        EXPECT_EQ (head.delay.getLeftFeedbackSample(), reference.leftFeedback);
+        EXPECT_EQ (head.delay.getRightFeedbackSample(), reference.rightFeedback);
+    }
 }
