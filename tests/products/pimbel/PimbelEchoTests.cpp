@@ -95,13 +95,17 @@ struct ReferenceEcho
         feedbackGain.setCurrentAndTargetValue (gainOf (values.intensity.load()));
     }
 
-    static float gainOf (float intensity) { return intensity > -100.0f ? std::pow (10.0f, intensity * 0.05f) * 0.8f : 0.0f; }
+    static float gainOf (float intensity)
+    {
+        return intensity > -100.0f ? std::pow (10.0f, intensity * 0.05f) * 0.8f : 0.0f;
+    }
 
     void process (float* left, float* right, int n)
     {
         feedbackGain.setTargetValue (gainOf (parameters.intensity.load()));
         const auto rate = (double)parameters.repeatRate.load();
-        const auto target = ((double)settings.timeAt0 + ((double)settings.timeAt1 - (double)settings.timeAt0) * rate) / 1000.0 * sampleRate;
+        const auto target = ((double)settings.timeAt0 + ((double)settings.timeAt1 - (double)settings.timeAt0) * rate) /
+                            1000.0 * sampleRate;
         const auto on = parameters.on.load() >= 0.5f;
         const auto single = parameters.single.load() != 0.0f;
         const auto stereo = left != right;
@@ -324,12 +328,12 @@ TEST (PimbelEcho, TheBlockFormGivesTheSampleBySampleEchoBitForBit)
         std::vector<int> blockSizes;
     };
     const Case cases[] = {
-        {0, 48000.0, 512, 2, {512, 509, 1, 77}},      // 182 ms gliding towards 65 ms
-        {8, 48000.0, 512, 2, {512, 333}},             // the SonS head, the longest times
-        {0, 48000.0, 4096, 2, {4096, 3001, 1500}},    // 65 ms: shorter than the larger blocks
-        {3, 8000.0, 1024, 2, {1024, 700, 256}},       // 66 ms at 8 kHz: 528 samples
-        {5, 48000.0, 256, 2, {256, 700, 255}},        // blocks longer than prepared
-        {6, 48000.0, 512, 1, {512, 129}},             // a one-channel block
+        {0, 48000.0, 512, 2, {512, 509, 1, 77}},   // 147 ms, then 65 ms (blocks of one and odd sizes)
+        {8, 48000.0, 512, 2, {512, 333}},          // the SonS head, the longest times
+        {0, 48000.0, 4096, 2, {4096, 3001, 1500}}, // 65 ms: shorter than the larger blocks
+        {3, 8000.0, 1024, 2, {1024, 700, 256}},    // 66 ms at 8 kHz: 528 samples
+        {5, 48000.0, 256, 2, {256, 700, 255}},     // blocks longer than prepared
+        {6, 48000.0, 512, 1, {512, 129}},          // a one-channel block
     };
     for (const auto& c : cases)
     {
