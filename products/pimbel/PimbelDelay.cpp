@@ -124,13 +124,11 @@ void StereoDelay::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto* run : {&glideLeft, &glideRight, &echoLeft, &echoRight})
         run->assign ((size_t)runCapacity, 0.0f);
     gains.assign (2 * (size_t)runCapacity, 0.0f);
-    for (auto* smoother : {&leftSmoother, &rightSmoother})
-    {
-        smoother->setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-        smoother->prepare (lineSpec);
-        smoother->setCutoffFrequency (1.0);
-        smoother->reset();
-    }
+
+    constexpr double glideCutoffHz = 1.0;
+    const auto g = std::tan (juce::MathConstants<double>::pi * glideCutoffHz / sampleRate);
+    glideCoefficient = g / (1.0 + g);
+    leftGlideState = rightGlideState = 0.0;
     leftFeedback = rightFeedback = 0.0f;
 
     const auto rate = EchoHead::plain (head.parameters.repeatRate);
@@ -204,8 +202,14 @@ bool StereoDelay::glide (int n) noexcept
     auto behind = true;
     for (int i = 0; i < n; ++i)
     {
-        const auto dL = (float)juce::jlimit (0.0, capacity, leftSmoother.processSample (0, leftTarget));
-        const auto dR = (float)juce::jlimit (0.0, capacity, rightSmoother.processSample (0, rightTarget));
+        const auto vL = glideCoefficient * (leftTarget - leftGlideState);
+        const auto vR = glideCoefficient * (rightTarget - rightGlideState);
+        const auto smoothL = vL + leftGlideState;
+        const auto smoothR = vR + rightGlideState;
+        leftGlideState = smoothL + vL;
+        rightGlideState = smoothR + vR;
+        const auto dL = (float)juce::jlimit (0.0, capacity, smoothL);
+        const auto dR = (float)juce::jlimit (0.0, capacity, smoothR);
         glideLeft[(size_t)i] = dL;
         glideRight[(size_t)i] = dR;
         behind = behind && dL >= (float)(i + 1) && dR >= (float)(i + 1);

@@ -126,7 +126,9 @@ private:
     juce::SmoothedValue<float> feedbackGain;
     /** The left (0) and right (1) lines: JUCE's linear delay-line interpolation on a plain ring. */
     orvane::DelayBuffer<orvane::DelayInterpolation::linear> lines;
-    juce::dsp::FirstOrderTPTFilter<double> leftSmoother, rightSmoother;
+    /** The 1 Hz glides of the two times: JUCE's first-order TPT low-pass (its coefficient and its
+        arithmetic), run inline. */
+    double glideCoefficient = 0.0, leftGlideState = 0.0, rightGlideState = 0.0;
     float leftFeedback = 0.0f, rightFeedback = 0.0f;
     int lineCapacity = 0;
     std::array<DelayToneFilter, 4> toneFilters;
