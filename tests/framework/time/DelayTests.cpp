@@ -318,7 +318,7 @@ TEST (Delay, TheEffectGivesThePlainSampleBySampleLoopsOutputBitForBit)
                           Case { 8.0f, 512, 1 } })
     {
         SCOPED_TRACE (testing::Message() << c.timeMs << " ms in blocks of " << c.blockSize << " on " << c.numChannels);
-        auto element = effectElement (ids::DunskDelay, { { ids::time, c.timeMs }, { ids::SyncOnMacro, 9 }, { ids::repeats, -3.0f },
+        auto element = effectElement (ids::DunskDelay, { { ids::time, c.timeMs }, { ids::SyncOnMacro, 2 }, { ids::repeats, -3.0f },
                                                          { ids::mix, 0.7f }, { ids::pingPongWidth, 0.58f }, { ids::drive, 0.0f } });
         LoneEffect<MorphDelay> lone (element);
         lone.prepare (48000.0, c.blockSize, c.numChannels);
@@ -358,15 +358,20 @@ TEST (Delay, TheEffectGivesThePlainSampleBySampleLoopsOutputBitForBit)
                 buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
             auto expected = buffer;
             lone.run (buffer, c.blockSize);
+            if (blockIndex == 0)
+                ASSERT_EQ (effect.delaySamples, PingPongDelay::freeDelaySamples (48000.0, c.timeMs)) << "switch 2 is off: free times";
             const auto value = [&] (const juce::Identifier& id) { return static_cast<float> (lone.element.getProperty (id)); };
             reference.process (expected, effect.delaySamples, value (ids::repeats), value (ids::drive), value (ids::pingPongWidth),
                                value (ids::mix), repeatsOn);
 
             for (int ch = 0; ch < c.numChannels; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
-                    if (! (std::isnan (buffer.getSample (ch, i)) && std::isnan (expected.getSample (ch, i))))
-                        ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
-                            << "block " << blockIndex << ", channel " << ch << ", sample " << i;
+                {
+                    if (std::isnan (buffer.getSample (ch, i)) && std::isnan (expected.getSample (ch, i)))
+                        continue;
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << "block " << blockIndex << ", channel " << ch << ", sample " << i;
+                }
         }
     }
 }
