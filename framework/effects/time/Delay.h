@@ -91,7 +91,6 @@ public:
     float getDriveSteepness() const noexcept { return steepness; }
     /** The feedback gain the ramp stands at now. */
     float getCurrentFeedbackGain() const noexcept { return feedbackGain.getCurrentValue(); }
-    const Options& getOptions() const noexcept { return options; }
 
     /** The delay time of a synced note value (index as in tempo::noteFractionOfBar) at the shared tempo,
         truncated to whole samples. */
