@@ -73,37 +73,37 @@ void DelayBase::parameterChanged (const juce::String& parameterID, float newValu
 }
 
 //==============================================================================
-PingPongDelay::PingPongDelay (DunskDelayChain& owner) : DelayBase (owner)
+namespace
 {
-    for (auto* smoother : {&smoothLeft, &smoothRight})
-    {
-        smoother->setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-        smoother->setCutoffFrequency (1.0);
-    }
+orvane::PingPongDelay::Options loopOptions() noexcept
+{
+    orvane::PingPongDelay::Options options;
+    options.glideHz = 1.0;
+    options.limitTarget = false;
+    options.feedbackRampSeconds = 0.05;
+    options.driveLaw = orvane::PingPongDelay::DriveLaw::direct;
+    options.dryWetMixer = false;
+    options.clearNonFinite = false;
+    return options;
+}
+} // namespace
+
+PingPongDelay::PingPongDelay (DunskDelayChain& owner) : DelayBase (owner), engine (loopOptions())
+{
+    engine.setDrive (loopDrive);
+    engine.setFeedbackGain (feedbackTarget);
 }
 
 void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    feedbackGain.reset (static_cast<int> (std::floor (0.05 * sampleRate)));
-    feedbackGain.setCurrentAndTargetValue (feedbackGain.getTargetValue());
-
-    const juce::dsp::ProcessSpec mono{spec.sampleRate, spec.maximumBlockSize, 1};
-    lines.prepare (2, maximumDelaySamples);
-    for (auto* smoother : {&smoothLeft, &smoothRight})
-    {
-        smoother->prepare (mono);
-        smoother->setCutoffFrequency (1.0);
-    }
+    engine.prepare (spec, maximumDelaySamples);
+    engine.setDrive (loopDrive);
     // The glide starts at the delay time in force, so a freshly prepared delay plays its echoes at
     // their times rather than sweeping up from 0.
     delaySamples.store (currentDelaySamples());
-    delayTargetRight = static_cast<double> (delaySamples.load());
-    delayTargetLeft = delayTargetRight * 0.5;
-    smoothLeft.reset (delayTargetLeft);
-    smoothRight.reset (delayTargetRight);
-    feedbackLeft = feedbackRight = 0.0f;
-    loopShaper.prepare (spec);
+    engine.setDelaySamples (delaySamples.load());
+    engine.jumpToDelay();
     recomputeDelay.store (true);
 }
 
@@ -111,12 +111,10 @@ void PingPongDelay::update()
 {
     const auto repeatsDb = DunskDelayChain::valueOf (chain->repeats);
     const auto g = repeatsDb > -100.0f ? std::pow (10.0f, repeatsDb / 20.0f) : 0.0f;
-    if (!juce::approximatelyEqual (g, feedbackGain.getTargetValue()))
-        feedbackGain.setTargetValue (g);
+    if (!juce::approximatelyEqual (g, feedbackTarget))
+        engine.setFeedbackGain (feedbackTarget = g);
 
-    const auto samples = static_cast<double> (delaySamples.load());
-    delayTargetLeft = samples * 0.5;
-    delayTargetRight = samples;
+    engine.setDelaySamples (delaySamples.load());
 
     auto expected = true;
     if (recomputeDelay.compare_exchange_strong (expected, false))
@@ -127,132 +125,14 @@ void PingPongDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
 {
     update();
 
-    auto& block = context.getOutputBlock();
-    const auto numChannels = block.getNumChannels();
-    if (numChannels == 0)
+    const auto& block = context.getOutputBlock();
+    if (block.getNumChannels() == 0)
         return;
 
-    auto* left = block.getChannelPointer (0);
-    auto* right = numChannels > 1 ? block.getChannelPointer (1) : left;
-    const auto n = static_cast<int> (block.getNumSamples());
-    const auto width = DunskDelayChain::valueOf (chain->pingPongWidth);
-    const auto timeOn = DunskDelayChain::isOn (chain->timeOn);
-    const auto repeatsOn = DunskDelayChain::isOn (chain->repeatsOn);
-
-    for (int start = 0; start < n; start += chunkSamples)
-        processChunk (left + start, right + start, juce::jmin (chunkSamples, n - start), width, timeOn, repeatsOn);
-}
-
-void PingPongDelay::processChunk (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept
-{
-    constexpr auto longest = static_cast<float> (maximumDelaySamples);
-    // The read at sample j of the chunk comes after j + 1 writes: it reaches behind the chunk when
-    // the delay is at least j + 1 samples (a linear read uses the whole samples at and past it).
-    auto readsBehind = left != right;
-    for (int i = 0; i < n; ++i)
-    {
-        glideLeft[(size_t)i] = juce::jlimit (0.0f, longest, static_cast<float> (smoothLeft.processSample (0, delayTargetLeft)));
-        glideRight[(size_t)i] = juce::jlimit (0.0f, longest, static_cast<float> (smoothRight.processSample (0, delayTargetRight)));
-        readsBehind = readsBehind && glideLeft[(size_t)i] >= (float)(i + 1) && glideRight[(size_t)i] >= (float)(i + 1);
-    }
-
-    if (!readsBehind)
-    {
-        processSampleBySample (left, right, n, width, timeOn, repeatsOn);
-        return;
-    }
-
-    // The echoes go unheard: the input goes into the lines with the held feedback, and the block
-    // keeps its input.
-    if (!timeOn)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            lines.push (0, left[i] + feedbackLeft);
-            lines.push (1, right[i] - feedbackRight);
-        }
-        return;
-    }
-
-    // The echoes of the whole chunk, read before its writes, then shaped.
-    for (int i = 0; i < n; ++i)
-    {
-        echoLeft[(size_t)i] = lines.readAhead (0, glideLeft[(size_t)i], i + 1);
-        echoRight[(size_t)i] = lines.readAhead (1, glideRight[(size_t)i], i + 1);
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        echoLeft[(size_t)i] = WaveshaperFx::shape (echoLeft[(size_t)i]);
-        echoRight[(size_t)i] = WaveshaperFx::shape (echoRight[(size_t)i]);
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        echoLeft[(size_t)i] = loopShaper.clip (echoLeft[(size_t)i]);
-        echoRight[(size_t)i] = loopShaper.clip (echoRight[(size_t)i]);
-    }
-
-    // The feedback gains of the chunk, two steps a sample (left's, then right's), while repeating.
-    if (repeatsOn)
-        for (int i = 0; i < n; ++i)
-        {
-            gainsLeft[(size_t)i] = feedbackGain.getNextValue();
-            gainsRight[(size_t)i] = feedbackGain.getNextValue();
-        }
-
-    // Sample i's line inputs take the feedback of sample i - 1 (the held values before the first).
-    auto previousLeft = feedbackLeft, previousRight = feedbackRight;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto yL = echoLeft[(size_t)i], yR = echoRight[(size_t)i];
-        const auto xL = left[i] + previousLeft;
-        const auto xR = right[i] - previousRight;
-        lines.push (0, xL);
-        lines.push (1, xR);
-
-        const auto outL = width * yL + (1.0f - width) * yR;
-        left[i] = outL;
-        right[i] = yR;
-        previousLeft = repeatsOn ? yR * gainsLeft[(size_t)i] : 0.0f;
-        previousRight = repeatsOn ? outL * gainsRight[(size_t)i] : 0.0f;
-    }
-    feedbackLeft = previousLeft;
-    feedbackRight = previousRight;
-}
-
-void PingPongDelay::processSampleBySample (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const auto xL = left[i] + feedbackLeft;
-        const auto xR = right[i] - feedbackRight;
-
-        lines.push (0, xL);
-        lines.push (1, xR);
-        const auto eL = lines.read (0, glideLeft[(size_t)i]);
-        const auto eR = lines.read (1, glideRight[(size_t)i]);
-
-        const auto yL = loopShaper.clip (WaveshaperFx::shape (eL));
-        const auto yR = loopShaper.clip (WaveshaperFx::shape (eR));
-
-        if (!timeOn)
-            continue;
-
-        const auto outL = width * yL + (1.0f - width) * yR;
-        const auto outR = yR;
-        left[i] = outL;
-        right[i] = outR;
-
-        if (repeatsOn)
-        {
-            feedbackLeft = outR * feedbackGain.getNextValue();
-            feedbackRight = outL * feedbackGain.getNextValue();
-        }
-        else
-        {
-            // Nothing fed back: the last values held would add a constant offset to both lines.
-            feedbackLeft = feedbackRight = 0.0f;
-        }
-    }
+    engine.setPingPongWidth (DunskDelayChain::valueOf (chain->pingPongWidth));
+    engine.setEchoesOn (DunskDelayChain::isOn (chain->timeOn));
+    engine.setRepeatsOn (DunskDelayChain::isOn (chain->repeatsOn));
+    engine.process (block.getSubsetChannelBlock (0, juce::jmin<size_t> (2, block.getNumChannels())));
 }
 
 //==============================================================================

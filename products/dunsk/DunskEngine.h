@@ -3,8 +3,8 @@
 #include "framework/effects/dynamics/BrumoLimiterChannel.h"
 #include "framework/effects/filters/Biquad.h"
 #include "framework/effects/saturation/ShaperCurves.h"
+#include "framework/effects/time/Delay.h"
 #include "framework/effects/time/DelayBase.h"
-#include "framework/effects/time/DelayBuffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -63,49 +63,39 @@ struct DelayBase : public orvane::DelayBase, public juce::AudioProcessorValueTre
     int currentDelaySamples() const noexcept;
 
     double sampleRate = 44100.0;
-    double delayTargetLeft = 0.0, delayTargetRight = 0.0;
-    juce::SmoothedValue<float> feedbackGain;
     std::atomic<int> delaySamples{0};
     DunskDelayChain* chain = nullptr;
     std::atomic<bool> recomputeDelay{true};
 };
 
-/** The stereo ping-pong delay: two linear-interpolating lines of up to 768000 samples, the left at
-    half the right's time, each time gliding through a 1 Hz one-pole low-pass (a tape-like speed
-    change); each line's output is saturated (the loop shaper at drive 1.475), the left output blends
-    the right echo in by "PingPongWidth", and the loop crosses: the left line is fed the right output,
-    the right line the left output inverted, at the "Repeats" level (ramped over 50 ms, advanced
-    twice per sample). With "TimeOn" off the block keeps its input (the lines run on and the
-    feedback values stay); with "RepeatsOn" off nothing is fed back. */
+/** The stereo ping-pong delay: the framework's PingPongDelay on two lines of up to 768000 samples,
+    the left at half the right's time, each time gliding through a 1 Hz one-pole low-pass (a
+    tape-like speed change) towards the time asked; each line's output is saturated (the loop shaper
+    at drive 1.475), the left output blends the right echo in by "PingPongWidth", and the loop
+    crosses: the left line is fed the right output, the right line the left output inverted, at the
+    "Repeats" level (ramped over 50 ms of steps, two a sample). No mixer of its own: the chain mixes.
+    With "TimeOn" off the block keeps its input (the lines run on and the feedback values stay); with
+    "RepeatsOn" off nothing is fed back. */
 struct PingPongDelay final : public DelayBase
 {
     static constexpr int maximumDelaySamples = 768000;
+    /** The loop's saturation drive (the clipper's steepness). */
+    static constexpr float loopDrive = 1.475f;
 
     explicit PingPongDelay (DunskDelayChain& owner);
 
-    /** Clears both lines and the glide (audio stopped). */
+    /** Clears both lines and sets the glide at the current time (audio stopped). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     /** Feedback target, delay targets and a pending recomputation (audio thread). */
     void update() override;
     /** The echoes of one or two channels, in place (audio thread; allocation-free). */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
-    /** The two lines (0 left, 1 right): JUCE's linear delay-line interpolation on a plain ring. */
-    orvane::DelayBuffer<orvane::DelayInterpolation::linear> lines;
-    juce::dsp::FirstOrderTPTFilter<double> smoothLeft, smoothRight;
-    WaveshaperFx loopShaper;
-    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+    orvane::PingPongDelay engine;
 
 private:
-    static constexpr int chunkSamples = 512;
-
-    /** Up to chunkSamples samples: glides the times first; when every read of the chunk reaches
-        behind the chunk's own writes (the echo times are longer than the chunk), each step runs as
-        a loop over the chunk, else sample by sample. */
-    void processChunk (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept;
-    void processSampleBySample (float* left, float* right, int n, float width, bool timeOn, bool repeatsOn) noexcept;
-
-    std::array<float, chunkSamples> glideLeft{}, glideRight{}, echoLeft{}, echoRight{}, gainsLeft{}, gainsRight{};
+    /** The feedback gain last handed to the engine. */
+    float feedbackTarget = 0.0f;
 };
 
 /** The settings of one tone-filter stage. type: 0 high-pass cut, 1 and 2 peak, 3 low-pass cut. */

@@ -25,11 +25,13 @@ inline float saturateSample (float x, float k, float inverseClipperAtK) noexcept
 }
 } // namespace
 
-PingPongDelay::PingPongDelay() = default;
+PingPongDelay::PingPongDelay() : PingPongDelay (Options {}) {}
 
-void PingPongDelay::TimeGlide::prepare (double sampleRate) noexcept
+PingPongDelay::PingPongDelay (Options newOptions) : options (newOptions) { setRepeatsDb (0.8f); }
+
+void PingPongDelay::TimeGlide::prepare (double sampleRate, double cutoffHz) noexcept
 {
-    const auto g = std::tan (juce::MathConstants<double>::pi * 1000.0 / sampleRate);
+    const auto g = std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
     coefficient = g / (1.0 + g);
     state = 0.0;
 }
@@ -62,12 +64,15 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec, int newLineSamp
         scratch->assign (spec.maximumBlockSize, 0.0f);
 
     for (auto* smoother : { &leftTimeSmoother, &rightTimeSmoother })
-        smoother->prepare (sampleRate);
+        smoother->prepare (sampleRate, options.glideHz);
 
     leftFeedback = rightFeedback = 0.0f;
-    feedbackGain.reset (sampleRate, 0.05);
-    mixer.prepare (spec);
-    setMix (mix);
+    feedbackGain.reset (sampleRate, options.feedbackRampSeconds);
+    if (options.dryWetMixer)
+    {
+        mixer.prepare (spec);
+        setMix (mix);
+    }
     prepared = true;
 }
 
@@ -77,8 +82,32 @@ void PingPongDelay::reset()
     leftTimeSmoother.reset();
     rightTimeSmoother.reset();
     leftFeedback = rightFeedback = 0.0f;
-    feedbackGain.reset (sampleRate, 0.05);
-    mixer.reset();
+    feedbackGain.reset (sampleRate, options.feedbackRampSeconds);
+    if (options.dryWetMixer)
+        mixer.reset();
+}
+
+double PingPongDelay::leftTarget() const noexcept
+{
+    const auto target = delaySamples * 0.5;
+    return options.limitTarget ? juce::jlimit (0.0, static_cast<double> (lineSamples), target) : target;
+}
+
+double PingPongDelay::rightTarget() const noexcept
+{
+    const auto target = static_cast<double> (delaySamples);
+    return options.limitTarget ? juce::jlimit (0.0, static_cast<double> (lineSamples), target) : target;
+}
+
+void PingPongDelay::jumpToDelay() noexcept
+{
+    leftTimeSmoother.reset (leftTarget());
+    rightTimeSmoother.reset (rightTarget());
+}
+
+void PingPongDelay::setRepeatsDb (float newRepeatsDb) noexcept
+{
+    feedbackTarget = newRepeatsDb > -100.0f ? std::pow (10.0f, newRepeatsDb * 0.05f) : 0.0f;
 }
 
 void PingPongDelay::setMix (float newMix) noexcept
@@ -89,8 +118,10 @@ void PingPongDelay::setMix (float newMix) noexcept
 
 void PingPongDelay::setDrive (float newDrive) noexcept
 {
-    steepness = 1.0f + 19.0f * juce::jmax (0.0f, newDrive);
-    inverseClipperAtSteepness = 1.0f / waveshapers::padeTanh (steepness);
+    steepness = options.driveLaw == DriveLaw::scaled ? 1.0f + 19.0f * juce::jmax (0.0f, newDrive) : newDrive;
+    // Only a direct drive near 0 comes close to a clipper of 0 at 1: it stays unnormalised.
+    const auto atSteepness = waveshapers::padeTanh (steepness);
+    inverseClipperAtSteepness = std::abs (atSteepness) > 1.0e-9f ? 1.0f / atSteepness : 1.0f;
 }
 
 float PingPongDelay::saturate (float x, float k, float inverseClipperAtK) noexcept
@@ -132,19 +163,34 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
 {
     const auto numSamples = static_cast<int> (wet.getNumSamples());
 
-    feedbackGain.setTargetValue (repeatsDb > -100.0f ? std::pow (10.0f, repeatsDb * 0.05f) : 0.0f);
-    const auto longest = static_cast<double> (lineSamples);
-    const auto leftTarget = juce::jlimit (0.0, longest, delaySamples * 0.5);
-    const auto rightTarget = juce::jlimit (0.0, longest, static_cast<double> (delaySamples));
+    feedbackGain.setTargetValue (feedbackTarget);
 
     // The glide of each line's delay depends on nothing but its target.
-    const auto steadyFrom = juce::jmax (leftTimeSmoother.fill (leftDelays.data(), numSamples, leftTarget),
-                                        rightTimeSmoother.fill (rightDelays.data(), numSamples, rightTarget));
-
-    mixer.pushDrySamples (wet);
+    const auto steadyFrom = juce::jmax (leftTimeSmoother.fill (leftDelays.data(), numSamples, leftTarget()),
+                                        rightTimeSmoother.fill (rightDelays.data(), numSamples, rightTarget()));
 
     auto* left = wet.getChannelPointer (0);
     auto* right = wet.getNumChannels() == 2 ? wet.getChannelPointer (1) : left;
+
+    if (! echoesOn)
+    {
+        // Unheard, the lines run on: they take the input with the feedback last sent.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lines.push (leftLine, left[i] + leftFeedback);
+            lines.push (rightLine, right[i] - rightFeedback);
+        }
+        if (options.clearNonFinite && containsNonFinite (wet))
+        {
+            zeroNonFinite (wet);
+            lines.reset();
+            leftFeedback = rightFeedback = 0.0f;
+        }
+        return;
+    }
+
+    if (options.dryWetMixer)
+        mixer.pushDrySamples (wet);
 
     // Sample by sample each line takes its input and feedback, then is read. Where both reads of a stretch
     // reach only samples pushed before the stretch (delays of a sample or more), the stretch's reads are made
@@ -253,13 +299,14 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
 
     // A non-finite input would otherwise circulate in the feedback loop for ever: once it leaves a
     // line, both lines start again from silence.
-    if (containsNonFinite (wet))
+    if (options.clearNonFinite && containsNonFinite (wet))
     {
         zeroNonFinite (wet);
         lines.reset();
         leftFeedback = rightFeedback = 0.0f;
     }
 
-    mixer.mixWetSamples (wet);
+    if (options.dryWetMixer)
+        mixer.mixWetSamples (wet);
 }
 } // namespace orvane

@@ -1,10 +1,14 @@
 #include "EffectTestSupport.h"
 
+#include "framework/effects/saturation/ShaperCurves.h"
+#include "framework/effects/time/EffectBlocks.h"
 #include "framework/effects/time/MorphDelay.h"
 #include "framework/effects/time/MorphPreDelay.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -226,4 +230,148 @@ TEST (PreDelay, ATimeBeyondTheLineIsTheLinesLength)
     signals::impulse (buffer, 0);
     lone.run (buffer);
     EXPECT_EQ (peakIndex (buffer, 0), 480);
+}
+
+namespace
+{
+/** The chain delay in its plain sample-by-sample form: JUCE's linear delay lines, a 1 kHz glide from 0 to each
+    line's clamped target, the feedback level ramped two steps a sample (50 ms of steps), steepness 1 + 19 x drive,
+    the loop cleared after a non-finite block, and a linear dry/wet mixer. */
+struct ReferenceChainDelay
+{
+    ReferenceChainDelay (double rate, int numChannels, int blockSize, int lineSamplesIn) : lineSamples (lineSamplesIn)
+    {
+        const juce::dsp::ProcessSpec mono { rate, static_cast<juce::uint32> (blockSize), 1 };
+        for (auto* line : { &leftLine, &rightLine })
+        {
+            line->setMaximumDelayInSamples (lineSamples);
+            line->prepare (mono);
+        }
+        for (auto* glide : { &leftGlide, &rightGlide })
+        {
+            glide->setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+            glide->prepare (mono);
+            glide->setCutoffFrequency (1000.0);
+        }
+        gain.reset (rate, 0.05);
+        mixer.prepare ({ rate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (numChannels) });
+        mixer.setWetMixProportion (0.5f);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer, int delaySamples, float repeatsDb, float drive, float width,
+                  float mix, bool repeatsOn)
+    {
+        gain.setTargetValue (repeatsDb > -100.0f ? std::pow (10.0f, repeatsDb * 0.05f) : 0.0f);
+        const auto k = 1.0f + 19.0f * juce::jmax (0.0f, drive);
+        const auto inverse = 1.0f / waveshapers::padeTanh (k);
+        const auto saturate = [k, inverse] (float x)
+        { return waveshapers::padeTanh (juce::jlimit (-1.0e5f, 1.0e5f, k * waveshapers::fexp2 (x))) * inverse; };
+        const auto leftTarget = juce::jlimit (0.0, (double) lineSamples, delaySamples * 0.5);
+        const auto rightTarget = juce::jlimit (0.0, (double) lineSamples, (double) delaySamples);
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix));
+        mixer.pushDrySamples (block);
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getNumChannels() == 2 ? buffer.getWritePointer (1) : left;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            leftLine.pushSample (0, left[i] + leftFeedback);
+            rightLine.pushSample (0, right[i] - rightFeedback);
+            const auto a = saturate (leftLine.popSample (0, (float) leftGlide.processSample (0, leftTarget)));
+            const auto b = saturate (rightLine.popSample (0, (float) rightGlide.processSample (0, rightTarget)));
+            const auto leftOut = width * a + (1.0f - width) * b;
+            left[i] = leftOut;
+            right[i] = b;
+            leftFeedback = repeatsOn ? gain.getNextValue() * b : 0.0f;
+            rightFeedback = repeatsOn ? gain.getNextValue() * leftOut : 0.0f;
+        }
+        if (containsNonFinite (block))
+        {
+            zeroNonFinite (block);
+            leftLine.reset();
+            rightLine.reset();
+            leftFeedback = rightFeedback = 0.0f;
+        }
+        mixer.mixWetSamples (block);
+    }
+
+    int lineSamples;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> leftLine, rightLine;
+    juce::dsp::FirstOrderTPTFilter<double> leftGlide, rightGlide;
+    juce::SmoothedValue<float> gain;
+    juce::dsp::DryWetMixer<float> mixer { 0 };
+    float leftFeedback = 0.0f, rightFeedback = 0.0f;
+};
+} // namespace
+
+TEST (Delay, TheEffectGivesThePlainSampleBySampleLoopsOutputBitForBit)
+{
+    // Through time, level, drive, width, mix and switch changes, a non-finite sample, on noise and on the
+    // silence after it; stereo and mono; echoes longer than a block, shorter, and under a sample.
+    struct Case
+    {
+        float timeMs;
+        int blockSize, numChannels;
+    };
+    for (const auto c : { Case { 150.0f, 512, 2 }, Case { 8.0f, 100, 2 }, Case { 2.0f, 64, 2 }, Case { 0.01f, 64, 2 },
+                          Case { 8.0f, 512, 1 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.timeMs << " ms in blocks of " << c.blockSize << " on " << c.numChannels);
+        auto element = effectElement (ids::DunskDelay, { { ids::time, c.timeMs }, { ids::SyncOnMacro, 2 }, { ids::repeats, -3.0f },
+                                                         { ids::mix, 0.7f }, { ids::pingPongWidth, 0.58f }, { ids::drive, 0.0f } });
+        LoneEffect<MorphDelay> lone (element);
+        lone.prepare (48000.0, c.blockSize, c.numChannels);
+        auto& effect = *lone.effect;
+        ReferenceChainDelay reference (48000.0, c.numChannels, c.blockSize, effect.lineSamplesFor (48000.0));
+        ASSERT_EQ (effect.delay.getLineSamples(), reference.lineSamples);
+        auto repeatsOn = true;
+
+        for (int blockIndex = 0; blockIndex < 70; ++blockIndex)
+        {
+            const auto change = [&] (const juce::Identifier& id, float value)
+            {
+                lone.element.setProperty (id, value, nullptr);
+                MorphableEffect::raiseFlag (effect.parametersPending);
+            };
+            if (blockIndex == 10)
+                change (ids::repeats, -9.0f);
+            if (blockIndex == 14)
+                change (ids::drive, 0.3f);
+            if (blockIndex == 18)
+                change (ids::pingPongWidth, 0.2f);
+            if (blockIndex == 22)
+                change (ids::time, c.timeMs * 0.8f);
+            if (blockIndex == 26)
+                change (ids::mix, 1.0f);
+            if (blockIndex == 30 || blockIndex == 34)
+                effect.delay.setRepeatsOn (repeatsOn = blockIndex == 34);
+            if (blockIndex == 38)
+                change (ids::repeats, -120.0f);
+            if (blockIndex == 42)
+                change (ids::repeats, -1.0f);
+
+            auto buffer = signals::make (c.numChannels, c.blockSize);
+            if (blockIndex < 50)
+                signals::noise (buffer, blockIndex + 1, 0.4f);
+            if (blockIndex == 46)
+                buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+            auto expected = buffer;
+            lone.run (buffer, c.blockSize);
+            if (blockIndex == 0)
+                ASSERT_EQ (effect.delaySamples, PingPongDelay::freeDelaySamples (48000.0, c.timeMs)) << "switch 2 is off: free times";
+            const auto value = [&] (const juce::Identifier& id) { return static_cast<float> (lone.element.getProperty (id)); };
+            reference.process (expected, effect.delaySamples, value (ids::repeats), value (ids::drive), value (ids::pingPongWidth),
+                               value (ids::mix), repeatsOn);
+
+            for (int ch = 0; ch < c.numChannels; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                {
+                    if (std::isnan (buffer.getSample (ch, i)) && std::isnan (expected.getSample (ch, i)))
+                        continue;
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << "block " << blockIndex << ", channel " << ch << ", sample " << i;
+                }
+        }
+    }
 }

@@ -521,7 +521,7 @@ TEST (DunskDelay, TheBlockFormGivesTheSampleBySampleLoopsOutputBitForBit)
         auto& chain = *instance.plugin().chain;
         auto& delay = chain.delay;
         const auto value = [&] (const juce::String& id) { return instance.plugin().state->getRawParameterValue (id)->load(); };
-        ReferencePingPong reference (Instance::rate, delay.delaySamples.load(), delay.feedbackGain.getCurrentValue());
+        ReferencePingPong reference (Instance::rate, delay.delaySamples.load(), delay.engine.getCurrentFeedbackGain());
 
         for (int blockIndex = 0; blockIndex < 60; ++blockIndex)
         {
@@ -543,7 +543,7 @@ TEST (DunskDelay, TheBlockFormGivesTheSampleBySampleLoopsOutputBitForBit)
             juce::dsp::AudioBlock<float> block (buffer);
             delay.process (juce::dsp::ProcessContextReplacing<float> (block));
             reference.process (expected, delay.delaySamples.load(), value ("Repeats"), value ("PingPongWidth"),
-                               value ("TimeOn") >= 0.5f, value ("RepeatsOn") >= 0.5f, delay.loopShaper.getDrive());
+                               value ("TimeOn") >= 0.5f, value ("RepeatsOn") >= 0.5f, delay.engine.getDriveSteepness());
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
