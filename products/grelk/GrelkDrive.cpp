@@ -78,7 +78,7 @@ void CompressorUnit::process (const juce::dsp::ProcessContextReplacing<float>& c
 
     const juce::dsp::ProcessContextReplacing<float> inner (block);
     mixer.pushDrySamples (block);
-    compressor.process (inner);
+    compressor.process (block);
     makeup.process (inner);
     mixer.mixWetSamples (block);
 }

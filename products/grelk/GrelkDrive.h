@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/effects/dynamics/PeakCompressor.h"
 #include "framework/effects/layer/WaveshaperFx.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,7 +40,7 @@ struct CompressorCurve
     juce::RangedAudioParameter* amount = nullptr;
 };
 
-/** A parallel compressor with a large makeup gain: juce::dsp::Compressor (peak detection,
+/** A parallel compressor with a large makeup gain: JUCE's compressor (orvane::dynamics::PeakCompressor, peak detection,
     threshold -29 dB, attack 470 ms; ratio 9.6 and release 73 ms before the reverb, 12.6 and 68 ms
     after it), a makeup gain ramping over 20 ms and a linear dry/wet blend, its mix and makeup
     morphed from the stage's amount. Leaves the block untouched while the stage is off.
@@ -58,7 +59,7 @@ public:
 
 private:
     const CompressorCurve& curve;
-    juce::dsp::Compressor<float> compressor;
+    orvane::dynamics::PeakCompressor compressor;
     juce::dsp::Gain<float> makeup;
     juce::dsp::DryWetMixer<float> mixer{0};
     juce::uint32 channels = 0;

@@ -306,7 +306,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     if (preGateRan)
     {
         preGate.setThreshold (threshold);
-        preGate.process (context);
+        preGate.process (block);
     }
 
     preCompressor->process (context);
@@ -333,7 +333,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     if (postGateRan)
     {
         postGate.setThreshold (threshold);
-        postGate.process (context);
+        postGate.process (block);
     }
 
     outGainSmoother.setTargetValue (decibelsToGain (plain (p.outGain)));

@@ -3,6 +3,7 @@
 #include "GrelkDrive.h"
 
 #include "framework/core/ProductFrame.h"
+#include "framework/effects/dynamics/NoiseGate.h"
 #include "framework/effects/convolution/ImpulseResponseEngine.h"
 #include "framework/effects/filters/BleedBand.h"
 
@@ -65,7 +66,7 @@ public:
     orvane::filters::BleedBand& getHighPassBand() noexcept { return *highPassBand; }
     WaveshaperFx& getDriveStage (bool pre) noexcept { return pre ? *preDriveStage : *postDriveStage; }
     CompressorUnit& getCompressor (bool pre) noexcept { return pre ? *preCompressor : *postCompressor; }
-    juce::dsp::NoiseGate<float>& getGate (bool pre) noexcept { return pre ? preGate : postGate; }
+    orvane::dynamics::NoiseGate& getGate (bool pre) noexcept { return pre ? preGate : postGate; }
     /** Whether each gate ran in the last block. */
     bool gateRan (bool pre) const noexcept { return pre ? preGateRan : postGateRan; }
     float getTimePosition() const noexcept { return timeSmoother.getCurrentValue(); }
@@ -112,7 +113,7 @@ private:
     std::unique_ptr<WaveshaperFx> preDriveStage, postDriveStage;
     std::unique_ptr<CompressorUnit> preCompressor, postCompressor;
     std::unique_ptr<orvane::filters::BleedBand> lowPassBand, highPassBand;
-    juce::dsp::NoiseGate<float> preGate, postGate;
+    orvane::dynamics::NoiseGate preGate, postGate;
 
     juce::AudioBuffer<float> scratchA, scratchB;
     double sampleRate = 44100.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/effects/FastMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -39,7 +41,8 @@ public:
     float step (float& state, float x) const noexcept
     {
         const auto level = mode == Mode::peak ? std::abs (x) : x * x;
-        const auto coefficient = level > state ? attackCoefficient : releaseCoefficient;
+        // Chosen by bit mask: a branch here mispredicts on every noisy signal.
+        const auto coefficient = fastmath::choose (level > state, attackCoefficient, releaseCoefficient);
         state = level + coefficient * (state - level);
         return mode == Mode::peak ? state : std::sqrt (state);
     }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "framework/effects/dynamics/LevelFollower.h"
+
+namespace orvane::dynamics
+{
+/** The noise gate of juce::dsp::NoiseGate<float>, with its parameter derivations and per-sample arithmetic:
+    an RMS follower (attack 0 ms, release 50 ms) feeds a peak follower with the gate's attack and release;
+    the gain is 1 above the threshold, else (env / threshold)^(ratio - 1) (GateLaw: the power as
+    fastmath::fastPow, so the output is JUCE's within that polynomial's tolerance); each sample is multiplied
+    by its gain. JUCE's version makes three calls and one std::pow per sample; this one follows each
+    channel's envelope in a loop with the states in registers (two channels at a time) and applies the
+    gains in a vectorised loop of their own, skipping a piece that stays above the threshold.
+
+    One pair of follower states per prepared channel; channels of a block beyond them are left unchanged.
+    Setters and process are allocation-free. */
+class NoiseGate
+{
+public:
+    NoiseGate() noexcept;
+
+    /** Takes the rate, sizes zeroed follower states per channel and recomputes the derived values. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Zeroes both followers' states. */
+    void reset() noexcept;
+
+    /** Threshold in dB (JUCE's derivation: a gain of 0 at or below -200 dB). */
+    void setThreshold (float decibels) noexcept;
+    /** Ratio, 1 or more. */
+    void setRatio (float newRatio) noexcept;
+    /** Attack time in ms. */
+    void setAttack (float milliseconds) noexcept;
+    /** Release time in ms. */
+    void setRelease (float milliseconds) noexcept;
+
+    /** Gates the block in place (audio thread). */
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    float getThresholdDb() const noexcept { return thresholdDb; }
+
+private:
+    void update() noexcept;
+
+    LevelFollower rmsFilter{LevelFollower::Mode::rms};
+    LevelFollower envelopeFilter{LevelFollower::Mode::peak};
+    float thresholdDb = -100.0f, ratio = 10.0f, attackMs = 1.0f, releaseMs = 100.0f;
+    float threshold = 1.0f, thresholdInverse = 1.0f;
+};
+} // namespace orvane::dynamics
