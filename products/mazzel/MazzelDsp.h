@@ -83,7 +83,8 @@ public:
 
     /** Shapes a run of samples of channel 0 or 1 in place, in double precision (Sample is float or
         double). The two filters are run with their states in locals; the curve between them is a
-        loop over the run without library calls, so the compiler vectorises it. */
+        loop over the run without library calls, which the compiler vectorises where built with
+        -fno-trapping-math (MazzelPlugin.cpp is: otherwise GCC leaves the lower limit a branch). */
     template <typename Sample> void process (int channel, Sample* samples, size_t numSamples) noexcept
     {
         updateCurveConstants();
