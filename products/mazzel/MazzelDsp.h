@@ -89,7 +89,10 @@ public:
     {
         updateCurveConstants();
         const auto c = static_cast<size_t> (channel & 1);
+        // The filters multiply by 1 / (1 + g) where the one-pole divides by 1 + g: a division in the
+        // chain from one sample to the next costs several times a multiplication.
         const auto highGain = highPass.gain(), lowGain = lowPass.gain();
+        const auto highScale = 1.0 / (1.0 + highGain), lowScale = 1.0 / (1.0 + lowGain);
         auto highState = highPass.state[c], lowState = lowPass.state[c];
         const auto k = steepness, mix = wet, expRange = inverseExpRange, tanhRange = inverseTanhOfSteepness;
 
@@ -102,7 +105,7 @@ public:
             for (size_t i = 0; i < n; ++i)
             {
                 const auto in = static_cast<double> (io[i]);
-                const auto lp = (highGain * in + highState) / (1.0 + highGain);
+                const auto lp = (highGain * in + highState) * highScale;
                 highState = 2.0 * lp - highState;
                 run[i] = in - lp;
             }
@@ -120,7 +123,7 @@ public:
 
             for (size_t i = 0; i < n; ++i)
             {
-                const auto lp = (lowGain * run[i] + lowState) / (1.0 + lowGain);
+                const auto lp = (lowGain * run[i] + lowState) * lowScale;
                 lowState = 2.0 * lp - lowState;
                 io[i] = static_cast<Sample> (lp);
             }

@@ -513,8 +513,8 @@ TEST (MazzelDsp, TheBlockDriveStageMatchesTheSampleBySampleForm)
 {
     // Noise at three levels (into the curve's knee, its middle and far past full scale), a sine,
     // silence and a tiny signal, in odd runs on both channels at 1x and 4x rates, for several wet
-    // shares: each output within 1e-9 of the reference's value (relative, with a floor of 1e-15
-    // of the full scale where the output passes zero).
+    // shares: each output within 1e-10 of the largest output of its run (a per-sample ratio means
+    // nothing where the output passes zero), and silence after silence stays exactly 0.
     juce::Random random (11);
     for (const auto rate : {48000.0, 192000.0})
         for (const auto wet : {0.0, 0.3, 1.0})
@@ -541,13 +541,22 @@ TEST (MazzelDsp, TheBlockDriveStageMatchesTheSampleBySampleForm)
                         for (auto& x : expected)
                             x = reference.process (ch, x);
                         shaper.process (ch, run.data(), run.size());
+                        double peak = 0.0, error = 0.0;
                         for (size_t i = 0; i < run.size(); ++i)
                         {
-                            const auto error = std::abs (run[i] - expected[i]) / (std::abs (expected[i]) + 1.0e-15);
-                            largestError = std::max (largestError, error);
+                            peak = std::max (peak, std::abs (expected[i]));
+                            error = std::max (error, std::abs (run[i] - expected[i]));
                         }
+                        largestError = std::max (largestError, peak > 0.0 ? error / peak : error);
                     }
-            EXPECT_LT (largestError, 1.0e-9) << "rate " << rate << ", wet " << wet;
+            EXPECT_LT (largestError, 1.0e-10) << "rate " << rate << ", wet " << wet;
+
+            // Silence from rest.
+            shaper.reset();
+            std::vector<double> silence (300, 0.0);
+            shaper.process (0, silence.data(), silence.size());
+            EXPECT_EQ (*std::max_element (silence.begin(), silence.end()), 0.0);
+            EXPECT_EQ (*std::min_element (silence.begin(), silence.end()), 0.0);
         }
 
     // A NaN still shows at the output, as it did.
