@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace mazzel
 {
@@ -77,17 +81,83 @@ public:
         lowPass.cutoff = 20000.0;
     }
 
-    /** One sample of channel 0 or 1. */
-    double process (int channel, double in) noexcept
+    /** Shapes a run of samples of channel 0 or 1 in place, in double precision (Sample is float or
+        double). The two filters are run with their states in locals; the curve between them is a
+        loop over the run without library calls, which the compiler vectorises where built with
+        -fno-trapping-math (MazzelPlugin.cpp is: otherwise GCC leaves the lower limit a branch). */
+    template <typename Sample> void process (int channel, Sample* samples, size_t numSamples) noexcept
     {
-        const auto h = in - highPass.lowPass (channel, in);
         updateCurveConstants();
-        auto s = (1.0 - std::exp (-steepness * std::abs (h) * lnBase)) * inverseExpRange;
-        if (h < 0.0)
-            s = -s;
-        const auto y = tanhOf (steepness * s) * inverseTanhOfSteepness;
-        const auto v = h + wet * (y - h);
-        return lowPass.lowPass (channel, v);
+        const auto c = static_cast<size_t> (channel & 1);
+        // The filters multiply by 1 / (1 + g) where the one-pole divides by 1 + g: a division in the
+        // chain from one sample to the next costs several times a multiplication.
+        const auto highGain = highPass.gain(), lowGain = lowPass.gain();
+        const auto highScale = 1.0 / (1.0 + highGain), lowScale = 1.0 / (1.0 + lowGain);
+        auto highState = highPass.state[c], lowState = lowPass.state[c];
+        const auto k = steepness, mix = wet, expRange = inverseExpRange, tanhRange = inverseTanhOfSteepness;
+
+        double run[chunkLength];
+        for (size_t start = 0; start < numSamples; start += chunkLength)
+        {
+            const auto n = std::min (chunkLength, numSamples - start);
+            auto* io = samples + start;
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto in = static_cast<double> (io[i]);
+                const auto lp = (highGain * in + highState) * highScale;
+                highState = 2.0 * lp - highState;
+                run[i] = in - lp;
+            }
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto h = run[i];
+                // The lower limit only keeps 2^n normal: e^-708 leaves 1 - e exactly 1, as e^x's 0
+                // does. A NaN h still reaches the output through the mix below.
+                const auto e = expOf (std::max (-k * std::abs (h) * lnBase, -708.0));
+                const auto s = std::copysign ((1.0 - e) * expRange, h);
+                const auto y = (1.0 - 2.0 / (expOf (2.0 * (k * s)) + 1.0)) * tanhRange;
+                run[i] = h + mix * (y - h);
+            }
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto lp = (lowGain * run[i] + lowState) * lowScale;
+                lowState = 2.0 * lp - lowState;
+                io[i] = static_cast<Sample> (lp);
+            }
+        }
+        highPass.state[c] = highState;
+        lowPass.state[c] = lowState;
+    }
+
+    /** e^x for x in -708 .. 709 without a library call: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2
+        in two parts, Cody and Waite), e^r from its Taylor series to degree 12 (truncation below
+        2e-16 relative) and 2^n put into the exponent bits. Within a few ulp of std::exp; NaN
+        gives NaN. */
+    static double expOf (double x) noexcept
+    {
+        constexpr double shifter = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
+        const auto shifted = x * 1.4426950408889634 + shifter;
+        const auto n = shifted - shifter;
+        const auto r = (x - n * 6.93145751953125e-1) - n * 1.42860682030941723212e-6;
+        auto p = 1.0 / 479001600.0;
+        p = p * r + 1.0 / 39916800.0;
+        p = p * r + 1.0 / 3628800.0;
+        p = p * r + 1.0 / 362880.0;
+        p = p * r + 1.0 / 40320.0;
+        p = p * r + 1.0 / 5040.0;
+        p = p * r + 1.0 / 720.0;
+        p = p * r + 1.0 / 120.0;
+        p = p * r + 1.0 / 24.0;
+        p = p * r + 1.0 / 6.0;
+        p = p * r + 0.5;
+        p = p * r + 1.0;
+        p = p * r + 1.0;
+        // The low bits of the shifted sum hold n; n + 1023 shifted into the exponent field is 2^n.
+        const auto scale = std::bit_cast<double> ((std::bit_cast<std::uint64_t> (shifted) + 1023u) << 52);
+        return p * scale;
     }
 
     /** Sets the working rate of both filters (Hz). */
@@ -107,11 +177,10 @@ public:
     double steepness = 6.0;
     double wet = 0.0;
 
-    /** tanh (x) as 1 - 2 / (e^2x + 1): the same value to within about 1e-16 (absolute), at the
-        cost of one exp rather than the library's tanh. */
-    static double tanhOf (double x) noexcept { return 1.0 - 2.0 / (std::exp (2.0 * x) + 1.0); }
-
 private:
+    /** Samples are shaped in runs of this length, the filtered values held on the stack. */
+    static constexpr size_t chunkLength = 64;
+
     /** 2.71828^x is exp (x ln 2.71828): the curve's base is 2.71828, not e. */
     static constexpr double lnBase = 0.99999932734728203;
 

@@ -5,6 +5,7 @@
 
 #include "framework/core/SampleGuards.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mazzel
@@ -411,9 +412,7 @@ void MazzelPlugin::runSaturation (juce::dsp::AudioBlock<float>& block, int input
         const auto shaped = juce::jmin (up.getNumChannels(), static_cast<size_t> (juce::jmax (1, inputChannels)));
         for (size_t ch = 0; ch < shaped; ++ch)
         {
-            auto* samples = up.getChannelPointer (ch);
-            for (size_t i = 0; i < up.getNumSamples(); ++i)
-                samples[i] = static_cast<float> (driveShaper.process (static_cast<int> (ch), samples[i]));
+            driveShaper.process (static_cast<int> (ch), up.getChannelPointer (ch), up.getNumSamples());
         }
         if (oversampler != nullptr)
             oversampler->processSamplesDown (block);
@@ -490,18 +489,32 @@ void MazzelPlugin::runPeakStage (juce::dsp::AudioBlock<float>& block) noexcept
         low.gainMinusOne = lowGain.getCurrentValue();
         high.gainMinusOne = highGain.getCurrentValue();
         double largestReduction = 0.0;
-        for (size_t i = 0; i < up.getNumSamples(); ++i)
+        // The shelves feed the limiter a run at a time: one call per run rather than per sample, so
+        // the limiter works through its pieces with its state in locals.
+        for (size_t start = 0; start < up.getNumSamples(); start += peakRunLength)
         {
-            if (gliding)
+            const auto n = std::min (peakRunLength, up.getNumSamples() - start);
+            auto* io = samples + start;
+            double limited[peakRunLength];
+            float fed[peakRunLength];
+            for (size_t i = 0; i < n; ++i)
             {
-                low.gainMinusOne = lowGain.getNextValue();
-                high.gainMinusOne = highGain.getNextValue();
+                if (gliding)
+                {
+                    low.gainMinusOne = lowGain.getNextValue();
+                    high.gainMinusOne = highGain.getNextValue();
+                }
+                const auto x = static_cast<double> (io[i]) * inputGainLinear;
+                limited[i] = high.process (low.process (x));
+                fed[i] = static_cast<float> (limited[i]);
             }
-            const auto x = static_cast<double> (samples[i]) * inputGainLinear;
-            const auto z = high.process (low.process (x));
-            const auto out = static_cast<float> (limiter.process (z));
-            largestReduction = juce::jmax (largestReduction, static_cast<double> (static_cast<float> (z) - out));
-            samples[i] = out;
+            limiter.process (limited, n);
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto out = static_cast<float> (limited[i]);
+                largestReduction = juce::jmax (largestReduction, static_cast<double> (fed[i] - out));
+                io[i] = out;
+            }
         }
         blockReductionPeak[ch] = largestReduction;
     }

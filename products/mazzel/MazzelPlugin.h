@@ -135,6 +135,8 @@ private:
     std::array<EnergyShelf, 2> highEnergyShelves{EnergyShelf (EnergyShelf::Kind::high),
                                                  EnergyShelf (EnergyShelf::Kind::high)};
     std::array<orvane::dynamics::BrumoLimiterChannel, 2> limiters;
+    /** The peak stage hands the limiters runs of at most this many samples (held on the stack). */
+    static constexpr size_t peakRunLength = 256;
     std::array<float, 2> truePeakLatency{0.0f, 0.0f};
     std::atomic<double> preparedRate{0.0};
     int driveOversamplingIndex = 0, previousDriveOversamplingIndex = -1;

@@ -4,6 +4,7 @@
 #include "MazzelProcessor.h"
 
 #include "framework/core/AppSettings.h"
+#include "framework/effects/dynamics/BrumoLimiterChannel.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace orvane::test;
 
@@ -417,10 +421,9 @@ TEST (MazzelDsp, TheBlocksAgainstTheirLaws)
         mazzel::DriveShaper shaper;
         shaper.setSampleRate (48000.0);
         shaper.wet = 0.01;
-        double y = 1.0;
-        for (int i = 0; i < 48000; ++i)
-            y = shaper.process (0, 0.5);
-        EXPECT_LT (std::abs (y), 1.0e-3);
+        std::vector<double> dc (48000, 0.5);
+        shaper.process (0, dc.data(), dc.size());
+        EXPECT_LT (std::abs (dc.back()), 1.0e-3);
     }
 
     // The 20 kHz low-pass at a 32 kHz rate (oversampling off) is held below half the rate: its
@@ -482,4 +485,120 @@ TEST (MazzelProcessor, SectionSwitchesFadeAndAFreshInstanceStartsAsItGoesOn)
         EXPECT_LE (largestStep (signal, stretch - 1, stretch + 4800), 1.5f * steady) << *id << " off";
         EXPECT_LE (largestStep (signal, 2 * stretch - 1, 2 * stretch + 4800), 1.5f * steady) << *id << " on";
     }
+}
+
+namespace
+{
+/** The saturation stage one sample at a time with the library's exp, as it was first written: the
+    reference the block form is held to. */
+struct ReferenceDriveShaper
+{
+    double process (int channel, double in)
+    {
+        const auto h = in - highPass.lowPass (channel, in);
+        const auto lnBase = 0.99999932734728203;
+        auto s = (1.0 - std::exp (-steepness * std::abs (h) * lnBase)) / (1.0 - std::exp (-steepness * lnBase));
+        if (h < 0.0)
+            s = -s;
+        const auto y = (1.0 - 2.0 / (std::exp (2.0 * (steepness * s)) + 1.0)) / std::tanh (steepness);
+        return lowPass.lowPass (channel, h + wet * (y - h));
+    }
+
+    mazzel::TptOnePole highPass, lowPass;
+    double steepness = 6.0, wet = 0.0;
+};
+} // namespace
+
+TEST (MazzelDsp, TheBlockDriveStageMatchesTheSampleBySampleForm)
+{
+    // Noise at three levels (into the curve's knee, its middle and far past full scale), a sine,
+    // silence and a tiny signal, in odd runs on both channels at 1x and 4x rates, for several wet
+    // shares: each output within 1e-10 of the largest output of its run (a per-sample ratio means
+    // nothing where the output passes zero), and silence after silence stays exactly 0.
+    juce::Random random (11);
+    for (const auto rate : {48000.0, 192000.0})
+        for (const auto wet : {0.0, 0.3, 1.0})
+        {
+            mazzel::DriveShaper shaper;
+            ReferenceDriveShaper reference;
+            shaper.setSampleRate (rate);
+            shaper.wet = reference.wet = wet;
+            for (auto* filters : {&reference.highPass, &reference.lowPass})
+                filters->sampleRate = rate;
+            reference.highPass.cutoff = 20.0;
+            reference.lowPass.cutoff = 20000.0;
+
+            double largestError = 0.0;
+            for (const auto level : {0.05, 0.5, 4.0, 0.0, 1.0e-9})
+                for (const auto runLength : {1, 63, 64, 65, 512, 2047})
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        std::vector<double> run (static_cast<size_t> (runLength));
+                        for (size_t i = 0; i < run.size(); ++i)
+                            run[i] = level * (ch == 0 ? 2.0 * random.nextDouble() - 1.0
+                                                      : std::sin (0.01 * static_cast<double> (i)));
+                        auto expected = run;
+                        for (auto& x : expected)
+                            x = reference.process (ch, x);
+                        shaper.process (ch, run.data(), run.size());
+                        double peak = 0.0, error = 0.0;
+                        for (size_t i = 0; i < run.size(); ++i)
+                        {
+                            peak = std::max (peak, std::abs (expected[i]));
+                            error = std::max (error, std::abs (run[i] - expected[i]));
+                        }
+                        largestError = std::max (largestError, peak > 0.0 ? error / peak : error);
+                    }
+            EXPECT_LT (largestError, 1.0e-10) << "rate " << rate << ", wet " << wet;
+
+            // Silence from rest.
+            shaper.reset();
+            std::vector<double> silence (300, 0.0);
+            shaper.process (0, silence.data(), silence.size());
+            EXPECT_EQ (*std::max_element (silence.begin(), silence.end()), 0.0);
+            EXPECT_EQ (*std::min_element (silence.begin(), silence.end()), 0.0);
+        }
+
+    // A NaN still shows at the output, as it did.
+    mazzel::DriveShaper shaper;
+    shaper.setSampleRate (48000.0);
+    shaper.wet = 0.5;
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    shaper.process (0, &nan, 1);
+    EXPECT_TRUE (std::isnan (nan));
+}
+
+TEST (MazzelDsp, TheLimiterFedInRunsMatchesItFedSampleBySample)
+{
+    // The peak stage hands the limiter runs; it was first fed one sample at a time. A piece is idle
+    // or not as a whole, so the two settle at rest a few samples apart, where the reduction is
+    // below 1e-12: the outputs agree within 1e-11 of full scale, through limiting, release, rest
+    // and a new peak.
+    orvane::dynamics::BrumoLimiterChannel runs, single;
+    for (auto* limiter : {&runs, &single})
+    {
+        limiter->sampleRate = 96000.0;
+        limiter->setLookahead (5.0);
+        limiter->setReleaseMilliseconds (40.0);
+        limiter->ceiling = 0.98;
+    }
+    juce::Random random (3);
+    std::vector<double> input (96000 * 2);
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const auto t = static_cast<double> (i);
+        const auto loud = i < 30000 || (i > 150000 && i < 160000);
+        input[i] = (loud ? 3.0 : 0.2) * std::sin (0.03 * t) + (loud ? 0.5 : 0.01) * (2.0 * random.nextDouble() - 1.0);
+    }
+    auto fed = input;
+    double largestError = 0.0;
+    for (size_t start = 0, run = 0; start < fed.size(); ++run)
+    {
+        const auto n = std::min<size_t> (run % 2 == 0 ? 256 : 77, fed.size() - start);
+        runs.process (fed.data() + start, n);
+        for (size_t i = start; i < start + n; ++i)
+            largestError = std::max (largestError, std::abs (fed[i] - single.process (input[i])));
+        start += n;
+    }
+    EXPECT_LT (largestError, 1.0e-11);
 }
