@@ -51,10 +51,13 @@ public:
                 lastCutoff = cutoffHz;
                 lastRate = rate;
                 gain = TptOnePole::gainFor (cutoffHz, rate);
+                scale = 1.0 / (1.0 + gain);
             }
             return gain;
         }
 
+        /** 1 / (1 + gain) for the gain the last gainFor() returned. */
+        double scale = 1.0;
         double lastCutoff = -1.0, lastRate = -1.0, gain = 0.0;
     };
 
@@ -211,12 +214,44 @@ public:
 
     explicit EnergyShelf (Kind shelfKind = Kind::low) : kind (shelfKind) {}
 
+    /** One sample, for a gain that changes from sample to sample. The one-pole multiplies by
+        1 / (1 + g), computed when the frequency or rate changes, rather than dividing by 1 + g:
+        a division in the chain from one sample to the next costs several times a multiplication. */
     double process (double in) noexcept
     {
         const auto g = cache.gainFor (frequency, sampleRate);
-        const auto lp = (g * in + state) / (1.0 + g);
+        const auto lp = (g * in + state) * cache.scale;
         state = 2.0 * lp - state;
         return kind == Kind::low ? in + gainMinusOne * lp : in + gainMinusOne * (in - lp);
+    }
+
+    /** A run of samples in place at the current gain, the state in a local over the run. */
+    void process (double* io, size_t numSamples) noexcept
+    {
+        const auto g = cache.gainFor (frequency, sampleRate);
+        const auto scale = cache.scale, amount = gainMinusOne;
+        auto s = state;
+        if (kind == Kind::low)
+        {
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                const auto in = io[i];
+                const auto lp = (g * in + s) * scale;
+                s = 2.0 * lp - s;
+                io[i] = in + amount * lp;
+            }
+        }
+        else
+        {
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                const auto in = io[i];
+                const auto lp = (g * in + s) * scale;
+                s = 2.0 * lp - s;
+                io[i] = in + amount * (in - lp);
+            }
+        }
+        state = s;
     }
 
     void reset() noexcept { state = 0.0; }

@@ -497,17 +497,25 @@ void MazzelPlugin::runPeakStage (juce::dsp::AudioBlock<float>& block) noexcept
             auto* io = samples + start;
             double limited[peakRunLength];
             float fed[peakRunLength];
-            for (size_t i = 0; i < n; ++i)
+            if (gliding)
             {
-                if (gliding)
+                for (size_t i = 0; i < n; ++i)
                 {
                     low.gainMinusOne = lowGain.getNextValue();
                     high.gainMinusOne = highGain.getNextValue();
+                    limited[i] = high.process (low.process (static_cast<double> (io[i]) * inputGainLinear));
                 }
-                const auto x = static_cast<double> (io[i]) * inputGainLinear;
-                limited[i] = high.process (low.process (x));
-                fed[i] = static_cast<float> (limited[i]);
             }
+            else
+            {
+                // Steady gains: each shelf works through the run with its state in a local.
+                for (size_t i = 0; i < n; ++i)
+                    limited[i] = static_cast<double> (io[i]) * inputGainLinear;
+                low.process (limited, n);
+                high.process (limited, n);
+            }
+            for (size_t i = 0; i < n; ++i)
+                fed[i] = static_cast<float> (limited[i]);
             limiter.process (limited, n);
             for (size_t i = 0; i < n; ++i)
             {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -566,6 +567,96 @@ TEST (MazzelDsp, TheBlockDriveStageMatchesTheSampleBySampleForm)
     double nan = std::numeric_limits<double>::quiet_NaN();
     shaper.process (0, &nan, 1);
     EXPECT_TRUE (std::isnan (nan));
+}
+
+namespace
+{
+/** The energy shelf as it was first written, dividing by 1 + g on every sample: the reference the
+    shelf's run and per-sample forms are held to. */
+struct ReferenceEnergyShelf
+{
+    double process (double in)
+    {
+        const auto g = mazzel::TptOnePole::gainFor (frequency, sampleRate);
+        const auto lp = (g * in + state) / (1.0 + g);
+        state = 2.0 * lp - state;
+        return low ? in + gainMinusOne * lp : in + gainMinusOne * (in - lp);
+    }
+
+    bool low = true;
+    double sampleRate = 48000.0, frequency = 1000.0, gainMinusOne = 0.0, state = 0.0;
+};
+} // namespace
+
+TEST (MazzelDsp, TheEnergyShelfMatchesTheDividingForm)
+{
+    // Noise, a sine and silence in runs of several lengths, the frequency and gain changed between
+    // runs and, on the per-sample path, the gain gliding within a run: each output within 1e-10 of
+    // the largest output of its run, and silence from rest exactly 0.
+    juce::Random random (23);
+    for (const auto kind : {mazzel::EnergyShelf::Kind::low, mazzel::EnergyShelf::Kind::high})
+        for (const auto rate : {44100.0, 96000.0})
+            for (const auto perSample : {false, true})
+            {
+                mazzel::EnergyShelf shelf (kind);
+                ReferenceEnergyShelf reference;
+                reference.low = kind == mazzel::EnergyShelf::Kind::low;
+                shelf.sampleRate = reference.sampleRate = rate;
+
+                double largestError = 0.0;
+                size_t run = 0;
+                for (const auto signal : {0, 1, 2})
+                    for (const auto runLength : {1, 64, 65, 1000})
+                    {
+                        shelf.frequency = reference.frequency = std::array{60.0, 700.0, 5000.0, 30000.0}[run % 4];
+                        const auto gain = std::array{1.0, -0.5, 3.0}[run % 3];
+                        shelf.gainMinusOne = reference.gainMinusOne = gain;
+                        ++run;
+
+                        std::vector<double> samples (static_cast<size_t> (runLength));
+                        for (size_t i = 0; i < samples.size(); ++i)
+                            samples[i] = signal == 0   ? 2.0 * random.nextDouble() - 1.0
+                                         : signal == 1 ? 0.8 * std::sin (0.03 * static_cast<double> (i))
+                                                       : 0.0;
+                        auto expected = samples;
+                        if (perSample)
+                        {
+                            for (size_t i = 0; i < samples.size(); ++i)
+                            {
+                                const auto glide = gain * (1.0 - static_cast<double> (i) / 2000.0);
+                                shelf.gainMinusOne = reference.gainMinusOne = glide;
+                                expected[i] = reference.process (expected[i]);
+                                samples[i] = shelf.process (samples[i]);
+                            }
+                        }
+                        else
+                        {
+                            for (auto& x : expected)
+                                x = reference.process (x);
+                            shelf.process (samples.data(), samples.size());
+                        }
+                        double peak = 0.0, error = 0.0;
+                        for (size_t i = 0; i < samples.size(); ++i)
+                        {
+                            peak = std::max (peak, std::abs (expected[i]));
+                            error = std::max (error, std::abs (samples[i] - expected[i]));
+                        }
+                        largestError = std::max (largestError, peak > 0.0 ? error / peak : error);
+                    }
+                EXPECT_LT (largestError, 1.0e-10) << "rate " << rate << ", per sample " << perSample;
+
+                // Silence from rest, at a gain that is not the identity.
+                shelf.reset();
+                shelf.gainMinusOne = 1.0;
+                std::vector<double> silence (300, 0.0);
+                if (perSample)
+                    for (auto& x : silence)
+                        x = shelf.process (x);
+                else
+                    shelf.process (silence.data(), silence.size());
+                EXPECT_EQ (*std::max_element (silence.begin(), silence.end()), 0.0);
+                EXPECT_EQ (*std::min_element (silence.begin(), silence.end()), 0.0);
+            }
 }
 
 TEST (MazzelDsp, TheLimiterFedInRunsMatchesItFedSampleBySample)
