@@ -47,26 +47,27 @@ inline float fastExp (float x) noexcept
     return er * scaleA * scaleB;
 }
 
-/** fastExp for x >= 0 (a magnitude), the same result bit for bit with fewer operations: the lower
-    limit and the sign of the rounding offset drop out. NaN gives NaN; a negative x is wrong. */
+/** e^x for x >= 0 (a magnitude), cheaper than fastExp for the per-sample shaper loops: rounding to
+    n by the 1.5 · 2^23 trick (n lands in the low mantissa bits, so 2^n needs no conversion), the same
+    two-part reduction to |r| <= ln 2 / 2, and a degree-5 polynomial 1 + r + r^2 (c2 + c3 r + c4 r^2
+    + c5 r^3) fitted for least maximum relative error (about 1.1e-7). Within about 4e-7 relative of
+    fastExp (and of std::exp) for 0 <= x <= 88; limited to e^88 above; NaN gives NaN; a negative x is
+    wrong. */
 inline float fastExpOfMagnitude (float x) noexcept
 {
+    constexpr auto roundingShift = 12582912.0f; // 1.5 · 2^23
     x = choose (x > 88.0f, 88.0f, x);
-    auto t = x * 1.44269504088896341f;
-    t = choose (t == t, t, 0.0f); // NaN stays in r below
-    const auto ni = static_cast<std::int32_t> (t + 0.5f);
-    const auto n = static_cast<float> (ni);
+    const auto shifted = x * 1.44269504088896341f + roundingShift;
+    const auto n = shifted - roundingShift; // round to nearest, 0 to 127 (NaN stays NaN)
     const auto r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
-    auto p = 1.9875691500e-4f;
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
+    auto p = 8.3125269568e-3f;
+    p = p * r + 4.1890116253e-2f;
+    p = p * r + 1.6667114452e-1f;
+    p = p * r + 4.9999231762e-1f;
     const auto er = p * r * r + r + 1.0f;
 
-    // n is 0..127 here, so 2^n is one normal factor (the product is exact either way).
-    return er * std::bit_cast<float> (static_cast<std::uint32_t> (ni + 127) << 23);
+    // The low bits of shifted hold n; shifted left by 23 they leave n alone in the exponent field.
+    return er * std::bit_cast<float> ((std::bit_cast<std::uint32_t> (shifted) << 23) + 0x3f800000u);
 }
 
 /** The natural logarithm of a positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), log (m)

@@ -28,7 +28,9 @@ ORVANE_CURVE_LOOP_CLONES void applyShaper (float* samples, int n, int index) noe
 
     switch (index)
     {
-        case 0: applyToBlock (samples, n, [] (float x) { return sgn (x) * (fastmath::fastExpOfMagnitude (std::abs (x)) - 1.0f) * inverseEMinusOne; }); break;
+        case 0: // fexp2 within 1e-6 of full scale (relative above it); the sign copied back by bit
+            applyToBlock (samples, n, [] (float x) { return std::copysign ((fastmath::fastExpOfMagnitude (std::abs (x)) - 1.0f) * inverseEMinusOne, x); });
+            break;
         case 1: applyToBlock (samples, n, [] (float x) { return (e - fastExp (1.0f - x)) * inverseEMinusOne; }); break;
         case 2: applyToBlock (samples, n, signedSquare); break;
         case 3: applyToBlock (samples, n, cube); break;

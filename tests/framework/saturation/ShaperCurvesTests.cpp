@@ -146,14 +146,46 @@ TEST (ShaperCurves, FastExponentialAgreesWithTheLibrary)
     EXPECT_TRUE (std::isfinite (fastExp (1000.0f)));
     EXPECT_TRUE (std::isnan (fastExp (std::numeric_limits<float>::quiet_NaN())));
 
-    // The magnitude form ("FEXP2" at every oversampled sample) is fastExp to the bit for x >= 0.
+    // The magnitude form ("FEXP2" at every oversampled sample) is fastExp within 4e-7 relative for x >= 0.
     std::vector<float> magnitudes{0.0f, 1.0e-40f, std::numeric_limits<float>::min(), 88.0f, 88.7f, 1.0e30f,
                                   std::numeric_limits<float>::infinity()};
     for (float x = 1.0e-8f; x < 200.0f; x *= 1.0007f)
         magnitudes.push_back (x);
     for (const auto x : magnitudes)
-        ASSERT_EQ (std::bit_cast<std::uint32_t> (orvane::fastmath::fastExpOfMagnitude (x)), std::bit_cast<std::uint32_t> (fastExp (x))) << x;
+        ASSERT_NEAR (orvane::fastmath::fastExpOfMagnitude (x), fastExp (x), 4.0e-7f * fastExp (x)) << x;
+    EXPECT_EQ (orvane::fastmath::fastExpOfMagnitude (0.0f), 1.0f);
     EXPECT_TRUE (std::isnan (orvane::fastmath::fastExpOfMagnitude (std::numeric_limits<float>::quiet_NaN())));
+}
+
+TEST (ShaperCurves, Fexp2BlocksMatchThePerSampleCurve)
+{
+    // The block loop has its own cheaper exponential; it must give fexp2 (the per-sample form) within
+    // 1e-6 of full scale, relative above full scale, alone and before a clipper, on a dense sweep with
+    // the special values, on noise and on silence. What is not finite comes out 0 in both.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> sweep{0.0f, -0.0f, 1.0e-40f, -1.0e-40f, 1.0f, -1.0f, 88.0f, -88.0f, 89.0f, 1.0e30f, -1.0e30f, inf, -inf, nan};
+    for (float x = 1.0e-9f; x < 120.0f; x *= 1.0003f)
+        sweep.insert (sweep.end(), { x, -x });
+    std::vector<float> noise (8192), silence (4096, 0.0f);
+    juce::Random random (11);
+    for (auto& s : noise)
+        s = (random.nextFloat() * 2.0f - 1.0f) * 4.0f;
+
+    for (const auto* input : { &sweep, &noise, &silence })
+    {
+        for (const int clipper : { -1, 0, 3 })
+        {
+            auto shaped = *input;
+            shapeBlock (shaped.data(), static_cast<int> (shaped.size()), 0, clipper, 3.0f, 0.7f);
+            for (size_t i = 0; i < shaped.size(); ++i)
+            {
+                auto expected = clipper < 0 ? fexp2 ((*input)[i]) : clipCurve (clipper, fexp2 ((*input)[i]), 3.0f, 0.7f);
+                expected = std::isfinite (expected) ? expected : 0.0f;
+                ASSERT_NEAR (shaped[i], expected, 1.0e-6f * std::max (1.0f, std::abs (expected))) << "clipper " << clipper << ", input " << (*input)[i];
+            }
+        }
+    }
 }
 
 TEST (ShaperCurves, FastArcTangentLogarithmAndPowerAgreeWithTheLibrary)
