@@ -5,6 +5,39 @@
 
 namespace orvane
 {
+namespace
+{
+/** True when a RIFF/WAVE stream holds a chunk (other than its audio data) that claims more bytes
+    than the stream has left. JUCE's WAV reader allocates such a chunk at its claimed size, so a
+    damaged header of a few bytes asks for gigabytes. Leaves the stream at its start. */
+bool wavChunkClaimsMoreThanTheStreamHolds (juce::InputStream& stream)
+{
+    const auto total = stream.getTotalLength();
+    char header[12] = {};
+    const auto isWave = total >= 12 && stream.read (header, 12) == 12
+                        && (std::memcmp (header, "RIFF", 4) == 0 || std::memcmp (header, "RF64", 4) == 0)
+                        && std::memcmp (header + 8, "WAVE", 4) == 0;
+    auto claimsTooMuch = false;
+    for (auto position = (juce::int64) 12; isWave && position + 8 <= total;)
+    {
+        char id[4] = {};
+        stream.setPosition (position);
+        if (stream.read (id, 4) != 4)
+            break;
+        const auto length = (juce::int64) (juce::uint32) stream.readInt();
+        const auto remaining = total - (position + 8);
+        if (std::memcmp (id, "data", 4) != 0 && length > remaining)
+        {
+            claimsTooMuch = true;
+            break;
+        }
+        position += 8 + length + (length & 1);
+    }
+    stream.setPosition (0);
+    return claimsTooMuch;
+}
+} // namespace
+
 //==============================================================================
 void FixedName::assign (const juce::String& text) noexcept
 {
@@ -269,7 +302,12 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
         if (! file.existsAsFile())
             return { nullptr, what + " does not exist" };
 
-        reader.reset (formatManager.createReaderFor (file));
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            return { nullptr, what + " can't be read" };
+        if (wavChunkClaimsMoreThanTheStreamHolds (*stream))
+            return { nullptr, what + " has a damaged header" };
+        reader.reset (formatManager.createReaderFor (std::move (stream)));
     }
     else
     {
@@ -296,8 +334,13 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
 
 std::unique_ptr<LoadedAudio> BackgroundAudioLoader::decodeBytes (const void* data, size_t size, juce::String& fault)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, size, false)));
+    auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
+    if (wavChunkClaimsMoreThanTheStreamHolds (*stream))
+    {
+        fault = "the audio data has a damaged header";
+        return {};
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
     auto outcome = decodeReader (std::move (reader), "the audio data");
     fault = outcome.fault;
     return std::move (outcome.audio);

@@ -295,6 +295,28 @@ TEST_F (ConvolutionTest, ProcessingDisabledByTheProductLeavesTheBlockUntouched)
     EXPECT_NEAR (buffer.getSample (0, 0), unitImpulseGain, 1.0e-6f);
 }
 
+TEST (ImpulseResponseDecoding, AChunkClaimingMoreBytesThanTheFileHoldsIsRefused)
+{
+    auto bytes = wavBytes (sparseAudio (2, 100, { { 0, 0, 0.9f } }), 48000.0);
+    BackgroundAudioLoader loader (1, BackgroundAudioLoader::Purpose::impulseResponse);
+    juce::String fault;
+
+    // A "bext" chunk after the audio that claims 4 GB: the reader would allocate it whole.
+    juce::MemoryBlock damaged (bytes);
+    const char bext[8] = { 'b', 'e', 'x', 't', '\x0c', '\xbd', '\x1c', '\xf2' };
+    damaged.append (bext, sizeof (bext));
+    damaged.append ("\0\0\0\0", 4);
+    EXPECT_EQ (loader.decodeBytes (damaged.getData(), damaged.getSize(), fault), nullptr);
+    EXPECT_TRUE (fault.contains ("damaged header")) << fault;
+
+    // The same chunk with its true size decodes as before.
+    const juce::uint32 trueSize = 4;
+    std::memcpy (static_cast<char*> (damaged.getData()) + bytes.getSize() + 4, &trueSize, 4);
+    auto kept = loader.decodeBytes (damaged.getData(), damaged.getSize(), fault);
+    ASSERT_NE (kept, nullptr) << fault;
+    EXPECT_EQ (kept->samples.getNumSamples(), 100);
+}
+
 TEST (ImpulseResponseDecoding, AHeaderClaimingMoreSamplesThanTheFileHoldsIsCutToTheData)
 {
     auto bytes = wavBytes (sparseAudio (2, 100, { { 0, 0, 0.9f }, { 1, 5, -0.5f } }), 48000.0);
