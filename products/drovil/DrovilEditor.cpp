@@ -101,7 +101,7 @@ MainPanel::MainPanel (OrvanePlugin& owner)
         moveLever (*pair, false);
     moveStyleLever (false);
 
-    shownMono = !(monoInput != nullptr && monoInput->load());
+    shownMono = !inputIsMono();
     startTimer (timerMs);
 }
 
@@ -280,7 +280,7 @@ void MainPanel::timerCallback()
     display.refresh();
     repaint (layout::boundsOf (layout::Kind::readout));
 
-    const auto mono = monoInput != nullptr && monoInput->load();
+    const auto mono = inputIsMono();
     if (mono != shownMono)
     {
         shownMono = mono;
@@ -293,7 +293,7 @@ void MainPanel::timerCallback()
 
 void MainPanel::parameterChanged (const juce::String& parameterID, float)
 {
-    const auto mono = monoInput != nullptr && monoInput->load();
+    const auto mono = inputIsMono();
     for (int flag = 0; flag < numFlags; ++flag)
         if (parameterID == flagIds[static_cast<size_t> (flag)] && !(flag == midSideFlag && mono))
             changed[static_cast<size_t> (flag)].store (true);

@@ -147,15 +147,12 @@ void MainPanel::parameterChanged (const juce::String& parameterID, float newValu
 void MainPanel::place (juce::Component& control, const char* name)
 {
     if (const auto* row = layout::findControl (name))
-        placed.emplace_back (&control, row);
+        placed.add (control, *row);
 }
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    for (const auto& [control, row] : placed)
-        if (row == layout::findControl (name))
-            return control;
-    return nullptr;
+    return placed.find (layout::findControl (name));
 }
 
 const orvane::PanelLayout& MainPanel::layout()
@@ -166,8 +163,7 @@ const orvane::PanelLayout& MainPanel::layout()
 
 void MainPanel::resized()
 {
-    for (const auto& [control, row] : placed)
-        control->setBounds (layout().bounds (row->name));
+    placed.layOut (layout());
 }
 
 void MainPanel::paint (juce::Graphics& g)

@@ -8,6 +8,7 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
+#include "framework/ui/kit/PlacedControls.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 #include "framework/ui/valuebox/PlainKnob.h"
 #include "framework/ui/valuebox/SimpleHorizontalSlider.h"
@@ -35,6 +36,9 @@ class MainPanel final : public orvane::OrvaneMainPanel,
                         private juce::AsyncUpdater
 {
 public:
+    /** Every control the panel table placed, with its row. */
+    orvane::PlacedControls<layout::ControlPlacement> placed;
+
     static constexpr int ledFrameCount = 100;
     static constexpr int ledRampPaints = 100;
     static constexpr float ledFloor = 0.33f;
@@ -82,7 +86,6 @@ private:
     float ledOpacity = 0.0f;
     juce::AudioParameterFloat* reverbParameter = nullptr;
     juce::AudioParameterBool* onSwitchParameter = nullptr;
-    std::vector<std::pair<juce::Component*, const layout::ControlPlacement*>> placed;
 };
 
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable at the

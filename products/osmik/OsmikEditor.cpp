@@ -63,11 +63,9 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
             break;
         }
         addAndMakeVisible (*control);
-        placed.emplace_back (control, &row);
+        placed.add (*control, row);
     }
 
-    // The opposite of the current state, so that the first tick applies it.
-    monoShown = !isMono();
     startTimer (50);
 }
 
@@ -122,28 +120,19 @@ const orvane::PanelLayout& MainPanel::layout()
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    for (const auto& [control, row] : placed)
-        if (row == layout::findControl (name))
-            return control;
-    return nullptr;
-}
-
-bool MainPanel::isMono() const noexcept
-{
-    return monoInput != nullptr && monoInput->load();
+    return placed.find (layout::findControl (name));
 }
 
 void MainPanel::resized()
 {
-    for (const auto& [control, row] : placed)
-        control->setBounds (layout().bounds (row->name));
+    placed.layOut (layout());
     inputReadoutArea = toRectangle (layout::inputLevelArea);
     outputReadoutArea = toRectangle (layout::outputLevelArea);
 }
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    background = isMono() ? backgroundMono : backgroundStereo;
+    background = inputIsMono() ? backgroundMono : backgroundStereo;
     paintBackgroundAndReadouts (g, 15);
     paintNeedles (g);
 }
@@ -195,15 +184,8 @@ void MainPanel::timerCallback()
     repaintMetersAndReadouts();
     repaint (toRectangle (layout::needleArea).getIntersection (getLocalBounds()));
 
-    const auto mono = isMono();
-    if (mono != monoShown)
-    {
-        for (const auto& [control, row] : placed)
-            if (row->stereoOnly)
-                control->setVisible (!mono);
-        monoShown = mono;
+    if (placed.followMono (inputIsMono()))
         repaint();
-    }
 }
 
 //==============================================================================

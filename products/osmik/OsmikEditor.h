@@ -6,6 +6,7 @@
 
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
+#include "framework/ui/kit/PlacedControls.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,9 @@ namespace osmik
 class MainPanel final : public orvane::OrvaneMainPanel
 {
 public:
+    /** Every control the panel table placed, with its row. */
+    orvane::PlacedControls<layout::ControlPlacement> placed;
+
     explicit MainPanel (OrvanePlugin& plugin);
     ~MainPanel() override;
 
@@ -46,15 +50,9 @@ public:
     std::unique_ptr<OsmikPresetBox> presetBox;
     std::vector<std::unique_ptr<juce::Component>> controls;
 
-    /** The last mono state applied to the controls. */
-    bool monoShown = false;
-
 private:
     juce::Component& create (const layout::ControlPlacement& row, juce::AudioProcessorValueTreeState& state);
     void paintNeedles (juce::Graphics& g);
-    bool isMono() const noexcept;
-
-    std::vector<std::pair<juce::Component*, const layout::ControlPlacement*>> placed;
 };
 
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host

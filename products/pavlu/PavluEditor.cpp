@@ -60,7 +60,7 @@ MainPanel::~MainPanel()
 
 const juce::Image& MainPanel::currentBackground() const noexcept
 {
-    return monoInput != nullptr && monoInput->load() ? monoBackground : stereoBackground;
+    return inputIsMono() ? monoBackground : stereoBackground;
 }
 
 void MainPanel::paint (juce::Graphics& g)
@@ -93,7 +93,7 @@ void MainPanel::timerCallback()
     outputMeter.repaint();
     repaint (juce::Rectangle<int> (120, 250, 270, 60).getIntersection (getLocalBounds()));
 
-    const auto mono = monoInput != nullptr && monoInput->load();
+    const auto mono = inputIsMono();
     if (mono != shownMono)
     {
         widthKnob->setVisible (!mono);

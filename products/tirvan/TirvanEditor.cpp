@@ -53,7 +53,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     {
         addAndMakeVisible (control);
         if (const auto* row = layout::findControl (name))
-            placed.emplace_back (&control, row);
+            placed.add (control, *row);
     };
     place (*presetBox, "PRESETS");
     place (inputMeter, "IN");
@@ -106,8 +106,6 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     arc (outGainKnob, "OUT GAIN");
     midSideKnob->textFromValueFunction = [] (double value) { return midSideText (value); };
 
-    // The opposite of the current state, so that the first tick applies it.
-    lastMonoState = !isMono();
     startTimer (50);
 }
 
@@ -130,10 +128,7 @@ const orvane::PanelLayout& MainPanel::layout()
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    for (const auto& [control, row] : placed)
-        if (row == layout::findControl (name))
-            return control;
-    return nullptr;
+    return placed.find (layout::findControl (name));
 }
 
 std::vector<KnobWithValueBox*> MainPanel::valueBoxKnobs() const
@@ -142,22 +137,16 @@ std::vector<KnobWithValueBox*> MainPanel::valueBoxKnobs() const
             highFreqKnob.get()};
 }
 
-bool MainPanel::isMono() const noexcept
-{
-    return monoInput != nullptr && monoInput->load();
-}
-
 void MainPanel::resized()
 {
-    for (const auto& [control, row] : placed)
-        control->setBounds (layout().bounds (row->name));
+    placed.layOut (layout());
     inputReadoutArea = rectangleOf (layout::inputReadout);
     outputReadoutArea = rectangleOf (layout::outputReadout);
 }
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    const auto& picture = isMono() ? backgroundMono : backgroundStereo;
+    const auto& picture = inputIsMono() ? backgroundMono : backgroundStereo;
     if (picture.isValid())
         g.drawImage (picture, getLocalBounds().toFloat());
 }
@@ -173,15 +162,8 @@ void MainPanel::timerCallback()
 {
     repaintMetersAndReadouts();
 
-    const auto mono = isMono();
-    if (mono != lastMonoState)
-    {
-        for (const auto& [control, row] : placed)
-            if (row->stereoOnly)
-                control->setVisible (!mono);
-        lastMonoState = mono;
+    if (placed.followMono (inputIsMono()))
         repaint();
-    }
 }
 
 //==============================================================================

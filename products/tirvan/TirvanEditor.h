@@ -7,6 +7,7 @@
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
+#include "framework/ui/kit/PlacedControls.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 
 #include <memory>
@@ -24,6 +25,9 @@ namespace tirvan
 class MainPanel final : public orvane::OrvaneMainPanel
 {
 public:
+    /** Every control the panel table placed, with its row. */
+    orvane::PlacedControls<layout::ControlPlacement> placed;
+
     explicit MainPanel (OrvanePlugin& plugin);
     ~MainPanel() override;
 
@@ -53,13 +57,7 @@ public:
     std::unique_ptr<HorizontalSlider> lowDriveSlider, midDriveSlider, highDriveSlider;
     std::unique_ptr<orvane::RotaryKnob> midSideKnob, outGainKnob;
 
-    /** The mono state the panel last applied. */
-    bool lastMonoState = false;
-
 private:
-    bool isMono() const noexcept;
-
-    std::vector<std::pair<juce::Component*, const layout::ControlPlacement*>> placed;
 };
 
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host

@@ -62,8 +62,6 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     add (blendKnob, std::make_unique<PlainPercentageOnLeft> (state, ids.blend.toString(), 0.0f, 100.0f), "BLEND");
     add (widthKnob, std::make_unique<PlainPercentageOnRight> (state, ids.width.toString(), 0.0f, 100.0f), "WIDTH");
 
-    // The opposite of the current state, so that the first tick applies it.
-    monoShown = !isMono();
     startTimer (50);
 }
 
@@ -75,20 +73,12 @@ MainPanel::~MainPanel()
 void MainPanel::place (juce::Component& control, const char* name)
 {
     if (const auto* row = layout::findControl (name))
-        placed.emplace_back (&control, row);
+        placed.add (control, *row);
 }
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    for (const auto& [control, row] : placed)
-        if (row == layout::findControl (name))
-            return control;
-    return nullptr;
-}
-
-bool MainPanel::isMono() const noexcept
-{
-    return monoInput != nullptr && monoInput->load();
+    return placed.find (layout::findControl (name));
 }
 
 const orvane::PanelLayout& MainPanel::layout()
@@ -99,15 +89,14 @@ const orvane::PanelLayout& MainPanel::layout()
 
 void MainPanel::resized()
 {
-    for (const auto& [control, row] : placed)
-        control->setBounds (layout().bounds (row->name));
+    placed.layOut (layout());
     inputReadoutArea = toRectangle (layout::inputLevelArea);
     outputReadoutArea = toRectangle (layout::outputLevelArea);
 }
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    background = isMono() ? backgroundMono : backgroundStereo;
+    background = inputIsMono() ? backgroundMono : backgroundStereo;
     paintBackgroundAndReadouts (g, 15);
 }
 
@@ -115,15 +104,8 @@ void MainPanel::timerCallback()
 {
     repaintMetersAndReadouts();
 
-    const auto mono = isMono();
-    if (mono != monoShown)
-    {
-        for (const auto& [control, row] : placed)
-            if (row->stereoOnly)
-                control->setVisible (!mono);
-        monoShown = mono;
+    if (placed.followMono (inputIsMono()))
         repaint();
-    }
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
+#include "framework/ui/kit/PlacedControls.h"
 #include "framework/ui/kit/RedLed.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 
@@ -25,6 +26,9 @@ namespace visker
 class MainPanel final : public orvane::OrvaneMainPanel
 {
 public:
+    /** Every control the panel table placed, with its row. */
+    orvane::PlacedControls<layout::ControlPlacement> placed;
+
     explicit MainPanel (OrvanePlugin& plugin);
     ~MainPanel() override;
 
@@ -50,14 +54,8 @@ public:
     std::unique_ptr<classics::VISKER::PlainPercentageOnLeft> blendKnob;
     std::unique_ptr<classics::VISKER::PlainPercentageOnRight> widthKnob;
 
-    /** The last mono state applied to the controls. */
-    bool monoShown = false;
-
 private:
     void place (juce::Component& control, const char* name);
-    bool isMono() const noexcept;
-
-    std::vector<std::pair<juce::Component*, const layout::ControlPlacement*>> placed;
 };
 
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host

@@ -76,7 +76,7 @@ MainPanel::MainPanel (OrvanePlugin& owner) : OrvaneMainPanel (owner), plugin (ow
             default: control = &create (row, state); break;
         }
         addAndMakeVisible (*control);
-        placed.emplace_back (control, &row);
+        placed.add (*control, row);
     }
 
     vuType = state.getParameter (parameterIds().vuType.toString());
@@ -84,8 +84,6 @@ MainPanel::MainPanel (OrvanePlugin& owner) : OrvaneMainPanel (owner), plugin (ow
     needleSmoother.reset (5);
     needleSmoother.setCurrentAndTargetValue (0.0f);
 
-    // The opposite of the current state, so that the first tick applies it.
-    monoShown = !isMono();
     startTimer (50);
 }
 
@@ -148,15 +146,7 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    for (const auto& [control, row] : placed)
-        if (row == layout::findControl (name))
-            return control;
-    return nullptr;
-}
-
-bool MainPanel::isMono() const noexcept
-{
-    return monoInput != nullptr && monoInput->load();
+    return placed.find (layout::findControl (name));
 }
 
 const orvane::PanelLayout& MainPanel::layout()
@@ -183,7 +173,7 @@ void MainPanel::resized()
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    background = isMono() ? backgroundMono : backgroundStereo;
+    background = inputIsMono() ? backgroundMono : backgroundStereo;
     paintBackgroundAndReadouts (g, 15);
     paintNeedle (g);
 }
@@ -236,15 +226,8 @@ void MainPanel::timerCallback()
     repaintMetersAndReadouts();
     repaint (toRectangle (layout::needleArea).getIntersection (getLocalBounds()));
 
-    const auto mono = isMono();
-    if (mono != monoShown)
-    {
-        for (const auto& [control, row] : placed)
-            if (row->stereoOnly)
-                control->setVisible (!mono);
-        monoShown = mono;
+    if (placed.followMono (inputIsMono()))
         repaint();
-    }
 }
 
 //==============================================================================

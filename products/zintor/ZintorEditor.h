@@ -7,6 +7,7 @@
 #include "framework/ui/kit/ModeSelector.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
+#include "framework/ui/kit/PlacedControls.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,9 @@ namespace zintor
 class MainPanel final : public orvane::OrvaneMainPanel
 {
 public:
+    /** Every control the panel table placed, with its row. */
+    orvane::PlacedControls<layout::ControlPlacement> placed;
+
     explicit MainPanel (OrvanePlugin& plugin);
     ~MainPanel() override;
 
@@ -47,16 +51,11 @@ public:
     std::unique_ptr<ZintorPresetBox> presetBox;
     std::vector<std::unique_ptr<juce::Component>> controls;
 
-    /** The last mono state applied to the controls. */
-    bool monoShown = false;
-
 private:
     juce::Component& create (const layout::ControlPlacement& row, juce::AudioProcessorValueTreeState& state);
     void paintNeedle (juce::Graphics& g);
-    bool isMono() const noexcept;
 
     OrvanePlugin& plugin;
-    std::vector<std::pair<juce::Component*, const layout::ControlPlacement*>> placed;
     juce::RangedAudioParameter* vuType = nullptr;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> needleSmoother;
     float lastGainReductionNeedle = 0.0f, lastInputNeedle = -100.0f;

@@ -120,6 +120,8 @@ public:
     /** Repaints the two meters and the parts of the readout areas inside the panel (the
         product's timer calls it). */
     void repaintMetersAndReadouts();
+    /** True when the processor was prepared with one input channel. */
+    bool inputIsMono() const noexcept { return monoInput != nullptr && monoInput->load(); }
 
     juce::AudioProcessorValueTreeState* tree;
     PanelMeterSources meterSources;

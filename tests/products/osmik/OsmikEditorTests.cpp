@@ -175,7 +175,7 @@ TEST (OsmikEditor, AMonoInputShowsTheMonoPanelAndHidesTheWidthKnob)
     auto& panel = editor->mainPanel;
     auto* width = panel.controlNamed ("WIDTH");
     EXPECT_TRUE (pumpUntil ([width] { return !width->isVisible(); })) << "hidden at the first tick";
-    EXPECT_TRUE (panel.monoShown);
+    EXPECT_TRUE (panel.placed.showsMono());
     EXPECT_TRUE (panel.controlNamed ("BLEND")->isVisible());
     panel.createComponentSnapshot (panel.getLocalBounds());
     EXPECT_TRUE (panel.background.isValid());

@@ -155,7 +155,7 @@ TEST (TirvanEditor, AMonoInputShowsTheMonoArtAndHidesTheMidSideKnobWithinATick)
     auto editor = openEditor<Editor> (tirvan);
     auto& panel = editor->mainPanel;
     EXPECT_TRUE (pumpUntil ([&panel] { return !panel.midSideKnob->isVisible(); }));
-    EXPECT_TRUE (panel.lastMonoState);
+    EXPECT_TRUE (panel.placed.showsMono());
     EXPECT_TRUE (panel.outGainKnob->isVisible());
     editor->setSize (500, 625);
     const auto mono = editor->createComponentSnapshot (editor->getLocalBounds());

@@ -113,7 +113,7 @@ TEST (ViskerEditor, AMonoInputHidesTheWidthKnobAtTheFirstTick)
     auto editor = openEditor<Editor> (visker);
     auto& panel = editor->mainPanel;
     EXPECT_TRUE (pumpUntil ([&panel] { return !panel.widthKnob->isVisible(); })) << "hidden at the first tick";
-    EXPECT_TRUE (panel.monoShown);
+    EXPECT_TRUE (panel.placed.showsMono());
     EXPECT_TRUE (panel.depthKnob->isVisible());
 
     // Back to stereo: shown again within one tick.
