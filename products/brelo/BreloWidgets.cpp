@@ -2,9 +2,9 @@
 
 namespace brelo
 {
-BreloPresetBox::BreloPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager,
+BreloPresetBox::BreloPresetBox (juce::AudioProcessorValueTreeState& valueTree, orvane::PresetManager& manager,
                                 juce::StringArray presetParameterIds)
-    : AmpsTransparentPresetBox (tree, manager, std::move (presetParameterIds), breloStyle())
+    : AmpsTransparentPresetBox (valueTree, manager, std::move (presetParameterIds), breloStyle())
 {
 }
 

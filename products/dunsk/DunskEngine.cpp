@@ -248,7 +248,8 @@ void FilterBand::processPair (const orvane::filters::BiquadCoefficients* coeffic
     // same products and sums in the same order as two scalar recursions, so the same values.
     const auto sections = static_cast<size_t> (juce::jlimit (0, maximumSections, numSections));
 #if defined(__SSE2__)
-    std::array<__m128d, maximumSections> s1, s2, b0, b1, b2, a1, a2;
+    __m128d s1[maximumSections], s2[maximumSections], b0[maximumSections], b1[maximumSections], b2[maximumSections],
+        a1[maximumSections], a2[maximumSections];
     for (size_t s = 0; s < sections; ++s)
     {
         const auto& c = coefficients[s];

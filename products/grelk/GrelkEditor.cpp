@@ -60,18 +60,18 @@ FilmStripKnob::FilmStripKnob (juce::AudioProcessorValueTreeState& tree, const ju
 void FilmStripKnob::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    auto& knob = getKnob();
+    auto& dial = getKnob();
     auto& box = getTextBox();
     switch (valueBoxLayout)
     {
-        case 0: box.setBounds (34, 2, 60, 30); knob.setBounds (0, 0, w, h); break;
-        case 1: box.setBounds (43, 2, 42, 30); knob.setBounds (0, 0, w, h); break;
-        case 2: box.setBounds (55, 2, 66, 30); knob.setBounds (0, 0, w, h); break;
+        case 0: box.setBounds (34, 2, 60, 30); dial.setBounds (0, 0, w, h); break;
+        case 1: box.setBounds (43, 2, 42, 30); dial.setBounds (0, 0, w, h); break;
+        case 2: box.setBounds (55, 2, 66, 30); dial.setBounds (0, 0, w, h); break;
         default:
         {
             const auto t = juce::jmin (h, 20);
             box.setBounds (0, 0, w, 30);
-            knob.setBounds (0, t, w, h - t);
+            dial.setBounds (0, t, w, h - t);
             break;
         }
     }

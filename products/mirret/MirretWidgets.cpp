@@ -16,8 +16,8 @@ juce::String knobPercentText (float value)
 }
 
 //==============================================================================
-MirretLed::MirretLed (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-    : OrvaneImageToggleButton (tree, parameterId)
+MirretLed::MirretLed (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterId)
+    : OrvaneImageToggleButton (valueTree, parameterId)
 {
     setComponentID (parameterId);
 

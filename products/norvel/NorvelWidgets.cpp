@@ -5,9 +5,9 @@
 
 namespace norvel
 {
-NorvelPresetBox::NorvelPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager,
+NorvelPresetBox::NorvelPresetBox (juce::AudioProcessorValueTreeState& valueTree, orvane::PresetManager& manager,
                                   juce::StringArray presetParameterIds)
-    : AmpsTransparentPresetBox (tree, manager, std::move (presetParameterIds), norvelStyle())
+    : AmpsTransparentPresetBox (valueTree, manager, std::move (presetParameterIds), norvelStyle())
 {
 }
 

@@ -58,7 +58,10 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
         case layout::ControlKind::levelMeter:
             control = juce::String (row.name) == "IN" ? &inputMeter : &outputMeter;
             break;
-        default:
+        case layout::ControlKind::stripKnob:
+        case layout::ControlKind::plainKnob:
+        case layout::ControlKind::led:
+        case layout::ControlKind::selector:
             control = &create (row, state);
             break;
         }

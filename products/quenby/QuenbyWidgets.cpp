@@ -12,10 +12,10 @@ namespace
 constexpr const char* threeWaySwitchImage = "three way vertical switch";
 } // namespace
 
-CutImageToggle::CutImageToggle (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
+CutImageToggle::CutImageToggle (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterId,
                                 const juce::String& imageName, juce::Rectangle<int> offCut,
                                 juce::Rectangle<int> onCut, juce::Rectangle<int> clickArea)
-    : OrvaneImageToggleButton (tree, parameterId)
+    : OrvaneImageToggleButton (valueTree, parameterId)
 {
     setComponentID (parameterId);
     const auto picture = orvane::getImageNamed (imageName);
@@ -28,30 +28,30 @@ CutImageToggle::CutImageToggle (juce::AudioProcessorValueTreeState& tree, const 
     hitArea = clickArea;
 }
 
-PrePost::PrePost (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-    : CutImageToggle (tree, parameterId, threeWaySwitchImage, {56, 8, 182, 158}, {56, 422, 182, 187},
+PrePost::PrePost (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterId)
+    : CutImageToggle (valueTree, parameterId, threeWaySwitchImage, {56, 8, 182, 158}, {56, 422, 182, 187},
                       {31, -3, 51, 135})
 {
 }
 
-Oversampling::Oversampling (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-    : CutImageToggle (tree, parameterId, "oversampling", {0, 130, 350, 130}, {0, 0, 350, 130}, {4, 23, 168, 63})
+Oversampling::Oversampling (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterId)
+    : CutImageToggle (valueTree, parameterId, "oversampling", {0, 130, 350, 130}, {0, 0, 350, 130}, {4, 23, 168, 63})
 {
 }
 
-MK1::MK1 (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-    : CutImageToggle (tree, {}, threeWaySwitchImage, {55, 9, 182, 182}, {51, 440, 189, 181}, {33, -7, 43, 102})
+MK1::MK1 (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterId)
+    : CutImageToggle (valueTree, {}, threeWaySwitchImage, {55, 9, 182, 182}, {51, 440, 189, 181}, {33, -7, 43, 102})
 {
     setComponentID (parameterId);
 }
 
-Yellow::Yellow (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-    : CutImageToggle (tree, parameterId, "yellow_led", {80, 251, 169, 294}, {115, 11, 96, 298}, {48, 19, 43, 55})
+Yellow::Yellow (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterId)
+    : CutImageToggle (valueTree, parameterId, "yellow_led", {80, 251, 169, 294}, {115, 11, 96, 298}, {48, 19, 43, 55})
 {
 }
 
-OnOffButton::OnOffButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-    : CutImageToggle (tree, parameterId, "OnOffButton", {0, 104, 104, 104}, {0, 0, 104, 104}, {0, 0, 104, 104})
+OnOffButton::OnOffButton (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterId)
+    : CutImageToggle (valueTree, parameterId, "OnOffButton", {0, 104, 104, 104}, {0, 0, 104, 104}, {0, 0, 104, 104})
 {
 }
 } // namespace quenby
@@ -154,10 +154,10 @@ void FilmStripMeter::paint (juce::Graphics& g)
 //==============================================================================
 namespace quenby
 {
-TransparentTapeHeadsPresetBox::TransparentTapeHeadsPresetBox (juce::AudioProcessorValueTreeState& tree,
+TransparentTapeHeadsPresetBox::TransparentTapeHeadsPresetBox (juce::AudioProcessorValueTreeState& valueTree,
                                                               orvane::PresetManager& manager,
                                                               juce::StringArray presetParameterIds)
-    : PresetBox (tree, manager, std::move (presetParameterIds))
+    : PresetBox (valueTree, manager, std::move (presetParameterIds))
 {
     presetComboBox.setColour (juce::ComboBox::textColourId, juce::Colours::white);
     previousButton = std::make_unique<orvane::OrvaneBaseButton>();
@@ -174,9 +174,9 @@ TransparentTapeHeadsPresetBox::TransparentTapeHeadsPresetBox (juce::AudioProcess
 }
 
 //==============================================================================
-QuenbyPresetBox::QuenbyPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager,
+QuenbyPresetBox::QuenbyPresetBox (juce::AudioProcessorValueTreeState& valueTree, orvane::PresetManager& manager,
                                   juce::StringArray presetParameterIds)
-    : TransparentTapeHeadsPresetBox (tree, manager, std::move (presetParameterIds))
+    : TransparentTapeHeadsPresetBox (valueTree, manager, std::move (presetParameterIds))
 {
     quenbyLookAndFeel.accentColour = juce::Colour (textColour);
     setLookAndFeel (&quenbyLookAndFeel);

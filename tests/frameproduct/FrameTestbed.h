@@ -38,12 +38,12 @@ public:
 
 struct EarlyPlugin final : FrameTestbedPlugin
 {
-    explicit EarlyPlugin (juce::AudioProcessor& processor) : FrameTestbedPlugin (processor, false) {}
+    explicit EarlyPlugin (juce::AudioProcessor& owner) : FrameTestbedPlugin (owner, false) {}
 };
 
 struct LatePlugin final : FrameTestbedPlugin
 {
-    explicit LatePlugin (juce::AudioProcessor& processor) : FrameTestbedPlugin (processor, true) {}
+    explicit LatePlugin (juce::AudioProcessor& owner) : FrameTestbedPlugin (owner, true) {}
 };
 
 /** The panel: one rotary slider for "Gain" at the design size. */

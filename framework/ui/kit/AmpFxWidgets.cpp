@@ -37,14 +37,14 @@ PlainPercentageOnRight::PlainPercentageOnRight (juce::AudioProcessorValueTreeSta
 }
 
 HarvoxNoPercentage::HarvoxNoPercentage (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                                        const juce::String& label, float minimum, float maximum)
-    : HarvoxKnob (tree, parameterId, label, minimum, maximum, false, harvoxKnobStyle (stripKnobSize))
+                                        const juce::String& labelText, float minimum, float maximum)
+    : HarvoxKnob (tree, parameterId, labelText, minimum, maximum, false, harvoxKnobStyle (stripKnobSize))
 {
 }
 
 HarvoxSpeedMS::HarvoxSpeedMS (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                              const juce::String& label, float minimum, float maximum)
-    : HarvoxKnob (tree, parameterId, label, minimum, maximum, true, harvoxKnobStyle (stripKnobSize))
+                              const juce::String& labelText, float minimum, float maximum)
+    : HarvoxKnob (tree, parameterId, labelText, minimum, maximum, true, harvoxKnobStyle (stripKnobSize))
 {
 }
 } // namespace orvane::AmpFX

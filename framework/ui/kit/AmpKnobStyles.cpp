@@ -62,8 +62,8 @@ PlainPercentageOnBottom::PlainPercentageOnBottom (juce::AudioProcessorValueTreeS
 
 HarvoxKnob::HarvoxKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                         const juce::String& labelText, float minimum, float maximum, bool milliseconds,
-                        const KnobStyle& style)
-    : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, style), label (labelText)
+                        const KnobStyle& knobStyle)
+    : StyledKnobWithTextBox (tree, parameterId, minimum, maximum, knobStyle), label (labelText)
 {
     if (milliseconds)
         textBox.textFromValue = [this] (float v) { return labelWholeNumberAndMsText (label, v); };

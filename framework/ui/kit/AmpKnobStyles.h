@@ -59,8 +59,8 @@ class HarvoxRangeOf6 final : public HarvoxKnob
 {
 public:
     HarvoxRangeOf6 (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                    const juce::String& label, float minimum, float maximum)
-        : HarvoxKnob (tree, parameterId, label, minimum, maximum, false)
+                    const juce::String& labelText, float minimum, float maximum)
+        : HarvoxKnob (tree, parameterId, labelText, minimum, maximum, false)
     {
     }
 };
@@ -70,8 +70,8 @@ class HarvoxNoPercentage final : public HarvoxKnob
 {
 public:
     HarvoxNoPercentage (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                        const juce::String& label, float minimum, float maximum)
-        : HarvoxKnob (tree, parameterId, label, minimum, maximum, false)
+                        const juce::String& labelText, float minimum, float maximum)
+        : HarvoxKnob (tree, parameterId, labelText, minimum, maximum, false)
     {
     }
 };
@@ -80,9 +80,9 @@ public:
 class HarvoxSpeedMS final : public HarvoxKnob
 {
 public:
-    HarvoxSpeedMS (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& label,
+    HarvoxSpeedMS (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, const juce::String& labelText,
                    float minimum, float maximum)
-        : HarvoxKnob (tree, parameterId, label, minimum, maximum, true)
+        : HarvoxKnob (tree, parameterId, labelText, minimum, maximum, true)
     {
     }
 };

@@ -62,8 +62,8 @@ public:
 class VerticalAnimatedButtonFlipped final : public VerticalAnimatedButton
 {
 public:
-    VerticalAnimatedButtonFlipped (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-        : VerticalAnimatedButton (tree, parameterId, OnPosition::bottom)
+    VerticalAnimatedButtonFlipped (juce::AudioProcessorValueTreeState& valueTree, const juce::String& parameterID)
+        : VerticalAnimatedButton (valueTree, parameterID, OnPosition::bottom)
     {
     }
 };

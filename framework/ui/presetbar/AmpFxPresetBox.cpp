@@ -2,9 +2,9 @@
 
 namespace orvane
 {
-AmpFxPresetBox::AmpFxPresetBox (juce::AudioProcessorValueTreeState& tree, PresetManager& manager,
+AmpFxPresetBox::AmpFxPresetBox (juce::AudioProcessorValueTreeState& valueTree, PresetManager& manager,
                                 juce::StringArray presetParameterIds)
-    : AmpsTransparentPresetBox (tree, manager, std::move (presetParameterIds), ampFxStyle())
+    : AmpsTransparentPresetBox (valueTree, manager, std::move (presetParameterIds), ampFxStyle())
 {
 }
 

@@ -67,7 +67,9 @@ TEST (EkkartEditor, ThePanelPlacesItsControlsFromItsTableAndEachFollowsItsParame
     EXPECT_EQ (panel.ledArea, juce::Rectangle<int> (112, 123, 400, 82));
     for (const auto& row : ekkart::layout::panelControls)
         if (row.kind != ekkart::layout::ControlKind::ledStrip)
+        {
             EXPECT_NE (panel.controlNamed (row.name), nullptr) << row.name;
+        }
     EXPECT_EQ (panel.outputMeter.bottomColour, juce::Colour (0xFFFF0000));
     EXPECT_EQ (panel.outputMeter.topColour, juce::Colour (0xFFFF9900));
 

@@ -204,9 +204,11 @@ TEST (FremblePresets, EveryFactoryPresetLoadsItsValuesKeepsWhatItDoesNotNameAndS
         {
             const auto id = document.getChild (i).getProperty ("id").toString();
             if (fremble.plugin().state->getParameter (id) != nullptr)
+            {
                 EXPECT_NEAR (fremble.parameter (id).convertFrom0to1 (fremble.value (id)),
                              static_cast<float> (document.getChild (i).getProperty ("value")), 1.0e-6f)
                     << title << " " << id;
+            }
         }
         EXPECT_EQ (fremble.plugin().state->state.getProperty ("Name").toString(), title);
         fremble.set ("Bypass", 0.0f);

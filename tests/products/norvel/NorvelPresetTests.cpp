@@ -161,7 +161,9 @@ TEST (NorvelPresets, TheListAndEveryDocumentFollowTheStoredShape)
         {
             ids.add (child.getProperty ("id").toString());
             if (ids[ids.size() - 1] == "Bypass")
+            {
                 EXPECT_EQ (child.getProperty ("value").toString(), "") << title;
+            }
         }
         EXPECT_EQ (ids, title == "Default" ? withoutBypass : withBypass) << title;
     }

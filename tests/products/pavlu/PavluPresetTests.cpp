@@ -103,7 +103,9 @@ TEST (PavluPresets, DefaultAndPavluDistructionHoldTheirValuesAndAFreshInstanceIs
     for (const auto& [id, text] : defaults)
         for (auto* param : document->getChildWithTagNameIterator ("PARAM"))
             if (param->getStringAttribute ("id") == id)
+            {
                 EXPECT_EQ (param->getStringAttribute ("value"), text) << id;
+            }
 
     Instance pavlu;
     EXPECT_NEAR (pavlu.value ("Sustain"), 0.04f, 1.0e-6f);

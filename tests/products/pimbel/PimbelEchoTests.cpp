@@ -70,10 +70,10 @@ const pimbel::EchoHeadSettings rows[] = {
 struct ReferenceEcho
 {
     ReferenceEcho (const pimbel::StereoDelay& model, const pimbel::EchoHeadSettings& row, HeadValues& values,
-                   double sampleRate, int blockSize)
-        : settings (row), parameters (values), sampleRate (sampleRate), capacity (model.getLineCapacity())
+                   double rateHz, int blockSize)
+        : settings (row), parameters (values), sampleRate (rateHz), capacity (model.getLineCapacity())
     {
-        const juce::dsp::ProcessSpec lineSpec{sampleRate, (juce::uint32)blockSize, 1};
+        const juce::dsp::ProcessSpec lineSpec{rateHz, (juce::uint32)blockSize, 1};
         for (auto* line : {&leftLine, &rightLine})
         {
             line->setMaximumDelayInSamples (capacity);
@@ -88,10 +88,10 @@ struct ReferenceEcho
         }
         for (int k = 0; k < 4; ++k)
         {
-            toneFilters[(size_t)k].prepare ({sampleRate, (juce::uint32)blockSize, 2});
+            toneFilters[(size_t)k].prepare ({rateHz, (juce::uint32)blockSize, 2});
             toneFilters[(size_t)k].setParameters (model.getToneFilter (k).getSettings());
         }
-        feedbackGain.reset ((int)std::floor (0.05 * sampleRate));
+        feedbackGain.reset ((int)std::floor (0.05 * rateHz));
         feedbackGain.setCurrentAndTargetValue (gainOf (values.intensity.load()));
     }
 
@@ -103,8 +103,8 @@ struct ReferenceEcho
     void process (float* left, float* right, int n)
     {
         feedbackGain.setTargetValue (gainOf (parameters.intensity.load()));
-        const auto rate = (double)parameters.repeatRate.load();
-        const auto target = ((double)settings.timeAt0 + ((double)settings.timeAt1 - (double)settings.timeAt0) * rate) /
+        const auto repeatRate = (double)parameters.repeatRate.load();
+        const auto target = ((double)settings.timeAt0 + ((double)settings.timeAt1 - (double)settings.timeAt0) * repeatRate) /
                             1000.0 * sampleRate;
         const auto on = parameters.on.load() >= 0.5f;
         const auto single = parameters.single.load() != 0.0f;

@@ -166,9 +166,11 @@ TEST (TirvanPresets, EveryDocumentHoldsTheEighteenStoredParametersInOrderAndKeep
         for (const auto* band : {"low", "mid", "high"})
             EXPECT_EQ (storedValue (preset, band), "1.0") << title;
         if (const auto pattern = switches.find (title); pattern != switches.end())
+        {
             for (int i = 0; i < switchIds.size(); ++i)
                 EXPECT_EQ (storedValue (preset, switchIds[i]), pattern->second[i] == '1' ? "1.0" : "0.0")
                     << title << " " << switchIds[i];
+        }
 
         for (int i = 4; i < ids.size(); ++i)
         {
