@@ -109,25 +109,19 @@ void PlainKnobWithTextBox::mouseDown (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this)
         return;
-    textBox.setEnabled (false);
-    textBox.setVisible (true);
+    textBox.showValue();
 }
 
 void PlainKnobWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this)
         return;
-    textBox.setEnabled (true);
-    textBox.setVisible (true);
-    auto& editor = textBox.getEditor();
-    editor.setCaretVisible (true);
-    editor.grabKeyboardFocus();
+    textBox.openForTyping (false);
 }
 
 void PlainKnobWithTextBox::mouseExit (const juce::MouseEvent&)
 {
-    textBox.setVisible (false);
-    textBox.getEditor().setCaretVisible (false);
+    textBox.hideBox();
 }
 
 void PlainKnobWithTextBox::RotaryKnobForText::mouseDown (const juce::MouseEvent& event)

@@ -113,8 +113,7 @@ void VerticalSliderWithTextBox::mouseDrag (const juce::MouseEvent& event)
     if (juce::roundToInt (event.getDistanceFromDragStart()) < 2)
         return;
 
-    textBox.setEnabled (false);
-    textBox.setVisible (true);
+    textBox.showValue();
     if (isEnabled())
         juce::Slider::mouseDrag (event);
 }
@@ -124,9 +123,7 @@ void VerticalSliderWithTextBox::mouseExit (const juce::MouseEvent& event)
     if (getLocalBounds().contains (event.getEventRelativeTo (this).getPosition()))
         return;
 
-    textBox.setVisible (false);
-    if (auto& editor = textBox.getEditor(); editor.isCaretVisible())
-        editor.setCaretVisible (false);
+    textBox.hideBox();
 }
 
 void VerticalSliderWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
@@ -138,13 +135,7 @@ void VerticalSliderWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
         return;
     }
 
-    textBox.setEnabled (true);
-    textBox.setVisible (true);
-    auto& editor = textBox.getEditor();
-    if (!editor.isCaretVisible())
-        editor.setCaretVisible (true);
-    editor.grabKeyboardFocus();
-    editor.selectAll();
+    textBox.openForTyping();
 }
 
 //==============================================================================

@@ -161,6 +161,27 @@ void MsecTextbox::handleAsyncUpdate()
 
 void MsecTextbox::mouseExit (const juce::MouseEvent&)
 {
+    hideBox();
+}
+
+void MsecTextbox::showValue()
+{
+    setEnabled (false);
+    setVisible (true);
+}
+
+void MsecTextbox::openForTyping (bool selectingAll)
+{
+    setEnabled (true);
+    setVisible (true);
+    editor.setCaretVisible (true);
+    editor.grabKeyboardFocus();
+    if (selectingAll)
+        editor.selectAll();
+}
+
+void MsecTextbox::hideBox()
+{
     setVisible (false);
     editor.setCaretVisible (false);
 }

@@ -95,6 +95,14 @@ public:
     void handleAsyncUpdate() override;
     /** Hides the box and the editor's caret. */
     void mouseExit (const juce::MouseEvent&) override;
+
+    /** Shows the box disabled: the value, read-only, while its knob is pressed or dragged. */
+    void showValue();
+    /** Shows the box enabled with the editor's caret and keyboard focus, ready for a typed value;
+        with `selectingAll` the whole text is selected, so typing replaces it. */
+    void openForTyping (bool selectingAll = true);
+    /** Hides the box and the editor's caret (ending any edit). */
+    void hideBox();
     void resized() override;
 
     juce::TextEditor& getEditor() noexcept { return editor; }

@@ -71,8 +71,7 @@ void RotaryKnobWithTextBox::mouseDown (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this || options.showAfterDragPixels > 0)
         return;
-    textBox.setEnabled (false);
-    textBox.setVisible (true);
+    textBox.showValue();
 }
 
 void RotaryKnobWithTextBox::mouseDrag (const juce::MouseEvent& event)
@@ -80,28 +79,18 @@ void RotaryKnobWithTextBox::mouseDrag (const juce::MouseEvent& event)
     if (event.eventComponent == this || options.showAfterDragPixels <= 0)
         return;
     if (event.getDistanceFromDragStart() >= options.showAfterDragPixels && !textBox.isVisible())
-    {
-        textBox.setEnabled (false);
-        textBox.setVisible (true);
-    }
+        textBox.showValue();
 }
 
 void RotaryKnobWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this)
         return;
-
-    textBox.setEnabled (true);
-    textBox.setVisible (true);
-    auto& editor = textBox.getEditor();
-    editor.setCaretVisible (true);
-    editor.grabKeyboardFocus();
-    editor.selectAll();
+    textBox.openForTyping();
 }
 
 void RotaryKnobWithTextBox::mouseExit (const juce::MouseEvent&)
 {
-    textBox.setVisible (false);
-    textBox.getEditor().setCaretVisible (false);
+    textBox.hideBox();
 }
 } // namespace orvane
