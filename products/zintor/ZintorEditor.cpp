@@ -67,14 +67,12 @@ MainPanel::MainPanel (OrvanePlugin& owner) : OrvaneMainPanel (owner), plugin (ow
     for (const auto& row : layout::panelControls)
     {
         juce::Component* control = nullptr;
-        switch (row.kind)
-        {
-            case layout::ControlKind::presetBox: control = presetBox.get(); break;
-            case layout::ControlKind::levelMeter:
-                control = juce::String (row.name) == "IN" ? &inputMeter : &outputMeter;
-                break;
-            default: control = &create (row, state); break;
-        }
+        if (row.kind == layout::ControlKind::presetBox)
+            control = presetBox.get();
+        else if (row.kind == layout::ControlKind::levelMeter)
+            control = juce::String (row.name) == "IN" ? &inputMeter : &outputMeter;
+        else
+            control = &create (row, state);
         addAndMakeVisible (*control);
         placed.add (*control, row);
     }
