@@ -160,20 +160,25 @@ void OrvaneKnobWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
     editor.selectAll();
 }
 
+void OrvaneKnobWithTextBox::adoptControl (std::unique_ptr<OrvaneBaseKnobForText> control,
+                                          juce::Slider::SliderStyle style, const juce::String& parameterId)
+{
+    control->forwardEnterAndDrag = false;
+    control->setSliderStyle (style);
+    control->setComponentID (parameterId);
+    knob = std::move (control);
+    setComponentID (parameterId);
+    addAndMakeVisible (*knob);
+}
+
 //==============================================================================
 OrvaneRotaryKnobWithTextBox::OrvaneRotaryKnobWithTextBox (juce::AudioProcessorValueTreeState& tree,
                                                           const juce::String& parameterId, float minValue,
                                                           float maxValue)
     : OrvaneKnobWithTextBox (tree, parameterId, minValue, maxValue)
 {
-    auto rotary = std::make_unique<OrvaneRotaryKnob> (tree, parameterId);
-    rotary->forwardEnterAndDrag = false;
-    rotary->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob = std::move (rotary);
-
-    knob->setComponentID (parameterId);
-    setComponentID (parameterId);
-    addAndMakeVisible (*knob);
+    adoptControl (std::make_unique<OrvaneRotaryKnob> (tree, parameterId), juce::Slider::RotaryHorizontalVerticalDrag,
+                  parameterId);
 }
 
 void OrvaneRotaryKnobWithTextBox::setKnobImage (const juce::String& name)
@@ -190,14 +195,7 @@ OrvaneVerticalSliderWithTextBox::OrvaneVerticalSliderWithTextBox (juce::AudioPro
                                                                   float maxValue)
     : OrvaneKnobWithTextBox (tree, parameterId, minValue, maxValue)
 {
-    auto slider = std::make_unique<OrvaneVerticalSlider> (tree, parameterId);
-    slider->forwardEnterAndDrag = false;
-    slider->setSliderStyle (juce::Slider::LinearVertical);
-    knob = std::move (slider);
-
-    knob->setComponentID (parameterId);
-    setComponentID (parameterId);
-    addAndMakeVisible (*knob);
+    adoptControl (std::make_unique<OrvaneVerticalSlider> (tree, parameterId), juce::Slider::LinearVertical, parameterId);
 }
 
 namespace classics::Plain

@@ -88,6 +88,12 @@ public:
 
     OrvaneTextBox textBox;
     juce::Rectangle<int> hitArea;
+
+protected:
+    /** Takes the subclass's control: drawn in that slider style, named by the parameter id (as
+        the widget is), its enter and drag events kept to itself, and shown. */
+    void adoptControl (std::unique_ptr<OrvaneBaseKnobForText> control, juce::Slider::SliderStyle style,
+                       const juce::String& parameterId);
 };
 
 /** A rotary knob with value box, drawn from a film strip once `setKnobImage` chose one. */
