@@ -65,11 +65,11 @@ void MorphLadder::process (const juce::dsp::ProcessContextReplacing<float>& cont
     dynamics::forEachChunk (active, spec.maximumBlockSize,
                             [this] (juce::dsp::AudioBlock<float> chunk)
                             {
-                                // JUCE's ladder looks its saturation up by the sample's value: a
-                                // NaN would index the table with an undefined value.
+                                // The ladder looks its saturation up by the sample's value: a NaN
+                                // would index the table with an undefined value.
                                 silenceNonFiniteSamples (chunk);
                                 mixer.pushDrySamples (chunk);
-                                ladder.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                                ladder.process (chunk);
                                 mixer.mixWetSamples (chunk);
                             });
 

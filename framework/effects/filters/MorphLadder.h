@@ -1,10 +1,11 @@
 #pragma once
 
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/filters/Ladder.h"
 
 namespace orvane
 {
-/** Type "LadderFilter": JUCE's ladder filter with cutoff "frequency" (Hz), "resonance" (0..1), "drive"
+/** Type "LadderFilter": a ladder filter with JUCE's law (filters::Ladder) with cutoff "frequency" (Hz), "resonance" (0..1), "drive"
     (1 or more) and a 1-based "mode" (1 LPF12, 2 HPF12, 3 BPF12, 4 LPF24, 5 HPF24, 6 BPF24; other values are
     taken as the nearest of these), followed by a dry/wet "mix" (0..1). Values outside what the ladder
     accepts are brought to the nearest one it does (a missing drive reads as 0, which would make its gain
@@ -22,7 +23,7 @@ struct MorphLadder final : public MorphableEffect
     /** JUCE's ladder mode for a 1-based mode number, clamped to the six modes. */
     static juce::dsp::LadderFilterMode modeFor (int oneBasedMode) noexcept;
 
-    juce::dsp::LadderFilter<float> ladder;
+    filters::Ladder ladder;
     juce::dsp::DryWetMixer<float> mixer{0};
 };
 } // namespace orvane
