@@ -1,4 +1,5 @@
 #include "framework/effects/filters/Biquad.h"
+#include "framework/effects/filters/BiquadStereo.h"
 
 #include <complex>
 
@@ -69,14 +70,23 @@ void BiquadFilter::processChannel (int channel, float* samples, int numSamples) 
 
 namespace
 {
-/** One section for a stereo pass: every coefficient twice and the two channels' states side by side, so
-    that each line of the recursion is one operation on a pair (the compiler turns the two-element loops
-    into single vector instructions). Per channel the arithmetic is exactly that of processBiquad. */
-struct alignas (16) StereoSection
+// Per channel the arithmetic of the plain stereo pass is exactly that of processBiquad.
+using stereo::StereoSection;
+
+} // namespace
+
+bool stereo::fusedCascadeAvailable() noexcept
 {
-    double b0[2], b1[2], b2[2], a1[2], a2[2];
-    double s1[2], s2[2];
-};
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    static const bool available = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    return available;
+#else
+    return false;
+#endif
+}
+
+namespace
+{
 
 /** Runs numSections (a compile-time count, so that every state stays in a register) sections over
     interleaved left/right pairs in place, every section for one sample before the next sample. Kept out of
@@ -177,7 +187,8 @@ void processStereoCascade (StereoSection* sections, int numStages, float* left, 
 }
 } // namespace
 
-void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples) noexcept
+void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples,
+                     CascadeArithmetic arithmetic) noexcept
 {
     // The sections are copied next to one another for the pass (no pointer chasing, no aliasing with the
     // audio), then their states are written back.
@@ -222,7 +233,10 @@ void processCascade (const BiquadStage* stages, int numStages, float* left, floa
         packed[k] = {{c.b0, c.b0}, {c.b1, c.b1}, {c.b2, c.b2}, {c.a1, c.a1}, {c.a2, c.a2}, {l.s1, r.s1}, {l.s2, r.s2}};
     }
 
-    processStereoCascade (packed, numStages, left, right, numSamples);
+    if (arithmetic == CascadeArithmetic::fused && stereo::fusedCascadeAvailable())
+        stereo::processStereoCascadeFused (packed, numStages, left, right, numSamples);
+    else
+        processStereoCascade (packed, numStages, left, right, numSamples);
 
     for (int k = 0; k < numStages; ++k)
     {

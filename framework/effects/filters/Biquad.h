@@ -91,11 +91,24 @@ struct BiquadStage
     BiquadState* right = nullptr;
 };
 
+/** How processCascade evaluates a stereo cascade. */
+enum class CascadeArithmetic
+{
+    /** Exactly processBiquad's operations: the result is that of running the sections one after another. */
+    exact,
+    /** On processors with FMA (AVX2), each section as multiply-adds with a recursion half as long: the same
+        filter, its double-precision result within rounding of the exact form (the equaliser's output stays
+        within 1e-6 of the exact form's peak; see its tests). Elsewhere, and for one channel, exact. */
+    fused
+};
+
 /** Runs channels 0 and 1 (right may be null for a one-channel block) through a cascade of sections, several
     sections for one sample before the next sample, so the sections' recursions overlap instead of waiting on
     one another; two channels run side by side in vector registers. The result is that of running the
-    sections one after another over the block, in double precision throughout. */
-void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples) noexcept;
+    sections one after another over the block, in double precision throughout (exactly so with the exact
+    arithmetic). */
+void processCascade (const BiquadStage* stages, int numStages, float* left, float* right, int numSamples,
+                     CascadeArithmetic arithmetic = CascadeArithmetic::exact) noexcept;
 
 /** Designs with JUCE's second-order makers, written into preallocated storage (no allocation).
     Frequencies are kept inside 2 Hz .. 0.49 x sample rate and Q above a small floor, so a missing or

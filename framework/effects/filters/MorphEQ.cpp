@@ -98,7 +98,8 @@ void MorphEQ::processBands (const juce::dsp::AudioBlock<float>& block) noexcept
         count = band.appendStages (stages.data(), count, withRight);
 
     filters::processCascade (stages.data(), count, block.getChannelPointer (0),
-                             withRight ? block.getChannelPointer (1) : nullptr, (int)block.getNumSamples());
+                             withRight ? block.getChannelPointer (1) : nullptr, (int)block.getNumSamples(),
+                             filters::CascadeArithmetic::fused);
 
     if (channels > 2)
         for (auto& band : bands)
@@ -111,6 +112,9 @@ void MorphEQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
     if (!isOn || !processingEnabled.load (std::memory_order_relaxed))
         return;
 
+    // A decaying tail would otherwise reach subnormal floats within a block (the states are flushed
+    // only at its end).
+    juce::ScopedNoDenormals noDenormals;
     const auto& block = context.getOutputBlock();
     auto active = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t)spec.numChannels));
 

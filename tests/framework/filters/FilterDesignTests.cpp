@@ -194,3 +194,83 @@ TEST (BiquadCascade, SampleBySampleEqualsSectionAfterSection)
                 ASSERT_NEAR (fused.getSample (ch, i), reference.getSample (ch, i), 1e-6f) << channels << " " << i;
     }
 }
+
+TEST (BiquadCascade, FusedArithmeticStaysWithinRoundingOfTheExactForm)
+{
+    // The equaliser's longest cascades: eight-section Butterworth cuts at the low and high ends around
+    // shelves and peaks, on noise and then silence, with the designs moving between blocks as a glide
+    // does. The reference is the exact form, section after section in double precision per sample.
+    struct Case
+    {
+        double rate;
+        int cutSections;
+        float amplitude;
+    };
+    for (const auto& c : {Case{48000.0, 1, 0.25f}, Case{44100.0, 8, 1.0f}, Case{96000.0, 8, 0.5f}, Case{48000.0, 3, 0.0f}})
+    {
+        auto designsAt = [&] (int block)
+        {
+            const auto move = 1.0f + 0.05f * (float)(block % 7);
+            std::vector<BiquadCoefficients> designs;
+            for (int k = 0; k < c.cutSections; ++k)
+                designs.push_back (design::highPass (c.rate, 20.0f * move, design::butterworth18SectionQ (k)));
+            designs.push_back (design::lowShelf (c.rate, 120.0f * move, 0.7f, 1.26f));
+            designs.push_back (design::peak (c.rate, 700.0f, 1.0f * move, 0.71f));
+            designs.push_back (design::peak (c.rate, 3000.0f * move, 8.0f, 1.33f));
+            designs.push_back (design::highShelf (c.rate, 9000.0f, 0.7f, 1.19f * move));
+            for (int k = 0; k < c.cutSections; ++k)
+                designs.push_back (design::lowPass (c.rate, 18000.0f / move, design::butterworth18SectionQ (k)));
+            return designs;
+        };
+
+        const auto count = 4 + 2 * c.cutSections;
+        std::vector<BiquadState> left ((size_t)count), right ((size_t)count);
+        std::vector<std::array<BiquadState, 2>> reference ((size_t)count);
+        juce::Random random (count);
+        double largestError = 0.0, peak = 0.0;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            const auto length = block % 5 == 3 ? 77 : 512;
+            const auto amplitude = block < 30 ? c.amplitude : 0.0f; // then the tail into silence
+            juce::AudioBuffer<float> fused (2, length);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    fused.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+            auto expected = fused;
+
+            const auto designs = designsAt (block);
+            std::vector<BiquadStage> stages;
+            for (int k = 0; k < count; ++k)
+                stages.push_back ({&designs[(size_t)k], &left[(size_t)k], &right[(size_t)k]});
+            processCascade (stages.data(), count, fused.getWritePointer (0), fused.getWritePointer (1), length,
+                            CascadeArithmetic::fused);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* samples = expected.getWritePointer (ch);
+                for (int i = 0; i < length; ++i)
+                {
+                    double x = samples[i];
+                    for (int k = 0; k < count; ++k)
+                        x = processBiquad (designs[(size_t)k], reference[(size_t)k][(size_t)ch], x);
+                    samples[i] = (float)x;
+                }
+                for (auto& s : reference)
+                    s[(size_t)ch].sanitise();
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                {
+                    peak = std::max (peak, (double)std::abs (expected.getSample (ch, i)));
+                    largestError = std::max (
+                        largestError, (double)std::abs (fused.getSample (ch, i) - expected.getSample (ch, i)));
+                }
+        }
+        if (c.amplitude == 0.0f)
+            EXPECT_EQ (largestError, 0.0) << "silence stays exactly silent";
+        else
+            EXPECT_LE (largestError, 1.0e-6 * peak) << c.rate << " Hz, " << c.cutSections << " cut sections";
+    }
+}
