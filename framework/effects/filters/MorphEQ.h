@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
 #include "framework/effects/filters/EqBand.h"
 
@@ -28,7 +29,8 @@ struct MorphEQ final : public MorphableEffect
     void updateParameters() override;
 
     std::array<filters::EqBand, numBands> bands;
-    juce::dsp::DryWetMixer<float> mixer{0};
+    /** JUCE's linear dry/wet mix; fully wet and settled, it leaves the filtered block as it is. */
+    ChainDryWetMixer mixer{0};
 
     /** A product may switch the processing off directly (for one build's own switch); the effect then
         works only while both its on-state and this flag are true. Any thread. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
 #include "framework/effects/filters/Ladder.h"
 
@@ -24,6 +25,7 @@ struct MorphLadder final : public MorphableEffect
     static juce::dsp::LadderFilterMode modeFor (int oneBasedMode) noexcept;
 
     filters::Ladder ladder;
-    juce::dsp::DryWetMixer<float> mixer{0};
+    /** JUCE's linear dry/wet mix; fully wet and settled, it leaves the filtered block as it is. */
+    ChainDryWetMixer mixer{0};
 };
 } // namespace orvane

@@ -1,6 +1,11 @@
 #include "framework/effects/filters/Ladder.h"
 
+#include "tests/framework/dynamics/EffectHarness.h"
 #include "tests/support/Signals.h"
+
+#include "framework/core/SampleGuards.h"
+#include "framework/effects/filters/Biquad.h"
+#include "framework/effects/filters/FilterEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +13,7 @@
 
 using namespace orvane;
 using namespace orvane::test;
+namespace ids = ChainIds;
 
 namespace
 {
@@ -143,5 +149,100 @@ TEST (Ladder, BitIdenticalThroughGlidesModeChangesAndResets)
         auto silence = signals::make (channels, 4000);
         signals::silence (silence);
         pair.runAndCompare (silence, {512}, "tail");
+    }
+}
+
+namespace
+{
+/** The "LadderFilter" effect as it was built on JUCE's classes: JUCE's ladder and dry/wet mixer, the
+    values brought into range the same way, non-finite samples silenced on the way in. */
+struct JuceLadderEffect
+{
+    juce::dsp::LadderFilter<float> ladder;
+    juce::dsp::DryWetMixer<float> mixer{0};
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        ladder.prepare (spec);
+        mixer.prepare (spec);
+    }
+
+    void set (double rate, double frequency, float resonance, float drive, int mode, float mix)
+    {
+        ladder.setCutoffFrequencyHz (filters::design::soundFrequency ((float)frequency, rate));
+        ladder.setResonance (juce::jlimit (0.0f, 1.0f, resonance));
+        ladder.setDrive (juce::jmax (1.0f, drive));
+        ladder.setMode (MorphLadder::modeFor (mode));
+        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix));
+    }
+
+    void process (juce::dsp::AudioBlock<float> block)
+    {
+        silenceNonFiniteSamples (block);
+        mixer.pushDrySamples (block);
+        ladder.process (juce::dsp::ProcessContextReplacing<float> (block));
+        mixer.mixWetSamples (block);
+    }
+};
+} // namespace
+
+TEST (MorphLadder, SoundsAsTheEffectOnJucesLadderAndMixer)
+{
+    // Moves of every value between blocks of irregular length (the glides and the mix ramp run across
+    // them), NaN and infinite samples among the noise, then silence. Equal as numbers: a fully wet,
+    // settled mix no longer adds the dry path times zero, which could only flip the sign of a zero.
+    struct Move
+    {
+        double frequency;
+        float resonance, drive;
+        int mode;
+        float mix;
+    };
+    const Move moves[] = {{1000.0, 0.8f, 1.5f, 4, 1.0f}, {250.0, 0.95f, 3.0f, 4, 1.0f}, {250.0, 0.95f, 3.0f, 6, 0.4f},
+                          {4000.0, 0.1f, 1.0f, 2, 0.4f}, {4000.0, 0.1f, 1.0f, 2, 1.0f}, {60.0, 1.0f, 8.0f, 1, 0.0f},
+                          {60.0, 1.0f, 8.0f, 5, 1.0f}};
+    const double rate = 48000.0;
+    EffectHarness effect (ids::LadderFilter, {{ids::frequency, 1000.0}, {ids::resonance, 0.8}, {ids::drive, 1.5},
+                                              {ids::mode, 4}, {ids::mix, 1.0}});
+    effect.prepare (rate, 512, 2);
+    JuceLadderEffect reference;
+    reference.prepare ({rate, 512, 2});
+
+    int step = 0;
+    for (const auto& m : moves)
+    {
+        effect.set (ids::frequency, m.frequency);
+        effect.set (ids::resonance, m.resonance);
+        effect.set (ids::drive, m.drive);
+        effect.set (ids::mode, m.mode);
+        effect.set (ids::mix, m.mix);
+        reference.set (rate, m.frequency, m.resonance, m.drive, m.mode, m.mix);
+
+        for (const auto silent : {false, true})
+        {
+            auto input = noise (2, 3000, step + 1, 0.7f);
+            if (silent)
+                signals::silence (input);
+            else
+            {
+                input.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+                input.setSample (1, 2000, std::numeric_limits<float>::infinity());
+            }
+            auto expected = input, actual = input;
+            const int lengths[] = {512, 97, 1, 400};
+            for (int start = 0, k = 0; start < input.getNumSamples(); ++k)
+            {
+                const auto n = juce::jmin (lengths[k % 4], input.getNumSamples() - start);
+                reference.process (juce::dsp::AudioBlock<float> (expected).getSubBlock ((size_t)start, (size_t)n));
+                auto block = juce::dsp::AudioBlock<float> (actual).getSubBlock ((size_t)start, (size_t)n);
+                effect.effect().process (juce::dsp::ProcessContextReplacing<float> (block));
+                start += n;
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i))
+                        << "move " << step << (silent ? ", silence" : ", noise") << ", channel " << ch << ", sample " << i;
+        }
+        ++step;
     }
 }
