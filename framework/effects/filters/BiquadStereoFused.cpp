@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #if defined(__x86_64__) && defined(__FMA__)
- #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 // Built for processors with AVX2 and FMA (see framework/CMakeLists.txt); called only where

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #if defined(__SSE__)
- #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace orvane::filters
@@ -16,8 +16,14 @@ namespace
 typedef float Lanes __attribute__ ((vector_size (16)));
 typedef int IntLanes __attribute__ ((vector_size (16)));
 
-inline Lanes splat (float x) noexcept { return Lanes{x, x, x, x}; }
-inline Lanes pair (float left, float right) noexcept { return Lanes{left, right, left, right}; }
+inline Lanes splat (float x) noexcept
+{
+    return Lanes{x, x, x, x};
+}
+inline Lanes pair (float left, float right) noexcept
+{
+    return Lanes{left, right, left, right};
+}
 
 /** juce::jlimit (low, high, x), lane by lane (for numbers: x is never NaN here). */
 inline Lanes limit (Lanes low, Lanes high, Lanes x) noexcept
@@ -211,8 +217,8 @@ void Ladder::processPair (size_t channel, float* left, float* right, size_t n, c
     auto saturate = [&] (Lanes x)
     {
         const auto index = scaler * limit (low, high, x) + offset;
-        const auto whole = __builtin_convertvector (index, IntLanes);
-        const auto fraction = index - __builtin_convertvector (whole, Lanes);
+        const auto whole = __builtin_convertvector(index, IntLanes);
+        const auto fraction = index - __builtin_convertvector(whole, Lanes);
 #if defined(__SSE2__)
         // Each point's value and rise in one load: {value L, value R, rise L, rise R}.
         const auto pointL = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (points + whole[0])));
@@ -271,8 +277,8 @@ void Ladder::processPair (size_t channel, float* left, float* right, size_t n, c
     else
     {
         Lanes a1s, b0s, b1s, feedbacks;
-        coefficients (cutoffTransformSmoother.getTargetValue(), scaledResonanceSmoother.getTargetValue(), a1s, b0s,
-                      b1s, feedbacks);
+        coefficients (cutoffTransformSmoother.getTargetValue(), scaledResonanceSmoother.getTargetValue(), a1s, b0s, b1s,
+                      feedbacks);
         run (
             [&] (size_t, Lanes& a1, Lanes& b0, Lanes& b1, Lanes& feedback)
             {

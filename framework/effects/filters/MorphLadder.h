@@ -6,11 +6,11 @@
 
 namespace orvane
 {
-/** Type "LadderFilter": a ladder filter with JUCE's law (filters::Ladder) with cutoff "frequency" (Hz), "resonance" (0..1), "drive"
-    (1 or more) and a 1-based "mode" (1 LPF12, 2 HPF12, 3 BPF12, 4 LPF24, 5 HPF24, 6 BPF24; other values are
-    taken as the nearest of these), followed by a dry/wet "mix" (0..1). Values outside what the ladder
-    accepts are brought to the nearest one it does (a missing drive reads as 0, which would make its gain
-    infinite). No latency. */
+/** Type "LadderFilter": a ladder filter with the law of JUCE's (filters::Ladder), with cutoff "frequency" (Hz),
+    "resonance" (0..1), "drive" (1 or more) and a 1-based "mode" (1 LPF12, 2 HPF12, 3 BPF12, 4 LPF24, 5 HPF24,
+    6 BPF24; other values are taken as the nearest of these), followed by a dry/wet "mix" (0..1). Values outside
+    what the ladder accepts are brought to the nearest one it does (a missing drive reads as 0, which would make
+    its gain infinite). No latency. */
 struct MorphLadder final : public MorphableEffect
 {
     MorphLadder (MacroChainEssentials& essentials, juce::ValueTree& element);

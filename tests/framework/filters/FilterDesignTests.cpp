@@ -206,7 +206,8 @@ TEST (BiquadCascade, FusedArithmeticStaysWithinRoundingOfTheExactForm)
         int cutSections;
         float amplitude;
     };
-    for (const auto& c : {Case{48000.0, 1, 0.25f}, Case{44100.0, 8, 1.0f}, Case{96000.0, 8, 0.5f}, Case{48000.0, 3, 0.0f}})
+    for (const auto& c :
+         {Case{48000.0, 1, 0.25f}, Case{44100.0, 8, 1.0f}, Case{96000.0, 8, 0.5f}, Case{48000.0, 3, 0.0f}})
     {
         auto designsAt = [&] (int block)
         {
@@ -264,8 +265,8 @@ TEST (BiquadCascade, FusedArithmeticStaysWithinRoundingOfTheExactForm)
                 for (int i = 0; i < length; ++i)
                 {
                     peak = std::max (peak, (double)std::abs (expected.getSample (ch, i)));
-                    largestError = std::max (
-                        largestError, (double)std::abs (fused.getSample (ch, i) - expected.getSample (ch, i)));
+                    largestError = std::max (largestError,
+                                             (double)std::abs (fused.getSample (ch, i) - expected.getSample (ch, i)));
                 }
         }
         if (c.amplitude == 0.0f)

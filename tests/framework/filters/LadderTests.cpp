@@ -125,9 +125,10 @@ TEST (Ladder, BitIdenticalThroughGlidesModeChangesAndResets)
             float cutoff, resonance, drive;
             int mode; // -1 keeps the mode, -2 resets
         };
-        const Move moves[] = {{3000.0f, 0.9f, 2.0f, -1}, {300.0f, 0.9f, 1.0f, -1}, {300.0f, 0.2f, 4.0f, -1},
-                              {5000.0f, 0.2f, 4.0f, (int)Mode::BPF24}, {100.0f, 1.0f, 1.0f, -2},
-                              {100.0f, 0.0f, 1.0f, (int)Mode::HPF12}, {100.0f, 0.0f, 1.0f, -1}};
+        const Move moves[] = {{3000.0f, 0.9f, 2.0f, -1}, {300.0f, 0.9f, 1.0f, -1},
+                              {300.0f, 0.2f, 4.0f, -1},  {5000.0f, 0.2f, 4.0f, (int)Mode::BPF24},
+                              {100.0f, 1.0f, 1.0f, -2},  {100.0f, 0.0f, 1.0f, (int)Mode::HPF12},
+                              {100.0f, 0.0f, 1.0f, -1}};
         int step = 0;
         for (const auto& m : moves)
         {
@@ -202,8 +203,9 @@ TEST (MorphLadder, SoundsAsTheEffectOnJucesLadderAndMixer)
                           {4000.0, 0.1f, 1.0f, 2, 0.4f}, {4000.0, 0.1f, 1.0f, 2, 1.0f}, {60.0, 1.0f, 8.0f, 1, 0.0f},
                           {60.0, 1.0f, 8.0f, 5, 1.0f}};
     const double rate = 48000.0;
-    EffectHarness effect (ids::LadderFilter, {{ids::frequency, 1000.0}, {ids::resonance, 0.8}, {ids::drive, 1.5},
-                                              {ids::mode, 4}, {ids::mix, 1.0}});
+    EffectHarness effect (
+        ids::LadderFilter,
+        {{ids::frequency, 1000.0}, {ids::resonance, 0.8}, {ids::drive, 1.5}, {ids::mode, 4}, {ids::mix, 1.0}});
     effect.prepare (rate, 512, 2);
     JuceLadderEffect reference;
     reference.prepare ({rate, 512, 2});
@@ -241,7 +243,8 @@ TEST (MorphLadder, SoundsAsTheEffectOnJucesLadderAndMixer)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < input.getNumSamples(); ++i)
                     ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i))
-                        << "move " << step << (silent ? ", silence" : ", noise") << ", channel " << ch << ", sample " << i;
+                        << "move " << step << (silent ? ", silence" : ", noise") << ", channel " << ch << ", sample "
+                        << i;
         }
         ++step;
     }
