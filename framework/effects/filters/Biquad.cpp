@@ -75,14 +75,25 @@ using stereo::StereoSection;
 
 } // namespace
 
-bool stereo::fusedCascadeAvailable() noexcept
+namespace
+{
+bool detectFusedCascade() noexcept
 {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-    static const bool available = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    return available;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 #else
     return false;
 #endif
+}
+
+// Decided once at load time, so that the audio thread never runs a guarded first-use initialisation.
+const bool fusedCascadeSupported = detectFusedCascade();
+} // namespace
+
+bool stereo::fusedCascadeAvailable() noexcept
+{
+    return fusedCascadeSupported;
 }
 
 namespace
