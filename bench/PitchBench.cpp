@@ -2,7 +2,10 @@
 
 #include "framework/effects/pitch/PitchEffects.h"
 
+#include <soundtouch/SoundTouch.h>
+
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -12,13 +15,10 @@ using bench::Values;
 
 /** Cost of one pitch effect on 48 kHz stereo in 512-sample blocks: a voiced input (a harmonic tone
     gliding slowly around G3, so the correction keeps working), or silence. */
-template <typename EffectClass>
-void runPitchEffect (benchmark::State& state, const juce::Identifier& type, const Values& values, bool silent)
+/** The voiced input of the pitch benches: a harmonic tone gliding slowly around G3 (four seconds,
+    stereo), or silence. */
+juce::AudioBuffer<float> makeVoicedSource (bool silent)
 {
-    bench::EffectSetup setup (type.toString(), values);
-    EffectClass effect (setup.essentials, setup.element);
-    effect.prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
-
     juce::AudioBuffer<float> source (2, static_cast<int> (bench::sampleRate) * 4);
     double phase = 0.0;
     for (int i = 0; i < source.getNumSamples(); ++i)
@@ -32,6 +32,17 @@ void runPitchEffect (benchmark::State& state, const juce::Identifier& type, cons
         for (int ch = 0; ch < 2; ++ch)
             source.setSample (ch, i, silent ? 0.0f : value);
     }
+    return source;
+}
+
+template <typename EffectClass>
+void runPitchEffect (benchmark::State& state, const juce::Identifier& type, const Values& values, bool silent)
+{
+    bench::EffectSetup setup (type.toString(), values);
+    EffectClass effect (setup.essentials, setup.element);
+    effect.prepare ({bench::sampleRate, static_cast<juce::uint32> (bench::blockSize), 2});
+
+    const auto source = makeVoicedSource (silent);
 
     const juce::ScopedNoDenormals noDenormals;
     bench::runBlocks (state, source, [&] (juce::dsp::AudioBlock<float> block)
@@ -101,6 +112,40 @@ void RERAZ_Silence (benchmark::State& state)
 {
     runPitchEffect<MorphRERAZ> (state, ids::RERAZ, reraz (7.0f), true);
 }
+
+/** The yardstick of the RERAZ rows: one stereo SoundTouch set up as RERAZ sets up its own (the
+    block's sample rate, default settings, up 7 semitones), fed the voiced input in 512-sample
+    blocks, interleaving in and out as RERAZ does. */
+void SoundTouchAlone_PitchUp7 (benchmark::State& state)
+{
+    soundtouch::SoundTouch shifter;
+    shifter.setSampleRate (static_cast<unsigned> (bench::sampleRate));
+    shifter.setChannels (2);
+    shifter.setPitchSemiTones (7);
+
+    const auto source = makeVoicedSource (false);
+    std::vector<float> interleaved (2 * bench::blockSize);
+
+    const juce::ScopedNoDenormals noDenormals;
+    bench::runBlocks (state, source,
+                      [&] (juce::AudioBuffer<float>& buffer)
+                      {
+                          for (int ch = 0; ch < 2; ++ch)
+                          {
+                              const float* src = buffer.getReadPointer (ch);
+                              for (int j = 0; j < bench::blockSize; ++j)
+                                  interleaved[(size_t)(2 * j + ch)] = src[j];
+                          }
+                          shifter.putSamples (interleaved.data(), bench::blockSize);
+                          const auto received = static_cast<int> (shifter.receiveSamples (interleaved.data(), bench::blockSize));
+                          for (int ch = 0; ch < 2; ++ch)
+                          {
+                              float* dst = buffer.getWritePointer (ch);
+                              for (int j = 0; j < received; ++j)
+                                  dst[j] = interleaved[(size_t)(2 * j + ch)];
+                          }
+                      });
+}
 } // namespace
 
 BENCHMARK (Gilmot_Plain);
@@ -112,3 +157,4 @@ BENCHMARK (PellomTune_Silence);
 BENCHMARK (RERAZ_NoPitch);
 BENCHMARK (RERAZ_PitchUp7);
 BENCHMARK (RERAZ_Silence);
+BENCHMARK (SoundTouchAlone_PitchUp7);
