@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // The chew shaper runs per sample and channel: on processors with AVX2 a second copy of its loop,
 // chosen once at load time, runs eight samples at a time instead of four. The copy has no FMA, so it
@@ -135,6 +136,9 @@ void RerazDelay::prepare (const juce::dsp::ProcessSpec& spec, float pitchSemiton
     pingpongValues.assign ((size_t)chunkSize, 0.0f);
     chewThresholds.assign ((size_t)chunkSize, 0.0f);
     chewExponents.assign ((size_t)chunkSize, 0.0f);
+    for (auto* perSample : {&spanFractions, &modulationDepths, &modulationValues, &feedbackGains, &readLags,
+                            &lowpassPoles, &reverseValues, &forwardMix, &backwardMix, &wetGains, &dryMix})
+        perSample->assign ((size_t)chunkSize, 0.0f);
     dcInput.assign (channels, 0.0);
     dcOutput.assign (channels, 0.0);
     lowpassState.assign (channels, 0.0);
@@ -324,10 +328,6 @@ void RerazDelay::shiftLoop (int n, int channels) noexcept
 void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n,
                                int channels) noexcept
 {
-    const float fs = sampleRate;
-    const bool active = shiftingWasActive;
-    const float targetLatency = blockLatency;
-
     // 1. Ask for a changed pitch; the timer applies it off the audio thread.
     if (pitch != lastRequestedPitch)
     {
@@ -336,7 +336,23 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         lastRequestedPitch = pitch;
     }
 
-    // 2. Delay times per sample and channel, as fractions of the 0.02..6 s span.
+    // Each step first runs what all channels share sample by sample, then each channel's own loop
+    // over the chunk. Every value is computed as it was with the channels inside each sample.
+    computeDelayFractions (n, channels);
+    readFeedback (block, blockStart, n, channels);
+    conditionLoop (n, channels);
+    if (shiftingWasActive)
+        shiftLoop (n, channels);
+    lowpassLoop (n, channels);
+    writeOutput (dryStart, n, channels);
+
+    firstChunk = false;
+}
+
+// 2. Delay times per sample and channel, as fractions of the 0.02..6 s span.
+void RerazDelay::computeDelayFractions (int n, int channels) noexcept
+{
+    const float fs = sampleRate;
     const float spanSamples = 5.98f * fs;
     const auto rateHz = (1.4f * modFreq + 0.15f) * (1.4f * modFreq + 0.15f);
     const double phaseStep = static_cast<double> (rateHz) / fs;
@@ -345,20 +361,26 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
     double phasorSin = std::sin (twoPi * modulationPhase), phasorCos = std::cos (twoPi * modulationPhase);
     const double stepSin = std::sin (twoPi * phaseStep), stepCos = std::cos (twoPi * phaseStep);
 
+    float* offsets = pingpongValues.data();
+    float* spans = spanFractions.data();
+    float* depths = modulationDepths.data();
+    float* modulations = modulationValues.data();
+
     for (int j = 0; j < n; ++j)
     {
         const float d = timeSmoother.getNextValue();
         const float amount = clampUnit (modAmountSmoother.getNextValue());
-        const float offset = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
-        pingpongValues[(size_t)j] = offset;
+        offsets[j] = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
 
-        float spanFraction = syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d;
-        spanFraction = clampUnit (spanFraction);
+        const float spanFraction =
+            syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d;
+        spans[j] = clampUnit (spanFraction);
 
         if (firstChunk && j == 0)
             depthSmoother.jump (amount);
         const float depth = clampUnit (depthSmoother.next (amount, depthTime));
         const float q = 0.36f * depth * depth * depth * depth;
+        depths[j] = q;
 
         modulationPhase += phaseStep;
         if (modulationPhase >= 1.0) // floor is 0 below 1 (and the phase is never negative)
@@ -366,39 +388,68 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         const double rotatedSin = phasorSin * stepCos + phasorCos * stepSin;
         phasorCos = phasorCos * stepCos - phasorSin * stepSin;
         phasorSin = rotatedSin;
-        const float modulation = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (phasorSin)) * q : 0.0f;
+        modulations[j] = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (phasorSin)) * q : 0.0f;
+    }
 
-        for (int k = 0; k < channels; ++k)
+    for (int k = 0; k < channels; ++k)
+    {
+        float* fractions = delayFractions[(size_t)k].data();
+        DampedSmoother smoother = delaySmoother[(size_t)k];
+        // The rounded fraction depends on factor * span alone: it is recomputed only when that moves.
+        float lastProduct = std::numeric_limits<float>::quiet_NaN(), fraction = 0.0f;
+
+        for (int j = 0; j < n; ++j)
         {
-            const float factor = pingPost ? 1.0f : pingPongFactor (k, channels, offset);
-            const float fraction = roundNonNegative (factor * spanFraction * spanSamples) / spanSamples;
-            auto& smoother = delaySmoother[(size_t)k];
+            const float factor = pingPost ? 1.0f : pingPongFactor (k, channels, offsets[j]);
+            const float product = factor * spans[j];
+            if (!(product == lastProduct))
+            {
+                lastProduct = product;
+                fraction = roundNonNegative (product * spanSamples) / spanSamples;
+            }
             if (firstChunk && j == 0)
                 smoother.jump (fraction);
             const float smoothed = smoother.next (fraction, delayTime);
-            delayFractions[(size_t)k][(size_t)j] = smoothed * (1.0f - q) + modulation;
+            fractions[j] = smoothed * (1.0f - depths[j]) + modulations[j];
         }
+        delaySmoother[(size_t)k] = smoother;
     }
+}
 
-    // 3. Feedback read: input plus the line, read one delay time (less the shifter's latency) back.
+// 3. Feedback read: input plus the line, read one delay time (less the shifter's latency) back.
+void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block, int blockStart, int n,
+                               int channels) noexcept
+{
+    const float fs = sampleRate;
+    const float targetLatency = blockLatency;
+    float* gains = feedbackGains.data();
+    float* lags = readLags.data();
     for (int j = 0; j < n; ++j)
     {
-        const float g = feedbackSmoother.getNextValue();
-        const float lag = latencySmoother[0].next (targetLatency, latencyTime);
-
-        for (int k = 0; k < channels; ++k)
-        {
-            const float fraction = delayFractions[(size_t)k][(size_t)j];
-            const float distance =
-                std::max ((fraction * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
-            const float read =
-                readInterpolated (delayLine[(size_t)k].data(), lineLength, static_cast<double> (writePosition + j) - distance);
-            const float input = block.getChannelPointer ((size_t)k)[blockStart + j];
-            loopBuffer[(size_t)k][(size_t)j] = (std::isfinite (input) ? input : 0.0f) + g * read;
-        }
+        gains[j] = feedbackSmoother.getNextValue();
+        lags[j] = latencySmoother[0].next (targetLatency, latencyTime);
     }
 
-    // 4. Loop conditioning: DC blocker and limiter, then the chew shaper over the chunk.
+    for (int k = 0; k < channels; ++k)
+    {
+        const float* fractions = delayFractions[(size_t)k].data();
+        const float* line = delayLine[(size_t)k].data();
+        const float* input = block.getChannelPointer ((size_t)k) + blockStart;
+        float* loop = loopBuffer[(size_t)k].data();
+        for (int j = 0; j < n; ++j)
+        {
+            const float distance =
+                std::max ((fractions[j] * 5.98f + 0.02f) * fs - lags[j], static_cast<float> (minimumReadSamples));
+            const float read =
+                readInterpolated (line, lineLength, static_cast<double> (writePosition + j) - distance);
+            loop[j] = (std::isfinite (input[j]) ? input[j] : 0.0f) + gains[j] * read;
+        }
+    }
+}
+
+// 4. Loop conditioning: DC blocker and limiter, then the chew shaper over the chunk.
+void RerazDelay::conditionLoop (int n, int channels) noexcept
+{
     float cachedChew = -1.0f, threshold = 0.0f, exponent = 0.0f;
     bool chewing = false;
     for (int j = 0; j < n; ++j)
@@ -413,37 +464,52 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
         chewing = chewing || chew > 0.0f;
         chewThresholds[(size_t)j] = threshold;
         chewExponents[(size_t)j] = exponent;
+    }
 
-        for (int k = 0; k < channels; ++k)
+    const double coefficient = dcCoefficient;
+    for (int k = 0; k < channels; ++k)
+    {
+        float* loop = loopBuffer[(size_t)k].data();
+        double lastInput = dcInput[(size_t)k], lastOutput = dcOutput[(size_t)k];
+        DampedSmoother limiter = limiterSmoother[(size_t)k];
+        for (int j = 0; j < n; ++j)
         {
-            const auto x = static_cast<double> (loopBuffer[(size_t)k][(size_t)j]);
-            const double blocked = x - dcInput[(size_t)k] + dcCoefficient * dcOutput[(size_t)k];
-            dcInput[(size_t)k] = x;
-            dcOutput[(size_t)k] = std::isfinite (blocked) ? blocked : 0.0;
-            auto y = static_cast<float> (dcOutput[(size_t)k]);
+            const auto x = static_cast<double> (loop[j]);
+            const double blocked = x - lastInput + coefficient * lastOutput;
+            lastInput = x;
+            lastOutput = std::isfinite (blocked) ? blocked : 0.0;
+            const auto y = static_cast<float> (lastOutput);
 
             const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
-            auto& limiter = limiterSmoother[(size_t)k];
             const float gain =
                 limiter.next (target, limiter.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
-            loopBuffer[(size_t)k][(size_t)j] = std::clamp (gain * y, -1.0f, 1.0f);
+            loop[j] = std::clamp (gain * y, -1.0f, 1.0f);
         }
+        dcInput[(size_t)k] = lastInput;
+        dcOutput[(size_t)k] = lastOutput;
+        limiterSmoother[(size_t)k] = limiter;
     }
 
     if (chewing) // a chew of 0 leaves the loop as it is
         for (int k = 0; k < channels; ++k)
             shapeChewBlock (loopBuffer[(size_t)k].data(), chewThresholds.data(), chewExponents.data(), n);
+}
 
-    // 5. Pitch shift.
-    if (active)
-        shiftLoop (n, channels);
-
-    // 6. Low-pass.
+// 6. Low-pass.
+void RerazDelay::lowpassLoop (int n, int channels) noexcept
+{
+    const float fs = sampleRate;
+    float* poles = lowpassPoles.data();
+    bool filtering = false, everySample = true;
     for (int j = 0; j < n; ++j)
     {
         const float amount = clampUnit (lowpassSmoother.getNextValue());
         if (amount <= 0.0f)
+        {
+            poles[j] = -1.0f; // this sample passes unfiltered
+            everySample = false;
             continue;
+        }
 
         if (amount != cachedLowpass)
         {
@@ -452,21 +518,54 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             const double cutoff = std::pow (10.0, low + (high - low) * (1.0 - amount));
             lowpassPole = static_cast<float> (std::exp (-twoPi * cutoff / fs));
         }
-
-        for (int k = 0; k < channels; ++k)
-        {
-            auto& state = lowpassState[(size_t)k];
-            state = (1.0 - lowpassPole) * loopBuffer[(size_t)k][(size_t)j] + lowpassPole * state;
-            loopBuffer[(size_t)k][(size_t)j] = static_cast<float> (state);
-        }
+        poles[j] = lowpassPole;
+        filtering = true;
     }
+    if (!filtering)
+        return;
 
-    // 7. Output: forwards and backwards reads, equal-power blends; then write the loop.
+    for (int k = 0; k < channels; ++k)
+    {
+        float* loop = loopBuffer[(size_t)k].data();
+        double state = lowpassState[(size_t)k];
+        if (everySample)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                state = (1.0 - poles[j]) * loop[j] + poles[j] * state;
+                loop[j] = static_cast<float> (state);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                if (poles[j] < 0.0f)
+                    continue;
+                state = (1.0 - poles[j]) * loop[j] + poles[j] * state;
+                loop[j] = static_cast<float> (state);
+            }
+        }
+        lowpassState[(size_t)k] = state;
+    }
+}
+
+// 7. Output: forwards and backwards reads, equal-power blends; then write the loop.
+void RerazDelay::writeOutput (int dryStart, int n, int channels) noexcept
+{
+    const float fs = sampleRate;
+    const float targetLatency = blockLatency;
+    float* reverses = reverseValues.data();
+    float* lags = readLags.data();
+    float* forwardGains = forwardMix.data();
+    float* backwardGains = backwardMix.data();
+    float* wets = wetGains.data();
+    float* dryGains = dryMix.data();
     for (int j = 0; j < n; ++j)
     {
         const float r = clampUnit (reverseSmoother.getNextValue());
         const float w = clampUnit (wetSmoother.getNextValue());
-        const float lag = latencySmoother[1].next (targetLatency, latencyTime);
+        lags[j] = latencySmoother[1].next (targetLatency, latencyTime);
 
         if (r != cachedReverse)
         {
@@ -480,29 +579,41 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             wetSin = std::sin (w * halfPi);
             wetCos = std::cos (w * halfPi);
         }
+        reverses[j] = r;
+        forwardGains[j] = reverseCos;
+        backwardGains[j] = reverseSin;
+        wets[j] = wetSin;
+        dryGains[j] = wetCos;
+    }
+    const float* offsets = pingpongValues.data();
 
-        const float offset = pingpongValues[(size_t)j];
-        const auto now = static_cast<double> (writePosition);
+    for (int k = 0; k < channels; ++k)
+    {
+        const float* fractions = delayFractions[(size_t)k].data();
+        const float* loop = loopBuffer[(size_t)k].data();
+        float* line = delayLine[(size_t)k].data();
+        float* out = dryBuffer[(size_t)k].data() + dryStart;
+        DampedSmoother post = postPingPongSmoother[(size_t)k];
+        int counter = reverseCounter[(size_t)k];
+        int position = writePosition;
 
-        for (int k = 0; k < channels; ++k)
+        for (int j = 0; j < n; ++j)
         {
-            const float fraction = delayFractions[(size_t)k][(size_t)j];
-            const float postTarget = pingPost ? pingPongFactor (k, channels, offset) : 1.0f;
-            auto& postSmoother = postPingPongSmoother[(size_t)k];
+            const float postTarget = pingPost ? pingPongFactor (k, channels, offsets[j]) : 1.0f;
             if (firstChunk && j == 0)
-                postSmoother.jump (postTarget);
-            const float post = postSmoother.next (postTarget, postPingPongTime);
+                post.jump (postTarget);
+            const float postFactor = post.next (postTarget, postPingPongTime);
+            const float fraction = fractions[j];
+            const auto now = static_cast<double> (position);
 
-            const float* line = delayLine[(size_t)k].data();
             float backwards = 0.0f;
-            if (r > 0.0f)
+            if (reverses[j] > 0.0f)
             {
                 const double window = (static_cast<double> (fraction) * 5.98 + 0.02) * fs;
-                int& counter = reverseCounter[(size_t)k];
                 counter += 2;
                 if (static_cast<double> (counter) >= window)
                     counter = 0;
-                double offsetIn = counter - window * post + window;
+                double offsetIn = counter - window * postFactor + window;
                 if (offsetIn >= window || offsetIn < 0.0)
                 {
                     offsetIn = std::fmod (offsetIn, window);
@@ -519,22 +630,23 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
             }
 
             float forwards = 0.0f;
-            if (r < 1.0f)
+            if (reverses[j] < 1.0f)
             {
-                const float distance =
-                    std::max ((fraction * post * 5.98f + 0.02f) * fs - lag, static_cast<float> (minimumReadSamples));
+                const float distance = std::max ((fraction * postFactor * 5.98f + 0.02f) * fs - lags[j],
+                                                 static_cast<float> (minimumReadSamples));
                 forwards = readInterpolated (line, lineLength, now - distance);
             }
 
-            float& out = dryBuffer[(size_t)k][(size_t)(dryStart + j)];
-            out = (reverseCos * forwards + reverseSin * backwards) * wetSin + wetCos * out;
-            delayLine[(size_t)k][(size_t)writePosition] = loopBuffer[(size_t)k][(size_t)j];
+            out[j] = (forwardGains[j] * forwards + backwardGains[j] * backwards) * wets[j] + dryGains[j] * out[j];
+            line[position] = loop[j];
+            position = position + 1 < lineLength ? position + 1 : 0;
         }
 
-        writePosition = writePosition + 1 < lineLength ? writePosition + 1 : 0;
+        postPingPongSmoother[(size_t)k] = post;
+        reverseCounter[(size_t)k] = counter;
     }
 
-    // 8.
-    firstChunk = false;
+    for (int j = 0; j < n; ++j)
+        writePosition = writePosition + 1 < lineLength ? writePosition + 1 : 0;
 }
 } // namespace orvane

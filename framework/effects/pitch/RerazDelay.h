@@ -143,6 +143,11 @@ private:
     void processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length, int channels) noexcept;
     void processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n,
                        int channels) noexcept;
+    void computeDelayFractions (int n, int channels) noexcept;
+    void readFeedback (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int channels) noexcept;
+    void conditionLoop (int n, int channels) noexcept;
+    void lowpassLoop (int n, int channels) noexcept;
+    void writeOutput (int dryStart, int n, int channels) noexcept;
     float pingPongFactor (int channel, int channels, float offset) const noexcept;
     void configureShifters (double pitch);
     void shiftLoop (int n, int channels) noexcept;
@@ -166,6 +171,9 @@ private:
 
     std::vector<std::vector<float>> delayLine, loopBuffer, delayFractions, dryBuffer;
     std::vector<float> interleaved, pingpongValues, chewThresholds, chewExponents;
+    // per-sample values of a chunk that every channel shares
+    std::vector<float> spanFractions, modulationDepths, modulationValues, feedbackGains, readLags, lowpassPoles;
+    std::vector<float> reverseValues, forwardMix, backwardMix, wetGains, dryMix;
     std::vector<double> dcInput, dcOutput, lowpassState;
     std::vector<float> limiterGain;
     std::vector<int> reverseCounter;
