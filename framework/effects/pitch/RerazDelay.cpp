@@ -60,6 +60,15 @@ ORVANE_CHEW_LOOP_CLONES void shapeChewBlock (float* __restrict samples, const fl
         samples[j] = RerazDelay::shapeChew (samples[j], thresholds[j], exponents[j]);
 }
 
+/** Whether the first n values are all equal. */
+bool allSame (const float* values, int n) noexcept
+{
+    for (int j = 1; j < n; ++j)
+        if (values[j] != values[0])
+            return false;
+    return true;
+}
+
 /** std::round for 0 <= v < 2^52 without a library call: v + 0.5 is exact in double there, and
     truncation is floor for what is not negative. Anything else goes to std::round. */
 forcedinline float roundNonNegative (float v) noexcept
@@ -239,14 +248,6 @@ void RerazDelay::setPitch (float semitones) noexcept
 }
 
 //==============================================================================
-float RerazDelay::pingPongFactor (int channel, int channels, float offset) const noexcept
-{
-    if (channels <= 1 || offset == 0.0f)
-        return 1.0f;
-    const float y = static_cast<float> (channel) / static_cast<float> (channels - 1);
-    return offset > 0.0f ? 1.0f - offset * y : 1.0f - std::abs (offset) * (1.0f - y);
-}
-
 void RerazDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const int channels = std::min (numChannels, static_cast<int> (block.getNumChannels()));
@@ -391,25 +392,50 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
         modulations[j] = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (phasorSin)) * q : 0.0f;
     }
 
+    // With the time and the ping-pong offset holding over the chunk and a channel's smoother at
+    // rest, the channel's fraction is one value and only the modulation moves.
+    const bool steady = allSame (offsets, n) && allSame (spans, n);
+
     for (int k = 0; k < channels; ++k)
     {
         float* fractions = delayFractions[(size_t)k].data();
         DampedSmoother smoother = delaySmoother[(size_t)k];
+        const float position = channels > 1 ? static_cast<float> (k) / static_cast<float> (channels - 1) : 0.0f;
+        const auto factorAt = [&] (float offset)
+        { return pingPost || channels <= 1 ? 1.0f : pingPongFactorAt (position, offset); };
+
         // The rounded fraction depends on factor * span alone: it is recomputed only when that moves.
         float lastProduct = std::numeric_limits<float>::quiet_NaN(), fraction = 0.0f;
-
-        for (int j = 0; j < n; ++j)
+        const auto fractionFor = [&] (float product)
         {
-            const float factor = pingPost ? 1.0f : pingPongFactor (k, channels, offsets[j]);
-            const float product = factor * spans[j];
             if (!(product == lastProduct))
             {
                 lastProduct = product;
                 fraction = roundNonNegative (product * spanSamples) / spanSamples;
             }
+            return fraction;
+        };
+
+        if (steady)
+        {
+            const float held = fractionFor (factorAt (offsets[0]) * spans[0]);
+            if (firstChunk)
+                smoother.jump (held);
+            if (smoother.isSettledAt (held))
+            {
+                for (int j = 0; j < n; ++j)
+                    fractions[j] = held * (1.0f - depths[j]) + modulations[j];
+                delaySmoother[(size_t)k] = smoother;
+                continue;
+            }
+        }
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float target = fractionFor (factorAt (offsets[j]) * spans[j]);
             if (firstChunk && j == 0)
-                smoother.jump (fraction);
-            const float smoothed = smoother.next (fraction, delayTime);
+                smoother.jump (target);
+            const float smoothed = smoother.next (target, delayTime);
             fractions[j] = smoothed * (1.0f - depths[j]) + modulations[j];
         }
         delaySmoother[(size_t)k] = smoother;
@@ -596,13 +622,23 @@ void RerazDelay::writeOutput (int dryStart, int n, int channels) noexcept
         DampedSmoother post = postPingPongSmoother[(size_t)k];
         int counter = reverseCounter[(size_t)k];
         int position = writePosition;
+        const float channelPosition =
+            channels > 1 ? static_cast<float> (k) / static_cast<float> (channels - 1) : 0.0f;
+        const bool spread = pingPost && channels > 1;
+        if (!spread && firstChunk)
+            post.jump (1.0f);
+        const bool postAtRest = !spread && post.isSettledAt (1.0f); // the factor is 1 all through
 
         for (int j = 0; j < n; ++j)
         {
-            const float postTarget = pingPost ? pingPongFactor (k, channels, offsets[j]) : 1.0f;
-            if (firstChunk && j == 0)
-                post.jump (postTarget);
-            const float postFactor = post.next (postTarget, postPingPongTime);
+            float postFactor = 1.0f;
+            if (!postAtRest)
+            {
+                const float postTarget = spread ? pingPongFactorAt (channelPosition, offsets[j]) : 1.0f;
+                if (firstChunk && j == 0)
+                    post.jump (postTarget);
+                postFactor = post.next (postTarget, postPingPongTime);
+            }
             const float fraction = fractions[j];
             const auto now = static_cast<double> (position);
 

@@ -52,6 +52,11 @@ struct DampedSmoother
         current = value;
         return static_cast<float> (value);
     }
+    /** Whether next (target) would return the target unchanged and leave the state as it is. */
+    bool isSettledAt (float target) const noexcept
+    {
+        return current == static_cast<double> (target) && velocity == 0.0;
+    }
     /** Sets the value to the target at once, with no velocity. */
     void jump (float target) noexcept
     {
@@ -148,7 +153,13 @@ private:
     void conditionLoop (int n, int channels) noexcept;
     void lowpassLoop (int n, int channels) noexcept;
     void writeOutput (int dryStart, int n, int channels) noexcept;
-    float pingPongFactor (int channel, int channels, float offset) const noexcept;
+    /** The ping-pong factor of a channel at position y (0 for the first channel, 1 for the last). */
+    static float pingPongFactorAt (float y, float offset) noexcept
+    {
+        if (offset == 0.0f)
+            return 1.0f;
+        return offset > 0.0f ? 1.0f - offset * y : 1.0f - std::abs (offset) * (1.0f - y);
+    }
     void configureShifters (double pitch);
     void shiftLoop (int n, int channels) noexcept;
 
