@@ -367,20 +367,31 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
     float* depths = modulationDepths.data();
     float* modulations = modulationValues.data();
 
+    // A modulation amount that holds, with its depth smoother at rest on it, gives one depth.
+    const float heldAmount = clampUnit (modAmountSmoother.getTargetValue());
+    const bool depthHolds = !firstChunk && !modAmountSmoother.isSmoothing() &&
+                            depthSmoother.skipWhileResting (heldAmount, depthTime, n);
+    const float heldDepth = clampUnit (heldAmount);
+    const float heldQ = 0.36f * heldDepth * heldDepth * heldDepth * heldDepth;
+
     for (int j = 0; j < n; ++j)
     {
         const float d = timeSmoother.getNextValue();
-        const float amount = clampUnit (modAmountSmoother.getNextValue());
         offsets[j] = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
 
         const float spanFraction =
             syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d;
         spans[j] = clampUnit (spanFraction);
 
-        if (firstChunk && j == 0)
-            depthSmoother.jump (amount);
-        const float depth = clampUnit (depthSmoother.next (amount, depthTime));
-        const float q = 0.36f * depth * depth * depth * depth;
+        float q = heldQ;
+        if (!depthHolds)
+        {
+            const float amount = clampUnit (modAmountSmoother.getNextValue());
+            if (firstChunk && j == 0)
+                depthSmoother.jump (amount);
+            const float depth = clampUnit (depthSmoother.next (amount, depthTime));
+            q = 0.36f * depth * depth * depth * depth;
+        }
         depths[j] = q;
 
         modulationPhase += phaseStep;
@@ -421,7 +432,7 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
             const float held = fractionFor (factorAt (offsets[0]) * spans[0]);
             if (firstChunk)
                 smoother.jump (held);
-            if (smoother.isSettledAt (held))
+            if (smoother.skipWhileResting (held, delayTime, n))
             {
                 for (int j = 0; j < n; ++j)
                     fractions[j] = held * (1.0f - depths[j]) + modulations[j];
@@ -497,23 +508,35 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
     {
         float* loop = loopBuffer[(size_t)k].data();
         double lastInput = dcInput[(size_t)k], lastOutput = dcOutput[(size_t)k];
-        DampedSmoother limiter = limiterSmoother[(size_t)k];
+        float largest = 0.0f;
         for (int j = 0; j < n; ++j)
         {
             const auto x = static_cast<double> (loop[j]);
             const double blocked = x - lastInput + coefficient * lastOutput;
             lastInput = x;
             lastOutput = std::isfinite (blocked) ? blocked : 0.0;
-            const auto y = static_cast<float> (lastOutput);
-
-            const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
-            const float gain =
-                limiter.next (target, limiter.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
-            loop[j] = std::clamp (gain * y, -1.0f, 1.0f);
+            loop[j] = static_cast<float> (lastOutput);
+            largest = std::max (largest, std::abs (loop[j]));
         }
         dcInput[(size_t)k] = lastInput;
         dcOutput[(size_t)k] = lastOutput;
-        limiterSmoother[(size_t)k] = limiter;
+
+        // Within +-1 the limiter's target is 1 at every sample; resting there, its gain is 1 and
+        // the loop stays as blocked.
+        auto& limiter = limiterSmoother[(size_t)k];
+        if (largest <= 1.0f && limiter.skipWhileResting (1.0f, limiterRelease, n))
+            continue;
+
+        DampedSmoother moving = limiter;
+        for (int j = 0; j < n; ++j)
+        {
+            const float y = loop[j];
+            const float target = std::min (1.0f / std::max (std::abs (y), 0.000001f), 1.0f);
+            const float gain =
+                moving.next (target, moving.current > static_cast<double> (target) ? limiterAttack : limiterRelease);
+            loop[j] = std::clamp (gain * y, -1.0f, 1.0f);
+        }
+        limiter = moving;
     }
 
     if (chewing) // a chew of 0 leaves the loop as it is
@@ -627,7 +650,7 @@ void RerazDelay::writeOutput (int dryStart, int n, int channels) noexcept
         const bool spread = pingPost && channels > 1;
         if (!spread && firstChunk)
             post.jump (1.0f);
-        const bool postAtRest = !spread && post.isSettledAt (1.0f); // the factor is 1 all through
+        const bool postAtRest = !spread && post.skipWhileResting (1.0f, postPingPongTime, n); // 1 all through
 
         for (int j = 0; j < n; ++j)
         {

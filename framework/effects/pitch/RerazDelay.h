@@ -52,10 +52,26 @@ struct DampedSmoother
         current = value;
         return static_cast<float> (value);
     }
-    /** Whether next (target) would return the target unchanged and leave the state as it is. */
-    bool isSettledAt (float target) const noexcept
+    /** Advances n samples at once where next (target) would return the target n times: the value
+        rests on the target and at most a residual velocity is left to decay (after a glide that
+        takes a few minutes to reach zero). Returns false, changing nothing, where that is not so.
+        The velocity takes next()'s own steps, so the state is the same as after n calls.
+        It holds because the velocity only shrinks: if the first step's value rounds to the
+        target, every later one does. */
+    bool skipWhileResting (float targetValue, const Coefficients& c, int n) noexcept
     {
-        return current == static_cast<double> (target) && velocity == 0.0;
+        const double target = targetValue;
+        if (current != target)
+            return false;
+        const double change = 0.0;
+        if (velocity != 0.0 && target + (change + (velocity + c.omega * change) * c.inverseRate) * c.decay != target)
+            return false;
+        for (int j = 0; j < n && velocity != 0.0; ++j)
+        {
+            const double temp = (velocity + c.omega * change) * c.inverseRate;
+            velocity = (velocity - c.omega * temp) * c.decay;
+        }
+        return true;
     }
     /** Sets the value to the target at once, with no velocity. */
     void jump (float target) noexcept

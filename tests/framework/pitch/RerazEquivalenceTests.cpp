@@ -33,7 +33,7 @@ const Settings settingsTable[] = {
 };
 
 /** Runs both forms over the input in blocks of the given sizes (cycled), with the targets moved
-    part-way through so that every smoother glides, and expects every output sample to be the same bit for bit. */
+    half-way through so that every smoother glides, and expects every output sample to be the same bit for bit. */
 void expectSameOutput (const Settings& s, const juce::AudioBuffer<float>& input, int preparedBlock,
                        std::initializer_list<int> blockSizes)
 {
@@ -133,6 +133,19 @@ TEST (RerazEquivalence, SilenceAndSmallChunksMatchToo)
         expectSameOutput (s, signals::make (2, 3 * 48000), 512, {512});
         // A host that prepared 100-sample blocks gets 100-sample chunks.
         expectSameOutput (s, tone (2, 3 * 48000), 100, {100, 63, 250});
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST (RerazEquivalence, LongRunsWhereTheSmoothersComeToRestMatchToo)
+{
+    // The smoothers take seconds to rest on their targets and minutes for their last velocity to
+    // die out; a long run holds the chunks that skip them, then the move half-way wakes them.
+    for (const int settings : {0, 2})
+    {
+        SCOPED_TRACE (settingsTable[settings].name);
+        expectSameOutput (settingsTable[settings], tone (2, 40 * 48000), 512, {512});
         if (testing::Test::HasFatalFailure())
             return;
     }
