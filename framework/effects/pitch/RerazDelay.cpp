@@ -69,6 +69,15 @@ bool allSame (const float* values, int n) noexcept
     return true;
 }
 
+/** Whether the first n values are all zero (of either sign). */
+bool allZero (const float* values, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        if (values[j] != 0.0f)
+            return false;
+    return true;
+}
+
 /** std::round for 0 <= v < 2^52 without a library call: v + 0.5 is exact in double there, and
     truncation is floor for what is not negative. Anything else goes to std::round. */
 forcedinline float roundNonNegative (float v) noexcept
@@ -541,7 +550,13 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
 
     if (chewing) // a chew of 0 leaves the loop as it is
         for (int k = 0; k < channels; ++k)
-            shapeChewBlock (loopBuffer[(size_t)k].data(), chewThresholds.data(), chewExponents.data(), n);
+        {
+            float* loop = loopBuffer[(size_t)k].data();
+            if (allZero (loop, n)) // a silent loop: the shaper gives +0 for either zero
+                std::fill (loop, loop + n, 0.0f);
+            else
+                shapeChewBlock (loop, chewThresholds.data(), chewExponents.data(), n);
+        }
 }
 
 // 6. Low-pass.

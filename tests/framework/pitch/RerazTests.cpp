@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 using namespace orvane;
 using namespace orvane::test;
 namespace ids = ChainIds;
@@ -333,6 +336,9 @@ TEST (RerazChew, ShaperMatchesItsPowerFormAndNoChewLeavesTheLoop)
                 }
                 worst = std::max (worst, std::abs (static_cast<double> (fast) - reference (y, threshold, exponent)));
             }
+        // A silent loop skips the shaper and is set to +0, which is what the shaper gives for either zero.
+        for (const float zero : {0.0f, -0.0f})
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (RerazDelay::shapeChew (zero, threshold, exponent)), 0u) << chew;
     }
     EXPECT_LT (worst, 1.0e-6); // measured about 2e-7
 }
