@@ -149,7 +149,6 @@ void RerazDelay::prepare (const juce::dsp::ProcessSpec& spec, float pitchSemiton
     delayLine.assign (channels, std::vector<float> ((size_t)lineLength, 0.0f));
     loopBuffer.assign (channels, std::vector<float> ((size_t)chunkSize, 0.0f));
     delayFractions.assign (channels, std::vector<float> ((size_t)chunkSize, 0.0f));
-    dryBuffer.assign (channels, std::vector<float> ((size_t)maxBlock, 0.0f));
     interleaved.assign ((size_t)(channelsPerShifter * chunkSize), 0.0f);
     pingpongValues.assign ((size_t)chunkSize, 0.0f);
     chewThresholds.assign ((size_t)chunkSize, 0.0f);
@@ -271,12 +270,6 @@ void RerazDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
 void RerazDelay::processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length,
                                  int channels) noexcept
 {
-    for (int c = 0; c < channels; ++c)
-    {
-        const float* src = block.getChannelPointer ((size_t)c) + start;
-        std::copy (src, src + length, dryBuffer[(size_t)c].begin());
-    }
-
     const bool active = !(std::abs (pitch) <= 0.005f && std::abs (appliedPitch.load()) <= 0.005f);
     blockLatency = static_cast<float> (active ? shifterLatency.load() : 0);
     if (active != shiftingWasActive || firstChunk)
@@ -289,15 +282,8 @@ void RerazDelay::processSegment (const juce::dsp::AudioBlock<float>& block, int 
     for (int done = 0; done < length;)
     {
         const int n = std::min (chunkSize, length - done);
-        processChunk (block, start + done, done, n, channels);
+        processChunk (block, start + done, n, channels);
         done += n;
-    }
-
-    for (int c = 0; c < channels; ++c)
-    {
-        float* dst = block.getChannelPointer ((size_t)c) + start;
-        const auto& out = dryBuffer[(size_t)c];
-        std::copy (out.begin(), out.begin() + length, dst);
     }
 }
 
@@ -335,7 +321,7 @@ void RerazDelay::shiftLoop (int n, int channels) noexcept
     }
 }
 
-void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n,
+void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int n,
                                int channels) noexcept
 {
     // 1. Ask for a changed pitch; the timer applies it off the audio thread.
@@ -354,7 +340,8 @@ void RerazDelay::processChunk (const juce::dsp::AudioBlock<float>& block, int bl
     if (shiftingWasActive)
         shiftLoop (n, channels);
     lowpassLoop (n, channels);
-    writeOutput (dryStart, n, channels);
+    // The output replaces the chunk's input in place: the feedback read has taken it by then.
+    writeOutput (block, blockStart, n, channels);
 
     firstChunk = false;
 }
@@ -615,7 +602,8 @@ void RerazDelay::lowpassLoop (int n, int channels) noexcept
 }
 
 // 7. Output: forwards and backwards reads, equal-power blends; then write the loop.
-void RerazDelay::writeOutput (int dryStart, int n, int channels) noexcept
+void RerazDelay::writeOutput (const juce::dsp::AudioBlock<float>& block, int blockStart, int n,
+                              int channels) noexcept
 {
     const float fs = sampleRate;
     const float targetLatency = blockLatency;
@@ -656,7 +644,7 @@ void RerazDelay::writeOutput (int dryStart, int n, int channels) noexcept
         const float* fractions = delayFractions[(size_t)k].data();
         const float* loop = loopBuffer[(size_t)k].data();
         float* line = delayLine[(size_t)k].data();
-        float* out = dryBuffer[(size_t)k].data() + dryStart;
+        float* out = block.getChannelPointer ((size_t)k) + blockStart; // the dry input, then the output
         DampedSmoother post = postPingPongSmoother[(size_t)k];
         int counter = reverseCounter[(size_t)k];
         int position = writePosition;

@@ -162,13 +162,12 @@ public:
 private:
     void timerCallback() override { applyPendingPitch(); }
     void processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length, int channels) noexcept;
-    void processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int dryStart, int n,
-                       int channels) noexcept;
+    void processChunk (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int channels) noexcept;
     void computeDelayFractions (int n, int channels) noexcept;
     void readFeedback (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int channels) noexcept;
     void conditionLoop (int n, int channels) noexcept;
     void lowpassLoop (int n, int channels) noexcept;
-    void writeOutput (int dryStart, int n, int channels) noexcept;
+    void writeOutput (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int channels) noexcept;
     /** The ping-pong factor of a channel at position y (0 for the first channel, 1 for the last). */
     static float pingPongFactorAt (float y, float offset) noexcept
     {
@@ -196,7 +195,7 @@ private:
     int writePosition = 0;
     double dcCoefficient = 0.0;
 
-    std::vector<std::vector<float>> delayLine, loopBuffer, delayFractions, dryBuffer;
+    std::vector<std::vector<float>> delayLine, loopBuffer, delayFractions;
     std::vector<float> interleaved, pingpongValues, chewThresholds, chewExponents;
     // per-sample values of a chunk that every channel shares
     std::vector<float> spanFractions, modulationDepths, modulationValues, feedbackGains, readLags, lowpassPoles;
