@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-// Grains are rendered per output sample through a 16-tap kernel per channel: on processors with AVX2
-// a second copy of the grain loop, compiled for AVX2 and chosen once at load time, runs the taps with
-// fewer instructions (about a third fewer for the plain shifter). The copy has no FMA, so it does the
-// same operations in the same order: its output is bit-identical.
+// Grains are rendered per output sample through a 16-tap kernel per channel. The taps run as four
+// float lanes (lane j sums taps j, j + 4, j + 8, j + 12 in that order, then (0 + 1) + (2 + 3)), the
+// same operations in the same order as the scalar form, so the output is bit-identical. On
+// processors with AVX2 a second copy of the grain loop, chosen once at load time, runs the same lanes
+// with three-operand instructions. Neither copy has FMA.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
  #define ORVANE_GRAIN_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
@@ -182,13 +183,8 @@ void pitchcommon::writeRings (const float* const* in, int channels, int n) noexc
 
 float pitchcommon::readChannel (int channel, const grain& g, int row) const noexcept
 {
-    const float* __restrict src = rings[(size_t)channel].data() + ((g.position - sinctable::taps) & ringMask);
-    const float* __restrict taps = kernel.row (row);
-    float sum[4] = {};
-    for (int k = 0; k < sinctable::taps; k += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            sum[lane] += src[k + lane] * taps[k + lane];
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    const float* src = rings[(size_t)channel].data() + ((g.position - sinctable::taps) & ringMask);
+    return kerneldot (src, kernel.row (row));
 }
 
 ORVANE_GRAIN_LOOP_CLONES void pitchcommon::renderGrain (grain& g, float* const* out, int channels, int from,
@@ -216,18 +212,10 @@ ORVANE_GRAIN_LOOP_CLONES void pitchcommon::renderGrain (grain& g, float* const* 
         {
             // Both channels against one kernel row in a single pass.
             const int start = (g.position - sinctable::taps) & ringMask;
-            const float* __restrict left = rings[0].data() + start;
-            const float* __restrict right = rings[1].data() + start;
-            const float* __restrict taps = kernel.row (row);
-            float sumLeft[4] = {}, sumRight[4] = {};
-            for (int k = 0; k < sinctable::taps; k += 4)
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    sumLeft[lane] += left[k + lane] * taps[k + lane];
-                    sumRight[lane] += right[k + lane] * taps[k + lane];
-                }
-            out[0][from + i] += ((sumLeft[0] + sumLeft[1]) + (sumLeft[2] + sumLeft[3])) * weight;
-            out[1][from + i] += ((sumRight[0] + sumRight[1]) + (sumRight[2] + sumRight[3])) * weight;
+            float left, right;
+            kerneldotstereo (rings[0].data() + start, rings[1].data() + start, kernel.row (row), left, right);
+            out[0][from + i] += left * weight;
+            out[1][from + i] += right * weight;
         }
         else
         {

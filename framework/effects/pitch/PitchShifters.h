@@ -46,6 +46,43 @@ struct sinctable
     const float* row (int r) const noexcept { return values.data() + r * taps; }
 };
 
+/** Four float lanes in one vector register. */
+typedef float kernellanes __attribute__ ((vector_size (4 * sizeof (float))));
+
+/** The 16-tap kernel sum of src[0..15] against taps[0..15]: lane j of four sums the products of
+    taps j, j + 4, j + 8 and j + 12 in that order, starting from 0, and the lanes are added as
+    (0 + 1) + (2 + 3). Any float address. */
+inline kernellanes kernelsums (const float* src, const float* taps) noexcept
+{
+    kernellanes sum{};
+    for (int k = 0; k < 16; k += 4)
+    {
+        kernellanes x, t;
+        __builtin_memcpy (&x, src + k, sizeof (x));
+        __builtin_memcpy (&t, taps + k, sizeof (t));
+        sum += x * t;
+    }
+    return sum;
+}
+
+inline float kerneldot (const float* src, const float* taps) noexcept
+{
+    const kernellanes sum = kernelsums (src, taps);
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+/** kerneldot of two channels against one row of taps. */
+inline void kerneldotstereo (const float* left, const float* right, const float* taps, float& outLeft,
+                             float& outRight) noexcept
+{
+    const kernellanes a = kernelsums (left, taps);
+    const kernellanes b = kernelsums (right, taps);
+    // {a0 + a1, a2 + a3, b0 + b1, b2 + b3} in one addition.
+    const kernellanes pairs = __builtin_shufflevector (a, b, 0, 2, 4, 6) + __builtin_shufflevector (a, b, 1, 3, 5, 7);
+    outLeft = pairs[0] + pairs[1];
+    outRight = pairs[2] + pairs[3];
+}
+
 /** A raised-cosine window produced by a two-term cosine recursion:
     value k = (peak / 2) * (1 - cos (2 pi (k - 1 + phase) / length)). */
 struct grainwindow

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace orvane;
@@ -287,4 +288,47 @@ TEST (GilmotEngine, StereoDriverShiftsBothChannelsIdentically)
 
     EXPECT_EQ (left, right);
     EXPECT_NEAR (cents (estimateFrequency (left.data() + 24000, 12000, 48000.0), 440.0), 0.0, 5.0);
+}
+
+TEST (GilmotEngine, KernelSumsAreBitIdenticalToTheScalarLaneForm)
+{
+    // The former per-tap form of the grain read: four partial sums over taps j, j + 4, j + 8, j + 12,
+    // added as (0 + 1) + (2 + 3).
+    auto reference = [] (const float* src, const float* taps)
+    {
+        float sum[4] = {};
+        for (int k = 0; k < sinctable::taps; k += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                sum[lane] += src[k + lane] * taps[k + lane];
+        return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    };
+
+    const auto& kernel = sinctable::get();
+    juce::Random random (7);
+    const auto tone = harmonicTone (196.0, 48000.0, 4096);
+    std::vector<float> noise (4096), silence (4096, 0.0f), tiny (4096);
+    for (size_t i = 0; i < noise.size(); ++i)
+    {
+        noise[i] = 2.0f * random.nextFloat() - 1.0f;
+        tiny[i] = 1.0e-39f * (2.0f * random.nextFloat() - 1.0f); // denormal input
+    }
+
+    int compared = 0;
+    for (const std::vector<float>* signal : std::initializer_list<const std::vector<float>*>{&tone, &noise, &silence, &tiny})
+        for (int row = 0; row < sinctable::rows; ++row)
+            for (int offset : {0, 1, 3, 1001, 4096 - 16})
+            {
+                const float* left = signal->data() + offset;
+                const float* right = signal->data() + (offset * 7 + 5) % (4096 - 16);
+                const float* taps = kernel.row (row);
+                float stereoLeft = 0.0f, stereoRight = 0.0f;
+                kerneldotstereo (left, right, taps, stereoLeft, stereoRight);
+                const float mono = kerneldot (left, taps);
+                const float expectedLeft = reference (left, taps), expectedRight = reference (right, taps);
+                ASSERT_EQ (std::memcmp (&mono, &expectedLeft, sizeof (float)), 0) << "row " << row << " offset " << offset;
+                ASSERT_EQ (std::memcmp (&stereoLeft, &expectedLeft, sizeof (float)), 0) << "row " << row;
+                ASSERT_EQ (std::memcmp (&stereoRight, &expectedRight, sizeof (float)), 0) << "row " << row;
+                ++compared;
+            }
+    EXPECT_EQ (compared, 4 * sinctable::rows * 5);
 }
