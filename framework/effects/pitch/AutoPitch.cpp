@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The running sums of the coarse lags are updated every eighth sample: on processors with AVX2 a
 // second copy of their loop, chosen once at load time, runs four lags at a time instead of two. The
-// copy has no FMA, so it does the same operations in the same order: its output is bit-identical.
+// analysis low-pass runs eight outputs side by side, as eight lanes of AVX2 or twice four of plain
+// x86-64. The copies have no FMA, so they do the same operations in the same order: their output
+// is bit-identical.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
  #define ORVANE_SUM_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define ORVANE_SUM_LOOP_CLONES
 #endif
+
+// The lane helpers below are inlined, never exported: passing lanes by value changes no ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace orvane
 {
@@ -40,6 +46,57 @@ int nextPowerOfTwo (int value) noexcept
     while (size < value)
         size <<= 1;
     return size;
+}
+
+/** Eight analysis outputs in the lanes of one vector. */
+typedef float LowpassLanes __attribute__ ((vector_size (8 * sizeof (float))));
+
+template <typename Lanes>
+inline Lanes loadLanes (const float* source) noexcept
+{
+    Lanes lanes;
+    std::memcpy (&lanes, source, sizeof (Lanes));
+    return lanes;
+}
+
+template <>
+inline float loadLanes<float> (const float* source) noexcept
+{
+    return *source;
+}
+
+/** The low-pass output of the sample at newest (newest[-m] is m samples back), or of the
+    consecutive samples from there in the lanes of a vector: the symmetric halves folded, four
+    partial sums, added as (0 + 1) + (2 + 3). */
+template <typename Lanes>
+inline Lanes lowpassAt (const float* newest, const float* taps) noexcept
+{
+    constexpr int last = AutoPitch::lowpassLength - 1;
+    auto back = [newest] (int m) { return loadLanes<Lanes> (newest - m); };
+    Lanes p0 = taps[AutoPitch::lowpassDelay] * back (AutoPitch::lowpassDelay);
+    Lanes p1{}, p2{}, p3{};
+    for (int k = 0; k < 40; k += 4)
+    {
+        p0 += taps[k] * (back (k) + back (last - k));
+        p1 += taps[k + 1] * (back (k + 1) + back (last - k - 1));
+        p2 += taps[k + 2] * (back (k + 2) + back (last - k - 2));
+        p3 += taps[k + 3] * (back (k + 3) + back (last - k - 3));
+    }
+    for (int k = 40; k < AutoPitch::lowpassDelay; ++k)
+        p0 += taps[k] * (back (k) + back (last - k));
+    return (p0 + p1) + (p2 + p3);
+}
+
+ORVANE_SUM_LOOP_CLONES void lowpassLanesRun (const float* input, float* out, int n, const float* taps) noexcept
+{
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        const auto y = lowpassAt<LowpassLanes> (input + j, taps);
+        std::memcpy (out + j, &y, sizeof (y));
+    }
+    for (; j < n; ++j)
+        out[j] = lowpassAt<float> (input + j, taps);
 }
 
 float quadraticAt (const std::vector<float>& buffer, int mask, float position) noexcept
@@ -100,11 +157,15 @@ const std::array<float, AutoPitch::lowpassLength>& AutoPitch::lowpassTaps() noex
     return table;
 }
 
+void AutoPitch::lowpassRun (const float* input, float* out, int n) noexcept
+{
+    lowpassLanesRun (input, out, n, lowpassTaps().data());
+}
+
 AutoPitch::AutoPitch() : vibrato ([] (float x) { return juce::dsp::FastMathApproximations::sin (x); })
 {
     for (auto& value : published)
         value.store (0.0f);
-    taps = lowpassTaps();
 }
 
 void AutoPitch::prepare (float newSampleRate, int newChannelCount)
@@ -120,9 +181,8 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     msSamples = static_cast<int> (fs / 1000.0f);
     lockCount = static_cast<int> (fs / 8.0f / 1000.0f * 3.0f);
 
-    filterInputSize = nextPowerOfTwo (2 * lowpassDelay + 2);
-    filterInput.assign ((size_t)(2 * filterInputSize), 0.0f);
-    filterInputHead = 0;
+    filterHistory.assign ((size_t)(lowpassLength - 1 + maxRun), 0.0f);
+    filtered.assign ((size_t)maxRun, 0.0f);
 
     const int outputSize = nextPowerOfTwo (2 * msSamples + 1);
     filterOutput.assign ((size_t)outputSize, 0.0f);
@@ -144,7 +204,6 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     coarseCorrelation.assign (coarseCount, 0.0);
     coarseDifference.assign (coarseCount, 0.0);
     coarseInverseLag.resize (coarseCount);
-    coarseOnePeriodBack.assign (coarseCount, 0.0f);
     coarseTwoPeriodsBack.assign (coarseCount, 0.0f);
     for (size_t r = 0; r < coarseCount; ++r)
         coarseInverseLag[r] = 1.0 / static_cast<double> (minLagCoarse + static_cast<int> (r));
@@ -196,7 +255,21 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
         value.store (0.0f);
 }
 
+void AutoPitch::filterRun (int n) noexcept
+{
+    constexpr int history = lowpassLength - 1;
+    lowpassRun (filterHistory.data() + history, filtered.data(), n);
+    std::copy (filterHistory.begin() + n, filterHistory.begin() + n + history, filterHistory.begin());
+}
+
 void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
+{
+    filterHistory[lowpassLength - 1] = std::isfinite (x) ? x : 0.0f;
+    filterRun (1);
+    analyseFiltered (filtered[0], settings);
+}
+
+void AutoPitch::analyseFiltered (float y, const Settings& settings) noexcept
 {
     const float fs = sampleRate;
     const float speed = finiteOr (settings.speed, 0.5f);
@@ -206,26 +279,12 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
 
     glideSamples = std::max (1.0f, ((1.0f - speed) * 47.0f + 3.0f) * fs / 1000.0f);
 
-    // Low-pass, then the output from 2 ms earlier (so the analysis lines up with the read-out).
-    filterInputHead = (filterInputHead + filterInputSize - 1) & (filterInputSize - 1);
-    const float input = std::isfinite (x) ? x : 0.0f;
-    filterInput[(size_t)filterInputHead] = input;
-    filterInput[(size_t)(filterInputHead + filterInputSize)] = input;
-    // Linear phase: fold the symmetric halves, then four partial sums the compiler can run side by side.
-    const float* window = filterInput.data() + filterInputHead;
-    float partial[4] = {taps[lowpassDelay] * window[lowpassDelay], 0.0f, 0.0f, 0.0f};
-    for (int k = 0; k < 40; k += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            partial[lane] += taps[(size_t)(k + lane)] * (window[k + lane] + window[lowpassLength - 1 - k - lane]);
-    for (int k = 40; k < lowpassDelay; ++k)
-        partial[0] += taps[(size_t)k] * (window[k] + window[lowpassLength - 1 - k]);
-    const float y = (partial[0] + partial[1]) + (partial[2] + partial[3]);
-
+    // The low-passed sample, then the output from 2 ms earlier (so the analysis lines up with the read-out).
     filterOutputIndex = (filterOutputIndex + 1) & filterOutputMask;
     filterOutput[(size_t)filterOutputIndex] = y;
     const float item = filterOutput[(size_t)((filterOutputIndex - 2 * msSamples) & filterOutputMask)];
 
-    fullRateIndex = (fullRateIndex + 1) & fullRateMask;
+    fullRateIndex = (fullRateIndex - 1) & fullRateMask;
     fullRate[(size_t)fullRateIndex] = item;
     fullRate[(size_t)(fullRateIndex + fullRateMask + 1)] = item;
 
@@ -293,7 +352,7 @@ void AutoPitch::coarseStage (float item) noexcept
 {
     // The ring is stored twice, so the values i and 2i samples back are read without wrapping.
     const int size = decimatedMask + 1;
-    decimatedIndex = (decimatedIndex + 1) & decimatedMask;
+    decimatedIndex = (decimatedIndex - 1) & decimatedMask;
     decimated[(size_t)decimatedIndex] = item;
     decimated[(size_t)(decimatedIndex + size)] = item;
 
@@ -307,18 +366,15 @@ void AutoPitch::coarseStage (float item) noexcept
     previous2 = previous1;
     previous1 = item;
 
-    const float* newest = decimated.data() + decimatedIndex + size;
+    const float* newest = decimated.data() + decimatedIndex;
     const double* energy = coarseEnergy.data();
     const double* difference = coarseDifference.data();
     const int count = maxLagCoarse - minLagCoarse + 1;
 
+    const float* twoPeriodsBack = newest + 2 * minLagCoarse;
     for (int r = 0; r < count; ++r)
-    {
-        const int lag = minLagCoarse + r;
-        coarseOnePeriodBack[(size_t)r] = newest[-lag];
-        coarseTwoPeriodsBack[(size_t)r] = newest[-2 * lag];
-    }
-    updateCoarseSums (item, coarseOnePeriodBack.data(), coarseTwoPeriodsBack.data(), coarseEnergy.data(),
+        coarseTwoPeriodsBack[(size_t)r] = twoPeriodsBack[2 * r];
+    updateCoarseSums (item, newest + minLagCoarse, coarseTwoPeriodsBack.data(), coarseEnergy.data(),
                       coarseCorrelation.data(), coarseDifference.data(), coarseInverseLag.data(), count);
 
     int bestLag = -1;
@@ -403,17 +459,16 @@ void AutoPitch::fineStage (float item) noexcept
     {
         const double a = item;
         const double aa = a * a;
-        const float* newest = fullRate.data() + fullRateIndex + fullRateMask + 1;
+        const float* newest = fullRate.data() + fullRateIndex;
         const int firstLag = fineCentre - 4;
-        std::array<float, fineCount> oneBack, twoBack;
+        const float* oneBack = newest + firstLag;
+        const float* twoPeriodsBack = newest + 2 * firstLag;
+        std::array<float, fineCount> twoBack;
+        for (int r = 0; r < fineCount; ++r)
+            twoBack[(size_t)r] = twoPeriodsBack[2 * r];
         for (int r = 0; r < fineCount; ++r)
         {
-            oneBack[(size_t)r] = newest[-(firstLag + r)];
-            twoBack[(size_t)r] = newest[-2 * (firstLag + r)];
-        }
-        for (int r = 0; r < fineCount; ++r)
-        {
-            const double b = oneBack[(size_t)r];
+            const double b = oneBack[r];
             const double c = twoBack[(size_t)r];
             fineEnergy[(size_t)r] += aa - c * c;
             fineCorrelation[(size_t)r] += (a - c) * b;
@@ -561,18 +616,33 @@ void AutoPitch::process (float* const* channelData, int numChannels, int numSamp
 
     const bool stereo = numChannels == 2;
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int start = 0; start < numSamples; start += maxRun)
     {
-        const float analysis = stereo ? (channelData[0][j] + channelData[1][j]) * 0.5f : channelData[0][j];
-        analyseSample (analysis, settings);
+        const int n = std::min (maxRun, numSamples - start);
+        float* left = channelData[0] + start;
+        float* right = stereo ? channelData[1] + start : nullptr;
 
-        pushInput (channels[0], channelData[0][j]);
-        channelData[0][j] = readShifted (0, period);
-
-        if (stereo)
+        // The run's analysis input, low-passed at once (sample j is read before it is overwritten).
+        float* analysis = filterHistory.data() + lowpassLength - 1;
+        for (int j = 0; j < n; ++j)
         {
-            pushInput (channels[1], channelData[1][j]);
-            channelData[1][j] = readShifted (1, period);
+            const float x = stereo ? (left[j] + right[j]) * 0.5f : left[j];
+            analysis[j] = std::isfinite (x) ? x : 0.0f;
+        }
+        filterRun (n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            analyseFiltered (filtered[(size_t)j], settings);
+
+            pushInput (channels[0], left[j]);
+            left[j] = readShifted (0, period);
+
+            if (stereo)
+            {
+                pushInput (channels[1], right[j]);
+                right[j] = readShifted (1, period);
+            }
         }
     }
 

@@ -28,9 +28,17 @@ public:
     static constexpr int lowpassDelay = 43;
     static constexpr int dryDelaySamples = 43;
     static constexpr int fineCount = 9;
+    /** The longest run the analysis low-pass filters at once. */
+    static constexpr int maxRun = 256;
 
     /** The symmetric taps of the analysis low-pass (DC gain 1.0004). */
     static const std::array<float, lowpassLength>& lowpassTaps() noexcept;
+
+    /** The analysis low-pass over a run of n samples: out[j] from input[j - 86 .. j], so the 86
+        samples before input[0] must be readable. Each output folds the symmetric halves into four
+        partial sums, taps 43 and 0, 4, 8 .. 40, 41, 42 in the first, taps k, k + 4 .. in the k-th,
+        added as (0 + 1) + (2 + 3). Several outputs run side by side in vector lanes. */
+    static void lowpassRun (const float* input, float* out, int n) noexcept;
 
     struct Record
     {
@@ -106,22 +114,28 @@ public:
 
 private:
     void pushInput (ShiftChannel& channel, float sample) noexcept;
+    /** analyseSample from the low-passed analysis sample on. */
+    void analyseFiltered (float y, const Settings& settings) noexcept;
+    /** Low-passes the n analysis samples written at filterHistory[lowpassLength - 1] onward into
+        filtered[0 .. n) and keeps the last 86 as the next run's history. */
+    void filterRun (int n) noexcept;
     void coarseStage (float item) noexcept;
     void fineStage (float item) noexcept;
     Record directRecord (int lag) const noexcept;
     void setFine (int r, const Record& record) noexcept;
     float fullRateAt (int samplesBack) const noexcept
     {
-        return fullRate[(size_t)((fullRateIndex - samplesBack) & fullRateMask)];
+        return fullRate[(size_t)((fullRateIndex + samplesBack) & fullRateMask)];
     }
     void updateFineInverseLags() noexcept;
 
     juce::dsp::Oscillator<float> vibrato;
 
-    std::vector<float> filterInput; // stored twice, newest first, so the FIR reads without wrapping
-    int filterInputHead = 0, filterInputSize = 0;
+    std::vector<float> filterHistory; // the last 86 analysis inputs, oldest first, then the run to filter
+    std::vector<float> filtered;      // the run's low-passed samples
     std::vector<float> filterOutput;
     int filterOutputIndex = 0, filterOutputMask = 0;
+    // rings stored twice, newest first (ring[index + m] is m samples back), so lags read ascending
     std::vector<float> decimated;
     int decimatedIndex = 0, decimatedMask = 0;
     std::vector<float> fullRate;
@@ -129,7 +143,7 @@ private:
 
     // coarse records, one entry per lag minLagCoarse..maxLagCoarse
     std::vector<double> coarseEnergy, coarseCorrelation, coarseDifference, coarseInverseLag;
-    std::vector<float> coarseOnePeriodBack, coarseTwoPeriodsBack; // the samples each lag reads, gathered
+    std::vector<float> coarseTwoPeriodsBack; // the samples two lags back, gathered (one lag back is contiguous)
     // fine records, one entry per lag fineCentre - 4 .. fineCentre + 4
     std::array<double, fineCount> fineEnergy{}, fineCorrelation{}, fineDifference{};
     std::array<double, fineCount> fineInverseLag{};
@@ -138,7 +152,6 @@ private:
     float previous1 = 0.0f, previous2 = 0.0f;
     int decimationCounter = 0;
 
-    std::array<float, lowpassLength> taps{};
 
     // the last target note and the band of periods that round to it
     float targetNoteFrequency = 440.0f, targetBandLow = 0.0f, targetBandHigh = 0.0f, targetTune = 0.0f;

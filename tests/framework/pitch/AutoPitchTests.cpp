@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstring>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -104,6 +105,54 @@ TEST (AutoPitch, LowpassMeetsItsResponse)
     EXPECT_NEAR (halfPower, 0.082, 0.002);
     EXPECT_NEAR (magnitudeDb (taps, 0.12), -70.0, 3.0);
     EXPECT_LT (stopPeak, -115.0);
+}
+
+TEST (AutoPitch, LowpassRunIsBitIdenticalToThePerSampleForm)
+{
+    // The former per-sample form: a newest-first window, the symmetric halves folded into four
+    // partial sums, added as (0 + 1) + (2 + 3).
+    auto reference = [] (const float* window)
+    {
+        const auto& taps = AutoPitch::lowpassTaps();
+        constexpr int length = AutoPitch::lowpassLength, delay = AutoPitch::lowpassDelay;
+        float partial[4] = {taps[delay] * window[delay], 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 40; k += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                partial[lane] += taps[(size_t)(k + lane)] * (window[k + lane] + window[length - 1 - k - lane]);
+        for (int k = 40; k < delay; ++k)
+            partial[0] += taps[(size_t)k] * (window[k] + window[length - 1 - k]);
+        return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    };
+
+    constexpr int history = AutoPitch::lowpassLength - 1;
+    constexpr int length = 2048;
+    juce::Random random (3);
+    const auto tone = harmonicTone (196.0, 48000.0, length);
+    std::vector<float> noise (length), silence (length, 0.0f), tiny (length);
+    for (int i = 0; i < length; ++i)
+    {
+        noise[(size_t)i] = 2.0f * random.nextFloat() - 1.0f;
+        tiny[(size_t)i] = 1.0e-39f * (2.0f * random.nextFloat() - 1.0f); // denormal input
+    }
+
+    for (const std::vector<float>* signal : std::initializer_list<const std::vector<float>*>{&tone, &noise, &silence, &tiny})
+        for (const int run : {1, 7, 8, 9, 100, AutoPitch::maxRun})
+        {
+            std::vector<float> out ((size_t)run);
+            for (int start = history; start + run <= length; start += 331)
+            {
+                AutoPitch::lowpassRun (signal->data() + start, out.data(), run);
+                for (int j = 0; j < run; ++j)
+                {
+                    std::array<float, AutoPitch::lowpassLength> window{};
+                    for (int m = 0; m < AutoPitch::lowpassLength; ++m)
+                        window[(size_t)m] = (*signal)[(size_t)(start + j - m)];
+                    const float expected = reference (window.data());
+                    ASSERT_EQ (std::memcmp (&out[(size_t)j], &expected, sizeof (float)), 0)
+                        << "run " << run << " at " << start + j;
+                }
+            }
+        }
 }
 
 TEST (AutoPitch, LocksOntoSyntheticTonesAtTheirPeriod)
