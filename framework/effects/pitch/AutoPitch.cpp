@@ -48,6 +48,22 @@ int nextPowerOfTwo (int value) noexcept
     return size;
 }
 
+/** The fine window's counterpart of updateCoarseSums, with the correlation as (a - c) b. */
+ORVANE_SUM_LOOP_CLONES void updateFineSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
+                                            double* __restrict energy, double* __restrict correlation,
+                                            double* __restrict difference, const double* __restrict inverseLag) noexcept
+{
+    const double aa = a * a;
+    for (int r = 0; r < AutoPitch::fineCount; ++r)
+    {
+        const double b = oneBack[r];
+        const double c = twoBack[r];
+        energy[r] += aa - c * c;
+        correlation[r] += (a - c) * b;
+        difference[r] = (energy[r] - 2.0 * correlation[r]) * inverseLag[r];
+    }
+}
+
 /** Eight analysis outputs in the lanes of one vector. */
 typedef float LowpassLanes __attribute__ ((vector_size (8 * sizeof (float))));
 
@@ -162,7 +178,7 @@ void AutoPitch::lowpassRun (const float* input, float* out, int n) noexcept
     lowpassLanesRun (input, out, n, lowpassTaps().data());
 }
 
-AutoPitch::AutoPitch() : vibrato ([] (float x) { return juce::dsp::FastMathApproximations::sin (x); })
+AutoPitch::AutoPitch()
 {
     for (auto& value : published)
         value.store (0.0f);
@@ -248,8 +264,11 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
         channel.dryIndex = 0;
     }
 
-    vibrato.prepare ({static_cast<double> (fs), 1, 1});
-    vibrato.setFrequency (6.0f);
+    // As juce::dsp::Oscillator would: a 50 ms ramp to 6 Hz, from 440 Hz on the first prepare.
+    vibratoRate = fs;
+    vibratoPhase.reset();
+    vibratoFrequency.reset (static_cast<double> (vibratoRate), 0.05);
+    vibratoFrequency.setTargetValue (6.0f);
 
     for (auto& value : published)
         value.store (0.0f);
@@ -331,7 +350,9 @@ void AutoPitch::analyseFiltered (float y, const Settings& settings) noexcept
 
     if (!unlocked)
     {
-        const float v = vibrato.processSample (0.0f);
+        const float increment = juce::MathConstants<float>::twoPi * vibratoFrequency.getNextValue() / vibratoRate;
+        const float v = 0.0f + juce::dsp::FastMathApproximations::sin (vibratoPhase.advance (increment) -
+                                                                      juce::MathConstants<float>::pi);
         if (rate != 0.0f)
             r *= std::exp2 (rate * 0.5f * v / 12.0f);
         lastDetected = detected;
@@ -457,23 +478,14 @@ void AutoPitch::fineStage (float item) noexcept
     }
     else
     {
-        const double a = item;
-        const double aa = a * a;
         const float* newest = fullRate.data() + fullRateIndex;
         const int firstLag = fineCentre - 4;
-        const float* oneBack = newest + firstLag;
         const float* twoPeriodsBack = newest + 2 * firstLag;
         std::array<float, fineCount> twoBack;
         for (int r = 0; r < fineCount; ++r)
             twoBack[(size_t)r] = twoPeriodsBack[2 * r];
-        for (int r = 0; r < fineCount; ++r)
-        {
-            const double b = oneBack[r];
-            const double c = twoBack[(size_t)r];
-            fineEnergy[(size_t)r] += aa - c * c;
-            fineCorrelation[(size_t)r] += (a - c) * b;
-            fineDifference[(size_t)r] = (fineEnergy[(size_t)r] - 2.0 * fineCorrelation[(size_t)r]) * fineInverseLag[(size_t)r];
-        }
+        updateFineSums (item, newest + firstLag, twoBack.data(), fineEnergy.data(), fineCorrelation.data(),
+                        fineDifference.data(), fineInverseLag.data());
     }
 
     auto smallest = [this]

@@ -129,7 +129,10 @@ private:
     }
     void updateFineInverseLags() noexcept;
 
-    juce::dsp::Oscillator<float> vibrato;
+    // the 6 Hz vibrato: juce::dsp::Oscillator's frequency ramp and phase, its sine called directly
+    juce::SmoothedValue<float> vibratoFrequency{440.0f};
+    juce::dsp::Phase<float> vibratoPhase;
+    float vibratoRate = 48000.0f;
 
     std::vector<float> filterHistory; // the last 86 analysis inputs, oldest first, then the run to filter
     std::vector<float> filtered;      // the run's low-passed samples
