@@ -48,6 +48,53 @@ int nextPowerOfTwo (int value) noexcept
     return size;
 }
 
+/** The first r in [from, count) with the smallest difference[r] below 0.002 whose energy[r] is
+    above 0.001, or -1: the result of scanning r upward and taking each candidate strictly below the
+    best so far. Four lags run side by side, each lane keeping its own first best; the lanes are then
+    joined by the smallest value, the earliest lag on ties, and the remainder scanned in order. */
+ORVANE_SUM_LOOP_CLONES int findCoarseMinimum (const double* __restrict difference, const double* __restrict energy,
+                                              int from, int count) noexcept
+{
+    typedef double Values __attribute__ ((vector_size (4 * sizeof (double))));
+    typedef long long Indices __attribute__ ((vector_size (4 * sizeof (long long))));
+
+    constexpr double limit = 0.002, minimumEnergy = 0.001;
+    Values best = {limit, limit, limit, limit};
+    Indices bestIndex = {-1, -1, -1, -1};
+    Indices index = {from, from + 1, from + 2, from + 3};
+
+    int r = from;
+    for (; r + 4 <= count; r += 4)
+    {
+        Values d, e;
+        std::memcpy (&d, difference + r, sizeof (d));
+        std::memcpy (&e, energy + r, sizeof (e));
+        const Indices take = (d < best) & (e > minimumEnergy);
+        best = take ? d : best;
+        bestIndex = take ? index : bestIndex;
+        index += 4;
+    }
+
+    double bestValue = limit;
+    int bestLag = -1;
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const auto i = static_cast<int> (bestIndex[lane]);
+        if (i >= 0 && (bestLag < 0 || best[lane] < bestValue || (best[lane] == bestValue && i < bestLag)))
+        {
+            bestValue = best[lane];
+            bestLag = i;
+        }
+    }
+    for (; r < count; ++r)
+        if (difference[r] < bestValue && energy[r] > minimumEnergy)
+        {
+            bestValue = difference[r];
+            bestLag = r;
+        }
+    return bestLag;
+}
+
 /** The fine window's counterpart of updateCoarseSums, with the correlation as (a - c) b. */
 ORVANE_SUM_LOOP_CLONES void updateFineSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
                                             double* __restrict energy, double* __restrict correlation,
@@ -176,6 +223,11 @@ const std::array<float, AutoPitch::lowpassLength>& AutoPitch::lowpassTaps() noex
 void AutoPitch::lowpassRun (const float* input, float* out, int n) noexcept
 {
     lowpassLanesRun (input, out, n, lowpassTaps().data());
+}
+
+int AutoPitch::coarseMinimum (const double* difference, const double* energy, int from, int count) noexcept
+{
+    return findCoarseMinimum (difference, energy, from, count);
 }
 
 AutoPitch::AutoPitch()
@@ -398,19 +450,10 @@ void AutoPitch::coarseStage (float item) noexcept
     updateCoarseSums (item, newest + minLagCoarse, coarseTwoPeriodsBack.data(), coarseEnergy.data(),
                       coarseCorrelation.data(), coarseDifference.data(), coarseInverseLag.data(), count);
 
-    int bestLag = -1;
-    double bestDifference = 0.0;
-    for (int r = std::max (0, turnSpan - minLagCoarse); r < count; ++r)
-    {
-        if (difference[r] < 0.002 && energy[r] > 0.001 && (bestLag < 0 || difference[r] < bestDifference))
-        {
-            bestLag = minLagCoarse + r;
-            bestDifference = difference[r];
-        }
-    }
-
-    if (bestLag < 0)
+    const int best = coarseMinimum (difference, energy, std::max (0, turnSpan - minLagCoarse), count);
+    if (best < 0)
         return;
+    const int bestLag = minLagCoarse + best;
 
     coarsePeriod = 8 * bestLag;
     const float note = 12.0f * std::log2 (sampleRate / static_cast<float> (coarsePeriod) / 440.0f) + 69.0f;

@@ -40,6 +40,10 @@ public:
         added as (0 + 1) + (2 + 3). Several outputs run side by side in vector lanes. */
     static void lowpassRun (const float* input, float* out, int n) noexcept;
 
+    /** The coarse search over lags [from, count): the first with the smallest difference below
+        0.002 whose energy is above 0.001, or -1 (exposed for tests). */
+    static int coarseMinimum (const double* difference, const double* energy, int from, int count) noexcept;
+
     struct Record
     {
         double energy = 0.0, correlation = 0.0, difference = 0.0;

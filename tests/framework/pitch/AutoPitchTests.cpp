@@ -155,6 +155,41 @@ TEST (AutoPitch, LowpassRunIsBitIdenticalToThePerSampleForm)
         }
 }
 
+TEST (AutoPitch, CoarseSearchFindsWhatTheOrderedScanFound)
+{
+    // The former scan: upward, taking each candidate strictly below the best so far.
+    auto reference = [] (const double* difference, const double* energy, int from, int count)
+    {
+        int bestLag = -1;
+        double bestDifference = 0.0;
+        for (int r = from; r < count; ++r)
+            if (difference[r] < 0.002 && energy[r] > 0.001 && (bestLag < 0 || difference[r] < bestDifference))
+            {
+                bestLag = r;
+                bestDifference = difference[r];
+            }
+        return bestLag;
+    };
+
+    juce::Random random (11);
+    const double levels[] = {0.0, -0.0, 0.0005, 0.001, 0.0019, 0.002, 0.003, -1.0e-6, std::nan ("")};
+    for (int trial = 0; trial < 4000; ++trial)
+    {
+        const int count = 1 + random.nextInt (100);
+        std::vector<double> difference ((size_t)count), energy ((size_t)count);
+        for (int r = 0; r < count; ++r)
+        {
+            // few distinct values, so ties between lanes and within a lane are common
+            difference[(size_t)r] = trial % 2 == 0 ? levels[random.nextInt (9)] : 0.004 * random.nextDouble() - 0.001;
+            energy[(size_t)r] = random.nextInt (5) == 0 ? 0.0005 : (random.nextInt (7) == 0 ? std::nan ("") : 0.5);
+        }
+        const int from = random.nextInt (count + 1);
+        ASSERT_EQ (AutoPitch::coarseMinimum (difference.data(), energy.data(), from, count),
+                   reference (difference.data(), energy.data(), from, count))
+            << "trial " << trial;
+    }
+}
+
 TEST (AutoPitch, LocksOntoSyntheticTonesAtTheirPeriod)
 {
     // A tone locks after lockCount + 2 agreeing coarse detections; the fine stage then refines the
