@@ -298,6 +298,7 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
 
     const int ringSize = nextPowerOfTwo (4 * maxPeriod + 2 * msSamples);
     channels.assign (2, ShiftChannel{});
+    channelsInStep = true;
     for (auto& channel : channels)
     {
         channel.buffer.assign ((size_t)ringSize, 0.0f);
@@ -337,18 +338,28 @@ void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
 {
     filterHistory[lowpassLength - 1] = std::isfinite (x) ? x : 0.0f;
     filterRun (1);
-    analyseFiltered (filtered[0], settings);
+    analyseFiltered (filtered[0], sanitise (settings));
 }
 
-void AutoPitch::analyseFiltered (float y, const Settings& settings) noexcept
+AutoPitch::Sanitised AutoPitch::sanitise (const Settings& settings) const noexcept
+{
+    Sanitised values;
+    const float speed = finiteOr (settings.speed, 0.5f);
+    values.amount = finiteOr (settings.amount, 0.5f);
+    values.rate = finiteOr (settings.rate, 0.5f);
+    values.tune = std::isfinite (settings.tune) && settings.tune > 0.0f ? settings.tune : 440.0f;
+    values.glideSamples = std::max (1.0f, ((1.0f - speed) * 47.0f + 3.0f) * sampleRate / 1000.0f);
+    return values;
+}
+
+void AutoPitch::analyseFiltered (float y, const Sanitised& values) noexcept
 {
     const float fs = sampleRate;
-    const float speed = finiteOr (settings.speed, 0.5f);
-    const float amount = finiteOr (settings.amount, 0.5f);
-    const float rate = finiteOr (settings.rate, 0.5f);
-    const float tune = std::isfinite (settings.tune) && settings.tune > 0.0f ? settings.tune : 440.0f;
+    const float amount = values.amount;
+    const float rate = values.rate;
+    const float tune = values.tune;
 
-    glideSamples = std::max (1.0f, ((1.0f - speed) * 47.0f + 3.0f) * fs / 1000.0f);
+    glideSamples = values.glideSamples;
 
     // The low-passed sample, then the output from 2 ms earlier (so the analysis lines up with the read-out).
     filterOutputIndex = (filterOutputIndex + 1) & filterOutputMask;
@@ -602,20 +613,34 @@ void AutoPitch::pushInput (ShiftChannel& channel, float sample) noexcept
 
 float AutoPitch::readShifted (int channelIndex, float periodSamples) noexcept
 {
-    auto& ch = channels[(size_t)channelIndex];
+    float output = 0.0f;
+    readInStep<1> ({&channels[(size_t)channelIndex]}, periodSamples, &output);
+    return output;
+}
+
+template <std::size_t count>
+void AutoPitch::readInStep (const std::array<ShiftChannel*, count>& group, float periodSamples, float* outputs) noexcept
+{
+    // Every channel of the group reads at the first one's positions; its timing is then copied.
+    auto& ch = *group[0];
     const int size = ch.mask + 1;
     const float x = std::isfinite (periodSamples) ? std::max (periodSamples, 1.0f) : 1.0f;
 
-    ch.periodHistory[(size_t)ch.historyIndex] = x;
+    for (auto* member : group)
+        member->periodHistory[(size_t)ch.historyIndex] = x;
     ch.historyIndex = (ch.historyIndex + 1) & ch.mask;
 
-    const float current = quadraticAt (ch.buffer, ch.mask, ch.readPos);
-    float output = current;
+    for (std::size_t c = 0; c < count; ++c)
+        outputs[c] = quadraticAt (group[c]->buffer, ch.mask, ch.readPos);
 
     if (ch.fading)
     {
-        const float old = quadraticAt (ch.buffer, ch.mask, ch.fadePos);
-        output = old * (1.0f - ch.fadeProgress) + current * ch.fadeProgress;
+        for (std::size_t c = 0; c < count; ++c)
+        {
+            const float current = outputs[c];
+            const float old = quadraticAt (group[c]->buffer, ch.mask, ch.fadePos);
+            outputs[c] = old * (1.0f - ch.fadeProgress) + current * ch.fadeProgress;
+        }
         ch.fadePos = wrapPosition (ch.fadePos + ch.ratio, size);
         ch.fadeProgress += ch.fadeStep;
         if (ch.fadeProgress > 1.0f)
@@ -661,7 +686,16 @@ float AutoPitch::readShifted (int channelIndex, float periodSamples) noexcept
         startFade (ch.readPos + p, 1.0f / std::max (p - 1.0f, 1.0f));
     }
 
-    return output;
+    for (std::size_t c = 1; c < count; ++c)
+    {
+        auto& follower = *group[c];
+        follower.historyIndex = ch.historyIndex;
+        follower.readPos = ch.readPos;
+        follower.fading = ch.fading;
+        follower.fadeProgress = ch.fadeProgress;
+        follower.fadeStep = ch.fadeStep;
+        follower.fadePos = ch.fadePos;
+    }
 }
 
 void AutoPitch::process (float* const* channelData, int numChannels, int numSamples, const Settings& settings) noexcept
@@ -670,6 +704,11 @@ void AutoPitch::process (float* const* channelData, int numChannels, int numSamp
         return;
 
     const bool stereo = numChannels == 2;
+    // Both channels have read at the same positions since prepare unless a block shifted one alone.
+    if (!stereo)
+        channelsInStep = false;
+    const bool together = stereo && channelsInStep;
+    const Sanitised values = sanitise (settings);
 
     for (int start = 0; start < numSamples; start += maxRun)
     {
@@ -688,11 +727,20 @@ void AutoPitch::process (float* const* channelData, int numChannels, int numSamp
 
         for (int j = 0; j < n; ++j)
         {
-            analyseFiltered (filtered[(size_t)j], settings);
+            analyseFiltered (filtered[(size_t)j], values);
 
             pushInput (channels[0], left[j]);
-            left[j] = readShifted (0, period);
+            if (together)
+            {
+                pushInput (channels[1], right[j]);
+                float outputs[2];
+                readInStep<2> ({&channels[0], &channels[1]}, period, outputs);
+                left[j] = outputs[0];
+                right[j] = outputs[1];
+                continue;
+            }
 
+            left[j] = readShifted (0, period);
             if (stereo)
             {
                 pushInput (channels[1], right[j]);

@@ -118,8 +118,18 @@ public:
 
 private:
     void pushInput (ShiftChannel& channel, float sample) noexcept;
+    /** The settings with non-finite values replaced, and the glide length they give. */
+    struct Sanitised
+    {
+        float amount = 0.5f, rate = 0.5f, tune = 440.0f, glideSamples = 1.0f;
+    };
+    Sanitised sanitise (const Settings& settings) const noexcept;
     /** analyseSample from the low-passed analysis sample on. */
-    void analyseFiltered (float y, const Settings& settings) noexcept;
+    void analyseFiltered (float y, const Sanitised& values) noexcept;
+    /** readShifted for a group of channels whose read-out timing is the same: each reads at the
+        first one's positions, which then advance once for all. */
+    template <std::size_t count>
+    void readInStep (const std::array<ShiftChannel*, count>& group, float periodSamples, float* outputs) noexcept;
     /** Low-passes the n analysis samples written at filterHistory[lowpassLength - 1] onward into
         filtered[0 .. n) and keeps the last 86 as the next run's history. */
     void filterRun (int n) noexcept;
@@ -166,5 +176,6 @@ private:
     float lastDetected = 0.0f, lastRatioWithoutVibrato = 1.0f, lastRatio = 1.0f, lastTune = 440.0f;
     bool publishPending = false;
     std::vector<ShiftChannel> channels;
+    bool channelsInStep = true;
 };
 } // namespace orvane

@@ -74,6 +74,7 @@ struct AutoPitchCase
     float rate;
     bool stereo;
     std::uint64_t left, right;
+    int monoFirst = 0; ///< samples given as mono blocks before the stereo ones
 };
 } // namespace
 
@@ -128,12 +129,14 @@ TEST (PitchOutputHold, GilmotShiftersKeepTheirOutputBitForBit)
 
 TEST (PitchOutputHold, AutoPitchKeepsItsOutputBitForBit)
 {
-    // Amount 1, speed 0.7, vibrato 0.3, A4 = 440 Hz, in blocks of 512; mono blocks shift the left alone.
+    // Amount 1, speed 0.7, vibrato 0.3, A4 = 440 Hz, in blocks of 512; mono blocks shift the left
+    // alone. The last case turns stereo after a second of mono blocks, so its channels read apart.
     const AutoPitchCase cases[] = {
         {44100.0f, false, 0x75ecebb6be160b5dull, 0x101cb3cc2759f2a8ull},
         {44100.0f, true, 0x8785fbf945cd5788ull, 0x6e67af1a7dc23825ull},
         {48000.0f, false, 0x5631fae605c7e565ull, 0xbc581716ccb6bae3ull},
         {48000.0f, true, 0x20b0889a28e9efc4ull, 0xc373c46751f262d3ull},
+        {48000.0f, true, 0x2e20b948b27121caull, 0x24a980ce81ec198dull, 48000},
     };
 
     for (const auto& c : cases)
@@ -148,10 +151,12 @@ TEST (PitchOutputHold, AutoPitchKeepsItsOutputBitForBit)
             for (int start = 0; start < n; start += 512)
             {
                 float* channels[2] = {left.data() + start, right.data() + start};
-                autoPitch.process (channels, c.stereo ? 2 : 1, std::min (512, n - start), {1.0f, 0.7f, 0.3f, 440.0f});
+                const bool stereo = c.stereo && start >= c.monoFirst;
+                autoPitch.process (channels, stereo ? 2 : 1, std::min (512, n - start), {1.0f, 0.7f, 0.3f, 440.0f});
             }
 
-            const auto where = std::to_string (c.rate) + " Hz, " + (c.stereo ? "stereo" : "mono");
+            const auto where = std::to_string (c.rate) + " Hz, " + (c.stereo ? "stereo" : "mono") + " after " +
+                               std::to_string (c.monoFirst) + " mono samples";
             if (silent)
             {
                 EXPECT_TRUE (allZero (left) && allZero (right)) << where;
