@@ -262,17 +262,19 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     decimatedMask = decimatedSize - 1;
     decimatedIndex = 0;
 
+    decimatedByParity.reset (decimatedSize / 2);
+
     const int fullSize = nextPowerOfTwo (4 * maxPeriod);
     fullRate.assign ((size_t)(2 * fullSize), 0.0f);
     fullRateMask = fullSize - 1;
     fullRateIndex = 0;
+    fullRateByParity.reset (fullSize / 2);
 
     const auto coarseCount = (size_t)(maxLagCoarse - minLagCoarse + 1);
     coarseEnergy.assign (coarseCount, 0.0);
     coarseCorrelation.assign (coarseCount, 0.0);
     coarseDifference.assign (coarseCount, 0.0);
     coarseInverseLag.resize (coarseCount);
-    coarseTwoPeriodsBack.assign (coarseCount, 0.0f);
     for (size_t r = 0; r < coarseCount; ++r)
         coarseInverseLag[r] = 1.0 / static_cast<double> (minLagCoarse + static_cast<int> (r));
     targetBandLow = targetBandHigh = 0.0f;
@@ -327,6 +329,25 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
         value.store (0.0f);
 }
 
+void AutoPitch::ParityRings::reset (int size)
+{
+    for (auto& part : parts)
+        part.assign ((size_t)(2 * size), 0.0f);
+    index.fill (0);
+    mask = size - 1;
+    parity = 0;
+}
+
+const float* AutoPitch::ParityRings::push (float sample) noexcept
+{
+    const auto p = (size_t)parity;
+    parity ^= 1;
+    index[p] = (index[p] - 1) & mask;
+    parts[p][(size_t)index[p]] = sample;
+    parts[p][(size_t)(index[p] + mask + 1)] = sample;
+    return parts[p].data() + index[p];
+}
+
 void AutoPitch::filterRun (int n) noexcept
 {
     constexpr int history = lowpassLength - 1;
@@ -369,6 +390,7 @@ void AutoPitch::analyseFiltered (float y, const Sanitised& values) noexcept
     fullRateIndex = (fullRateIndex - 1) & fullRateMask;
     fullRate[(size_t)fullRateIndex] = item;
     fullRate[(size_t)(fullRateIndex + fullRateMask + 1)] = item;
+    fullRateTwoBack = fullRateByParity.push (item);
 
     if (decimationCounter == 0)
         coarseStage (item);
@@ -439,6 +461,7 @@ void AutoPitch::coarseStage (float item) noexcept
     decimatedIndex = (decimatedIndex - 1) & decimatedMask;
     decimated[(size_t)decimatedIndex] = item;
     decimated[(size_t)(decimatedIndex + size)] = item;
+    const float* sameParity = decimatedByParity.push (item);
 
     if ((previous2 <= previous1 && item < previous1) || (previous2 >= previous1 && item > previous1))
     {
@@ -455,10 +478,7 @@ void AutoPitch::coarseStage (float item) noexcept
     const double* difference = coarseDifference.data();
     const int count = maxLagCoarse - minLagCoarse + 1;
 
-    const float* twoPeriodsBack = newest + 2 * minLagCoarse;
-    for (int r = 0; r < count; ++r)
-        coarseTwoPeriodsBack[(size_t)r] = twoPeriodsBack[2 * r];
-    updateCoarseSums (item, newest + minLagCoarse, coarseTwoPeriodsBack.data(), coarseEnergy.data(),
+    updateCoarseSums (item, newest + minLagCoarse, sameParity + minLagCoarse, coarseEnergy.data(),
                       coarseCorrelation.data(), coarseDifference.data(), coarseInverseLag.data(), count);
 
     const int best = coarseMinimum (difference, energy, std::max (0, turnSpan - minLagCoarse), count);
@@ -534,11 +554,7 @@ void AutoPitch::fineStage (float item) noexcept
     {
         const float* newest = fullRate.data() + fullRateIndex;
         const int firstLag = fineCentre - 4;
-        const float* twoPeriodsBack = newest + 2 * firstLag;
-        std::array<float, fineCount> twoBack;
-        for (int r = 0; r < fineCount; ++r)
-            twoBack[(size_t)r] = twoPeriodsBack[2 * r];
-        updateFineSums (item, newest + firstLag, twoBack.data(), fineEnergy.data(), fineCorrelation.data(),
+        updateFineSums (item, newest + firstLag, fullRateTwoBack + firstLag, fineEnergy.data(), fineCorrelation.data(),
                         fineDifference.data(), fineInverseLag.data());
     }
 

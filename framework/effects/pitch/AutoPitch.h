@@ -157,10 +157,24 @@ private:
     int decimatedIndex = 0, decimatedMask = 0;
     std::vector<float> fullRate;
     int fullRateIndex = 0, fullRateMask = 0;
+    /** The samples of one of those rings split by the parity of their time, each part newest first and
+        stored twice: at[index + m] of the newest sample's part is 2 m samples back, so the values two
+        lags back of consecutive lags are contiguous too. */
+    struct ParityRings
+    {
+        std::array<std::vector<float>, 2> parts;
+        std::array<int, 2> index{};
+        int mask = 0, parity = 0;
+
+        void reset (int size);
+        /** Stores a sample and returns its part, read from the sample on. */
+        const float* push (float sample) noexcept;
+    };
+    ParityRings decimatedByParity, fullRateByParity;
+    const float* fullRateTwoBack = nullptr; // the newest full-rate sample's part
 
     // coarse records, one entry per lag minLagCoarse..maxLagCoarse
     std::vector<double> coarseEnergy, coarseCorrelation, coarseDifference, coarseInverseLag;
-    std::vector<float> coarseTwoPeriodsBack; // the samples two lags back, gathered (one lag back is contiguous)
     // fine records, one entry per lag fineCentre - 4 .. fineCentre + 4
     std::array<double, fineCount> fineEnergy{}, fineCorrelation{}, fineDifference{};
     std::array<double, fineCount> fineInverseLag{};
