@@ -52,7 +52,7 @@ int nextPowerOfTwo (int value) noexcept
     above 0.001, or -1: the result of scanning r upward and taking each candidate strictly below the
     best so far. Four lags run side by side, each lane keeping its own first best; the lanes are then
     joined by the smallest value, the earliest lag on ties, and the remainder scanned in order. */
-ORVANE_SUM_LOOP_CLONES int findCoarseMinimum (const double* __restrict difference, const double* __restrict energy,
+inline int findCoarseMinimum (const double* __restrict difference, const double* __restrict energy,
                                               int from, int count) noexcept
 {
     typedef double Values __attribute__ ((vector_size (4 * sizeof (double))));
@@ -96,7 +96,7 @@ ORVANE_SUM_LOOP_CLONES int findCoarseMinimum (const double* __restrict differenc
 }
 
 /** The fine window's counterpart of updateCoarseSums, with the correlation as (a - c) b. */
-ORVANE_SUM_LOOP_CLONES void updateFineSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
+inline void updateFineSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
                                             double* __restrict energy, double* __restrict correlation,
                                             double* __restrict difference, const double* __restrict inverseLag) noexcept
 {
@@ -192,7 +192,7 @@ float finiteOr (float value, float fallback) noexcept
 /** One sample a of the running sums of every lag r, given the samples one lag (b) and two lags (c)
     back: the energy of the last two lags, the correlation across one lag and their normalised
     difference. The loop runs over contiguous arrays, so it vectorises. */
-ORVANE_SUM_LOOP_CLONES void updateCoarseSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
+inline void updateCoarseSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
                                               double* __restrict energy, double* __restrict correlation,
                                               double* __restrict difference, const double* __restrict inverseLag,
                                               int count) noexcept
@@ -454,7 +454,7 @@ void AutoPitch::analyseFiltered (float y, const Sanitised& values) noexcept
         channel.ratio = r;
 }
 
-void AutoPitch::coarseStage (float item) noexcept
+ORVANE_SUM_LOOP_CLONES void AutoPitch::coarseStage (float item) noexcept
 {
     // The ring is stored twice, so the values i and 2i samples back are read without wrapping.
     const int size = decimatedMask + 1;
@@ -481,7 +481,7 @@ void AutoPitch::coarseStage (float item) noexcept
     updateCoarseSums (item, newest + minLagCoarse, sameParity + minLagCoarse, coarseEnergy.data(),
                       coarseCorrelation.data(), coarseDifference.data(), coarseInverseLag.data(), count);
 
-    const int best = coarseMinimum (difference, energy, std::max (0, turnSpan - minLagCoarse), count);
+    const int best = findCoarseMinimum (difference, energy, std::max (0, turnSpan - minLagCoarse), count);
     if (best < 0)
         return;
     const int bestLag = minLagCoarse + best;
@@ -537,7 +537,7 @@ void AutoPitch::updateFineInverseLags() noexcept
         fineInverseLag[(size_t)r] = 1.0 / static_cast<double> (std::max (1, fineCentre - 4 + r));
 }
 
-void AutoPitch::fineStage (float item) noexcept
+ORVANE_SUM_LOOP_CLONES void AutoPitch::fineStage (float item) noexcept
 {
     const int lowestCentre = minPeriod + 4;
     const int highestCentre = std::max (lowestCentre, maxPeriod - 4);
