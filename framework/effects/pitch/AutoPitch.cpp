@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-// The running sums of the coarse lags are updated every eighth sample: on processors with AVX2 a
-// second copy of their loop, chosen once at load time, runs four lags at a time instead of two. The
-// analysis low-pass runs eight outputs side by side, as eight lanes of AVX2 or twice four of plain
-// x86-64. The copies have no FMA, so they do the same operations in the same order: their output
-// is bit-identical.
+// The coarse stage (every eighth sample), the fine stage (every sample) and the analysis low-pass
+// (a block at a time) have a second copy built for AVX2, chosen once at load time: it runs four lags
+// of the running sums at a time instead of two, and eight low-pass outputs in one register instead
+// of two. The copies have no FMA, so they do the same operations in the same order: their output is
+// bit-identical.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
  #define ORVANE_SUM_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
@@ -52,8 +52,8 @@ int nextPowerOfTwo (int value) noexcept
     above 0.001, or -1: the result of scanning r upward and taking each candidate strictly below the
     best so far. Four lags run side by side, each lane keeping its own first best; the lanes are then
     joined by the smallest value, the earliest lag on ties, and the remainder scanned in order. */
-inline int findCoarseMinimum (const double* __restrict difference, const double* __restrict energy,
-                                              int from, int count) noexcept
+inline int findCoarseMinimum (const double* __restrict difference, const double* __restrict energy, int from,
+                              int count) noexcept
 {
     typedef double Values __attribute__ ((vector_size (4 * sizeof (double))));
     typedef long long Indices __attribute__ ((vector_size (4 * sizeof (long long))));
@@ -97,8 +97,8 @@ inline int findCoarseMinimum (const double* __restrict difference, const double*
 
 /** The fine window's counterpart of updateCoarseSums, with the correlation as (a - c) b. */
 inline void updateFineSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
-                                            double* __restrict energy, double* __restrict correlation,
-                                            double* __restrict difference, const double* __restrict inverseLag) noexcept
+                            double* __restrict energy, double* __restrict correlation, double* __restrict difference,
+                            const double* __restrict inverseLag) noexcept
 {
     const double aa = a * a;
     for (int r = 0; r < AutoPitch::fineCount; ++r)
@@ -114,16 +114,14 @@ inline void updateFineSums (double a, const float* __restrict oneBack, const flo
 /** Eight analysis outputs in the lanes of one vector. */
 typedef float LowpassLanes __attribute__ ((vector_size (8 * sizeof (float))));
 
-template <typename Lanes>
-inline Lanes loadLanes (const float* source) noexcept
+template <typename Lanes> inline Lanes loadLanes (const float* source) noexcept
 {
     Lanes lanes;
     std::memcpy (&lanes, source, sizeof (Lanes));
     return lanes;
 }
 
-template <>
-inline float loadLanes<float> (const float* source) noexcept
+template <> inline float loadLanes<float> (const float* source) noexcept
 {
     return *source;
 }
@@ -131,8 +129,7 @@ inline float loadLanes<float> (const float* source) noexcept
 /** The low-pass output of the sample at newest (newest[-m] is m samples back), or of the
     consecutive samples from there in the lanes of a vector: the symmetric halves folded, four
     partial sums, added as (0 + 1) + (2 + 3). */
-template <typename Lanes>
-inline Lanes lowpassAt (const float* newest, const float* taps) noexcept
+template <typename Lanes> inline Lanes lowpassAt (const float* newest, const float* taps) noexcept
 {
     constexpr int last = AutoPitch::lowpassLength - 1;
     auto back = [newest] (int m) { return loadLanes<Lanes> (newest - m); };
@@ -193,9 +190,8 @@ float finiteOr (float value, float fallback) noexcept
     back: the energy of the last two lags, the correlation across one lag and their normalised
     difference. The loop runs over contiguous arrays, so it vectorises. */
 inline void updateCoarseSums (double a, const float* __restrict oneBack, const float* __restrict twoBack,
-                                              double* __restrict energy, double* __restrict correlation,
-                                              double* __restrict difference, const double* __restrict inverseLag,
-                                              int count) noexcept
+                              double* __restrict energy, double* __restrict correlation, double* __restrict difference,
+                              const double* __restrict inverseLag, int count) noexcept
 {
     for (int r = 0; r < count; ++r)
     {
@@ -437,7 +433,7 @@ void AutoPitch::analyseFiltered (float y, const Sanitised& values) noexcept
     {
         const float increment = juce::MathConstants<float>::twoPi * vibratoFrequency.getNextValue() / vibratoRate;
         const float v = 0.0f + juce::dsp::FastMathApproximations::sin (vibratoPhase.advance (increment) -
-                                                                      juce::MathConstants<float>::pi);
+                                                                       juce::MathConstants<float>::pi);
         if (rate != 0.0f)
             r *= std::exp2 (rate * 0.5f * v / 12.0f);
         lastDetected = detected;

@@ -183,7 +183,6 @@ private:
     float previous1 = 0.0f, previous2 = 0.0f;
     int decimationCounter = 0;
 
-
     // the last target note and the band of periods that round to it
     float targetNoteFrequency = 440.0f, targetBandLow = 0.0f, targetBandHigh = 0.0f, targetTune = 0.0f;
     // what the block's last locked sample publishes

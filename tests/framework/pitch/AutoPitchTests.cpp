@@ -135,7 +135,8 @@ TEST (AutoPitch, LowpassRunIsBitIdenticalToThePerSampleForm)
         tiny[(size_t)i] = 1.0e-39f * (2.0f * random.nextFloat() - 1.0f); // denormal input
     }
 
-    for (const std::vector<float>* signal : std::initializer_list<const std::vector<float>*>{&tone, &noise, &silence, &tiny})
+    for (const std::vector<float>* signal :
+         std::initializer_list<const std::vector<float>*>{&tone, &noise, &silence, &tiny})
         for (const int run : {1, 7, 8, 9, 100, AutoPitch::maxRun})
         {
             std::vector<float> out ((size_t)run);

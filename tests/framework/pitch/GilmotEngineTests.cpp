@@ -314,7 +314,8 @@ TEST (GilmotEngine, KernelSumsAreBitIdenticalToTheScalarLaneForm)
     }
 
     int compared = 0;
-    for (const std::vector<float>* signal : std::initializer_list<const std::vector<float>*>{&tone, &noise, &silence, &tiny})
+    for (const std::vector<float>* signal :
+         std::initializer_list<const std::vector<float>*>{&tone, &noise, &silence, &tiny})
         for (int row = 0; row < sinctable::rows; ++row)
             for (int offset : {0, 1, 3, 1001, 4096 - 16})
             {
@@ -325,7 +326,8 @@ TEST (GilmotEngine, KernelSumsAreBitIdenticalToTheScalarLaneForm)
                 kerneldotstereo (left, right, taps, stereoLeft, stereoRight);
                 const float mono = kerneldot (left, taps);
                 const float expectedLeft = reference (left, taps), expectedRight = reference (right, taps);
-                ASSERT_EQ (std::memcmp (&mono, &expectedLeft, sizeof (float)), 0) << "row " << row << " offset " << offset;
+                ASSERT_EQ (std::memcmp (&mono, &expectedLeft, sizeof (float)), 0)
+                    << "row " << row << " offset " << offset;
                 ASSERT_EQ (std::memcmp (&stereoLeft, &expectedLeft, sizeof (float)), 0) << "row " << row;
                 ASSERT_EQ (std::memcmp (&stereoRight, &expectedRight, sizeof (float)), 0) << "row " << row;
                 ++compared;
