@@ -245,13 +245,9 @@ void AutoPitch::prepare (float newSampleRate, int newChannelCount)
     msSamples = static_cast<int> (fs / 1000.0f);
     lockCount = static_cast<int> (fs / 8.0f / 1000.0f * 3.0f);
 
-    filterHistory.assign ((size_t)(lowpassLength - 1 + maxRun), 0.0f);
+    analysisDelay = 2 * msSamples;
+    filterHistory.assign ((size_t)(lowpassLength - 1 + analysisDelay + maxRun), 0.0f);
     filtered.assign ((size_t)maxRun, 0.0f);
-
-    const int outputSize = nextPowerOfTwo (2 * msSamples + 1);
-    filterOutput.assign ((size_t)outputSize, 0.0f);
-    filterOutputMask = outputSize - 1;
-    filterOutputIndex = 0;
 
     const int decimatedSize = nextPowerOfTwo (4 * maxLagCoarse);
     decimated.assign ((size_t)(2 * decimatedSize), 0.0f);
@@ -346,14 +342,14 @@ const float* AutoPitch::ParityRings::push (float sample) noexcept
 
 void AutoPitch::filterRun (int n) noexcept
 {
-    constexpr int history = lowpassLength - 1;
-    lowpassRun (filterHistory.data() + history, filtered.data(), n);
-    std::copy (filterHistory.begin() + n, filterHistory.begin() + n + history, filterHistory.begin());
+    const int kept = lowpassLength - 1 + analysisDelay;
+    lowpassRun (filterHistory.data() + lowpassLength - 1, filtered.data(), n);
+    std::copy (filterHistory.begin() + n, filterHistory.begin() + n + kept, filterHistory.begin());
 }
 
 void AutoPitch::analyseSample (float x, const Settings& settings) noexcept
 {
-    filterHistory[lowpassLength - 1] = std::isfinite (x) ? x : 0.0f;
+    filterHistory[(size_t)(lowpassLength - 1 + analysisDelay)] = std::isfinite (x) ? x : 0.0f;
     filterRun (1);
     analyseFiltered (filtered[0], sanitise (settings));
 }
@@ -369,7 +365,7 @@ AutoPitch::Sanitised AutoPitch::sanitise (const Settings& settings) const noexce
     return values;
 }
 
-void AutoPitch::analyseFiltered (float y, const Sanitised& values) noexcept
+void AutoPitch::analyseFiltered (float item, const Sanitised& values) noexcept
 {
     const float fs = sampleRate;
     const float amount = values.amount;
@@ -378,10 +374,7 @@ void AutoPitch::analyseFiltered (float y, const Sanitised& values) noexcept
 
     glideSamples = values.glideSamples;
 
-    // The low-passed sample, then the output from 2 ms earlier (so the analysis lines up with the read-out).
-    filterOutputIndex = (filterOutputIndex + 1) & filterOutputMask;
-    filterOutput[(size_t)filterOutputIndex] = y;
-    const float item = filterOutput[(size_t)((filterOutputIndex - 2 * msSamples) & filterOutputMask)];
+    // item is the low-pass output of the sample 2 ms earlier (so the analysis lines up with the read-out).
 
     fullRateIndex = (fullRateIndex - 1) & fullRateMask;
     fullRate[(size_t)fullRateIndex] = item;
@@ -424,7 +417,7 @@ void AutoPitch::analyseFiltered (float y, const Sanitised& values) noexcept
     if (distance <= step)
         currentRatio = targetRatio;
     else
-        currentRatio += targetRatio > currentRatio ? step : -step;
+        currentRatio += std::copysign (step, targetRatio - currentRatio); // distance > step >= 0: they differ
 
     const float withoutVibrato = 1.0f - amount + amount * currentRatio;
     float r = withoutVibrato;
@@ -729,7 +722,7 @@ void AutoPitch::process (float* const* channelData, int numChannels, int numSamp
         float* right = stereo ? channelData[1] + start : nullptr;
 
         // The run's analysis input, low-passed at once (sample j is read before it is overwritten).
-        float* analysis = filterHistory.data() + lowpassLength - 1;
+        float* analysis = filterHistory.data() + lowpassLength - 1 + analysisDelay;
         for (int j = 0; j < n; ++j)
         {
             const float x = stereo ? (left[j] + right[j]) * 0.5f : left[j];

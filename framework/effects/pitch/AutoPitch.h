@@ -124,14 +124,14 @@ private:
         float amount = 0.5f, rate = 0.5f, tune = 440.0f, glideSamples = 1.0f;
     };
     Sanitised sanitise (const Settings& settings) const noexcept;
-    /** analyseSample from the low-passed analysis sample on. */
-    void analyseFiltered (float y, const Sanitised& values) noexcept;
+    /** analyseSample from the low-passed analysis sample of 2 ms earlier on. */
+    void analyseFiltered (float item, const Sanitised& values) noexcept;
     /** readShifted for a group of channels whose read-out timing is the same: each reads at the
         first one's positions, which then advance once for all. */
     template <std::size_t count>
     void readInStep (const std::array<ShiftChannel*, count>& group, float periodSamples, float* outputs) noexcept;
-    /** Low-passes the n analysis samples written at filterHistory[lowpassLength - 1] onward into
-        filtered[0 .. n) and keeps the last 86 as the next run's history. */
+    /** Low-passes the n analysis samples 2 ms before those written at filterHistory[86 + analysisDelay]
+        onward into filtered[0 .. n), and keeps the last 86 + analysisDelay as the next run's history. */
     void filterRun (int n) noexcept;
     void coarseStage (float item) noexcept;
     void fineStage (float item) noexcept;
@@ -148,10 +148,11 @@ private:
     juce::dsp::Phase<float> vibratoPhase;
     float vibratoRate = 48000.0f;
 
-    std::vector<float> filterHistory; // the last 86 analysis inputs, oldest first, then the run to filter
-    std::vector<float> filtered;      // the run's low-passed samples
-    std::vector<float> filterOutput;
-    int filterOutputIndex = 0, filterOutputMask = 0;
+    // the last 86 + analysisDelay analysis inputs, oldest first, then the run; the run's outputs are
+    // the low-pass of the inputs analysisDelay (2 ms) earlier, so the analysis lines up with the read-out
+    std::vector<float> filterHistory;
+    std::vector<float> filtered;
+    int analysisDelay = 0;
     // rings stored twice, newest first (ring[index + m] is m samples back), so lags read ascending
     std::vector<float> decimated;
     int decimatedIndex = 0, decimatedMask = 0;
