@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <tuple>
 
 namespace orvane
 {
@@ -200,20 +202,116 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
     second.s2 = t2;
 }
 
+void ButterworthHighPass::processPair (ButterworthHighPass& one, ButterworthHighPass& other, float* a, float* b,
+                                       int numSamples) noexcept
+{
+    // The arithmetic of process for each filter, the two recursions interleaved so that they overlap.
+    const auto& p = one.sections[0];
+    const auto& q = one.sections[1];
+    const auto& u = other.sections[0];
+    const auto& v = other.sections[1];
+    auto ps1 = p.s1, ps2 = p.s2, qs1 = q.s1, qs2 = q.s2;
+    auto us1 = u.s1, us2 = u.s2, vs1 = v.s1, vs2 = v.s2;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = a[i];
+        const auto y = p.b0 * x + ps1;
+        ps1 = p.b1 * x + ps2 - p.a1 * y;
+        ps2 = p.b2 * x - p.a2 * y;
+        const auto z = q.b0 * y + qs1;
+        qs1 = q.b1 * y + qs2 - q.a1 * z;
+        qs2 = q.b2 * y - q.a2 * z;
+        a[i] = z;
+
+        const auto w = b[i];
+        const auto f = u.b0 * w + us1;
+        us1 = u.b1 * w + us2 - u.a1 * f;
+        us2 = u.b2 * w - u.a2 * f;
+        const auto g = v.b0 * f + vs1;
+        vs1 = v.b1 * f + vs2 - v.a1 * g;
+        vs2 = v.b2 * f - v.a2 * g;
+        b[i] = g;
+    }
+    one.sections[0].s1 = ps1;
+    one.sections[0].s2 = ps2;
+    one.sections[1].s1 = qs1;
+    one.sections[1].s2 = qs2;
+    other.sections[0].s1 = us1;
+    other.sections[0].s2 = us2;
+    other.sections[1].s1 = vs1;
+    other.sections[1].s2 = vs2;
+}
+
+namespace
+{
+/** juce::Random's generator: seed = (seed * 0x5deece66d + 11) mod 2^48. */
+constexpr std::uint64_t lcgMultiplier = 0x5deece66dULL, lcgIncrement = 11, lcgMask = 0xffffffffffffULL;
+
+constexpr std::uint64_t lcgStep (std::uint64_t seed) noexcept { return (seed * lcgMultiplier + lcgIncrement) & lcgMask; }
+
+/** Four steps as one: seed * m^4 + c (m^3 + m^2 + m + 1), mod 2^48 (the arithmetic wraps mod 2^64). */
+constexpr std::uint64_t lcgMultiplier4 = lcgMultiplier * lcgMultiplier * lcgMultiplier * lcgMultiplier;
+constexpr std::uint64_t lcgIncrement4 =
+    lcgIncrement * (lcgMultiplier * lcgMultiplier * lcgMultiplier + lcgMultiplier * lcgMultiplier + lcgMultiplier + 1);
+static_assert (lcgStep (lcgStep (lcgStep (lcgStep (12345)))) == ((12345 * lcgMultiplier4 + lcgIncrement4) & lcgMask));
+
+/** juce::Random::nextFloat's value for a generator state (its nextInt is the state's upper 32 bits). */
+inline float uniformOf (std::uint64_t seed) noexcept
+{
+    const auto result = static_cast<float> (static_cast<std::uint32_t> (seed >> 16))
+                        / (static_cast<float> (std::numeric_limits<std::uint32_t>::max()) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+} // namespace
+
+void UniformSequence::setSeed (juce::int64 newSeed) noexcept { seed = static_cast<std::uint64_t> (newSeed); }
+
+void UniformSequence::next (float* values, int numValues) noexcept
+{
+    int j = 0;
+    if (numValues >= 4)
+    {
+        std::uint64_t s0 = lcgStep (seed), s1 = lcgStep (s0), s2 = lcgStep (s1), s3 = lcgStep (s2);
+        for (;;)
+        {
+            values[j] = uniformOf (s0);
+            values[j + 1] = uniformOf (s1);
+            values[j + 2] = uniformOf (s2);
+            values[j + 3] = uniformOf (s3);
+            j += 4;
+            if (j + 4 > numValues)
+                break;
+            s0 = (s0 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+            s1 = (s1 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+            s2 = (s2 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+            s3 = (s3 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+        }
+        seed = s3;
+    }
+    for (; j < numValues; ++j)
+    {
+        seed = lcgStep (seed);
+        values[j] = uniformOf (seed);
+    }
+}
+
+NoiseGenerator::NoiseGenerator() { uniforms.setSeed (juce::Random().getSeed()); }
+
 void NoiseGenerator::addTo (float* samples, int numSamples) noexcept
 {
     // sqrt (-2 ln (1 - h)) sin (2 pi m) / sqrt 2 from uniform h and m (each at most 0.9999999), in runs: the
     // two uniform values of each sample in the generator's order, then the run's logarithms, square roots
     // and sines together.
-    constexpr int runLength = 64;
+    constexpr int runLength = static_cast<int> (std::tuple_size_v<decltype (uniformRun)> / 2);
     float radius[runLength], angle[runLength];
     for (int start = 0; start < numSamples; start += runLength)
     {
         const auto n = juce::jmin (runLength, numSamples - start);
+        uniforms.next (uniformRun.data(), 2 * n);
         for (int i = 0; i < n; ++i)
         {
-            radius[i] = random.nextFloat();
-            angle[i] = random.nextFloat();
+            radius[i] = uniformRun[static_cast<size_t> (2 * i)];
+            angle[i] = uniformRun[static_cast<size_t> (2 * i + 1)];
         }
         for (int i = 0; i < n; ++i)
         {
@@ -285,6 +383,55 @@ void DriftGenerator::render (int channel, float* drift, int numSamples) noexcept
         lastValues[c] = drift[numSamples - 1];
 }
 
+void DriftGenerator::renderChannels (float* const* drift, int numChannels, int numSamples) noexcept
+{
+    const auto* noiseValues = noiseBuffer.getReadPointer (0);
+    const auto [b0, b1, b2, a1, a2] = filterCoefficients;
+    int channel = 0;
+    for (; channel + 1 < numChannels; channel += 2)
+    {
+        // render's arithmetic for two channels, their recursions side by side.
+        const auto c = static_cast<size_t> (channel);
+        auto* left = drift[channel];
+        auto* right = drift[channel + 1];
+        auto state = states[c], otherState = states[c + 1];
+        auto [z1, z2] = filterStates[c];
+        auto [w1, w2] = filterStates[c + 1];
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto step = noiseValues[k] * invSqrtSampleRate * sigma;
+            auto s = state + step;
+            s = s + (mu - s) * theta * invSampleRate;
+            state = s;
+            auto t = otherState + step;
+            t = t + (mu - t) * theta * invSampleRate;
+            otherState = t;
+
+            const auto y = (b0 * s) + z1;
+            z1 = (b1 * s) - (a1 * y) + z2;
+            z2 = (b2 * s) - (a2 * y);
+            left[k] = y;
+            const auto x = (b0 * t) + w1;
+            w1 = (b1 * t) - (a1 * x) + w2;
+            w2 = (b2 * t) - (a2 * x);
+            right[k] = x;
+        }
+
+        states[c] = state;
+        states[c + 1] = otherState;
+        filterStates[c] = { z1, z2 };
+        filterStates[c + 1] = { w1, w2 };
+        if (numSamples > 0)
+        {
+            lastValues[c] = left[numSamples - 1];
+            lastValues[c + 1] = right[numSamples - 1];
+        }
+    }
+    if (channel < numChannels)
+        render (channel, drift[channel], numSamples);
+}
+
 void DriftGenerator::recoverNonFinite() noexcept
 {
     for (size_t channel = 0; channel < states.size(); ++channel)
@@ -307,6 +454,18 @@ void WowModulator::prepare (double rate, int maximumBlockSize, int numChannels)
     drift.prepare (rate, maximumBlockSize, numChannels);
     phaseRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     driftRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    depthRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    driftRuns.assign (static_cast<size_t> (numChannels), std::vector<float> (static_cast<size_t> (maximumBlockSize), 0.0f));
+    driftPointers.clear();
+    for (auto& run : driftRuns)
+        driftPointers.push_back (run.data());
+    channelsInStep = numChannels;
+}
+
+void WowModulator::setSeed (juce::int64 seed) noexcept
+{
+    random.setSeed (seed);
+    drift.setSeed (seed + 1);
 }
 
 void WowModulator::update (int numSamples, float wDepth, float wRate, float wVar, float wDrift) noexcept
@@ -320,7 +479,7 @@ void WowModulator::update (int numSamples, float wDepth, float wRate, float wVar
     drift.update (numSamples, wVar);
 }
 
-void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSamples) noexcept
+void WowModulator::renderCosinesAndDepths (int channel, int numSamples) noexcept
 {
     auto& phase = phases[static_cast<size_t> (channel)];
     auto* cosinesOfPhase = phaseRun.data();
@@ -330,16 +489,50 @@ void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSam
         cosinesOfPhase[k] = phase;
     }
     cosines (cosinesOfPhase, numSamples);
+    fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depthRun.data(), numSamples);
+}
 
-    auto* depths = depthMs; // the smoothed depths first, then scaled in place
-    fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depths, numSamples);
-    drift.render (channel, driftRun.data(), numSamples);
-
+void WowModulator::combine (const float* drifts, float* wowMs, float* depthMs, int numSamples) const noexcept
+{
+    const auto* cosinesOfPhase = phaseRun.data();
+    const auto* depths = depthRun.data();
     for (int k = 0; k < numSamples; ++k)
     {
         const auto d = depths[k];
-        wowMs[k] = (cosinesOfPhase[k] + driftRun[static_cast<size_t> (k)]) * d * depthScale;
+        wowMs[k] = (cosinesOfPhase[k] + drifts[k]) * d * depthScale;
         depthMs[k] = d * depthScale;
+    }
+}
+
+void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSamples) noexcept
+{
+    renderCosinesAndDepths (channel, numSamples);
+    drift.render (channel, driftRun.data(), numSamples);
+    combine (driftRun.data(), wowMs, depthMs, numSamples);
+}
+
+void WowModulator::renderChannels (float* const* wowMs, float* const* depthMs, int numChannels, int numSamples) noexcept
+{
+    numChannels = juce::jmin (numChannels, static_cast<int> (phases.size()));
+    channelsInStep = juce::jmin (channelsInStep, numChannels); // a channel left out of a block falls behind
+    drift.renderChannels (driftPointers.data(), numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto c = static_cast<size_t> (channel);
+        if (channel > 0 && channel < channelsInStep)
+        {
+            // In step with channel 0, whose cosines and depths are still in the runs: the same phase and
+            // smoother follow.
+            phases[c] = phases[0];
+            depthSmoothers[c] = depthSmoothers[0];
+        }
+        else
+        {
+            renderCosinesAndDepths (channel, numSamples);
+            wrapPhase (channel);
+        }
+        combine (driftRuns[c].data(), wowMs[channel], depthMs[channel], numSamples);
     }
 }
 
@@ -361,6 +554,7 @@ void FlutterModulator::prepare (double rate, int maximumBlockSize, int numChanne
     offset = 350000.0f / sampleRate;
     for (auto* run : { &run1, &run2, &run3 })
         run->assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    channelsInStep = numChannels;
 }
 
 void FlutterModulator::update (float fDepth, float fRate) noexcept
@@ -400,6 +594,29 @@ void FlutterModulator::render (int channel, float* flutterMs, int numSamples) no
         flutterMs[k] = (second[k] * amp2 + first[k] * amp1 + third[k] * amp3) * flutterMs[k];
 }
 
+void FlutterModulator::renderChannels (float* const* flutterMs, int numChannels, int numSamples) noexcept
+{
+    numChannels = juce::jmin (numChannels, static_cast<int> (phases1.size()));
+    channelsInStep = juce::jmin (channelsInStep, numChannels);
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto c = static_cast<size_t> (channel);
+        if (channel > 0 && channel < channelsInStep)
+        {
+            phases1[c] = phases1[0];
+            phases2[c] = phases2[0];
+            phases3[c] = phases3[0];
+            depthSmoothers[c] = depthSmoothers[0];
+            std::copy (flutterMs[0], flutterMs[0] + numSamples, flutterMs[channel]);
+        }
+        else
+        {
+            render (channel, flutterMs[channel], numSamples);
+            wrapPhases (channel);
+        }
+    }
+}
+
 void FlutterModulator::wrapPhases (int channel) noexcept
 {
     const auto c = static_cast<size_t> (channel);
@@ -433,14 +650,22 @@ void TapeWowFlutter::prepare (const juce::dsp::ProcessSpec& spec, int newLineSam
     flutter.prepare (spec.sampleRate, maximumBlock, numChannels);
 
     lineSamples = juce::jlimit (1, longestLineSamples, newLineSamples);
-    delayLine.prepare (numChannels, lineSamples);
+    delayLine.prepare (numChannels, lineSamples, maximumBlock);
 
     highPass.resize (spec.numChannels);
     for (auto& filter : highPass)
         filter.setHighPass (sampleRate, 15.0f);
 
+    runLength = spec.maximumBlockSize;
     for (auto* run : { &wowRun, &depthRun, &flutterRun })
-        run->assign (spec.maximumBlockSize, 0.0f);
+        run->assign (runLength * spec.numChannels, 0.0f);
+    for (auto [pointers, run] : { std::pair { &wowPointers, &wowRun }, std::pair { &depthPointers, &depthRun },
+                                  std::pair { &flutterPointers, &flutterRun } })
+    {
+        pointers->clear();
+        for (size_t channel = 0; channel < spec.numChannels; ++channel)
+            pointers->push_back (run->data() + channel * runLength);
+    }
     mixer.prepare (spec);
 }
 
@@ -466,7 +691,7 @@ void TapeWowFlutter::setMix (float newMix) noexcept { mixer.setWetMixProportion 
 void TapeWowFlutter::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     // A block longer than prepared runs in prepared lengths (the modulators' runs are sized for those).
-    const auto chunk = wowRun.size();
+    const auto chunk = runLength;
     for (size_t start = 0; chunk > 0 && start < block.getNumSamples(); start += chunk)
         processChunk (block.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start)));
 }
@@ -489,32 +714,35 @@ void TapeWowFlutter::processChunk (const juce::dsp::AudioBlock<float>& block) no
     const auto longest = static_cast<float> (lineSamples);
     const auto msToSamples = sampleRate / 1000.0f;
 
+    // Every channel's modulation for the whole block, then each channel's delays and its delay line.
+    wow.renderChannels (wowPointers.data(), depthPointers.data(), numChannels, numSamples);
+    flutter.renderChannels (flutterPointers.data(), numChannels, numSamples);
+
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        // The channel's modulation for the whole block, then the delay line sample by sample.
-        wow.render (channel, wowRun.data(), depthRun.data(), numSamples);
-        flutter.render (channel, flutterRun.data(), numSamples);
-
-        auto* delays = wowRun.data(); // the delays in samples, in place of the wow terms
+        const auto c = static_cast<size_t> (channel);
+        const auto* wowMs = wowPointers[c];
+        const auto* depthMs = depthPointers[c];
+        const auto* flutterMs = flutterPointers[c];
+        auto* delays = wowPointers[c]; // the delays in samples, in place of the wow terms
         for (int k = 0; k < numSamples; ++k)
         {
-            const auto i = static_cast<size_t> (k);
-            const auto delayMs = wowRun[i] + flutterRun[i] + offsetMs + depthRun[i];
+            const auto delayMs = wowMs[k] + flutterMs[k] + offsetMs + depthMs[k];
             const auto delaySamples = delayMs * msToSamples;
             delays[k] = choose (delaySamples > 0.0f, choose (longest < delaySamples, longest, delaySamples), 0.0f); // NaN gives 0
         }
         lastDelaySamples = delays[numSamples - 1];
 
-        delayLine.pushAndRead (channel, channels.getChannelPointer (static_cast<size_t> (channel)), delays, numSamples);
-        wow.wrapPhase (channel);
-        flutter.wrapPhases (channel);
+        delayLine.pushAndRead (channel, channels.getChannelPointer (c), delays, numSamples);
     }
 
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        auto* samples = channels.getChannelPointer (static_cast<size_t> (channel));
-        highPass[static_cast<size_t> (channel)].process (samples, numSamples);
-    }
+    int channel = 0;
+    for (; channel + 1 < numChannels; channel += 2)
+        ButterworthHighPass::processPair (highPass[static_cast<size_t> (channel)], highPass[static_cast<size_t> (channel + 1)],
+                                          channels.getChannelPointer (static_cast<size_t> (channel)),
+                                          channels.getChannelPointer (static_cast<size_t> (channel + 1)), numSamples);
+    if (channel < numChannels)
+        highPass[static_cast<size_t> (channel)].process (channels.getChannelPointer (static_cast<size_t> (channel)), numSamples);
 
     mixer.mixWetSamples (channels);
 

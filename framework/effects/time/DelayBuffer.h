@@ -23,14 +23,21 @@ template <DelayInterpolation interpolation>
 class DelayBuffer
 {
 public:
-    /** Allocates numChannels cleared lines that hold delays of up to maximumDelaySamples (at least 1). */
-    void prepare (int numChannels, int maximumDelaySamples)
+    /** Allocates numChannels cleared lines that hold delays of up to maximumDelaySamples (at least 1).
+        longestRunSamples (0 or more) is the longest run pushAndRead takes in one pass (a run pushed
+        whole before its reads, which needs that much more room in the ring); longer runs go sample by
+        sample. */
+    void prepare (int numChannels, int maximumDelaySamples, int longestRunSamples = 0)
     {
         maximumDelay = juce::jmax (1, maximumDelaySamples);
-        size = maximumDelay + 4; // room for the samples interpolation reads past the longest delay
+        runRoom = juce::jmax (0, longestRunSamples);
+        // Room for the samples interpolation reads past the longest delay, and for a run pushed ahead.
+        size = maximumDelay + 4 + runRoom;
         channels = juce::jmax (0, numChannels);
         data.assign (static_cast<size_t> (channels) * static_cast<size_t> (size), 0.0f);
         newest.assign (static_cast<size_t> (channels), 0);
+        runIndices.assign (4 * static_cast<size_t> (runRoom), 0);
+        runWeights.assign (5 * static_cast<size_t> (runRoom), 0.0f);
     }
 
     /** Clears every line. */
@@ -77,9 +84,23 @@ public:
         return interpolate (line (channel), position, delaySamples);
     }
 
-    /** push (channel, samples[k]), then samples[k] = read (channel, delays[k]), for each k in turn. */
+    /** push (channel, samples[k]), then samples[k] = read (channel, delays[k]), for each k in turn.
+
+        A run of at most the prepared longest run (third-order Lagrange lines) is pushed whole first and
+        then read: the ring has room for it, so every read finds the samples it would have found in turn,
+        and gives the same value. The read positions and weights are computed for the run in one loop
+        that vectorises, with the arithmetic of interpolate, and the four-sample sums in a second. */
     void pushAndRead (int channel, float* samples, const float* delays, int numSamples) noexcept
     {
+        if constexpr (interpolation == DelayInterpolation::lagrange3rd)
+        {
+            if (numSamples <= runRoom)
+            {
+                pushRunThenRead (channel, samples, delays, numSamples);
+                return;
+            }
+        }
+
         auto* ring = line (channel);
         auto position = newest[static_cast<size_t> (channel)];
         for (int k = 0; k < numSamples; ++k)
@@ -147,6 +168,58 @@ public:
     }
 
 private:
+    /** pushAndRead for a third-order Lagrange line and a run within the room prepared for it. */
+    void pushRunThenRead (int channel, float* samples, const float* delays, int numSamples) noexcept
+    {
+        const auto first = newest[static_cast<size_t> (channel)] + 1; // ring position of samples[0], before wrapping
+        pushRun (channel, samples, numSamples);
+
+        const auto n = static_cast<size_t> (runRoom);
+        auto* index1 = runIndices.data();
+        auto *index2 = index1 + n, *index3 = index2 + n, *index4 = index3 + n;
+        auto* weight1 = runWeights.data();
+        auto *fractions = weight1 + n, *weight2 = fractions + n, *weight3 = weight2 + n, *weight4 = weight3 + n;
+        const auto longest = static_cast<float> (maximumDelay);
+        const auto ringSize = size;
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            // split, the Lagrange shift of a whole sample and the ring positions of interpolate, without
+            // branches.
+            const auto requested = delays[k];
+            const auto delay = requested > 0.0f ? (requested < longest ? requested : longest) : 0.0f;
+            auto whole = static_cast<int> (delay);
+            auto fraction = delay - static_cast<float> (whole);
+            const auto shift = whole >= 1 ? 1 : 0;
+            fraction += shift >= 1 ? 1.0f : 0.0f;
+            whole -= shift;
+
+            auto position = first + k;
+            position -= position >= ringSize ? ringSize : 0;
+            auto index = position - whole;
+            index += index < 0 ? ringSize : 0;
+            const auto i2 = index - 1, i3 = index - 2, i4 = index - 3;
+            index1[k] = index;
+            index2[k] = i2 + (i2 < 0 ? ringSize : 0);
+            index3[k] = i3 + (i3 < 0 ? ringSize : 0);
+            index4[k] = i4 + (i4 < 0 ? ringSize : 0);
+
+            const auto d1 = fraction - 1.0f;
+            const auto d2 = fraction - 2.0f;
+            const auto d3 = fraction - 3.0f;
+            weight1[k] = -d1 * d2 * d3 / 6.0f;
+            weight2[k] = d2 * d3 * 0.5f;
+            weight3[k] = -d1 * d3 * 0.5f;
+            weight4[k] = d1 * d2 / 6.0f;
+            fractions[k] = fraction;
+        }
+
+        const auto* ring = line (channel);
+        for (int k = 0; k < numSamples; ++k)
+            samples[k] = ring[index1[k]] * weight1[k]
+                         + fractions[k] * (ring[index2[k]] * weight2[k] + ring[index3[k]] * weight3[k] + ring[index4[k]] * weight4[k]);
+    }
+
     /** The value delaySamples behind ring position newestPosition (the interpolation of read). */
     float interpolate (const float* samples, int newestPosition, float delaySamples) const noexcept
     {
@@ -215,6 +288,8 @@ private:
 
     std::vector<float> data;
     std::vector<int> newest;
-    int maximumDelay = 1, size = 5, channels = 0;
+    int maximumDelay = 1, size = 5, channels = 0, runRoom = 0;
+    std::vector<int> runIndices;    // pushRunThenRead's four ring positions per sample
+    std::vector<float> runWeights; // and its weights and fractions
 };
 } // namespace orvane
