@@ -179,30 +179,42 @@ private:
         auto *index2 = index1 + n, *index3 = index2 + n, *index4 = index3 + n;
         auto* weight1 = runWeights.data();
         auto *fractions = weight1 + n, *weight2 = fractions + n, *weight3 = weight2 + n, *weight4 = weight3 + n;
-        const auto longest = static_cast<float> (maximumDelay);
-        const auto ringSize = size;
+        lagrangeRunSetUp (delays, index1, index2, index3, index4, weight1, fractions, weight2, weight3, weight4,
+                          numSamples, first, size, static_cast<float> (maximumDelay));
 
+        const auto* ring = line (channel);
+        for (int k = 0; k < numSamples; ++k)
+            samples[k] = ring[index1[k]] * weight1[k]
+                         + fractions[k] * (ring[index2[k]] * weight2[k] + ring[index3[k]] * weight3[k] + ring[index4[k]] * weight4[k]);
+    }
+
+    /** The ring positions and weights pushRunThenRead reads with (split, the Lagrange shift of a whole
+        sample and the positions of interpolate, without branches, so that the loop vectorises). */
+    static void lagrangeRunSetUp (const float* __restrict delays, int* __restrict index1, int* __restrict index2,
+                                  int* __restrict index3, int* __restrict index4, float* __restrict weight1,
+                                  float* __restrict fractions, float* __restrict weight2, float* __restrict weight3,
+                                  float* __restrict weight4, int numSamples, int first, int ringSize, float longest) noexcept
+    {
         for (int k = 0; k < numSamples; ++k)
         {
-            // split, the Lagrange shift of a whole sample and the ring positions of interpolate, without
-            // branches.
-            const auto requested = delays[k];
-            const auto delay = requested > 0.0f ? (requested < longest ? requested : longest) : 0.0f;
+            auto delay = delays[k];
+            delay = delay > 0.0f ? delay : 0.0f; // NaN too
+            delay = delay < longest ? delay : longest;
             auto whole = static_cast<int> (delay);
             auto fraction = delay - static_cast<float> (whole);
-            const auto shift = whole >= 1 ? 1 : 0;
-            fraction += shift >= 1 ? 1.0f : 0.0f;
+            const auto shift = static_cast<int> (whole >= 1);
+            fraction += static_cast<float> (shift);
             whole -= shift;
 
             auto position = first + k;
-            position -= position >= ringSize ? ringSize : 0;
+            position -= ringSize & -static_cast<int> (position >= ringSize);
             auto index = position - whole;
-            index += index < 0 ? ringSize : 0;
+            index += ringSize & (index >> 31);
             const auto i2 = index - 1, i3 = index - 2, i4 = index - 3;
             index1[k] = index;
-            index2[k] = i2 + (i2 < 0 ? ringSize : 0);
-            index3[k] = i3 + (i3 < 0 ? ringSize : 0);
-            index4[k] = i4 + (i4 < 0 ? ringSize : 0);
+            index2[k] = i2 + (ringSize & (i2 >> 31));
+            index3[k] = i3 + (ringSize & (i3 >> 31));
+            index4[k] = i4 + (ringSize & (i4 >> 31));
 
             const auto d1 = fraction - 1.0f;
             const auto d2 = fraction - 2.0f;
@@ -214,10 +226,6 @@ private:
             fractions[k] = fraction;
         }
 
-        const auto* ring = line (channel);
-        for (int k = 0; k < numSamples; ++k)
-            samples[k] = ring[index1[k]] * weight1[k]
-                         + fractions[k] * (ring[index2[k]] * weight2[k] + ring[index3[k]] * weight3[k] + ring[index4[k]] * weight4[k]);
     }
 
     /** The value delaySamples behind ring position newestPosition (the interpolation of read). */
