@@ -6,6 +6,15 @@
 #include <limits>
 #include <tuple>
 
+// The cosines and the noise's logarithms and sines run per sample: on processors with AVX2 a second copy
+// of those loops, chosen once at load time, runs eight samples at a time instead of four. The copy has
+// no FMA, so it does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_WOW_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_WOW_LOOP_CLONES
+#endif
+
 namespace orvane
 {
 namespace
@@ -92,7 +101,7 @@ inline float logarithm (float x) noexcept
 }
 
 /** Replaces each of n values by its cosine; the library's where any value lies outside cosine's range. */
-void cosines (float* values, int n) noexcept
+ORVANE_WOW_LOOP_CLONES void cosines (float* values, int n) noexcept
 {
     int outside = 0;
     for (int i = 0; i < n; ++i)
@@ -297,34 +306,46 @@ void UniformSequence::next (float* values, int numValues) noexcept
 
 NoiseGenerator::NoiseGenerator() { uniforms.setSeed (juce::Random().getSeed()); }
 
+namespace
+{
+/** Adds sqrt (-2 ln (1 - h)) sin (2 pi m) / sqrt 2 * gain to each of n samples, from the uniform pairs
+    (h, m) interleaved in uniforms (each value used as at most 0.9999999): the logarithms, square roots and
+    sines of the run in loops of their own. */
+ORVANE_WOW_LOOP_CLONES void addGaussians (const float* uniforms, float* samples, int n, float gain) noexcept
+{
+    constexpr int longest = 64;
+    float radius[longest], angle[longest];
+    n = juce::jmin (n, longest);
+    for (int i = 0; i < n; ++i)
+    {
+        radius[i] = uniforms[2 * i];
+        angle[i] = uniforms[2 * i + 1];
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const auto h = choose (0.9999999f < radius[i], 0.9999999f, radius[i]);
+        radius[i] = -2.0f * logarithm (1.0f - h);
+    }
+    for (int i = 0; i < n; ++i)
+        radius[i] = std::sqrt (radius[i]);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto m = choose (0.9999999f < angle[i], 0.9999999f, angle[i]);
+        samples[i] += radius[i] * sine (twoPi * m) / 1.4142135f * gain;
+    }
+}
+} // namespace
+
 void NoiseGenerator::addTo (float* samples, int numSamples) noexcept
 {
-    // sqrt (-2 ln (1 - h)) sin (2 pi m) / sqrt 2 from uniform h and m (each at most 0.9999999), in runs: the
-    // two uniform values of each sample in the generator's order, then the run's logarithms, square roots
-    // and sines together.
+    // In runs: the two uniform values of each sample in the generator's order, then their Gaussians.
     constexpr int runLength = static_cast<int> (std::tuple_size_v<decltype (uniformRun)> / 2);
-    float radius[runLength], angle[runLength];
+    static_assert (runLength == 64);
     for (int start = 0; start < numSamples; start += runLength)
     {
         const auto n = juce::jmin (runLength, numSamples - start);
         uniforms.next (uniformRun.data(), 2 * n);
-        for (int i = 0; i < n; ++i)
-        {
-            radius[i] = uniformRun[static_cast<size_t> (2 * i)];
-            angle[i] = uniformRun[static_cast<size_t> (2 * i + 1)];
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            const auto h = choose (0.9999999f < radius[i], 0.9999999f, radius[i]);
-            radius[i] = -2.0f * logarithm (1.0f - h);
-        }
-        for (int i = 0; i < n; ++i)
-            radius[i] = std::sqrt (radius[i]);
-        for (int i = 0; i < n; ++i)
-        {
-            const auto m = choose (0.9999999f < angle[i], 0.9999999f, angle[i]);
-            samples[start + i] += radius[i] * sine (twoPi * m) / 1.4142135f * gain;
-        }
+        addGaussians (uniformRun.data(), samples + start, n, gain);
     }
 }
 
