@@ -6,6 +6,10 @@
 #include <limits>
 #include <tuple>
 
+#if defined(__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
 // The cosines and the noise's logarithms and sines run per sample: on processors with AVX2 a second copy
 // of those loops, chosen once at load time, runs eight samples at a time instead of four. The copy has
 // no FMA, so it does the same operations in the same order: its output is bit-identical.
@@ -214,11 +218,61 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
 void ButterworthHighPass::processPair (ButterworthHighPass& one, ButterworthHighPass& other, float* a, float* b,
                                        int numSamples) noexcept
 {
+    auto& p = one.sections[0];
+    auto& q = one.sections[1];
+    auto& u = other.sections[0];
+    auto& v = other.sections[1];
+
+#if defined(__SSE2__)
+    if (numSamples >= 2)
+    {
+        // The four sections as the lanes of one vector (first sections of a and b, then their second
+        // sections a sample behind, fed by the first sections' previous outputs): each lane does process's
+        // arithmetic in its order, so the output is the same bit for bit.
+        const auto step = [] (BiquadSection& section, float x) noexcept
+        {
+            const auto y = section.b0 * x + section.s1;
+            section.s1 = section.b1 * x + section.s2 - section.a1 * y;
+            section.s2 = section.b2 * x - section.a2 * y;
+            return y;
+        };
+        const auto lanes = [&] (float BiquadSection::*member) { return _mm_setr_ps (p.*member, u.*member, q.*member, v.*member); };
+        const auto b0 = lanes (&BiquadSection::b0), b1 = lanes (&BiquadSection::b1), b2 = lanes (&BiquadSection::b2);
+        const auto a1 = lanes (&BiquadSection::a1), a2 = lanes (&BiquadSection::a2);
+
+        // Sample 0 through the first sections alone.
+        const auto firstA = step (p, a[0]), firstB = step (u, b[0]);
+        auto s1 = lanes (&BiquadSection::s1), s2 = lanes (&BiquadSection::s2);
+        auto previous = _mm_setr_ps (firstA, firstB, 0.0f, 0.0f); // lanes 0 and 1: the first sections' last outputs
+
+        for (int k = 1; k < numSamples; ++k)
+        {
+            const auto x = _mm_movelh_ps (_mm_setr_ps (a[k], b[k], 0.0f, 0.0f), previous);
+            const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+            s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (b1, x), s2), _mm_mul_ps (a1, y));
+            s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            alignas (16) float out[4];
+            _mm_store_ps (out, y);
+            a[k - 1] = out[2];
+            b[k - 1] = out[3];
+            previous = y;
+        }
+
+        alignas (16) float state1[4], state2[4], last[4];
+        _mm_store_ps (state1, s1);
+        _mm_store_ps (state2, s2);
+        _mm_store_ps (last, previous);
+        p.s1 = state1[0], u.s1 = state1[1], q.s1 = state1[2], v.s1 = state1[3];
+        p.s2 = state2[0], u.s2 = state2[1], q.s2 = state2[2], v.s2 = state2[3];
+
+        // The last sample through the second sections alone.
+        a[numSamples - 1] = step (q, last[0]);
+        b[numSamples - 1] = step (v, last[1]);
+        return;
+    }
+#endif
+
     // The arithmetic of process for each filter, the two recursions interleaved so that they overlap.
-    const auto& p = one.sections[0];
-    const auto& q = one.sections[1];
-    const auto& u = other.sections[0];
-    const auto& v = other.sections[1];
     auto ps1 = p.s1, ps2 = p.s2, qs1 = q.s1, qs2 = q.s2;
     auto us1 = u.s1, us2 = u.s2, vs1 = v.s1, vs2 = v.s2;
     for (int i = 0; i < numSamples; ++i)
@@ -241,14 +295,14 @@ void ButterworthHighPass::processPair (ButterworthHighPass& one, ButterworthHigh
         vs2 = v.b2 * f - v.a2 * g;
         b[i] = g;
     }
-    one.sections[0].s1 = ps1;
-    one.sections[0].s2 = ps2;
-    one.sections[1].s1 = qs1;
-    one.sections[1].s2 = qs2;
-    other.sections[0].s1 = us1;
-    other.sections[0].s2 = us2;
-    other.sections[1].s1 = vs1;
-    other.sections[1].s2 = vs2;
+    p.s1 = ps1;
+    p.s2 = ps2;
+    q.s1 = qs1;
+    q.s2 = qs2;
+    u.s1 = us1;
+    u.s2 = us2;
+    v.s1 = vs1;
+    v.s2 = vs2;
 }
 
 namespace
