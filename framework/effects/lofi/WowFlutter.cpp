@@ -473,6 +473,35 @@ void DriftGenerator::renderChannels (float* const* drift, int numChannels, int n
         auto [z1, z2] = filterStates[c];
         auto [w1, w2] = filterStates[c + 1];
 
+#if defined(__SSE2__)
+        {
+            // The two channels as two lanes of a vector, each in the scalar order below.
+            auto walk = _mm_setr_ps (state, otherState, 0.0f, 0.0f);
+            auto zz1 = _mm_setr_ps (z1, w1, 0.0f, 0.0f), zz2 = _mm_setr_ps (z2, w2, 0.0f, 0.0f);
+            const auto mean = _mm_set1_ps (mu), rate = _mm_set1_ps (theta), perSample = _mm_set1_ps (invSampleRate);
+            const auto c0 = _mm_set1_ps (b0), c1 = _mm_set1_ps (b1), c2 = _mm_set1_ps (b2);
+            const auto d1 = _mm_set1_ps (a1), d2 = _mm_set1_ps (a2);
+            for (int k = 0; k < numSamples; ++k)
+            {
+                auto v = _mm_add_ps (walk, _mm_set1_ps (noiseValues[k] * invSqrtSampleRate * sigma));
+                v = _mm_add_ps (v, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (mean, v), rate), perSample));
+                walk = v;
+
+                const auto y = _mm_add_ps (_mm_mul_ps (c0, v), zz1);
+                zz1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c1, v), _mm_mul_ps (d1, y)), zz2);
+                zz2 = _mm_sub_ps (_mm_mul_ps (c2, v), _mm_mul_ps (d2, y));
+                _mm_store_ss (left + k, y);
+                _mm_store_ss (right + k, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, walk);
+            state = lanes[0], otherState = lanes[1];
+            _mm_store_ps (lanes, zz1);
+            z1 = lanes[0], w1 = lanes[1];
+            _mm_store_ps (lanes, zz2);
+            z2 = lanes[0], w2 = lanes[1];
+        }
+#else
         for (int k = 0; k < numSamples; ++k)
         {
             const auto step = noiseValues[k] * invSqrtSampleRate * sigma;
@@ -492,6 +521,7 @@ void DriftGenerator::renderChannels (float* const* drift, int numChannels, int n
             w2 = (b2 * t) - (a2 * x);
             right[k] = x;
         }
+#endif
 
         states[c] = state;
         states[c + 1] = otherState;
