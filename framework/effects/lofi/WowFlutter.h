@@ -32,8 +32,8 @@ struct ButterworthHighPass
     void setHighPass (float newSampleRate, float cutoffHz) noexcept;
     /** Runs the first section, then the second, in place (in one pass). */
     void process (float* samples, int numSamples) noexcept;
-    /** first.process (a, numSamples) and second.process (b, numSamples) in one loop (the same arithmetic,
-        two independent recursions side by side). */
+    /** first.process (a, numSamples) and second.process (b, numSamples) in one loop: the same arithmetic,
+        the four sections side by side (as the lanes of one vector where SSE2 is there). */
     static void processPair (ButterworthHighPass& first, ButterworthHighPass& second, float* a, float* b,
                              int numSamples) noexcept;
 };
