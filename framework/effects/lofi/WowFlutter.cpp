@@ -3,6 +3,21 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <tuple>
+
+#if defined(__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
+// The cosines and the noise's logarithms and sines run per sample: on processors with AVX2 a second copy
+// of those loops, chosen once at load time, runs eight samples at a time instead of four. The copy has
+// no FMA, so it does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_WOW_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_WOW_LOOP_CLONES
+#endif
 
 namespace orvane
 {
@@ -90,7 +105,7 @@ inline float logarithm (float x) noexcept
 }
 
 /** Replaces each of n values by its cosine; the library's where any value lies outside cosine's range. */
-void cosines (float* values, int n) noexcept
+ORVANE_WOW_LOOP_CLONES void cosines (float* values, int n) noexcept
 {
     int outside = 0;
     for (int i = 0; i < n; ++i)
@@ -200,33 +215,191 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
     second.s2 = t2;
 }
 
+void ButterworthHighPass::processPair (ButterworthHighPass& one, ButterworthHighPass& other, float* a, float* b,
+                                       int numSamples) noexcept
+{
+    auto& p = one.sections[0];
+    auto& q = one.sections[1];
+    auto& u = other.sections[0];
+    auto& v = other.sections[1];
+
+#if defined(__SSE2__)
+    if (numSamples >= 2)
+    {
+        // The four sections as the lanes of one vector (first sections of a and b, then their second
+        // sections a sample behind, fed by the first sections' previous outputs): each lane does process's
+        // arithmetic in its order, so the output is the same bit for bit.
+        const auto step = [] (BiquadSection& section, float x) noexcept
+        {
+            const auto y = section.b0 * x + section.s1;
+            section.s1 = section.b1 * x + section.s2 - section.a1 * y;
+            section.s2 = section.b2 * x - section.a2 * y;
+            return y;
+        };
+        const auto lanes = [&] (float BiquadSection::*member) { return _mm_setr_ps (p.*member, u.*member, q.*member, v.*member); };
+        const auto b0 = lanes (&BiquadSection::b0), b1 = lanes (&BiquadSection::b1), b2 = lanes (&BiquadSection::b2);
+        const auto a1 = lanes (&BiquadSection::a1), a2 = lanes (&BiquadSection::a2);
+
+        // Sample 0 through the first sections alone.
+        const auto firstA = step (p, a[0]), firstB = step (u, b[0]);
+        auto s1 = lanes (&BiquadSection::s1), s2 = lanes (&BiquadSection::s2);
+        auto previous = _mm_setr_ps (firstA, firstB, 0.0f, 0.0f); // lanes 0 and 1: the first sections' last outputs
+
+        for (int k = 1; k < numSamples; ++k)
+        {
+            const auto x = _mm_movelh_ps (_mm_setr_ps (a[k], b[k], 0.0f, 0.0f), previous);
+            const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+            s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (b1, x), s2), _mm_mul_ps (a1, y));
+            s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            alignas (16) float out[4];
+            _mm_store_ps (out, y);
+            a[k - 1] = out[2];
+            b[k - 1] = out[3];
+            previous = y;
+        }
+
+        alignas (16) float state1[4], state2[4], last[4];
+        _mm_store_ps (state1, s1);
+        _mm_store_ps (state2, s2);
+        _mm_store_ps (last, previous);
+        p.s1 = state1[0], u.s1 = state1[1], q.s1 = state1[2], v.s1 = state1[3];
+        p.s2 = state2[0], u.s2 = state2[1], q.s2 = state2[2], v.s2 = state2[3];
+
+        // The last sample through the second sections alone.
+        a[numSamples - 1] = step (q, last[0]);
+        b[numSamples - 1] = step (v, last[1]);
+        return;
+    }
+#endif
+
+    // The arithmetic of process for each filter, the two recursions interleaved so that they overlap.
+    auto ps1 = p.s1, ps2 = p.s2, qs1 = q.s1, qs2 = q.s2;
+    auto us1 = u.s1, us2 = u.s2, vs1 = v.s1, vs2 = v.s2;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = a[i];
+        const auto y = p.b0 * x + ps1;
+        ps1 = p.b1 * x + ps2 - p.a1 * y;
+        ps2 = p.b2 * x - p.a2 * y;
+        const auto z = q.b0 * y + qs1;
+        qs1 = q.b1 * y + qs2 - q.a1 * z;
+        qs2 = q.b2 * y - q.a2 * z;
+        a[i] = z;
+
+        const auto w = b[i];
+        const auto f = u.b0 * w + us1;
+        us1 = u.b1 * w + us2 - u.a1 * f;
+        us2 = u.b2 * w - u.a2 * f;
+        const auto g = v.b0 * f + vs1;
+        vs1 = v.b1 * f + vs2 - v.a1 * g;
+        vs2 = v.b2 * f - v.a2 * g;
+        b[i] = g;
+    }
+    p.s1 = ps1;
+    p.s2 = ps2;
+    q.s1 = qs1;
+    q.s2 = qs2;
+    u.s1 = us1;
+    u.s2 = us2;
+    v.s1 = vs1;
+    v.s2 = vs2;
+}
+
+namespace
+{
+/** juce::Random's generator: seed = (seed * 0x5deece66d + 11) mod 2^48. */
+constexpr std::uint64_t lcgMultiplier = 0x5deece66dULL, lcgIncrement = 11, lcgMask = 0xffffffffffffULL;
+
+constexpr std::uint64_t lcgStep (std::uint64_t seed) noexcept { return (seed * lcgMultiplier + lcgIncrement) & lcgMask; }
+
+/** Four steps as one: seed * m^4 + c (m^3 + m^2 + m + 1), mod 2^48 (the arithmetic wraps mod 2^64). */
+constexpr std::uint64_t lcgMultiplier4 = lcgMultiplier * lcgMultiplier * lcgMultiplier * lcgMultiplier;
+constexpr std::uint64_t lcgIncrement4 =
+    lcgIncrement * (lcgMultiplier * lcgMultiplier * lcgMultiplier + lcgMultiplier * lcgMultiplier + lcgMultiplier + 1);
+static_assert (lcgStep (lcgStep (lcgStep (lcgStep (12345)))) == ((12345 * lcgMultiplier4 + lcgIncrement4) & lcgMask));
+
+/** juce::Random::nextFloat's value for a generator state (its nextInt is the state's upper 32 bits). */
+inline float uniformOf (std::uint64_t seed) noexcept
+{
+    const auto result = static_cast<float> (static_cast<std::uint32_t> (seed >> 16))
+                        / (static_cast<float> (std::numeric_limits<std::uint32_t>::max()) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+} // namespace
+
+void UniformSequence::setSeed (juce::int64 newSeed) noexcept { seed = static_cast<std::uint64_t> (newSeed); }
+
+void UniformSequence::next (float* values, int numValues) noexcept
+{
+    int j = 0;
+    if (numValues >= 4)
+    {
+        std::uint64_t s0 = lcgStep (seed), s1 = lcgStep (s0), s2 = lcgStep (s1), s3 = lcgStep (s2);
+        for (;;)
+        {
+            values[j] = uniformOf (s0);
+            values[j + 1] = uniformOf (s1);
+            values[j + 2] = uniformOf (s2);
+            values[j + 3] = uniformOf (s3);
+            j += 4;
+            if (j + 4 > numValues)
+                break;
+            s0 = (s0 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+            s1 = (s1 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+            s2 = (s2 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+            s3 = (s3 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
+        }
+        seed = s3;
+    }
+    for (; j < numValues; ++j)
+    {
+        seed = lcgStep (seed);
+        values[j] = uniformOf (seed);
+    }
+}
+
+NoiseGenerator::NoiseGenerator() { uniforms.setSeed (juce::Random().getSeed()); }
+
+namespace
+{
+/** Adds sqrt (-2 ln (1 - h)) sin (2 pi m) / sqrt 2 * gain to each of n samples, from the uniform pairs
+    (h, m) interleaved in uniforms (each value used as at most 0.9999999): the logarithms, square roots and
+    sines of the run in loops of their own. */
+ORVANE_WOW_LOOP_CLONES void addGaussians (const float* uniforms, float* samples, int n, float gain) noexcept
+{
+    constexpr int longest = 64;
+    float radius[longest], angle[longest];
+    n = juce::jmin (n, longest);
+    for (int i = 0; i < n; ++i)
+    {
+        radius[i] = uniforms[2 * i];
+        angle[i] = uniforms[2 * i + 1];
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const auto h = choose (0.9999999f < radius[i], 0.9999999f, radius[i]);
+        radius[i] = -2.0f * logarithm (1.0f - h);
+    }
+    for (int i = 0; i < n; ++i)
+        radius[i] = std::sqrt (radius[i]);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto m = choose (0.9999999f < angle[i], 0.9999999f, angle[i]);
+        samples[i] += radius[i] * sine (twoPi * m) / 1.4142135f * gain;
+    }
+}
+} // namespace
+
 void NoiseGenerator::addTo (float* samples, int numSamples) noexcept
 {
-    // sqrt (-2 ln (1 - h)) sin (2 pi m) / sqrt 2 from uniform h and m (each at most 0.9999999), in runs: the
-    // two uniform values of each sample in the generator's order, then the run's logarithms, square roots
-    // and sines together.
-    constexpr int runLength = 64;
-    float radius[runLength], angle[runLength];
+    // In runs: the two uniform values of each sample in the generator's order, then their Gaussians.
+    constexpr int runLength = static_cast<int> (std::tuple_size_v<decltype (uniformRun)> / 2);
+    static_assert (runLength == 64);
     for (int start = 0; start < numSamples; start += runLength)
     {
         const auto n = juce::jmin (runLength, numSamples - start);
-        for (int i = 0; i < n; ++i)
-        {
-            radius[i] = random.nextFloat();
-            angle[i] = random.nextFloat();
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            const auto h = choose (0.9999999f < radius[i], 0.9999999f, radius[i]);
-            radius[i] = -2.0f * logarithm (1.0f - h);
-        }
-        for (int i = 0; i < n; ++i)
-            radius[i] = std::sqrt (radius[i]);
-        for (int i = 0; i < n; ++i)
-        {
-            const auto m = choose (0.9999999f < angle[i], 0.9999999f, angle[i]);
-            samples[start + i] += radius[i] * sine (twoPi * m) / 1.4142135f * gain;
-        }
+        uniforms.next (uniformRun.data(), 2 * n);
+        addGaussians (uniformRun.data(), samples + start, n, gain);
     }
 }
 
@@ -285,6 +458,85 @@ void DriftGenerator::render (int channel, float* drift, int numSamples) noexcept
         lastValues[c] = drift[numSamples - 1];
 }
 
+void DriftGenerator::renderChannels (float* const* drift, int numChannels, int numSamples) noexcept
+{
+    const auto* noiseValues = noiseBuffer.getReadPointer (0);
+    const auto [b0, b1, b2, a1, a2] = filterCoefficients;
+    int channel = 0;
+    for (; channel + 1 < numChannels; channel += 2)
+    {
+        // render's arithmetic for two channels, their recursions side by side.
+        const auto c = static_cast<size_t> (channel);
+        auto* left = drift[channel];
+        auto* right = drift[channel + 1];
+        auto state = states[c], otherState = states[c + 1];
+        auto [z1, z2] = filterStates[c];
+        auto [w1, w2] = filterStates[c + 1];
+
+#if defined(__SSE2__)
+        {
+            // The two channels as two lanes of a vector, each in the scalar order below.
+            auto walk = _mm_setr_ps (state, otherState, 0.0f, 0.0f);
+            auto zz1 = _mm_setr_ps (z1, w1, 0.0f, 0.0f), zz2 = _mm_setr_ps (z2, w2, 0.0f, 0.0f);
+            const auto mean = _mm_set1_ps (mu), rate = _mm_set1_ps (theta), perSample = _mm_set1_ps (invSampleRate);
+            const auto c0 = _mm_set1_ps (b0), c1 = _mm_set1_ps (b1), c2 = _mm_set1_ps (b2);
+            const auto d1 = _mm_set1_ps (a1), d2 = _mm_set1_ps (a2);
+            for (int k = 0; k < numSamples; ++k)
+            {
+                auto v = _mm_add_ps (walk, _mm_set1_ps (noiseValues[k] * invSqrtSampleRate * sigma));
+                v = _mm_add_ps (v, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (mean, v), rate), perSample));
+                walk = v;
+
+                const auto y = _mm_add_ps (_mm_mul_ps (c0, v), zz1);
+                zz1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c1, v), _mm_mul_ps (d1, y)), zz2);
+                zz2 = _mm_sub_ps (_mm_mul_ps (c2, v), _mm_mul_ps (d2, y));
+                _mm_store_ss (left + k, y);
+                _mm_store_ss (right + k, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, walk);
+            state = lanes[0], otherState = lanes[1];
+            _mm_store_ps (lanes, zz1);
+            z1 = lanes[0], w1 = lanes[1];
+            _mm_store_ps (lanes, zz2);
+            z2 = lanes[0], w2 = lanes[1];
+        }
+#else
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto step = noiseValues[k] * invSqrtSampleRate * sigma;
+            auto s = state + step;
+            s = s + (mu - s) * theta * invSampleRate;
+            state = s;
+            auto t = otherState + step;
+            t = t + (mu - t) * theta * invSampleRate;
+            otherState = t;
+
+            const auto y = (b0 * s) + z1;
+            z1 = (b1 * s) - (a1 * y) + z2;
+            z2 = (b2 * s) - (a2 * y);
+            left[k] = y;
+            const auto x = (b0 * t) + w1;
+            w1 = (b1 * t) - (a1 * x) + w2;
+            w2 = (b2 * t) - (a2 * x);
+            right[k] = x;
+        }
+#endif
+
+        states[c] = state;
+        states[c + 1] = otherState;
+        filterStates[c] = { z1, z2 };
+        filterStates[c + 1] = { w1, w2 };
+        if (numSamples > 0)
+        {
+            lastValues[c] = left[numSamples - 1];
+            lastValues[c + 1] = right[numSamples - 1];
+        }
+    }
+    if (channel < numChannels)
+        render (channel, drift[channel], numSamples);
+}
+
 void DriftGenerator::recoverNonFinite() noexcept
 {
     for (size_t channel = 0; channel < states.size(); ++channel)
@@ -307,6 +559,18 @@ void WowModulator::prepare (double rate, int maximumBlockSize, int numChannels)
     drift.prepare (rate, maximumBlockSize, numChannels);
     phaseRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     driftRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    depthRun.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    driftRuns.assign (static_cast<size_t> (numChannels), std::vector<float> (static_cast<size_t> (maximumBlockSize), 0.0f));
+    driftPointers.clear();
+    for (auto& run : driftRuns)
+        driftPointers.push_back (run.data());
+    channelsInStep = numChannels;
+}
+
+void WowModulator::setSeed (juce::int64 seed) noexcept
+{
+    random.setSeed (seed);
+    drift.setSeed (seed + 1);
 }
 
 void WowModulator::update (int numSamples, float wDepth, float wRate, float wVar, float wDrift) noexcept
@@ -320,7 +584,7 @@ void WowModulator::update (int numSamples, float wDepth, float wRate, float wVar
     drift.update (numSamples, wVar);
 }
 
-void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSamples) noexcept
+void WowModulator::renderCosinesAndDepths (int channel, int numSamples) noexcept
 {
     auto& phase = phases[static_cast<size_t> (channel)];
     auto* cosinesOfPhase = phaseRun.data();
@@ -330,16 +594,50 @@ void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSam
         cosinesOfPhase[k] = phase;
     }
     cosines (cosinesOfPhase, numSamples);
+    fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depthRun.data(), numSamples);
+}
 
-    auto* depths = depthMs; // the smoothed depths first, then scaled in place
-    fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depths, numSamples);
-    drift.render (channel, driftRun.data(), numSamples);
-
+void WowModulator::combine (const float* drifts, float* wowMs, float* depthMs, int numSamples) const noexcept
+{
+    const auto* cosinesOfPhase = phaseRun.data();
+    const auto* depths = depthRun.data();
     for (int k = 0; k < numSamples; ++k)
     {
         const auto d = depths[k];
-        wowMs[k] = (cosinesOfPhase[k] + driftRun[static_cast<size_t> (k)]) * d * depthScale;
+        wowMs[k] = (cosinesOfPhase[k] + drifts[k]) * d * depthScale;
         depthMs[k] = d * depthScale;
+    }
+}
+
+void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSamples) noexcept
+{
+    renderCosinesAndDepths (channel, numSamples);
+    drift.render (channel, driftRun.data(), numSamples);
+    combine (driftRun.data(), wowMs, depthMs, numSamples);
+}
+
+void WowModulator::renderChannels (float* const* wowMs, float* const* depthMs, int numChannels, int numSamples) noexcept
+{
+    numChannels = juce::jmin (numChannels, static_cast<int> (phases.size()));
+    channelsInStep = juce::jmin (channelsInStep, numChannels); // a channel left out of a block falls behind
+    drift.renderChannels (driftPointers.data(), numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto c = static_cast<size_t> (channel);
+        if (channel > 0 && channel < channelsInStep)
+        {
+            // In step with channel 0, whose cosines and depths are still in the runs: the same phase and
+            // smoother follow.
+            phases[c] = phases[0];
+            depthSmoothers[c] = depthSmoothers[0];
+        }
+        else
+        {
+            renderCosinesAndDepths (channel, numSamples);
+            wrapPhase (channel);
+        }
+        combine (driftRuns[c].data(), wowMs[channel], depthMs[channel], numSamples);
     }
 }
 
@@ -361,6 +659,7 @@ void FlutterModulator::prepare (double rate, int maximumBlockSize, int numChanne
     offset = 350000.0f / sampleRate;
     for (auto* run : { &run1, &run2, &run3 })
         run->assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    channelsInStep = numChannels;
 }
 
 void FlutterModulator::update (float fDepth, float fRate) noexcept
@@ -400,6 +699,29 @@ void FlutterModulator::render (int channel, float* flutterMs, int numSamples) no
         flutterMs[k] = (second[k] * amp2 + first[k] * amp1 + third[k] * amp3) * flutterMs[k];
 }
 
+void FlutterModulator::renderChannels (float* const* flutterMs, int numChannels, int numSamples) noexcept
+{
+    numChannels = juce::jmin (numChannels, static_cast<int> (phases1.size()));
+    channelsInStep = juce::jmin (channelsInStep, numChannels);
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto c = static_cast<size_t> (channel);
+        if (channel > 0 && channel < channelsInStep)
+        {
+            phases1[c] = phases1[0];
+            phases2[c] = phases2[0];
+            phases3[c] = phases3[0];
+            depthSmoothers[c] = depthSmoothers[0];
+            std::copy (flutterMs[0], flutterMs[0] + numSamples, flutterMs[channel]);
+        }
+        else
+        {
+            render (channel, flutterMs[channel], numSamples);
+            wrapPhases (channel);
+        }
+    }
+}
+
 void FlutterModulator::wrapPhases (int channel) noexcept
 {
     const auto c = static_cast<size_t> (channel);
@@ -433,14 +755,22 @@ void TapeWowFlutter::prepare (const juce::dsp::ProcessSpec& spec, int newLineSam
     flutter.prepare (spec.sampleRate, maximumBlock, numChannels);
 
     lineSamples = juce::jlimit (1, longestLineSamples, newLineSamples);
-    delayLine.prepare (numChannels, lineSamples);
+    delayLine.prepare (numChannels, lineSamples, maximumBlock);
 
     highPass.resize (spec.numChannels);
     for (auto& filter : highPass)
         filter.setHighPass (sampleRate, 15.0f);
 
+    runLength = spec.maximumBlockSize;
     for (auto* run : { &wowRun, &depthRun, &flutterRun })
-        run->assign (spec.maximumBlockSize, 0.0f);
+        run->assign (runLength * spec.numChannels, 0.0f);
+    for (auto [pointers, run] : { std::pair { &wowPointers, &wowRun }, std::pair { &depthPointers, &depthRun },
+                                  std::pair { &flutterPointers, &flutterRun } })
+    {
+        pointers->clear();
+        for (size_t channel = 0; channel < spec.numChannels; ++channel)
+            pointers->push_back (run->data() + channel * runLength);
+    }
     mixer.prepare (spec);
 }
 
@@ -466,7 +796,7 @@ void TapeWowFlutter::setMix (float newMix) noexcept { mixer.setWetMixProportion 
 void TapeWowFlutter::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     // A block longer than prepared runs in prepared lengths (the modulators' runs are sized for those).
-    const auto chunk = wowRun.size();
+    const auto chunk = runLength;
     for (size_t start = 0; chunk > 0 && start < block.getNumSamples(); start += chunk)
         processChunk (block.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start)));
 }
@@ -489,32 +819,35 @@ void TapeWowFlutter::processChunk (const juce::dsp::AudioBlock<float>& block) no
     const auto longest = static_cast<float> (lineSamples);
     const auto msToSamples = sampleRate / 1000.0f;
 
+    // Every channel's modulation for the whole block, then each channel's delays and its delay line.
+    wow.renderChannels (wowPointers.data(), depthPointers.data(), numChannels, numSamples);
+    flutter.renderChannels (flutterPointers.data(), numChannels, numSamples);
+
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        // The channel's modulation for the whole block, then the delay line sample by sample.
-        wow.render (channel, wowRun.data(), depthRun.data(), numSamples);
-        flutter.render (channel, flutterRun.data(), numSamples);
-
-        auto* delays = wowRun.data(); // the delays in samples, in place of the wow terms
+        const auto c = static_cast<size_t> (channel);
+        const auto* wowMs = wowPointers[c];
+        const auto* depthMs = depthPointers[c];
+        const auto* flutterMs = flutterPointers[c];
+        auto* delays = wowPointers[c]; // the delays in samples, in place of the wow terms
         for (int k = 0; k < numSamples; ++k)
         {
-            const auto i = static_cast<size_t> (k);
-            const auto delayMs = wowRun[i] + flutterRun[i] + offsetMs + depthRun[i];
+            const auto delayMs = wowMs[k] + flutterMs[k] + offsetMs + depthMs[k];
             const auto delaySamples = delayMs * msToSamples;
             delays[k] = choose (delaySamples > 0.0f, choose (longest < delaySamples, longest, delaySamples), 0.0f); // NaN gives 0
         }
         lastDelaySamples = delays[numSamples - 1];
 
-        delayLine.pushAndRead (channel, channels.getChannelPointer (static_cast<size_t> (channel)), delays, numSamples);
-        wow.wrapPhase (channel);
-        flutter.wrapPhases (channel);
+        delayLine.pushAndRead (channel, channels.getChannelPointer (c), delays, numSamples);
     }
 
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        auto* samples = channels.getChannelPointer (static_cast<size_t> (channel));
-        highPass[static_cast<size_t> (channel)].process (samples, numSamples);
-    }
+    int channel = 0;
+    for (; channel + 1 < numChannels; channel += 2)
+        ButterworthHighPass::processPair (highPass[static_cast<size_t> (channel)], highPass[static_cast<size_t> (channel + 1)],
+                                          channels.getChannelPointer (static_cast<size_t> (channel)),
+                                          channels.getChannelPointer (static_cast<size_t> (channel + 1)), numSamples);
+    if (channel < numChannels)
+        highPass[static_cast<size_t> (channel)].process (channels.getChannelPointer (static_cast<size_t> (channel)), numSamples);
 
     mixer.mixWetSamples (channels);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include "framework/effects/lofi/FastTan.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace orvane
@@ -31,6 +32,25 @@ struct ButterworthHighPass
     void setHighPass (float newSampleRate, float cutoffHz) noexcept;
     /** Runs the first section, then the second, in place (in one pass). */
     void process (float* samples, int numSamples) noexcept;
+    /** first.process (a, numSamples) and second.process (b, numSamples) in one loop: the same arithmetic,
+        the four sections side by side (as the lanes of one vector where SSE2 is there). */
+    static void processPair (ButterworthHighPass& first, ButterworthHighPass& second, float* a, float* b,
+                             int numSamples) noexcept;
+};
+
+/** The sequence of juce::Random::nextFloat from a seed, drawn a run at a time: four interleaved steps of
+    the same 48-bit linear congruential generator (each stream jumps four steps at once), so the runs
+    cost a fraction of the calls they replace and hold the same values bit for bit. */
+class UniformSequence
+{
+public:
+    /** Starts the sequence juce::Random (seed) would give. */
+    void setSeed (juce::int64 newSeed) noexcept;
+    /** The next numValues values of juce::Random::nextFloat from the current state. */
+    void next (float* values, int numValues) noexcept;
+
+private:
+    std::uint64_t seed = 1;
 };
 
 /** Gaussian noise scaled by 1 / 2.33, from its own generator seeded randomly at construction. */
@@ -39,12 +59,17 @@ class NoiseGenerator
 public:
     static constexpr float gain = 1.0f / 2.33f;
 
+    NoiseGenerator();
+    /** Restarts the uniform values as juce::Random (seed) gives them (for reproducible renders). */
+    void setSeed (juce::int64 seed) noexcept { uniforms.setSeed (seed); }
+
     /** Adds numSamples noise values to the samples: each a Gaussian value (standard deviation 1 / sqrt 2,
         by the Box-Muller transform of two uniform values) times the gain. */
     void addTo (float* samples, int numSamples) noexcept;
 
 private:
-    juce::Random random;
+    UniformSequence uniforms;
+    std::array<float, 2 * 64> uniformRun {};
 };
 
 /** The random wander of the wow: per channel a mean-reverting random walk, low-passed at 10 Hz (JUCE's
@@ -58,6 +83,9 @@ public:
     void update (int numSamples, float wVar) noexcept;
     /** A channel's drift for the first numSamples samples of the block (at most the block update drew). */
     void render (int channel, float* drift, int numSamples) noexcept;
+    /** render (c, drift[c], numSamples) for every channel c below numChannels, two channels per loop. */
+    void renderChannels (float* const* drift, int numChannels, int numSamples) noexcept;
+    void setSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
     /** Puts channels whose walk has left the finite numbers back at the walk's mean. */
     void recoverNonFinite() noexcept;
 
@@ -91,6 +119,13 @@ public:
     void wrapPhase (int channel) noexcept;
     void recoverNonFinite() noexcept { drift.recoverNonFinite(); }
 
+    /** render (c, wowMs[c], depthMs[c], numSamples) then wrapPhase (c), for every channel c below
+        numChannels. Channels that have run in step with channel 0 since prepare share its cosines and
+        depths (they hold the same phase and smoother); the drifts run two channels per loop. */
+    void renderChannels (float* const* wowMs, float* const* depthMs, int numChannels, int numSamples) noexcept;
+    /** Restarts the random rate variation and the drift's noise from a seed (for reproducible renders). */
+    void setSeed (juce::int64 seed) noexcept;
+
     float getPhaseIncrement() const noexcept { return phaseIncrement; }
     float getDepthScale() const noexcept { return depthScale; }
 
@@ -102,7 +137,13 @@ private:
     float sampleRate = 44100.0f;
     DriftGenerator drift;
     juce::Random random;
-    std::vector<float> phaseRun, driftRun;
+    std::vector<float> phaseRun, driftRun, depthRun;
+    std::vector<std::vector<float>> driftRuns;
+    std::vector<float*> driftPointers;
+    int channelsInStep = 0;
+
+    void renderCosinesAndDepths (int channel, int numSamples) noexcept;
+    void combine (const float* drifts, float* wowMs, float* depthMs, int numSamples) const noexcept;
 };
 
 /** The fast component: three harmonically related cosines around the base delay. */
@@ -115,6 +156,9 @@ public:
     /** Advances one channel by numSamples samples (at most the prepared block size): the flutter term in ms. */
     void render (int channel, float* flutterMs, int numSamples) noexcept;
     void wrapPhases (int channel) noexcept;
+    /** render (c, flutterMs[c], numSamples) then wrapPhases (c) for every channel c below numChannels;
+        channels that have run in step with channel 0 since prepare copy its run. */
+    void renderChannels (float* const* flutterMs, int numChannels, int numSamples) noexcept;
 
     /** The base delay, ms (350 samples at any rate). */
     float getOffsetMs() const noexcept { return offset; }
@@ -128,6 +172,7 @@ private:
     float offset = 0;
     float sampleRate = 48000.0f;
     std::vector<float> run1, run2, run3;
+    int channelsInStep = 0;
 };
 
 /** Tape speed instability: the signal runs through a delay line modulated by wow and flutter, then a
@@ -159,6 +204,8 @@ public:
     void setParameters (float fRate, float fDepth, float wRate, float wDepth, float wVar, float wDrift) noexcept;
     /** Wet proportion, clamped to 0..1. */
     void setMix (float newMix) noexcept;
+    /** Restarts the random generators from a seed, so that two instances give the same output. */
+    void setSeed (juce::int64 seed) noexcept { wow.setSeed (seed); }
 
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 
@@ -177,7 +224,9 @@ private:
     DelayBuffer<DelayInterpolation::lagrange3rd> delayLine;
     std::vector<ButterworthHighPass> highPass;
     juce::dsp::DryWetMixer<float> mixer { 0 };
-    std::vector<float> wowRun, depthRun, flutterRun;
+    std::vector<float> wowRun, depthRun, flutterRun; // per channel, one prepared block each
+    std::vector<float*> wowPointers, depthPointers, flutterPointers;
+    size_t runLength = 0;
     int lineSamples = 0;
     float lastDelaySamples = 0;
 };

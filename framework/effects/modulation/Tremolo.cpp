@@ -46,19 +46,38 @@ void Tremolo::process (const juce::dsp::AudioBlock<float>& block) noexcept
     if (numSamples == 0)
         return;
 
-    // The oscillator's phases, one per sample (with the frequency per sample while it glides).
+    // The oscillator's phases, one per sample (with the frequency per sample while it glides): the steps
+    // of juce::dsp::Phase::advance, with the phase held in a register for the run (one subtraction of
+    // 2 pi wraps it while the increment is below 2 pi, as it is for every frequency up to 1 kHz).
     auto* gain = gainBuffer.getWritePointer (0);
-    const auto baseIncrement = juce::MathConstants<float>::twoPi / sampleRate;
+    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    const auto baseIncrement = twoPi / sampleRate;
     if (frequency.isSmoothing())
     {
         for (size_t i = 0; i < numSamples; ++i)
-            gain[i] = phase.advance (baseIncrement * frequency.getNextValue()) - juce::MathConstants<float>::pi;
+            gain[i] = phase.advance (baseIncrement * frequency.getNextValue()) - pi;
     }
     else
     {
         const auto increment = baseIncrement * frequency.getNextValue();
-        for (size_t i = 0; i < numSamples; ++i)
-            gain[i] = phase.advance (increment) - juce::MathConstants<float>::pi;
+        if (increment >= 0.0f && increment < twoPi)
+        {
+            auto current = phase.phase;
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                gain[i] = current - pi;
+                current += increment;
+                if (current >= twoPi)
+                    current -= twoPi;
+            }
+            phase.phase = current;
+        }
+        else
+        {
+            for (size_t i = 0; i < numSamples; ++i)
+                gain[i] = phase.advance (increment) - pi;
+        }
     }
 
     const auto depth = amount, rest = 1.0f - amount;

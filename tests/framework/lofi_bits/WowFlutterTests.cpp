@@ -123,3 +123,133 @@ TEST (WowFlutter, MixZeroGivesTheDryInput)
         for (int i = 0; i < 4096; ++i)
             ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
 }
+
+TEST (WowFlutter, UniformRunsAreJuceRandomsSequence)
+{
+    for (const auto seed : { juce::int64 { 1 }, juce::int64 { -77 }, juce::int64 { 0x7fffffffffffffff }, juce::int64 { 123456789 } })
+    {
+        UniformSequence sequence;
+        sequence.setSeed (seed);
+        juce::Random reference (seed);
+        float run[130];
+        for (const auto length : { 1, 3, 4, 5, 8, 64, 127, 130, 0, 2 })
+        {
+            sequence.next (run, length);
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (run[i], reference.nextFloat()) << seed << " " << length << " " << i;
+        }
+    }
+}
+
+namespace
+{
+/** The effect in its per-channel form: each channel's wow and flutter rendered on its own, its delay
+    line pushed and read one sample at a time, its high-pass run on its own, as TapeWowFlutter did
+    before its channels shared their modulation and ran side by side. */
+struct PerChannelWowFlutter
+{
+    void prepare (const juce::dsp::ProcessSpec& spec, int lineLength, juce::int64 seed)
+    {
+        sampleRate = static_cast<float> (spec.sampleRate);
+        wow.prepare (spec.sampleRate, static_cast<int> (spec.maximumBlockSize), static_cast<int> (spec.numChannels));
+        flutter.prepare (spec.sampleRate, static_cast<int> (spec.maximumBlockSize), static_cast<int> (spec.numChannels));
+        wow.setSeed (seed);
+        lineSamples = lineLength;
+        line.prepare (static_cast<int> (spec.numChannels), lineSamples);
+        highPass.resize (spec.numChannels);
+        for (auto& filter : highPass)
+            filter.setHighPass (sampleRate, 15.0f);
+        for (auto* run : { &wowRun, &depthRun, &flutterRun })
+            run->assign (spec.maximumBlockSize, 0.0f);
+        mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+        mixer.prepare (spec);
+    }
+
+    void process (const juce::dsp::AudioBlock<float>& channels, const std::array<float, 7>& p)
+    {
+        const auto numChannels = static_cast<int> (channels.getNumChannels());
+        const auto numSamples = static_cast<int> (channels.getNumSamples());
+        mixer.setWetMixProportion (p[6]);
+        mixer.pushDrySamples (channels);
+        wow.update (numSamples, p[3], p[2], p[4], p[5]);
+        flutter.update (p[1], p[0]);
+        const auto longest = static_cast<float> (lineSamples);
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            wow.render (channel, wowRun.data(), depthRun.data(), numSamples);
+            flutter.render (channel, flutterRun.data(), numSamples);
+            for (size_t k = 0; k < static_cast<size_t> (numSamples); ++k)
+            {
+                const auto delaySamples = (wowRun[k] + flutterRun[k] + flutter.getOffsetMs() + depthRun[k]) * (sampleRate / 1000.0f);
+                wowRun[k] = delaySamples > 0.0f ? (longest < delaySamples ? longest : delaySamples) : 0.0f;
+            }
+            line.pushAndRead (channel, channels.getChannelPointer (static_cast<size_t> (channel)), wowRun.data(), numSamples);
+            wow.wrapPhase (channel);
+            flutter.wrapPhases (channel);
+        }
+        for (int channel = 0; channel < numChannels; ++channel)
+            highPass[static_cast<size_t> (channel)].process (channels.getChannelPointer (static_cast<size_t> (channel)), numSamples);
+        mixer.mixWetSamples (channels);
+        wow.recoverNonFinite();
+    }
+
+    float sampleRate = 48000.0f;
+    int lineSamples = 0;
+    WowModulator wow;
+    FlutterModulator flutter;
+    DelayBuffer<DelayInterpolation::lagrange3rd> line; // no room for runs: sample by sample
+    std::vector<ButterworthHighPass> highPass;
+    juce::dsp::DryWetMixer<float> mixer { 0 };
+    std::vector<float> wowRun, depthRun, flutterRun;
+};
+} // namespace
+
+// The shared modulation, the paired drift and high-pass loops and the delay line read after a whole
+// run is pushed do the same arithmetic as the per-channel form: the output is the same bit for bit,
+// on noise and on silence, at changing settings and block sizes, with an odd channel count, and after
+// a block that leaves out a channel (which then runs out of step with channel 0).
+TEST (WowFlutter, MatchesItsPerChannelFormBitForBit)
+{
+    struct Case
+    {
+        int channels;
+        bool silent;
+        bool dropsAChannel;
+    };
+    for (const auto [numChannels, silent, dropsAChannel] :
+         { Case { 2, false, false }, Case { 2, true, false }, Case { 3, false, false }, Case { 2, false, true } })
+    {
+        const juce::dsp::ProcessSpec spec { 48000.0, 512, static_cast<juce::uint32> (numChannels) };
+        const auto lineSamples = TapeWowFlutter::lineSamplesFor (1.0f, 1.0f, 1.0f);
+        TapeWowFlutter effect;
+        effect.prepare (spec, lineSamples);
+        effect.setSeed (42);
+        PerChannelWowFlutter reference;
+        reference.prepare (spec, lineSamples, 42);
+
+        juce::Random random (5);
+        std::array<float, 7> settings { 0.46f, 0.59f, 0.47f, 0.46f, 0.4f, 0.17f, 1.0f };
+        for (int block = 0; block < 300; ++block)
+        {
+            if (block % 60 == 30) // new settings: the depth smoothers glide again
+                for (auto& value : settings)
+                    value = random.nextFloat();
+            effect.setParameters (settings[0], settings[1], settings[2], settings[3], settings[4], settings[5]);
+            effect.setMix (settings[6]);
+
+            const auto numSamples = block % 3 == 0 ? 512 : 1 + random.nextInt (512);
+            const auto channelsNow = dropsAChannel && block == 100 ? 1 : numChannels;
+            auto buffer = signals::make (channelsNow, numSamples);
+            if (! silent)
+                signals::noise (buffer, block + 1, 0.5f);
+            auto expected = buffer;
+
+            effect.process (juce::dsp::AudioBlock<float> (buffer));
+            reference.process (juce::dsp::AudioBlock<float> (expected), settings);
+            for (int ch = 0; ch < channelsNow; ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << numChannels << " channels, silent " << silent << ", block " << block << ", channel " << ch << ", sample " << i;
+        }
+    }
+}
