@@ -1,6 +1,7 @@
 #include "framework/effects/dynamics/SidechainNoiseGate.h"
 
 #include "framework/effects/dynamics/DynamicsMath.h"
+#include "framework/effects/dynamics/FeedForwardLoop.h"
 
 namespace orvane::dynamics
 {
@@ -64,22 +65,8 @@ void SidechainNoiseGate::process (const juce::dsp::AudioBlock<float>& main,
 {
     const auto channels =
         juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelopeFilter.getNumChannels());
-    const auto n = juce::jmin (main.getNumSamples(), key.getNumSamples());
-    const auto exponent = currentRatio - 1.0f;
-
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        auto* out = main.getChannelPointer (ch);
-        const auto* k = key.getChannelPointer (ch);
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto r = rmsFilter.processSample ((int)ch, k[i]);
-            const auto e = envelopeFilter.processSample ((int)ch, r);
-            const auto gain = e > threshold ? 1.0f : std::pow (e * thresholdInverse, exponent);
-            out[i] *= gain;
-        }
-    }
+    const GateLaw law{threshold, thresholdInverse, currentRatio - 1.0f};
+    processFeedForward (GateDetector{rmsFilter, envelopeFilter}, law, main, key, channels, {});
 
     rmsFilter.sanitise();
     envelopeFilter.sanitise();

@@ -6,7 +6,8 @@ namespace orvane::dynamics
 {
 /** Noise-gate gain computer keyed by a separate signal: an RMS follower (attack 0 ms, release 50 ms) feeds a
     peak follower with the gate's attack and release; gain = 1 above the threshold, else
-    (env / threshold)^(ratio - 1); the main signal is multiplied by the gain.
+    (env / threshold)^(ratio - 1) (GateLaw: the power within about 1e-6 relative of std::pow); the main signal
+    is multiplied by the gain. The followers run two channels at once, the gains in a loop of their own.
 
     Threshold and ratio are kept in their sound ranges, so a missing ratio (read as 0) cannot raise silence
     to an infinite gain. One state per prepared channel; channels beyond it are left unchanged. */
