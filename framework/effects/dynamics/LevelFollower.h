@@ -88,7 +88,9 @@ public:
         {
         }
 
-        /** step on every lane: the level followed, then the state (peak) or its square root (rms) returned. */
+        /** step on every lane: the level followed, then the state (peak) or its square root (rms) returned.
+            Both products of the difference are formed and the one of the lane's coefficient chosen (the
+            same value as choosing the coefficient first), so the compare runs beside the subtraction. */
         template <Mode detection> Vector step (Vector x) noexcept
         {
             Vector level;
@@ -96,13 +98,23 @@ public:
                 level = (Vector) ((Mask) x & 0x7fffffff);
             else
                 level = x * x;
-            const Mask rising = level > state;
-            const auto coefficient = (Vector) ((rising & (Mask) attack) | (~rising & (Mask) release));
-            state = level + coefficient * (state - level);
+            const auto difference = state - level;
+            state = level + select (level > state, attack * difference, release * difference);
             if constexpr (detection == Mode::peak)
                 return state;
             else
                 return squareRoot (state);
+        }
+
+        /** mask ? a : b on each lane, in the floating-point domain where the processor has one. */
+        static Vector select (Mask mask, Vector a, Vector b) noexcept
+        {
+#if defined(__SSE__)
+            const auto m = (__m128) mask;
+            return (Vector) _mm_or_ps (_mm_and_ps (m, (__m128) a), _mm_andnot_ps (m, (__m128) b));
+#else
+            return (Vector) ((mask & (Mask) a) | (~mask & (Mask) b));
+#endif
         }
 
         static Vector squareRoot (Vector x) noexcept

@@ -107,11 +107,6 @@ template <typename GainComputer>
 void SidechainDynamicsEffect<GainComputer>::processChunk (juce::dsp::AudioBlock<float> chunk, bool measure)
 {
     const auto n = chunk.getNumSamples();
-    auto key =
-        juce::dsp::AudioBlock<float> (keyBuffer).getSubsetChannelBlock (0, chunk.getNumChannels()).getSubBlock (0, n);
-    key.clear();
-    key.copyFrom (chunk);
-
     ChannelLevels before;
     if (measure)
         before = ChannelLevels::measure (chunk, true);
@@ -124,7 +119,9 @@ void SidechainDynamicsEffect<GainComputer>::processChunk (juce::dsp::AudioBlock<
     }
     else if (scOn)
     {
-        keyFilter.process (key);
+        // The key is the filtered input, written straight into the key buffer.
+        auto key = juce::dsp::AudioBlock<float> (keyBuffer).getSubsetChannelBlock (0, chunk.getNumChannels()).getSubBlock (0, n);
+        keyFilter.process (chunk, key);
         gainComputer.process (chunk, key);
     }
     else

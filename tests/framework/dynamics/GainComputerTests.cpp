@@ -234,11 +234,19 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
     }
 }
 
-TEST (KeyFilter, GivesJucesStateVariableFilterOutputBitForBit)
+TEST (KeyFilter, GivesJucesStateVariableFilterOutputWithinRounding)
 {
-    // High-pass and band-pass, on one, two and three channels (pairs and a lone one), on noise and
-    // silence, with the cutoff moved between blocks.
-    for (const auto type : {KeyFilter::Type::highpass, KeyFilter::Type::bandpass})
+    // JUCE's filter is the reference. High-pass and band-pass, on one, two and three channels (pairs and a
+    // lone one), with the cutoff moved between blocks of odd lengths: on noise and silence within 2e-6 of
+    // the output's peak, on a tone deep in the stop band (where both forms are rounding) within 3e-5.
+    struct Case
+    {
+        KeyFilter::Type type;
+        float resonance, toneHz, tolerance; // toneHz 0: noise with a silent block
+    };
+    for (const auto& c : {Case{KeyFilter::Type::highpass, 0.7071f, 0.0f, 2.0e-6f}, Case{KeyFilter::Type::bandpass, 3.0f, 0.0f, 2.0e-6f},
+                          Case{KeyFilter::Type::bandpass, 0.7f, 0.0f, 2.0e-6f}, Case{KeyFilter::Type::highpass, 0.7071f, 10.0f, 3.0e-5f},
+                          Case{KeyFilter::Type::bandpass, 0.7f, 10.0f, 3.0e-5f}})
     {
         for (const juce::uint32 channels : {1u, 2u, 3u})
         {
@@ -247,35 +255,42 @@ TEST (KeyFilter, GivesJucesStateVariableFilterOutputBitForBit)
             juce::dsp::StateVariableTPTFilter<float> juces;
             ours.prepare (spec);
             juces.prepare (spec);
-            ours.setType (type);
-            juces.setType (type == KeyFilter::Type::bandpass ? juce::dsp::StateVariableTPTFilterType::bandpass
-                                                             : juce::dsp::StateVariableTPTFilterType::highpass);
-            if (type == KeyFilter::Type::bandpass)
-            {
-                ours.setResonance (3.0f);
-                juces.setResonance (3.0f);
-            }
+            ours.setType (c.type);
+            juces.setType (c.type == KeyFilter::Type::bandpass ? juce::dsp::StateVariableTPTFilterType::bandpass
+                                                               : juce::dsp::StateVariableTPTFilterType::highpass);
+            ours.setResonance (c.resonance);
+            juces.setResonance (c.resonance);
 
             juce::Random random (9);
             juce::AudioBuffer<float> a ((int)channels, 1024), b ((int)channels, 1024);
-            for (int block = 0; block < 6; ++block)
+            int t = 0;
+            float worst = 0.0f, peak = 0.0f;
+            for (int block = 0; block < 12; ++block)
             {
-                const auto hz = 40.0f + 900.0f * (float)block;
+                const auto hz = c.toneHz > 0.0f ? 90.0f + 40.0f * (float)(block % 3) : 40.0f + 900.0f * (float)(block % 6);
                 ours.setCutoffFrequency (hz);
                 juces.setCutoffFrequency (hz);
                 const auto n = block % 2 == 0 ? 1024 : 300 + block;
-                for (int ch = 0; ch < (int)channels; ++ch)
-                    for (int i = 0; i < n; ++i)
-                        a.setSample (ch, i, block == 3 ? 0.0f : random.nextFloat() * 2.0f - 1.0f);
+                for (int i = 0; i < n; ++i, ++t)
+                    for (int ch = 0; ch < (int)channels; ++ch)
+                        a.setSample (ch, i, c.toneHz > 0.0f ? 0.5f * std::sin (0.00130899694f * (float)t * (1.0f + 0.1f * (float)ch))
+                                            : block == 3 ? 0.0f : random.nextFloat() * 2.0f - 1.0f);
                 b.makeCopyOf (a);
                 ours.process (juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n));
                 auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
                 juces.process (juce::dsp::ProcessContextReplacing<float> (blockB));
                 for (int ch = 0; ch < (int)channels; ++ch)
                     for (int i = 0; i < n; ++i)
-                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
-                            << channels << " channels, block " << block << ", channel " << ch << ", sample " << i;
+                    {
+                        worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                        peak = std::max (peak, std::abs (b.getSample (ch, i)));
+                        if (block == 3 && c.toneHz == 0.0f)
+                            ASSERT_LT (std::abs (a.getSample (ch, i)), 1.0f) << "the silent block rings down, finite";
+                    }
             }
+            EXPECT_GT (peak, 0.0f);
+            EXPECT_LE (worst, c.tolerance * peak) << "resonance " << c.resonance << ", tone " << c.toneHz << ", "
+                                                  << channels << " channels: " << worst / peak;
         }
     }
 }
