@@ -148,10 +148,10 @@ inline float fastExp2 (float x) noexcept
     return er * std::bit_cast<float> ((std::bit_cast<std::uint32_t> (shifted) << 23) + 0x3f800000u);
 }
 
-/** x^p for x >= 1 or x <= 1 as 2^(p log2 x) through fastLog2 and fastExp2 (the gain laws of the dynamics
-    processors): within about 1e-6 relative of std::pow while |p log2 x| stays below 8 (48 dB of gain
-    change at ratio 2), within (|p log2 x| + 1) 1.2e-7 relative beyond; results below 2^-126 read as about
-    2^-126; NaN for NaN or x < 0. */
+/** x^p as 2^(p log2 x) through fastLog2 and fastExp2, cheaper than fastPow (the compressors' gain law).
+    For x >= 1 and -1 <= p <= 0: within about 6e-7 relative of std::pow while |p log2 x| < 8 (48 dB of
+    gain change), 1.2e-6 below 16 and 3e-6 up to 200 dB above the threshold (fastPow: 6e-7, 1.2e-6, 2e-6).
+    Results below 2^-126 read as about 2^-126; NaN for NaN or x < 0. */
 inline float fastPowLog2 (float x, float p) noexcept { return fastExp2 (p * fastLog2 (x)); }
 
 /** The arc tangent: |x| is reduced to [0, tan (pi / 8)] (through -1 / |x| above tan (3 pi / 8) and

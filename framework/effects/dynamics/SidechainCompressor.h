@@ -9,8 +9,9 @@ namespace orvane::dynamics
 {
 /** Feed-forward compressor gain computer whose peak detector listens to a key signal:
     per sample, env follows |key|; gain = 1 below the threshold, else (env / threshold)^(1/ratio - 1)
-    (GainLaw: the power within about 1e-6 relative of std::pow, in a vectorised loop of its own);
-    the main signal is multiplied by the gain. Used by the side-chain compressor and the de-essers.
+    (GainLaw: the power within about 1e-6 relative of std::pow); the main signal is multiplied by the gain.
+    Runs the shared feed-forward loop (FeedForwardLoop.h): two channels' detectors in one vector, the
+    gains in a vectorised loop of their own. Used by the side-chain compressor and the de-essers.
 
     Threshold and ratio are kept in their sound ranges (see soundThresholdDb, soundRatio), so a missing
     value never divides by zero. One detector state per prepared channel; channels of a block beyond
