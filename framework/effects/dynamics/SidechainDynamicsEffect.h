@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
 #include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/SidechainCompressor.h"
@@ -37,7 +38,7 @@ template <typename GainComputer> struct SidechainDynamicsEffect : public Morphab
     GainComputer gainComputer;
     juce::AudioBuffer<float> keyBuffer;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> mixer{0};
+    ChainDryWetMixer mixer{0}; // JUCE's linear mixer; fully wet it leaves the block alone
     dynamics::KeyFilter keyFilter;
 
     juce::AudioParameterBool* scOnSwitch = nullptr;
