@@ -1,42 +1,76 @@
 #pragma once
 
 #include "framework/effects/dynamics/GainLaw.h"
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 
 #include <array>
 
 namespace orvane::dynamics
 {
-/** The detector of the compressors: one peak follower on the key. */
+/** Runs step on each sample of two channels (in the lanes of one vector) and writes lanes 0 and 1 out. */
+template <typename Step>
+void followLanes (const float* in0, const float* in1, float* out0, float* out1, size_t n, Step&& step) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto level = step (LevelFollower::Lanes::Vector{in0[i], in1[i], 0.0f, 0.0f});
+        out0[i] = level[0];
+        out1[i] = level[1];
+    }
+}
+
+/** The detector of the compressors: one peak follower on the key, or on the key through a key filter.
+    The filter then runs in the follower's loop (its recursion beside the follower's), with the same
+    operations as KeyFilter::process, so the same levels as filtering the key first; the caller snaps
+    the filter's states after the block (KeyFilter::snapStates), as process does. */
 struct PeakDetector
 {
     LevelFollower& follower;
+    KeyFilter* filter = nullptr;
 
     void follow (size_t first, size_t second, const float* in0, const float* in1, float* out0, float* out1,
                  size_t n) const noexcept
     {
-        follower.followPair (first, second, in0, in1, out0, out1, n);
+        if (filter == nullptr)
+        {
+            follower.followPair (first, second, in0, in1, out0, out1, n);
+            return;
+        }
+        auto key = filter->lanesOf (first, second);
+        auto envelope = follower.lanesOf (first, second);
+        followLanes (in0, in1, out0, out1, n,
+                     [&] (auto x) { return envelope.step<LevelFollower::Mode::peak> (key.step (x)); });
+        filter->keepLanes (key, first, second);
+        follower.keepLanes (envelope, first, second);
     }
 };
 
 /** The detector of JUCE's noise gate: an RMS follower feeding a peak follower, both per sample (two
-    channels in the lanes of one vector, as LevelFollower::followPair; the same levels bit for bit). */
+    channels in the lanes of one vector, as LevelFollower::followPair; the same levels bit for bit),
+    optionally on the key through a key filter in the same loop (as PeakDetector). */
 struct GateDetector
 {
     LevelFollower& rms;
     LevelFollower& envelope;
+    KeyFilter* filter = nullptr;
 
     void follow (size_t first, size_t second, const float* in0, const float* in1, float* out0, float* out1,
                  size_t n) const noexcept
     {
         auto rmsLanes = rms.lanesOf (first, second);
         auto envelopeLanes = envelope.lanesOf (first, second);
-        for (size_t i = 0; i < n; ++i)
+        const auto gate = [&] (auto x)
+        { return envelopeLanes.step<LevelFollower::Mode::peak> (rmsLanes.step<LevelFollower::Mode::rms> (x)); };
+        if (filter == nullptr)
         {
-            const auto r = rmsLanes.step<LevelFollower::Mode::rms> (LevelFollower::Lanes::Vector{in0[i], in1[i], 0.0f, 0.0f});
-            const auto level = envelopeLanes.step<LevelFollower::Mode::peak> (r);
-            out0[i] = level[0];
-            out1[i] = level[1];
+            followLanes (in0, in1, out0, out1, n, gate);
+        }
+        else
+        {
+            auto key = filter->lanesOf (first, second);
+            followLanes (in0, in1, out0, out1, n, [&] (auto x) { return gate (key.step (x)); });
+            filter->keepLanes (key, first, second);
         }
         rms.keepLanes (rmsLanes, first, second);
         envelope.keepLanes (envelopeLanes, first, second);

@@ -62,10 +62,7 @@ public:
     {
         const auto channels = juce::jmin (in.getNumChannels(), out.getNumChannels(), s1.size());
         const auto n = juce::jmin (in.getNumSamples(), out.getNumSamples());
-        const bool band = type == Type::bandpass;
 
-        const Lanes dx = splat (band ? gh : h), ds1 = splat (band ? c1 : -hk);
-        const Lanes a = splat (a0), a1s = splat (a1), b = splat (b0), b1s = splat (b1);
         for (size_t ch = 0; ch < channels; ch += 2)
         {
             // A lone channel runs in both lanes; only the first is kept.
@@ -74,30 +71,63 @@ public:
             const auto* x1 = in.getChannelPointer (second);
             auto* y0 = out.getChannelPointer (ch);
             auto* y1 = out.getChannelPointer (second);
-            Lanes v1{s1[ch], s1[second], 0.0f, 0.0f}, v2{s2[ch], s2[second], 0.0f, 0.0f};
+            auto lanes = lanesOf (ch, second);
             for (size_t i = 0; i < n; ++i)
             {
-                const auto d = Lanes{x0[i], x1[i], 0.0f, 0.0f} - v2;
-                const auto y = dx * d + ds1 * v1;
-                const auto next1 = v1 + (a * d - a1s * v1);
-                v2 = v2 + (b * d + b1s * v1);
-                v1 = next1;
+                const auto y = lanes.step (Lanes::Vector{x0[i], x1[i], 0.0f, 0.0f});
                 y1[i] = y[1];
                 y0[i] = y[0];
             }
-            s1[second] = v1[1], s2[second] = v2[1];
-            s1[ch] = v1[0], s2[ch] = v2[0];
+            keepLanes (lanes, ch, second);
         }
+        snapStates();
+    }
 
+    /** The filter of two channels on the lanes of one vector (lanes 2 and 3 idle at zero), so that a
+        caller can run it in its own loop (the key straight into a level follower): step filters one sample
+        of each channel, exactly as process does. */
+    struct Lanes
+    {
+        typedef float Vector __attribute__ ((vector_size (16)));
+
+        Vector v1, v2, dx, ds1, a, a1, b, b1;
+
+        Vector step (Vector x) noexcept
+        {
+            const auto d = x - v2;
+            const auto y = dx * d + ds1 * v1;
+            const auto next1 = v1 + (a * d - a1 * v1);
+            v2 = v2 + (b * d + b1 * v1);
+            v1 = next1;
+            return y;
+        }
+    };
+
+    /** The lanes of channels first and second (second may be first), and back. */
+    Lanes lanesOf (size_t first, size_t second) const noexcept
+    {
+        const bool band = type == Type::bandpass;
+        return Lanes{{s1[first], s1[second], 0.0f, 0.0f}, {s2[first], s2[second], 0.0f, 0.0f},
+                     splat (band ? gh : h), splat (band ? c1 : -hk), splat (a0), splat (a1), splat (b0), splat (b1)};
+    }
+    void keepLanes (const Lanes& lanes, size_t first, size_t second) noexcept
+    {
+        s1[second] = lanes.v1[1], s2[second] = lanes.v2[1];
+        s1[first] = lanes.v1[0], s2[first] = lanes.v2[0];
+    }
+
+    /** JUCE's snap of the states to zero, after each block. */
+    void snapStates() noexcept
+    {
         for (auto* states : {&s1, &s2})
             for (auto& state : *states)
                 juce::dsp::util::snapToZero (state);
     }
 
-private:
-    typedef float Lanes __attribute__ ((vector_size (16)));
+    size_t getNumChannels() const noexcept { return s1.size(); }
 
-    static Lanes splat (float x) noexcept { return Lanes{x, x, x, x}; }
+private:
+    static Lanes::Vector splat (float x) noexcept { return Lanes::Vector{x, x, x, x}; }
 
     void update() noexcept
     {

@@ -58,11 +58,15 @@ void SidechainCompressor::update() noexcept
 }
 
 void SidechainCompressor::process (const juce::dsp::AudioBlock<float>& main,
-                                   const juce::dsp::AudioBlock<const float>& key) noexcept
+                                   const juce::dsp::AudioBlock<const float>& key, KeyFilter* keyFilter) noexcept
 {
-    const auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelope.getNumChannels());
+    auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelope.getNumChannels());
+    if (keyFilter != nullptr)
+        channels = juce::jmin (channels, keyFilter->getNumChannels());
     const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
-    const auto levels = processFeedForward (PeakDetector{envelope}, law, main, key, channels, {});
+    const auto levels = processFeedForward (PeakDetector{envelope, keyFilter}, law, main, key, channels, {});
+    if (keyFilter != nullptr)
+        keyFilter->snapStates();
 
     // The meters read the gain of each channel's last sample; a channel the block lacks (or an empty
     // block) keeps the value it had.

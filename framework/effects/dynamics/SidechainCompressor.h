@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 
 #include <array>
@@ -34,8 +35,11 @@ public:
     /** Recomputes threshold, its inverse, the ratio's inverse and the detector coefficients. */
     void update() noexcept;
 
-    /** Compresses main in place, detecting on key (the same length; it may be the same memory as main). */
-    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key) noexcept;
+    /** Compresses main in place, detecting on key (the same length; it may be the same memory as main), or
+        on key through keyFilter when one is given (filtered in the detector's loop; the filter's states
+        advance and are snapped as KeyFilter::process does). */
+    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key,
+                  KeyFilter* keyFilter = nullptr) noexcept;
 
     float getThreshold() const noexcept { return threshold; }
     float getRatio() const noexcept { return ratio; }

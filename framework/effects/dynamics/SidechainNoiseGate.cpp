@@ -61,12 +61,15 @@ void SidechainNoiseGate::update() noexcept
 }
 
 void SidechainNoiseGate::process (const juce::dsp::AudioBlock<float>& main,
-                                  const juce::dsp::AudioBlock<const float>& key) noexcept
+                                  const juce::dsp::AudioBlock<const float>& key, KeyFilter* keyFilter) noexcept
 {
-    const auto channels =
-        juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelopeFilter.getNumChannels());
+    auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelopeFilter.getNumChannels());
+    if (keyFilter != nullptr)
+        channels = juce::jmin (channels, keyFilter->getNumChannels());
     const GateLaw law{threshold, thresholdInverse, currentRatio - 1.0f};
-    processFeedForward (GateDetector{rmsFilter, envelopeFilter}, law, main, key, channels, {});
+    processFeedForward (GateDetector{rmsFilter, envelopeFilter, keyFilter}, law, main, key, channels, {});
+    if (keyFilter != nullptr)
+        keyFilter->snapStates();
 
     rmsFilter.sanitise();
     envelopeFilter.sanitise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 
 namespace orvane::dynamics
@@ -28,8 +29,10 @@ public:
     /** Recomputes threshold, its inverse, the ratio and the envelope follower's coefficients. */
     void update() noexcept;
 
-    /** Gates main in place, detecting on key (same length; may be the same memory as main). */
-    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key) noexcept;
+    /** Gates main in place, detecting on key (same length; may be the same memory as main), or on key
+        through keyFilter when one is given (as SidechainCompressor::process). */
+    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key,
+                  KeyFilter* keyFilter = nullptr) noexcept;
 
     float getThreshold() const noexcept { return threshold; }
     float getRatio() const noexcept { return currentRatio; }

@@ -436,3 +436,67 @@ TEST (SidechainNoiseGate, MatchesThePerSampleGateWithTheLibrarysPower)
         }
     }
 }
+
+namespace
+{
+/** Runs a keyed gain computer twice over the same blocks: once on a key filtered first, once with the key
+    filter inside its detector loop; the outputs and the filter states must agree bit for bit. */
+template <typename GainComputer> void expectTheFilterInTheLoopToMatchFilteringFirst (KeyFilter::Type type)
+{
+    const juce::dsp::ProcessSpec spec{48000.0, 1024, 3};
+    GainComputer first, inLoop;
+    KeyFilter firstFilter, loopFilter;
+    for (auto* g : {&first, &inLoop})
+    {
+        g->prepare (spec);
+        g->setAttack (3.0f);
+        g->setRelease (90.0f);
+        g->setThresholdDb (-30.0f);
+        g->setRatio (4.0f);
+    }
+    for (auto* f : {&firstFilter, &loopFilter})
+    {
+        f->prepare (spec);
+        f->setType (type);
+        f->setResonance (0.7f);
+    }
+
+    juce::Random random (4);
+    juce::AudioBuffer<float> a (3, 1024), b (3, 1024), key (3, 1024);
+    for (int block = 0; block < 8; ++block)
+    {
+        const auto hz = 60.0f + 700.0f * (float)block;
+        firstFilter.setCutoffFrequency (hz);
+        loopFilter.setCutoffFrequency (hz);
+        const auto n = block % 2 == 0 ? 1024 : 65 + 31 * block;
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i)
+                a.setSample (ch, i, block == 5 ? 0.0f : (random.nextFloat() * 2.0f - 1.0f) * (block % 3 == 0 ? 0.9f : 0.01f));
+        b.makeCopyOf (a);
+        key.makeCopyOf (a);
+
+        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n);
+        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
+        auto keyBlock = juce::dsp::AudioBlock<float> (key).getSubBlock (0, (size_t)n);
+        firstFilter.process (keyBlock);
+        first.process (blockA, keyBlock);
+        inLoop.process (blockB, blockB, &loopFilter);
+
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
+        const auto firstLanes = firstFilter.lanesOf (0, 2), loopLanes = loopFilter.lanesOf (0, 2);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            ASSERT_EQ (firstLanes.v1[lane], loopLanes.v1[lane]);
+            ASSERT_EQ (firstLanes.v2[lane], loopLanes.v2[lane]);
+        }
+    }
+}
+} // namespace
+
+TEST (KeyFilter, InTheDetectorLoopGivesTheOutputOfFilteringTheKeyFirst)
+{
+    expectTheFilterInTheLoopToMatchFilteringFirst<SidechainCompressor> (KeyFilter::Type::highpass);
+    expectTheFilterInTheLoopToMatchFilteringFirst<SidechainNoiseGate> (KeyFilter::Type::bandpass);
+}
