@@ -27,13 +27,25 @@ ORVANE_GAIN_LOOP_CLONES void applyGainLaw (const GainLaw law, float* __restrict 
 
 ORVANE_GAIN_LOOP_CLONES void applyGateLaw (const GateLaw law, float* __restrict samples, const float* __restrict levels, size_t n) noexcept
 {
-    unsigned reaching = 0;
+    unsigned reaching = 0, sounding = 0;
     for (size_t i = 0; i < n; ++i)
+    {
         reaching |= static_cast<unsigned> (! (levels[i] > law.threshold));
+        sounding |= static_cast<unsigned> (levels[i] > 0.0f);
+    }
     if (reaching == 0)
         return;
 
     const auto gainAtZero = law.exponent > 0.0f ? 0.0f : 1.0f;
+    if (sounding == 0)
+    {
+        // A silent key: every gain is the gain at zero (so silence costs no power).
+        if (gainAtZero != 1.0f)
+            for (size_t i = 0; i < n; ++i)
+                samples[i] *= gainAtZero;
+        return;
+    }
+
     for (size_t i = 0; i < n; ++i)
         samples[i] *= law (levels[i], gainAtZero);
 }

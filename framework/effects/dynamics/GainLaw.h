@@ -40,8 +40,9 @@ struct GateLaw
     }
 
     /** Multiplies n samples by the gains of their levels (levels and samples may not overlap). Where every
-        level is above the threshold every gain is 1 and the samples are left as they are. Eight samples at
-        a time on processors with AVX2, as GainLaw::apply. */
+        level is above the threshold every gain is 1 and the samples are left as they are; where every level
+        is 0 (or NaN) every gain is the gain at zero and no power is taken. Eight samples at a time on
+        processors with AVX2, as GainLaw::apply. */
     void apply (float* samples, const float* levels, size_t n) const noexcept;
 };
 
