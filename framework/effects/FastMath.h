@@ -107,8 +107,8 @@ inline float fastPow (float x, float p) noexcept { return fastExp (p * fastLog (
 /** The base-2 logarithm of a positive normal x, cheaper than fastLog: x = m 2^k with m in [sqrt(1/2), sqrt(2))
     by integer arithmetic on the bits (no compare), then log2 (m) = s P(s^2) with s = (m - 1) / (m + 1) and P
     of degree 3 (fitted for least maximum relative error, 2e-9 before rounding). Within about 1.5e-7 absolute
-    of std::log2 for |log2 x| < 1, and half an ulp of the result beyond; NaN for x <= 0 or NaN; infinity
-    gives 128 (finite); a subnormal x reads as about 2^-127. */
+    of std::log2 where |log2 x| < 1 and 1.5e-7 relative beyond; NaN for x <= 0 or NaN; infinity gives 128
+    (finite); a subnormal x reads as about 2^-127. */
 inline float fastLog2 (float x) noexcept
 {
     const auto bits = std::bit_cast<std::uint32_t> (x);

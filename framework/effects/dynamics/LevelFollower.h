@@ -56,8 +56,8 @@ public:
         to the states of channels first and second (second may be first for a lone channel: then in1 and
         out1 should be in0 and a scratch buffer, and only the first state is kept). The two recursions run in
         two lanes of one vector, each lane with exactly step's operations, so the levels are step's bit for
-        bit; the attack or release coefficient is chosen by a lane mask, which keeps each step to a
-        subtraction, a multiply, a select and an add. */
+        bit; the product with the attack or the release coefficient is chosen by a lane mask, which keeps
+        each step to a subtraction, a multiply, a select and an add. */
     void followPair (size_t first, size_t second, const float* in0, const float* in1, float* out0, float* out1,
                      size_t n) noexcept;
 
