@@ -104,6 +104,56 @@ inline float fastLog (float x) noexcept
     std::pow while |p log x| stays below 20 (more than 170 dB); NaN for NaN. */
 inline float fastPow (float x, float p) noexcept { return fastExp (p * fastLog (x)); }
 
+/** The base-2 logarithm of a positive normal x, cheaper than fastLog: x = m 2^k with m in [sqrt(1/2), sqrt(2))
+    by integer arithmetic on the bits (no compare), then log2 (m) = s P(s^2) with s = (m - 1) / (m + 1) and P
+    of degree 3 (fitted for least maximum relative error, 2e-9 before rounding). Within about 1.5e-7 absolute
+    of std::log2 where |log2 x| < 1 and 1.5e-7 relative beyond; NaN for x <= 0 or NaN; infinity gives 128
+    (finite); a subnormal x reads as about 2^-127. */
+inline float fastLog2 (float x) noexcept
+{
+    const auto bits = std::bit_cast<std::uint32_t> (x);
+    // k = floor (log2 (x / sqrt (1/2))): the exponent of x, one less where its mantissa is below sqrt (1/2).
+    const auto k = static_cast<std::int32_t> (bits - 0x3f3504f3u) >> 23;
+    const auto m = std::bit_cast<float> (bits - (static_cast<std::uint32_t> (k) << 23));
+    const auto s = (m - 1.0f) / (m + 1.0f);
+    const auto z = s * s;
+    auto p = 4.3174834078e-1f;
+    p = p * z + 5.7671383367e-1f;
+    p = p * z + 9.6179885372e-1f;
+    p = p * z + 2.8853900798f;
+    const auto result = s * p + static_cast<float> (k);
+    return choose (x > 0.0f, result, std::numeric_limits<float>::quiet_NaN());
+}
+
+/** 2^x, cheaper than fastExp: n = x rounded to the nearest integer by the 1.5 · 2^23 trick (n lands in the
+    low mantissa bits, so 2^n needs no conversion), r = x - n (exact, |r| <= 1/2), 2^r from a degree-5
+    polynomial fitted for least maximum relative error (9e-8 before rounding). Within about 2e-7 relative
+    of std::exp2 for -126 <= x <= 127; limited to 2^-126 below and 2^127 above; NaN gives NaN. */
+inline float fastExp2 (float x) noexcept
+{
+    constexpr auto roundingShift = 12582912.0f; // 1.5 · 2^23
+    x = choose (x < -126.0f, -126.0f, x);
+    x = choose (x > 127.0f, 127.0f, x);
+    const auto shifted = x + roundingShift;
+    const auto r = x - (shifted - roundingShift);
+    auto p = 1.3264727065e-3f;
+    p = p * r + 9.6715126489e-3f;
+    p = p * r + 5.5507337437e-2f;
+    p = p * r + 2.4022242085e-1f;
+    p = p * r + 6.9314697760e-1f;
+    const auto er = p * r + 1.0f;
+
+    // The low bits of shifted hold n (two's complement); shifted left by 23 they leave n alone in the
+    // exponent field, and the bias makes it n + 127 (1 to 254).
+    return er * std::bit_cast<float> ((std::bit_cast<std::uint32_t> (shifted) << 23) + 0x3f800000u);
+}
+
+/** x^p as 2^(p log2 x) through fastLog2 and fastExp2, cheaper than fastPow (the compressors' gain law).
+    For x >= 1 and -1 <= p <= 0: within about 6e-7 relative of std::pow while |p log2 x| < 8 (48 dB of
+    gain change), 1.2e-6 below 16 and 3e-6 up to 200 dB above the threshold (fastPow: 6e-7, 1.2e-6, 2e-6).
+    Results below 2^-126 read as about 2^-126; NaN for NaN or x < 0. */
+inline float fastPowLog2 (float x, float p) noexcept { return fastExp2 (p * fastLog2 (x)); }
+
 /** The arc tangent: |x| is reduced to [0, tan (pi / 8)] (through -1 / |x| above tan (3 pi / 8) and
     (|x| - 1) / (|x| + 1) above tan (pi / 8)), then the Cephes degree-9 odd polynomial, and the sign
     put back. Within about 2e-7 relative of std::atan; ±pi/2 at ±infinity; NaN gives NaN. */

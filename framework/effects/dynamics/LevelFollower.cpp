@@ -42,6 +42,26 @@ float LevelFollower::coefficientFor (float milliseconds) const noexcept
     return (float)std::exp (expFactor / (double)milliseconds);
 }
 
+void LevelFollower::followPair (size_t first, size_t second, const float* in0, const float* in1, float* out0,
+                                float* out1, size_t n) noexcept
+{
+    auto lanes = lanesOf (first, second);
+    const auto run = [&] (auto detection)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto level = lanes.step<decltype (detection)::value> (Lanes::Vector{in0[i], in1[i], 0.0f, 0.0f});
+            out0[i] = level[0];
+            out1[i] = level[1];
+        }
+    };
+    if (mode == Mode::peak)
+        run (std::integral_constant<Mode, Mode::peak>{});
+    else
+        run (std::integral_constant<Mode, Mode::rms>{});
+    keepLanes (lanes, first, second);
+}
+
 void LevelFollower::sanitise() noexcept
 {
     for (auto& s : states)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
 #include "framework/effects/dynamics/PeakCompressor.h"
 
@@ -29,7 +30,7 @@ struct MorphCompressor final : public MorphableEffect
 
     dynamics::PeakCompressor compressor;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> mixer{0};
+    ChainDryWetMixer mixer{0}; // JUCE's linear mixer; fully wet it leaves the block alone
 
     /** A product may switch the processing off directly (for one build's own switch); the effect then
         works only while both its on-state and this flag are true. Any thread. */

@@ -8,9 +8,10 @@ namespace orvane::dynamics
     an RMS follower (attack 0 ms, release 50 ms) feeds a peak follower with the gate's attack and release;
     the gain is 1 above the threshold, else (env / threshold)^(ratio - 1) (GateLaw: the power as
     fastmath::fastPow, so the output is JUCE's within that polynomial's tolerance); each sample is multiplied
-    by its gain. JUCE's version makes three calls and one std::pow per sample; this one follows each
-    channel's envelope in a loop with the states in registers (two channels at a time) and applies the
-    gains in a vectorised loop of their own, skipping a piece that stays above the threshold.
+    by its gain. JUCE's version makes three calls and one std::pow per sample; this one runs the shared
+    feed-forward loop (FeedForwardLoop.h): both followers of two channels in the lanes of vectors (JUCE's
+    levels bit for bit), then the gains in a vectorised loop of their own, skipping a piece that stays
+    above the threshold.
 
     One pair of follower states per prepared channel; channels of a block beyond them are left unchanged.
     Setters and process are allocation-free. */

@@ -6,10 +6,10 @@ namespace orvane::dynamics
 {
 /** The compressor of juce::dsp::Compressor<float>, with its parameter derivations and per-sample arithmetic:
     a peak ballistics filter follows |x|; the gain is 1 below the threshold, else (env / threshold)^(1/ratio - 1)
-    (GainLaw: the power within about 1e-6 relative of std::pow, so the output is JUCE's within that); each
-    sample is multiplied by its gain. JUCE's version makes two calls and one std::pow per sample; this one
-    follows each channel's envelope in a loop with the state in a register and applies the gains in a
-    vectorised loop of their own.
+    (GainLaw: the power as 2^(p log2 x), within about 1e-6 relative of std::pow, so the output is JUCE's
+    within that); each sample is multiplied by its gain. JUCE's version makes two calls and one std::pow per
+    sample; this one runs the shared feed-forward loop (FeedForwardLoop.h): the envelopes of two channels in
+    the lanes of one vector (JUCE's levels bit for bit), then the gains in a vectorised loop of their own.
 
     One envelope state per prepared channel; channels of a block beyond them are left unchanged. Setters and
     process are allocation-free. */

@@ -1,7 +1,7 @@
 #include "framework/effects/dynamics/SidechainCompressor.h"
 
 #include "framework/effects/dynamics/DynamicsMath.h"
-#include "framework/effects/dynamics/GainLaw.h"
+#include "framework/effects/dynamics/FeedForwardLoop.h"
 
 namespace orvane::dynamics
 {
@@ -58,58 +58,24 @@ void SidechainCompressor::update() noexcept
 }
 
 void SidechainCompressor::process (const juce::dsp::AudioBlock<float>& main,
-                                   const juce::dsp::AudioBlock<const float>& key) noexcept
+                                   const juce::dsp::AudioBlock<const float>& key, KeyFilter* keyFilter) noexcept
 {
-    const auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelope.getNumChannels());
-    const auto n = juce::jmin (main.getNumSamples(), key.getNumSamples());
+    auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelope.getNumChannels());
+    if (keyFilter != nullptr)
+        channels = juce::jmin (channels, keyFilter->getNumChannels());
     const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
-    float levels[2][gainLawPiece];
+    const auto levels = processFeedForward (PeakDetector{envelope, keyFilter}, law, main, key, channels, {});
+    if (keyFilter != nullptr)
+        keyFilter->snapStates();
 
-    // Channels in pairs, so that the two detector recursions overlap; per piece the detectors read the
-    // key before main is changed (they may be one memory), then the gains run in a vectorised loop.
-    for (size_t ch = 0; ch < channels; ch += 2)
-    {
-        const auto count = ch + 1 < channels ? 2 : 1;
-        float* out[2] = {main.getChannelPointer (ch), count == 2 ? main.getChannelPointer (ch + 1) : nullptr};
-        const float* k[2] = {key.getChannelPointer (ch), count == 2 ? key.getChannelPointer (ch + 1) : nullptr};
-        float gain[2], state[2];
-        for (int c = 0; c < count; ++c)
+    // The meters read the gain of each channel's last sample; a channel the block lacks (or an empty
+    // block) keeps the value it had.
+    if (juce::jmin (main.getNumSamples(), key.getNumSamples()) > 0)
+        for (size_t c = 0; c < juce::jmin (channels, lastGain.size()); ++c)
         {
-            gain[c] = ch + (size_t)c < lastGain.size() ? lastGain[ch + (size_t)c].load (std::memory_order_relaxed) : 1.0f;
-            state[c] = envelope.getState ((int)ch + c);
+            const auto gain = law (levels[c]);
+            lastGain[c].store (std::isfinite (gain) ? gain : 1.0f, std::memory_order_relaxed);
         }
-
-        for (size_t start = 0; start < n; start += gainLawPiece)
-        {
-            const auto m = juce::jmin (gainLawPiece, n - start);
-            if (count == 2)
-            {
-                for (size_t i = 0; i < m; ++i)
-                {
-                    levels[0][i] = envelope.step (state[0], k[0][start + i]);
-                    levels[1][i] = envelope.step (state[1], k[1][start + i]);
-                }
-            }
-            else
-            {
-                for (size_t i = 0; i < m; ++i)
-                    levels[0][i] = envelope.step (state[0], k[0][start + i]);
-            }
-
-            for (int c = 0; c < count; ++c)
-            {
-                law.apply (out[c] + start, levels[c], m);
-                gain[c] = law (levels[c][m - 1]);
-            }
-        }
-
-        for (int c = 0; c < count; ++c)
-        {
-            envelope.setState ((int)ch + c, state[c]);
-            if (ch + (size_t)c < lastGain.size())
-                lastGain[ch + (size_t)c].store (std::isfinite (gain[c]) ? gain[c] : 1.0f, std::memory_order_relaxed);
-        }
-    }
 
     envelope.sanitise();
 }

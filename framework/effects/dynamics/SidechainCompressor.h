@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 
 #include <array>
@@ -9,8 +10,9 @@ namespace orvane::dynamics
 {
 /** Feed-forward compressor gain computer whose peak detector listens to a key signal:
     per sample, env follows |key|; gain = 1 below the threshold, else (env / threshold)^(1/ratio - 1)
-    (GainLaw: the power within about 1e-6 relative of std::pow, in a vectorised loop of its own);
-    the main signal is multiplied by the gain. Used by the side-chain compressor and the de-essers.
+    (GainLaw: the power within about 1e-6 relative of std::pow); the main signal is multiplied by the gain.
+    Runs the shared feed-forward loop (FeedForwardLoop.h): two channels' detectors in one vector, the
+    gains in a vectorised loop of their own. Used by the side-chain compressor and the de-essers.
 
     Threshold and ratio are kept in their sound ranges (see soundThresholdDb, soundRatio), so a missing
     value never divides by zero. One detector state per prepared channel; channels of a block beyond
@@ -33,8 +35,11 @@ public:
     /** Recomputes threshold, its inverse, the ratio's inverse and the detector coefficients. */
     void update() noexcept;
 
-    /** Compresses main in place, detecting on key (the same length; it may be the same memory as main). */
-    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key) noexcept;
+    /** Compresses main in place, detecting on key (the same length; it may be the same memory as main), or
+        on key through keyFilter when one is given (filtered in the detector's loop; the filter's states
+        advance and are snapped as KeyFilter::process does). */
+    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key,
+                  KeyFilter* keyFilter = nullptr) noexcept;
 
     float getThreshold() const noexcept { return threshold; }
     float getRatio() const noexcept { return ratio; }

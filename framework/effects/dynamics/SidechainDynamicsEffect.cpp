@@ -37,8 +37,6 @@ void SidechainDynamicsEffect<GainComputer>::prepare (const juce::dsp::ProcessSpe
     spec = newSpec;
     gainComputer.prepare (spec);
     mixer.prepare (spec);
-    keyBuffer.setSize ((int)spec.numChannels, (int)spec.maximumBlockSize, false, true, false);
-    keyBuffer.clear();
     keyFilter.prepare (spec);
     keyFilter.setType (gateMode ? dynamics::KeyFilter::Type::bandpass : dynamics::KeyFilter::Type::highpass);
     if (gateMode)
@@ -51,7 +49,6 @@ template <typename GainComputer> void SidechainDynamicsEffect<GainComputer>::res
 {
     gainComputer.reset();
     mixer.reset();
-    keyBuffer.clear();
     keyFilter.reset();
 }
 
@@ -106,12 +103,6 @@ void SidechainDynamicsEffect<GainComputer>::process (const juce::dsp::ProcessCon
 template <typename GainComputer>
 void SidechainDynamicsEffect<GainComputer>::processChunk (juce::dsp::AudioBlock<float> chunk, bool measure)
 {
-    const auto n = chunk.getNumSamples();
-    auto key =
-        juce::dsp::AudioBlock<float> (keyBuffer).getSubsetChannelBlock (0, chunk.getNumChannels()).getSubBlock (0, n);
-    key.clear();
-    key.copyFrom (chunk);
-
     ChannelLevels before;
     if (measure)
         before = ChannelLevels::measure (chunk, true);
@@ -124,8 +115,8 @@ void SidechainDynamicsEffect<GainComputer>::processChunk (juce::dsp::AudioBlock<
     }
     else if (scOn)
     {
-        keyFilter.process (key);
-        gainComputer.process (chunk, key);
+        // The key is the filtered input, filtered inside the detector's loop.
+        gainComputer.process (chunk, chunk, &keyFilter);
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
 #include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/SidechainCompressor.h"
@@ -9,8 +10,8 @@
 
 namespace orvane
 {
-/** The shared body of the two keyed dynamics effects ("CompressorSC", "GateSC"): the key is a copy of the
-    effect's own input, optionally filtered by the key filter at "frequency".
+/** The shared body of the two keyed dynamics effects ("CompressorSC", "GateSC"): the key is the effect's own
+    input, optionally filtered by the key filter at "frequency" (inside the gain computer's detector loop).
 
     Switch attributes: "ScOn" (1-based switch) puts the key filter into the key path; "ScListen" makes the
     effect output the filtered input instead of the processed signal. An attribute that binds no switch
@@ -24,7 +25,7 @@ template <typename GainComputer> struct SidechainDynamicsEffect : public Morphab
     SidechainDynamicsEffect (MacroChainEssentials& essentials, juce::ValueTree& element, bool isGate);
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    /** Zeroes the gain computer, resets the mixer and key filter, clears the key buffer. Audio thread. */
+    /** Zeroes the gain computer, resets the mixer and key filter. Audio thread. */
     void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     /** Re-binds the switches when a switch or macro moved, then takes pending values. Audio thread. */
@@ -35,9 +36,8 @@ template <typename GainComputer> struct SidechainDynamicsEffect : public Morphab
     std::atomic<float> gainReductionDb{0.0f};
 
     GainComputer gainComputer;
-    juce::AudioBuffer<float> keyBuffer;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> mixer{0};
+    ChainDryWetMixer mixer{0}; // JUCE's linear mixer; fully wet it leaves the block alone
     dynamics::KeyFilter keyFilter;
 
     juce::AudioParameterBool* scOnSwitch = nullptr;

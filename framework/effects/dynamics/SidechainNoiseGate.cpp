@@ -1,6 +1,7 @@
 #include "framework/effects/dynamics/SidechainNoiseGate.h"
 
 #include "framework/effects/dynamics/DynamicsMath.h"
+#include "framework/effects/dynamics/FeedForwardLoop.h"
 
 namespace orvane::dynamics
 {
@@ -60,26 +61,15 @@ void SidechainNoiseGate::update() noexcept
 }
 
 void SidechainNoiseGate::process (const juce::dsp::AudioBlock<float>& main,
-                                  const juce::dsp::AudioBlock<const float>& key) noexcept
+                                  const juce::dsp::AudioBlock<const float>& key, KeyFilter* keyFilter) noexcept
 {
-    const auto channels =
-        juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelopeFilter.getNumChannels());
-    const auto n = juce::jmin (main.getNumSamples(), key.getNumSamples());
-    const auto exponent = currentRatio - 1.0f;
-
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        auto* out = main.getChannelPointer (ch);
-        const auto* k = key.getChannelPointer (ch);
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto r = rmsFilter.processSample ((int)ch, k[i]);
-            const auto e = envelopeFilter.processSample ((int)ch, r);
-            const auto gain = e > threshold ? 1.0f : std::pow (e * thresholdInverse, exponent);
-            out[i] *= gain;
-        }
-    }
+    auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelopeFilter.getNumChannels());
+    if (keyFilter != nullptr)
+        channels = juce::jmin (channels, keyFilter->getNumChannels());
+    const GateLaw law{threshold, thresholdInverse, currentRatio - 1.0f};
+    processFeedForward (GateDetector{rmsFilter, envelopeFilter, keyFilter}, law, main, key, channels, {});
+    if (keyFilter != nullptr)
+        keyFilter->snapStates();
 
     rmsFilter.sanitise();
     envelopeFilter.sanitise();

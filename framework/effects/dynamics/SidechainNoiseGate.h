@@ -1,12 +1,14 @@
 #pragma once
 
+#include "framework/effects/dynamics/KeyFilter.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 
 namespace orvane::dynamics
 {
 /** Noise-gate gain computer keyed by a separate signal: an RMS follower (attack 0 ms, release 50 ms) feeds a
     peak follower with the gate's attack and release; gain = 1 above the threshold, else
-    (env / threshold)^(ratio - 1); the main signal is multiplied by the gain.
+    (env / threshold)^(ratio - 1) (GateLaw: the power within about 1e-6 relative of std::pow); the main signal
+    is multiplied by the gain. The followers run two channels at once, the gains in a loop of their own.
 
     Threshold and ratio are kept in their sound ranges, so a missing ratio (read as 0) cannot raise silence
     to an infinite gain. One state per prepared channel; channels beyond it are left unchanged. */
@@ -27,8 +29,10 @@ public:
     /** Recomputes threshold, its inverse, the ratio and the envelope follower's coefficients. */
     void update() noexcept;
 
-    /** Gates main in place, detecting on key (same length; may be the same memory as main). */
-    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key) noexcept;
+    /** Gates main in place, detecting on key (same length; may be the same memory as main), or on key
+        through keyFilter when one is given (as SidechainCompressor::process). */
+    void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key,
+                  KeyFilter* keyFilter = nullptr) noexcept;
 
     float getThreshold() const noexcept { return threshold; }
     float getRatio() const noexcept { return currentRatio; }

@@ -1,6 +1,7 @@
 #include "EffectHarness.h"
 
 #include "framework/effects/dynamics/DynamicsEffects.h"
+#include "framework/effects/dynamics/LevelFollower.h"
 
 using namespace orvane;
 using namespace orvane::test;
@@ -418,4 +419,171 @@ TEST (DynamicEqBand, KeyBandPassPeaksAtItsCentreWithUnityGain)
             // Q = 1/sqrt2: the -3 dB points lie at f (sqrt5 -+ 1) / 2 before warping; check one octave up is down.
             EXPECT_LT (key.magnitudeAt (2.0 * f, rate), 0.75);
         }
+}
+
+namespace
+{
+/** One stretch of the equivalence runs: the values set before it, its signal and its block length. */
+struct Segment
+{
+    double threshDb, ratio, mix;
+    float level; // noise peak; 0 for silence
+    int blockSize;
+};
+
+const Segment equivalenceSegments[] = {
+    {-24.0, 4.0, 1.0, 0.5f, 512}, {-24.0, 4.0, 1.0, 0.0f, 333}, {-30.0, 8.0, 0.4, 0.3f, 97},
+    {-30.0, 8.0, 0.4, 0.01f, 512}, {-12.0, 2.0, 1.0, 0.9f, 1}, {-12.0, 2.0, 1.0, 0.9f, 255},
+    {-40.0, 20.0, 1.0, 0.0f, 512}, {-40.0, 20.0, 1.0, 0.7f, 300},
+};
+
+/** Runs the effect and the reference over the segments (stereo noise or silence, the same values set in
+    both between segments) and checks every sample within tolerance x |input| + 1e-9. */
+template <typename Reference>
+void expectTheFirstForm (EffectHarness& h, Reference& reference, float tolerance, const char* what)
+{
+    juce::Random random (31);
+    int segmentIndex = 0;
+    for (const auto& s : equivalenceSegments)
+    {
+        h.set (ids::thresh, s.threshDb);
+        h.set (ids::ratio, s.ratio);
+        h.set (ids::mix, s.mix);
+        reference.set (s);
+
+        const auto length = s.blockSize == 1 ? 200 : 3 * s.blockSize + 7;
+        auto input = signals::make (2, length);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                input.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * s.level);
+        auto ours = input, expected = input;
+        h.run (ours, s.blockSize);
+        for (int start = 0; start < length; start += s.blockSize)
+        {
+            auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (
+                (size_t)start, (size_t)juce::jmin (s.blockSize, length - start));
+            reference.process (block);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_NEAR (ours.getSample (ch, i), expected.getSample (ch, i),
+                             tolerance * std::abs (input.getSample (ch, i)) + 1.0e-9f)
+                    << what << ", segment " << segmentIndex << ", channel " << ch << ", sample " << i;
+        ++segmentIndex;
+    }
+    EXPECT_EQ (h.allocations, 0u);
+}
+
+constexpr double equivalenceRate = 48000.0;
+constexpr float attackMs = 10.0f, releaseMs = 120.0f, outputDb = 3.0f;
+
+/** The output gain and JUCE's mixer, as both effects had them first. */
+struct GainAndMixer
+{
+    juce::dsp::Gain<float> gain;
+    juce::dsp::DryWetMixer<float> mixer{0};
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        gain.prepare (spec);
+        gain.setRampDurationSeconds (0.0);
+        gain.setGainDecibels (outputDb);
+        mixer.prepare (spec);
+        mixer.setWetMixProportion (1.0f);
+    }
+};
+} // namespace
+
+TEST (MorphCompressor, MatchesItsFirstFormOnJucesCompressorGainAndMixer)
+{
+    // The first form: juce::dsp::Compressor, juce::dsp::Gain and juce::dsp::DryWetMixer. On noise bursts,
+    // quiet stretches and silence, in blocks of odd lengths (one sample too), with the threshold, ratio and
+    // mix moved between segments (the mix ramps in both): within 2e-6 of the input's magnitude (the gain
+    // law's power within about 1e-6, times the +3 dB output gain).
+    struct Reference
+    {
+        juce::dsp::Compressor<float> compressor;
+        GainAndMixer rest;
+
+        void set (const Segment& s)
+        {
+            compressor.setThreshold ((float)s.threshDb);
+            compressor.setRatio ((float)s.ratio);
+            rest.mixer.setWetMixProportion ((float)s.mix);
+        }
+        void process (juce::dsp::AudioBlock<float> block)
+        {
+            const juce::dsp::ProcessContextReplacing<float> context (block);
+            rest.mixer.pushDrySamples (block);
+            compressor.process (context);
+            rest.gain.process (context);
+            rest.mixer.mixWetSamples (block);
+        }
+    } reference;
+
+    const juce::dsp::ProcessSpec spec{equivalenceRate, 512, 2};
+    reference.compressor.prepare (spec);
+    reference.compressor.setAttack (attackMs);
+    reference.compressor.setRelease (releaseMs);
+    reference.rest.prepare (spec);
+
+    EffectHarness h (ids::Compressor, {{ids::attack, attackMs}, {ids::release, releaseMs}, {ids::gain, outputDb}});
+    h.prepare (equivalenceRate, 512, 2);
+    expectTheFirstForm (h, reference, 2.0e-6f, "Compressor");
+}
+
+TEST (MorphCompSC, MatchesItsFirstFormOnJucesKeyFilterAndTheLibrarysPower)
+{
+    // The first form: the key a copy of the input through juce::dsp::StateVariableTPTFilter (high-pass at
+    // "frequency"), the peak follower per sample, the gain by std::pow, then juce::dsp::Gain and
+    // juce::dsp::DryWetMixer. The same runs as the compressor's: within 2e-6 of the input's magnitude.
+    struct Reference
+    {
+        juce::dsp::StateVariableTPTFilter<float> keyFilter;
+        dynamics::LevelFollower envelope{dynamics::LevelFollower::Mode::peak};
+        juce::AudioBuffer<float> key{2, 512};
+        GainAndMixer rest;
+        float threshold = 1.0f, exponent = 0.0f;
+
+        void set (const Segment& s)
+        {
+            threshold = (float)std::pow (10.0, 0.05 * s.threshDb);
+            exponent = 1.0f / (float)s.ratio - 1.0f;
+            rest.mixer.setWetMixProportion ((float)s.mix);
+        }
+        void process (juce::dsp::AudioBlock<float> block)
+        {
+            const juce::dsp::ProcessContextReplacing<float> context (block);
+            auto keyBlock = juce::dsp::AudioBlock<float> (key).getSubBlock (0, block.getNumSamples());
+            keyBlock.copyFrom (block);
+            rest.mixer.pushDrySamples (block);
+            keyFilter.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
+            const auto thresholdInverse = 1.0f / threshold;
+            for (size_t ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < block.getNumSamples(); ++i)
+                {
+                    const auto e = envelope.processSample ((int)ch, keyBlock.getSample ((int)ch, (int)i));
+                    const auto g = e < threshold ? 1.0f : std::pow (e * thresholdInverse, exponent);
+                    block.setSample ((int)ch, (int)i, block.getSample ((int)ch, (int)i) * g);
+                }
+            envelope.sanitise();
+            rest.gain.process (context);
+            rest.mixer.mixWetSamples (block);
+        }
+    } reference;
+
+    const juce::dsp::ProcessSpec spec{equivalenceRate, 512, 2};
+    reference.keyFilter.prepare (spec);
+    reference.keyFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    reference.keyFilter.setCutoffFrequency (90.0f);
+    reference.envelope.prepare (equivalenceRate, 2);
+    reference.envelope.setAttack (attackMs);
+    reference.envelope.setRelease (releaseMs);
+    reference.rest.prepare (spec);
+
+    EffectHarness h (ids::CompressorSC,
+                     {{ids::attack, attackMs}, {ids::release, releaseMs}, {ids::gain, outputDb}, {ids::frequency, 90.0}});
+    h.prepare (equivalenceRate, 512, 2);
+    expectTheFirstForm (h, reference, 2.0e-6f, "CompressorSC");
 }

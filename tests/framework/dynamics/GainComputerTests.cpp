@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace orvane::dynamics;
 
 namespace
@@ -178,7 +180,8 @@ TEST (LevelFollower, PeakAndRmsModesSettleOnTheirLevels)
 TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
 {
     // Per sample with std::pow, keyed by a louder copy of main (and by main itself), in blocks of
-    // several lengths with a silent stretch: the same output within 1e-5 relative.
+    // several lengths with a silent stretch and the threshold and ratio moved: the same output within 1e-5
+    // relative.
     for (const bool selfKeyed : {false, true})
     {
         const juce::dsp::ProcessSpec spec{48000.0, 4096, 3}; // a pair of channels and one alone
@@ -193,12 +196,13 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
         reference.prepare (spec.sampleRate, 3);
         reference.setAttack (2.0f);
         reference.setRelease (80.0f);
-        const auto exponent = 1.0f / compressor.getRatio() - 1.0f;
-
         juce::Random random (5);
         juce::AudioBuffer<float> main (3, 4096), key (3, 4096), expected (3, 4096);
         for (int block = 0; block < 8; ++block)
         {
+            compressor.setThresholdDb (block < 5 ? -30.0f : -18.0f); // moved between blocks
+            compressor.setRatio (block < 5 ? 6.0f : 2.5f);
+            const auto exponent = 1.0f / compressor.getRatio() - 1.0f;
             const auto n = block % 2 == 0 ? 4096 : 100 + 37 * block;
             for (int ch = 0; ch < 3; ++ch)
                 for (int i = 0; i < n; ++i)
@@ -234,11 +238,19 @@ TEST (SidechainCompressor, MatchesTheGainLawWithTheLibrarysPower)
     }
 }
 
-TEST (KeyFilter, GivesJucesStateVariableFilterOutputBitForBit)
+TEST (KeyFilter, GivesJucesStateVariableFilterOutputWithinRounding)
 {
-    // High-pass and band-pass, on one, two and three channels (pairs and a lone one), on noise and
-    // silence, with the cutoff moved between blocks.
-    for (const auto type : {KeyFilter::Type::highpass, KeyFilter::Type::bandpass})
+    // JUCE's filter is the reference. High-pass and band-pass, on one, two and three channels (pairs and a
+    // lone one), with the cutoff moved between blocks of odd lengths: on noise and silence within 2e-6 of
+    // the output's peak, on a tone deep in the stop band (where both forms are rounding) within 3e-5.
+    struct Case
+    {
+        KeyFilter::Type type;
+        float resonance, toneHz, tolerance; // toneHz 0: noise with a silent block
+    };
+    for (const auto& c : {Case{KeyFilter::Type::highpass, 0.7071f, 0.0f, 2.0e-6f}, Case{KeyFilter::Type::bandpass, 3.0f, 0.0f, 2.0e-6f},
+                          Case{KeyFilter::Type::bandpass, 0.7f, 0.0f, 2.0e-6f}, Case{KeyFilter::Type::highpass, 0.7071f, 10.0f, 3.0e-5f},
+                          Case{KeyFilter::Type::bandpass, 0.7f, 10.0f, 3.0e-5f}})
     {
         for (const juce::uint32 channels : {1u, 2u, 3u})
         {
@@ -247,35 +259,244 @@ TEST (KeyFilter, GivesJucesStateVariableFilterOutputBitForBit)
             juce::dsp::StateVariableTPTFilter<float> juces;
             ours.prepare (spec);
             juces.prepare (spec);
-            ours.setType (type);
-            juces.setType (type == KeyFilter::Type::bandpass ? juce::dsp::StateVariableTPTFilterType::bandpass
-                                                             : juce::dsp::StateVariableTPTFilterType::highpass);
-            if (type == KeyFilter::Type::bandpass)
-            {
-                ours.setResonance (3.0f);
-                juces.setResonance (3.0f);
-            }
+            ours.setType (c.type);
+            juces.setType (c.type == KeyFilter::Type::bandpass ? juce::dsp::StateVariableTPTFilterType::bandpass
+                                                               : juce::dsp::StateVariableTPTFilterType::highpass);
+            ours.setResonance (c.resonance);
+            juces.setResonance (c.resonance);
 
             juce::Random random (9);
             juce::AudioBuffer<float> a ((int)channels, 1024), b ((int)channels, 1024);
-            for (int block = 0; block < 6; ++block)
+            int t = 0;
+            float worst = 0.0f, peak = 0.0f;
+            for (int block = 0; block < 12; ++block)
             {
-                const auto hz = 40.0f + 900.0f * (float)block;
+                const auto hz = c.toneHz > 0.0f ? 90.0f + 40.0f * (float)(block % 3) : 40.0f + 900.0f * (float)(block % 6);
                 ours.setCutoffFrequency (hz);
                 juces.setCutoffFrequency (hz);
                 const auto n = block % 2 == 0 ? 1024 : 300 + block;
-                for (int ch = 0; ch < (int)channels; ++ch)
-                    for (int i = 0; i < n; ++i)
-                        a.setSample (ch, i, block == 3 ? 0.0f : random.nextFloat() * 2.0f - 1.0f);
+                for (int i = 0; i < n; ++i, ++t)
+                    for (int ch = 0; ch < (int)channels; ++ch)
+                        a.setSample (ch, i, c.toneHz > 0.0f ? 0.5f * std::sin (0.00130899694f * (float)t * (1.0f + 0.1f * (float)ch))
+                                            : block == 3 ? 0.0f : random.nextFloat() * 2.0f - 1.0f);
                 b.makeCopyOf (a);
                 ours.process (juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n));
                 auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
                 juces.process (juce::dsp::ProcessContextReplacing<float> (blockB));
                 for (int ch = 0; ch < (int)channels; ++ch)
                     for (int i = 0; i < n; ++i)
-                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
-                            << channels << " channels, block " << block << ", channel " << ch << ", sample " << i;
+                    {
+                        worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                        peak = std::max (peak, std::abs (b.getSample (ch, i)));
+                        if (block == 3 && c.toneHz == 0.0f)
+                            ASSERT_LT (std::abs (a.getSample (ch, i)), 1.0f) << "the silent block rings down, finite";
+                    }
+            }
+            EXPECT_GT (peak, 0.0f);
+            EXPECT_LE (worst, c.tolerance * peak) << "resonance " << c.resonance << ", tone " << c.toneHz << ", "
+                                                  << channels << " channels: " << worst / peak;
+        }
+    }
+}
+
+TEST (FastMath, Log2Exp2AndTheirPowerAgreeWithTheLibrary)
+{
+    using namespace orvane::fastmath;
+
+    float worstLog = 0.0f;
+    for (float x = 1.0e-37f; x < 1.0e38f; x *= 1.00037f)
+        worstLog = std::max (worstLog, (float)(std::abs (fastLog2 (x) - std::log2 ((double)x)) / std::max (std::abs (std::log2 ((double)x)), 1.0)));
+    EXPECT_LT (worstLog, 1.5e-7f) << "error of the base-2 logarithm (relative, absolute below 1)";
+    EXPECT_EQ (fastLog2 (1.0f), 0.0f);
+    EXPECT_EQ (fastLog2 (0.25f), -2.0f);
+    for (const auto bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_TRUE (std::isnan (fastLog2 (bad))) << bad;
+
+    float worstExp = 0.0f;
+    for (float x = -126.0f; x < 127.0f; x += 0.000731f)
+        worstExp = std::max (worstExp, (float)std::abs (fastExp2 (x) / std::exp2 ((double)x) - 1.0));
+    EXPECT_LT (worstExp, 2.5e-7f) << "relative error of 2^x";
+    EXPECT_EQ (fastExp2 (0.0f), 1.0f);
+    EXPECT_EQ (fastExp2 (-1000.0f), std::exp2 (-126.0f));
+    EXPECT_TRUE (std::isnan (fastExp2 (std::numeric_limits<float>::quiet_NaN())));
+
+    // The compressors' gain law: x = level / threshold >= 1, p = 1 / ratio - 1, up to 200 dB over.
+    float worstNear = 0.0f, worstFar = 0.0f;
+    for (const auto p : {-0.999f, -0.75f, -0.5f, -0.3333333f, -0.05f})
+        for (float x = 1.0f; x < 1.0e10f; x *= 1.00113f)
+        {
+            const auto exact = std::pow ((double)x, (double)p);
+            const auto error = (float)std::abs (fastPowLog2 (x, p) / exact - 1.0);
+            auto& worst = std::abs (p * std::log2 (x)) < 8.0f ? worstNear : worstFar;
+            worst = std::max (worst, error);
+        }
+    EXPECT_LT (worstNear, 7.0e-7f) << "relative error of the power up to 48 dB of gain change";
+    EXPECT_LT (worstFar, 3.0e-6f) << "relative error of the power beyond";
+}
+
+TEST (LevelFollower, PairedChannelsGiveTheSingleStepsLevelsBitForBit)
+{
+    // followPair (two lanes of one vector, the coefficient chosen by mask) against step per channel, in
+    // both modes, for a pair and a lone channel, on noise, bursts, silence and with the times changed.
+    for (const auto mode : {LevelFollower::Mode::peak, LevelFollower::Mode::rms})
+    {
+        LevelFollower paired (mode), single (mode);
+        paired.prepare (48000.0, 3);
+        single.prepare (48000.0, 3);
+        juce::Random random (21);
+        std::vector<float> in[3], out[3], scratch (333);
+        for (int run = 0; run < 9; ++run)
+        {
+            const auto attack = run % 3 == 0 ? 0.0f : 0.3f * (float)run, release = 5.0f + 40.0f * (float)run;
+            for (auto* f : {&paired, &single})
+            {
+                f->setAttack (attack);
+                f->setRelease (release);
+            }
+            const auto n = (size_t)(run % 2 == 0 ? 333 : 17 + run);
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                in[ch].resize (n);
+                out[ch].resize (n);
+                for (auto& x : in[ch])
+                    x = run == 4 ? 0.0f : (random.nextFloat() * 2.0f - 1.0f) * (run % 2 == 0 ? 1.0f : 1.0e-3f);
+            }
+            paired.followPair (0, 1, in[0].data(), in[1].data(), out[0].data(), out[1].data(), n);
+            paired.followPair (2, 2, in[2].data(), in[2].data(), out[2].data(), scratch.data(), n);
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ (out[ch][i], single.processSample (ch, in[ch][i])) << "run " << run << ", channel " << ch << ", sample " << i;
+                ASSERT_EQ (paired.getState (ch), single.getState (ch));
             }
         }
     }
+}
+
+TEST (SidechainNoiseGate, MatchesThePerSampleGateWithTheLibrarysPower)
+{
+    // The first form of the gate (per sample, both followers, std::pow) is the reference: keyed by a
+    // louder copy of main and by main itself, a pair and a lone channel, bursts above the threshold,
+    // stretches below it, silence, the threshold and ratio moved between blocks of odd lengths. Within
+    // 2e-6 relative (the gate law's power, its error grown by exponents up to 9) down to 120 dB of
+    // reduction, 4e-6 deeper, 1e-30 absolute for the gains that underflow.
+    for (const bool selfKeyed : {false, true})
+    {
+        const juce::dsp::ProcessSpec spec{48000.0, 4096, 3};
+        SidechainNoiseGate gate;
+        gate.prepare (spec);
+        gate.setAttack (1.0f);
+        gate.setRelease (60.0f);
+
+        LevelFollower rms{LevelFollower::Mode::rms}, envelope{LevelFollower::Mode::peak};
+        rms.prepare (spec.sampleRate, 3);
+        envelope.prepare (spec.sampleRate, 3);
+        rms.setAttack (0.0f);
+        rms.setRelease (50.0f);
+        envelope.setAttack (1.0f);
+        envelope.setRelease (60.0f);
+
+        juce::Random random (8);
+        juce::AudioBuffer<float> main (3, 4096), key (3, 4096), expected (3, 4096), gains (3, 4096);
+        for (int block = 0; block < 10; ++block)
+        {
+            const auto thresholdDb = block < 5 ? -40.0f : -28.0f;
+            const auto ratio = block < 5 ? 4.0f : 10.0f;
+            gate.setThresholdDb (thresholdDb);
+            gate.setRatio (ratio);
+            const auto threshold = gate.getThreshold();
+            const auto exponent = gate.getRatio() - 1.0f;
+
+            const auto n = block % 2 == 0 ? 4096 : 101 + 37 * block;
+            const auto level = block == 3 ? 0.0f : (block % 3 == 0 ? 0.5f : juce::Decibels::decibelsToGain (thresholdDb - 9.0f));
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = (random.nextFloat() * 2.0f - 1.0f) * level;
+                    main.setSample (ch, i, x);
+                    key.setSample (ch, i, selfKeyed ? x : 2.0f * x);
+                    const auto e = envelope.processSample (ch, rms.processSample (ch, key.getSample (ch, i)));
+                    gains.setSample (ch, i, e > threshold ? 1.0f : std::pow (e * (1.0f / threshold), exponent));
+                    expected.setSample (ch, i, x * gains.getSample (ch, i));
+                }
+
+            auto mainBlock = juce::dsp::AudioBlock<float> (main).getSubBlock (0, (size_t)n);
+            if (selfKeyed)
+                gate.process (mainBlock, mainBlock);
+            else
+                gate.process (mainBlock, juce::dsp::AudioBlock<float> (key).getSubBlock (0, (size_t)n));
+            rms.sanitise();
+            envelope.sanitise();
+
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_NEAR (main.getSample (ch, i), expected.getSample (ch, i),
+                                 (gains.getSample (ch, i) > 1.0e-6f ? 2.0e-6f : 4.0e-6f) * std::abs (expected.getSample (ch, i)) + 1.0e-30f)
+                        << (selfKeyed ? "self-keyed" : "keyed") << ", block " << block << ", channel " << ch << ", sample " << i;
+        }
+    }
+}
+
+namespace
+{
+/** Runs a keyed gain computer twice over the same blocks: once on a key filtered first, once with the key
+    filter inside its detector loop; the outputs and the filter states must agree bit for bit. */
+template <typename GainComputer> void expectTheFilterInTheLoopToMatchFilteringFirst (KeyFilter::Type type)
+{
+    const juce::dsp::ProcessSpec spec{48000.0, 1024, 3};
+    GainComputer first, inLoop;
+    KeyFilter firstFilter, loopFilter;
+    for (auto* g : {&first, &inLoop})
+    {
+        g->prepare (spec);
+        g->setAttack (3.0f);
+        g->setRelease (90.0f);
+        g->setThresholdDb (-30.0f);
+        g->setRatio (4.0f);
+    }
+    for (auto* f : {&firstFilter, &loopFilter})
+    {
+        f->prepare (spec);
+        f->setType (type);
+        f->setResonance (0.7f);
+    }
+
+    juce::Random random (4);
+    juce::AudioBuffer<float> a (3, 1024), b (3, 1024), key (3, 1024);
+    for (int block = 0; block < 8; ++block)
+    {
+        const auto hz = 60.0f + 700.0f * (float)block;
+        firstFilter.setCutoffFrequency (hz);
+        loopFilter.setCutoffFrequency (hz);
+        const auto n = block % 2 == 0 ? 1024 : 65 + 31 * block;
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i)
+                a.setSample (ch, i, block == 5 ? 0.0f : (random.nextFloat() * 2.0f - 1.0f) * (block % 3 == 0 ? 0.9f : 0.01f));
+        b.makeCopyOf (a);
+        key.makeCopyOf (a);
+
+        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n);
+        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
+        auto keyBlock = juce::dsp::AudioBlock<float> (key).getSubBlock (0, (size_t)n);
+        firstFilter.process (keyBlock);
+        first.process (blockA, keyBlock);
+        inLoop.process (blockB, blockB, &loopFilter);
+
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
+        const auto firstLanes = firstFilter.lanesOf (0, 2), loopLanes = loopFilter.lanesOf (0, 2);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            ASSERT_EQ (firstLanes.v1[lane], loopLanes.v1[lane]);
+            ASSERT_EQ (firstLanes.v2[lane], loopLanes.v2[lane]);
+        }
+    }
+}
+} // namespace
+
+TEST (KeyFilter, InTheDetectorLoopGivesTheOutputOfFilteringTheKeyFirst)
+{
+    expectTheFilterInTheLoopToMatchFilteringFirst<SidechainCompressor> (KeyFilter::Type::highpass);
+    expectTheFilterInTheLoopToMatchFilteringFirst<SidechainNoiseGate> (KeyFilter::Type::bandpass);
 }

@@ -5,8 +5,9 @@
 
 using orvane::dynamics::PeakCompressor;
 
-// The gain law's power is a polynomial one (within about 1e-6 relative of std::pow): the output is JUCE's
-// within 1e-5 relative, on bursts, quiet stretches and silence.
+// The gain law's power is a polynomial one (2^(p log2 x), within about 1e-6 relative of std::pow): the output
+// is JUCE's within 1e-5 relative, on bursts, quiet stretches and silence, with the threshold and ratio moved
+// between blocks of odd lengths.
 TEST (PeakCompressor, GivesJucesCompressorOutputWithinItsGainLawsTolerance)
 {
     struct Setting
@@ -36,6 +37,13 @@ TEST (PeakCompressor, GivesJucesCompressorOutputWithinItsGainLawsTolerance)
         juce::AudioBuffer<float> a (numChannels, 4000), b (numChannels, 4000);
         for (int block = 0; block < 12; ++block)
         {
+            if (block == 7)
+            {
+                ours.setThreshold (s.thresholdDb - 10.0f);
+                juces.setThreshold (s.thresholdDb - 10.0f);
+                ours.setRatio (s.ratio * 2.0f);
+                juces.setRatio (s.ratio * 2.0f);
+            }
             // Bursts and quiet stretches, in blocks of several lengths.
             const auto n = block % 3 == 0 ? 4000 : 333 + block;
             for (int ch = 0; ch < numChannels; ++ch)
