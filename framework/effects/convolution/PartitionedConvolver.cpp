@@ -37,14 +37,83 @@ std::unique_ptr<T[], FftwFree> alignedArray (size_t count)
 
 using FloatArray = std::unique_ptr<float[], FftwFree>;
 
-/** acc += a * b over numBins complex values, interleaved (re, im). */
-inline void multiplyAdd (float* __restrict acc, const float* __restrict a, const float* __restrict b, int numBins) noexcept
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_SPECTRUM_LOOP_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define ORVANE_SPECTRUM_LOOP_CLONES
+#endif
+
+typedef float Lanes __attribute__ ((vector_size (8 * sizeof (float))));
+typedef int LaneIndices __attribute__ ((vector_size (8 * sizeof (int))));
+
+// Returning a group by value from the helpers below changes no ABI: they are inlined, never exported.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+inline Lanes loadLanes (const float* source) noexcept
 {
-    for (int i = 0; i < 2 * numBins; i += 2)
+    Lanes lanes;
+    std::memcpy (&lanes, source, sizeof (Lanes));
+    return lanes;
+}
+
+inline void storeLanes (float* destination, Lanes lanes) noexcept
+{
+    std::memcpy (destination, &lanes, sizeof (Lanes));
+}
+
+/** acc += the sum over k < count of a[k] * b[k], over numBins complex values interleaved (re, im).
+    Each b[k] is a response partition in its expanded form (see expandPartition): the product of
+    x = (xr, xi) with (yr, yi) is then x * (yr, yr) + (xi, xr) * (-yi, yi), two multiply-adds and one
+    swap per four bins. Four groups of sums stay in registers while every pair adds to them. On
+    processors with AVX2 and FMA a copy chosen at load time runs eight lanes wide and fuses. */
+ORVANE_SPECTRUM_LOOP_CLONES void multiplyAddSum (float* __restrict acc, const float* const* a, const float* const* b,
+                                                 int count, int numBins) noexcept
+{
+    const auto floats = 2 * numBins;
+    const LaneIndices swap { 1, 0, 3, 2, 5, 4, 7, 6 };
+    int i = 0;
+
+    for (; i + 32 <= floats; i += 32)
     {
-        const auto ar = a[i], ai = a[i + 1], br = b[i], bi = b[i + 1];
-        acc[i] += ar * br - ai * bi;
-        acc[i + 1] += ar * bi + ai * br;
+        auto s0 = loadLanes (acc + i), s1 = loadLanes (acc + i + 8), s2 = loadLanes (acc + i + 16),
+             s3 = loadLanes (acc + i + 24);
+        for (int k = 0; k < count; ++k)
+        {
+            const auto* x = a[k] + i;
+            const auto* real = b[k] + i;
+            const auto* imaginary = b[k] + floats + i;
+            const auto x0 = loadLanes (x), x1 = loadLanes (x + 8), x2 = loadLanes (x + 16), x3 = loadLanes (x + 24);
+            s0 += x0 * loadLanes (real) + __builtin_shuffle (x0, swap) * loadLanes (imaginary);
+            s1 += x1 * loadLanes (real + 8) + __builtin_shuffle (x1, swap) * loadLanes (imaginary + 8);
+            s2 += x2 * loadLanes (real + 16) + __builtin_shuffle (x2, swap) * loadLanes (imaginary + 16);
+            s3 += x3 * loadLanes (real + 24) + __builtin_shuffle (x3, swap) * loadLanes (imaginary + 24);
+        }
+        storeLanes (acc + i, s0);
+        storeLanes (acc + i + 8, s1);
+        storeLanes (acc + i + 16, s2);
+        storeLanes (acc + i + 24, s3);
+    }
+
+    for (; i < floats; i += 2)
+        for (int k = 0; k < count; ++k)
+        {
+            const auto xr = a[k][i], xi = a[k][i + 1];
+            acc[i] += xr * b[k][i] + xi * b[k][floats + i];
+            acc[i + 1] += xi * b[k][i + 1] + xr * b[k][floats + i + 1];
+        }
+}
+
+/** A partition's spectrum (numBins interleaved complex values) in the form multiplyAddSum takes:
+    (yr, yr) for every bin, then (-yi, yi) for every bin. */
+void expandPartition (const float* spectrum, float* expanded, int numBins) noexcept
+{
+    for (int i = 0; i < numBins; ++i)
+    {
+        const auto yr = spectrum[2 * i], yi = spectrum[2 * i + 1];
+        expanded[2 * i] = yr;
+        expanded[2 * i + 1] = yr;
+        expanded[2 * numBins + 2 * i] = -yi;
+        expanded[2 * numBins + 2 * i + 1] = yi;
     }
 }
 
@@ -54,8 +123,12 @@ int headPartitionSize (int maximumBlockSize) noexcept
     return juce::jmax (64, juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize)));
 }
 
-constexpr int largestPartitionSize = 16384;
-constexpr int stageGrowth = 4;
+// Each stage's partitions are sixteen times the previous stage's, up to 8192 samples and 256 times the
+// head's: for 512-sample blocks a head of sixteen partitions, then 8192-sample partitions. With the
+// vectorised sums of products, a longer head costs less than the transforms of more stages would.
+constexpr int largestPartitionSize = 8192;
+constexpr int stageGrowth = 16;
+constexpr int largestGrowth = 256;
 } // namespace
 
 //==============================================================================
@@ -95,7 +168,7 @@ public:
         for (int ch = 0; ch < responseChannels; ++ch)
         {
             auto& spectra = responseSpectra[static_cast<size_t> (ch)];
-            spectra.assign (static_cast<size_t> (numPartitions * 2 * numBins), 0.0f);
+            spectra.assign (static_cast<size_t> (numPartitions * 4 * numBins), 0.0f);
 
             for (int p = 0; p < numPartitions; ++p)
             {
@@ -106,9 +179,12 @@ public:
                     timeOut[static_cast<size_t> (i)] = response.getSample (ch, start + i) * scale;
 
                 fftwf_execute_dft_r2c (forward, timeOut.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
-                std::copy (spectrum.get(), spectrum.get() + 2 * numBins, spectra.data() + p * 2 * numBins);
+                expandPartition (spectrum.get(), spectra.data() + p * 4 * numBins, numBins);
             }
         }
+
+        frames.assign (static_cast<size_t> (numPartitions), nullptr);
+        partitions.assign (static_cast<size_t> (numPartitions), nullptr);
 
         for (int ch = 0; ch < numChannelsIn; ++ch)
         {
@@ -186,7 +262,7 @@ private:
 
     const float* responsePartition (const ChannelState& state, int partition) const noexcept
     {
-        return responseSpectra[static_cast<size_t> (state.responseChannel)].data() + partition * 2 * numBins;
+        return responseSpectra[static_cast<size_t> (state.responseChannel)].data() + partition * 4 * numBins;
     }
 
     float* historySlot (ChannelState& state, int age) noexcept
@@ -206,7 +282,9 @@ private:
     {
         transformFrame (state);
         std::copy (state.accumulated.begin(), state.accumulated.end(), product.get());
-        multiplyAdd (product.get(), spectrum.get(), responsePartition (state, 0), numBins);
+        const float* frameSpectrum = spectrum.get();
+        const float* firstPartition = responsePartition (state, 0);
+        multiplyAddSum (product.get(), &frameSpectrum, &firstPartition, 1, numBins);
         fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
 
         const auto* result = timeOut.get() + size + state.position;
@@ -228,13 +306,21 @@ private:
             // just finished and those before it, through partitions 1 and up.
             std::fill (state.accumulated.begin(), state.accumulated.end(), 0.0f);
             for (int k = 1; k < numPartitions; ++k)
-                multiplyAdd (state.accumulated.data(), historySlot (state, k - 1), responsePartition (state, k), numBins);
+            {
+                frames[static_cast<size_t> (k - 1)] = historySlot (state, k - 1);
+                partitions[static_cast<size_t> (k - 1)] = responsePartition (state, k);
+            }
+            multiplyAddSum (state.accumulated.data(), frames.data(), partitions.data(), numPartitions - 1, numBins);
         }
         else
         {
             std::fill (product.get(), product.get() + 2 * numBins, 0.0f);
             for (int k = 0; k < numPartitions; ++k)
-                multiplyAdd (product.get(), historySlot (state, k), responsePartition (state, k), numBins);
+            {
+                frames[static_cast<size_t> (k)] = historySlot (state, k);
+                partitions[static_cast<size_t> (k)] = responsePartition (state, k);
+            }
+            multiplyAddSum (product.get(), frames.data(), partitions.data(), numPartitions, numBins);
             fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
             std::copy (timeOut.get() + size, timeOut.get() + 2 * size, state.output.data());
         }
@@ -250,8 +336,9 @@ private:
     const int numPartitions;
     fftwf_plan forward = nullptr, inverse = nullptr;
     FloatArray spectrum, product, timeOut; // scratch shared by the channels
-    std::vector<std::vector<float>> responseSpectra;
+    std::vector<std::vector<float>> responseSpectra; // expanded partitions (see expandPartition)
     std::vector<ChannelState> channels;
+    std::vector<const float*> frames, partitions; // the pairs one sum of products takes
 };
 
 //==============================================================================
@@ -273,7 +360,7 @@ PartitionedConvolver::PartitionedConvolver (const juce::AudioBuffer<float>& resp
     }
 
     const auto head = headPartitionSize (maximumBlockSize);
-    const auto largest = juce::jmax (head, juce::jmin (largestPartitionSize, head * 32));
+    const auto largest = juce::jmax (head, juce::jmin (largestPartitionSize, head * largestGrowth));
 
     // Stage k > 0 starts at its own partition size, so its one block of latency is covered by the
     // stages before it; the last stage takes the rest of the response.
@@ -306,6 +393,7 @@ void PartitionedConvolver::reset() noexcept
 
 void PartitionedConvolver::process (juce::dsp::AudioBlock<float> block) noexcept
 {
+    const juce::ScopedNoDenormals noDenormals;
     const auto used = juce::jmin (static_cast<size_t> (numChannels), block.getNumChannels());
     const auto total = static_cast<int> (block.getNumSamples());
 
