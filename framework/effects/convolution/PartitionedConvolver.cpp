@@ -44,7 +44,6 @@ using FloatArray = std::unique_ptr<float[], FftwFree>;
 #endif
 
 typedef float Lanes __attribute__ ((vector_size (8 * sizeof (float))));
-typedef int LaneIndices __attribute__ ((vector_size (8 * sizeof (int))));
 
 // Returning a group by value from the helpers below changes no ABI: they are inlined, never exported.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -61,59 +60,71 @@ inline void storeLanes (float* destination, Lanes lanes) noexcept
     std::memcpy (destination, &lanes, sizeof (Lanes));
 }
 
-/** acc += the sum over k < count of a[k] * b[k], over numBins complex values interleaved (re, im).
-    Each b[k] is a response partition in its expanded form (see expandPartition): the product of
-    x = (xr, xi) with (yr, yi) is then x * (yr, yr) + (xi, xr) * (-yi, yi), two multiply-adds and one
-    swap per four bins. Four groups of sums stay in registers while every pair adds to them. On
-    processors with AVX2 and FMA a copy chosen at load time runs eight lanes wide and fuses. */
+/** acc += the sum over k < count of a[k] * b[k], over numBins complex values in split form (numBins
+    real parts, then numBins imaginary parts). Four groups of eight bins keep their sums in registers
+    while every pair adds to them; on processors with AVX2 and FMA a copy chosen at load time runs
+    eight lanes wide and fuses the multiply-adds. */
 ORVANE_SPECTRUM_LOOP_CLONES void multiplyAddSum (float* __restrict acc, const float* const* a, const float* const* b,
                                                  int count, int numBins) noexcept
 {
-    const auto floats = 2 * numBins;
-    const LaneIndices swap { 1, 0, 3, 2, 5, 4, 7, 6 };
+    auto* accReal = acc;
+    auto* accImaginary = acc + numBins;
     int i = 0;
 
-    for (; i + 32 <= floats; i += 32)
+    for (; i + 32 <= numBins; i += 32)
     {
-        auto s0 = loadLanes (acc + i), s1 = loadLanes (acc + i + 8), s2 = loadLanes (acc + i + 16),
-             s3 = loadLanes (acc + i + 24);
+        Lanes sumReal[4], sumImaginary[4];
+        for (int g = 0; g < 4; ++g)
+        {
+            sumReal[g] = loadLanes (accReal + i + 8 * g);
+            sumImaginary[g] = loadLanes (accImaginary + i + 8 * g);
+        }
         for (int k = 0; k < count; ++k)
         {
-            const auto* x = a[k] + i;
-            const auto* real = b[k] + i;
-            const auto* imaginary = b[k] + floats + i;
-            const auto x0 = loadLanes (x), x1 = loadLanes (x + 8), x2 = loadLanes (x + 16), x3 = loadLanes (x + 24);
-            s0 += x0 * loadLanes (real) + __builtin_shuffle (x0, swap) * loadLanes (imaginary);
-            s1 += x1 * loadLanes (real + 8) + __builtin_shuffle (x1, swap) * loadLanes (imaginary + 8);
-            s2 += x2 * loadLanes (real + 16) + __builtin_shuffle (x2, swap) * loadLanes (imaginary + 16);
-            s3 += x3 * loadLanes (real + 24) + __builtin_shuffle (x3, swap) * loadLanes (imaginary + 24);
+            const auto* xr = a[k] + i;
+            const auto* xi = a[k] + numBins + i;
+            const auto* yr = b[k] + i;
+            const auto* yi = b[k] + numBins + i;
+            for (int g = 0; g < 4; ++g)
+            {
+                const auto xReal = loadLanes (xr + 8 * g), xImaginary = loadLanes (xi + 8 * g);
+                const auto yReal = loadLanes (yr + 8 * g), yImaginary = loadLanes (yi + 8 * g);
+                sumReal[g] += xReal * yReal - xImaginary * yImaginary;
+                sumImaginary[g] += xReal * yImaginary + xImaginary * yReal;
+            }
         }
-        storeLanes (acc + i, s0);
-        storeLanes (acc + i + 8, s1);
-        storeLanes (acc + i + 16, s2);
-        storeLanes (acc + i + 24, s3);
+        for (int g = 0; g < 4; ++g)
+        {
+            storeLanes (accReal + i + 8 * g, sumReal[g]);
+            storeLanes (accImaginary + i + 8 * g, sumImaginary[g]);
+        }
     }
 
-    for (; i < floats; i += 2)
+    for (; i < numBins; ++i)
         for (int k = 0; k < count; ++k)
         {
-            const auto xr = a[k][i], xi = a[k][i + 1];
-            acc[i] += xr * b[k][i] + xi * b[k][floats + i];
-            acc[i + 1] += xi * b[k][i + 1] + xr * b[k][floats + i + 1];
+            const auto xr = a[k][i], xi = a[k][numBins + i], yr = b[k][i], yi = b[k][numBins + i];
+            accReal[i] += xr * yr - xi * yi;
+            accImaginary[i] += xr * yi + xi * yr;
         }
 }
 
-/** A partition's spectrum (numBins interleaved complex values) in the form multiplyAddSum takes:
-    (yr, yr) for every bin, then (-yi, yi) for every bin. */
-void expandPartition (const float* spectrum, float* expanded, int numBins) noexcept
+/** numBins interleaved complex values (FFTW's layout) to split form, and back. */
+void toSplit (const float* __restrict interleaved, float* __restrict split, int numBins) noexcept
 {
     for (int i = 0; i < numBins; ++i)
     {
-        const auto yr = spectrum[2 * i], yi = spectrum[2 * i + 1];
-        expanded[2 * i] = yr;
-        expanded[2 * i + 1] = yr;
-        expanded[2 * numBins + 2 * i] = -yi;
-        expanded[2 * numBins + 2 * i + 1] = yi;
+        split[i] = interleaved[2 * i];
+        split[numBins + i] = interleaved[2 * i + 1];
+    }
+}
+
+void toInterleaved (const float* __restrict split, float* __restrict interleaved, int numBins) noexcept
+{
+    for (int i = 0; i < numBins; ++i)
+    {
+        interleaved[2 * i] = split[i];
+        interleaved[2 * i + 1] = split[numBins + i];
     }
 }
 
@@ -168,7 +179,7 @@ public:
         for (int ch = 0; ch < responseChannels; ++ch)
         {
             auto& spectra = responseSpectra[static_cast<size_t> (ch)];
-            spectra.assign (static_cast<size_t> (numPartitions * 4 * numBins), 0.0f);
+            spectra.assign (static_cast<size_t> (numPartitions * 2 * numBins), 0.0f);
 
             for (int p = 0; p < numPartitions; ++p)
             {
@@ -179,10 +190,12 @@ public:
                     timeOut[static_cast<size_t> (i)] = response.getSample (ch, start + i) * scale;
 
                 fftwf_execute_dft_r2c (forward, timeOut.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
-                expandPartition (spectrum.get(), spectra.data() + p * 4 * numBins, numBins);
+                toSplit (spectrum.get(), spectra.data() + p * 2 * numBins, numBins);
             }
         }
 
+        splitSpectrum.assign (static_cast<size_t> (2 * numBins), 0.0f);
+        splitProduct.assign (static_cast<size_t> (2 * numBins), 0.0f);
         frames.assign (static_cast<size_t> (numPartitions), nullptr);
         partitions.assign (static_cast<size_t> (numPartitions), nullptr);
 
@@ -254,15 +267,15 @@ private:
     struct ChannelState
     {
         FloatArray frame;               // the previous block, then the current one (zero beyond position)
-        std::vector<float> history;     // the spectra of the last numPartitions whole frames, a ring
-        std::vector<float> accumulated; // head: the older partitions' sum for the current block
+        std::vector<float> history;     // the spectra of the last numPartitions whole frames (split), a ring
+        std::vector<float> accumulated; // head: the older partitions' sum for the current block (split)
         std::vector<float> output;      // other stages: the result heard during the current block
         int newest = 0, position = 0, responseChannel = 0;
     };
 
     const float* responsePartition (const ChannelState& state, int partition) const noexcept
     {
-        return responseSpectra[static_cast<size_t> (state.responseChannel)].data() + partition * 4 * numBins;
+        return responseSpectra[static_cast<size_t> (state.responseChannel)].data() + partition * 2 * numBins;
     }
 
     float* historySlot (ChannelState& state, int age) noexcept
@@ -281,10 +294,12 @@ private:
     void processHeadPart (ChannelState& state, float* output, int count) noexcept
     {
         transformFrame (state);
-        std::copy (state.accumulated.begin(), state.accumulated.end(), product.get());
-        const float* frameSpectrum = spectrum.get();
+        toSplit (spectrum.get(), splitSpectrum.data(), numBins);
+        std::copy (state.accumulated.begin(), state.accumulated.end(), splitProduct.data());
+        const float* frameSpectrum = splitSpectrum.data();
         const float* firstPartition = responsePartition (state, 0);
-        multiplyAddSum (product.get(), &frameSpectrum, &firstPartition, 1, numBins);
+        multiplyAddSum (splitProduct.data(), &frameSpectrum, &firstPartition, 1, numBins);
+        toInterleaved (splitProduct.data(), product.get(), numBins);
         fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
 
         const auto* result = timeOut.get() + size + state.position;
@@ -298,7 +313,7 @@ private:
             transformFrame (state); // the head's last call has just transformed the whole frame
 
         state.newest = (state.newest + 1) % numPartitions;
-        std::copy (spectrum.get(), spectrum.get() + 2 * numBins, historySlot (state, 0));
+        toSplit (spectrum.get(), historySlot (state, 0), numBins);
 
         if (zeroDelay)
         {
@@ -314,13 +329,14 @@ private:
         }
         else
         {
-            std::fill (product.get(), product.get() + 2 * numBins, 0.0f);
+            std::fill (splitProduct.begin(), splitProduct.end(), 0.0f);
             for (int k = 0; k < numPartitions; ++k)
             {
                 frames[static_cast<size_t> (k)] = historySlot (state, k);
                 partitions[static_cast<size_t> (k)] = responsePartition (state, k);
             }
-            multiplyAddSum (product.get(), frames.data(), partitions.data(), numPartitions, numBins);
+            multiplyAddSum (splitProduct.data(), frames.data(), partitions.data(), numPartitions, numBins);
+            toInterleaved (splitProduct.data(), product.get(), numBins);
             fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
             std::copy (timeOut.get() + size, timeOut.get() + 2 * size, state.output.data());
         }
@@ -336,9 +352,10 @@ private:
     const int numPartitions;
     fftwf_plan forward = nullptr, inverse = nullptr;
     FloatArray spectrum, product, timeOut; // scratch shared by the channels
-    std::vector<std::vector<float>> responseSpectra; // expanded partitions (see expandPartition)
+    std::vector<std::vector<float>> responseSpectra; // partitions in split form, as are the histories
     std::vector<ChannelState> channels;
     std::vector<const float*> frames, partitions; // the pairs one sum of products takes
+    std::vector<float> splitSpectrum, splitProduct; // scratch in split form
 };
 
 //==============================================================================
