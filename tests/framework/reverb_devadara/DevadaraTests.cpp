@@ -262,8 +262,9 @@ TEST (MorphDevadara, KeepsItsTailWhileOffAndAllocatesNothingWhileRunning)
 
 //==============================================================================
 // The tap line against its direct form: every tap reads and writes its own run of the ring. The same
-// multiply-add per tap in the same tap order (and the same choice of AVX2 copy), so the outputs are
-// expected to agree exactly; 1e-6 of the peak leaves room only for a compiler fusing differently.
+// multiply-add per tap in the same tap order (fused where the tap line's AVX2 or AVX-512 copy runs, as
+// the reference's AVX2 copy is), so the outputs are expected to agree exactly; 1e-6 of the peak leaves
+// room only for a compiler fusing differently.
 namespace
 {
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
