@@ -37,14 +37,94 @@ std::unique_ptr<T[], FftwFree> alignedArray (size_t count)
 
 using FloatArray = std::unique_ptr<float[], FftwFree>;
 
-/** acc += a * b over numBins complex values, interleaved (re, im). */
-inline void multiplyAdd (float* __restrict acc, const float* __restrict a, const float* __restrict b, int numBins) noexcept
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_SPECTRUM_LOOP_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define ORVANE_SPECTRUM_LOOP_CLONES
+#endif
+
+typedef float Lanes __attribute__ ((vector_size (8 * sizeof (float))));
+
+// Returning a group by value from the helpers below changes no ABI: they are inlined, never exported.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+inline Lanes loadLanes (const float* source) noexcept
 {
-    for (int i = 0; i < 2 * numBins; i += 2)
+    Lanes lanes;
+    std::memcpy (&lanes, source, sizeof (Lanes));
+    return lanes;
+}
+
+inline void storeLanes (float* destination, Lanes lanes) noexcept
+{
+    std::memcpy (destination, &lanes, sizeof (Lanes));
+}
+
+/** acc += the sum over k < count of a[k] * b[k], over numBins complex values in split form (numBins
+    real parts, then numBins imaginary parts). Four groups of eight bins keep their sums in registers
+    while every pair adds to them; on processors with AVX2 and FMA a copy chosen at load time runs
+    eight lanes wide and fuses the multiply-adds. */
+ORVANE_SPECTRUM_LOOP_CLONES void multiplyAddSum (float* __restrict acc, const float* const* a, const float* const* b,
+                                                 int count, int numBins) noexcept
+{
+    auto* accReal = acc;
+    auto* accImaginary = acc + numBins;
+    int i = 0;
+
+    for (; i + 32 <= numBins; i += 32)
     {
-        const auto ar = a[i], ai = a[i + 1], br = b[i], bi = b[i + 1];
-        acc[i] += ar * br - ai * bi;
-        acc[i + 1] += ar * bi + ai * br;
+        Lanes sumReal[4], sumImaginary[4];
+        for (int g = 0; g < 4; ++g)
+        {
+            sumReal[g] = loadLanes (accReal + i + 8 * g);
+            sumImaginary[g] = loadLanes (accImaginary + i + 8 * g);
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            const auto* xr = a[k] + i;
+            const auto* xi = a[k] + numBins + i;
+            const auto* yr = b[k] + i;
+            const auto* yi = b[k] + numBins + i;
+            for (int g = 0; g < 4; ++g)
+            {
+                const auto xReal = loadLanes (xr + 8 * g), xImaginary = loadLanes (xi + 8 * g);
+                const auto yReal = loadLanes (yr + 8 * g), yImaginary = loadLanes (yi + 8 * g);
+                sumReal[g] += xReal * yReal - xImaginary * yImaginary;
+                sumImaginary[g] += xReal * yImaginary + xImaginary * yReal;
+            }
+        }
+        for (int g = 0; g < 4; ++g)
+        {
+            storeLanes (accReal + i + 8 * g, sumReal[g]);
+            storeLanes (accImaginary + i + 8 * g, sumImaginary[g]);
+        }
+    }
+
+    for (; i < numBins; ++i)
+        for (int k = 0; k < count; ++k)
+        {
+            const auto xr = a[k][i], xi = a[k][numBins + i], yr = b[k][i], yi = b[k][numBins + i];
+            accReal[i] += xr * yr - xi * yi;
+            accImaginary[i] += xr * yi + xi * yr;
+        }
+}
+
+/** numBins interleaved complex values (FFTW's layout) to split form, and back. */
+void toSplit (const float* __restrict interleaved, float* __restrict split, int numBins) noexcept
+{
+    for (int i = 0; i < numBins; ++i)
+    {
+        split[i] = interleaved[2 * i];
+        split[numBins + i] = interleaved[2 * i + 1];
+    }
+}
+
+void toInterleaved (const float* __restrict split, float* __restrict interleaved, int numBins) noexcept
+{
+    for (int i = 0; i < numBins; ++i)
+    {
+        interleaved[2 * i] = split[i];
+        interleaved[2 * i + 1] = split[numBins + i];
     }
 }
 
@@ -54,8 +134,12 @@ int headPartitionSize (int maximumBlockSize) noexcept
     return juce::jmax (64, juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize)));
 }
 
-constexpr int largestPartitionSize = 16384;
-constexpr int stageGrowth = 4;
+// Each stage's partitions are sixteen times the previous stage's, up to 8192 samples and 256 times the
+// head's: for 512-sample blocks a head of sixteen partitions, then 8192-sample partitions. With the
+// vectorised sums of products, a longer head costs less than the transforms of more stages would.
+constexpr int largestPartitionSize = 8192;
+constexpr int stageGrowth = 16;
+constexpr int largestGrowth = 256;
 } // namespace
 
 //==============================================================================
@@ -106,9 +190,14 @@ public:
                     timeOut[static_cast<size_t> (i)] = response.getSample (ch, start + i) * scale;
 
                 fftwf_execute_dft_r2c (forward, timeOut.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
-                std::copy (spectrum.get(), spectrum.get() + 2 * numBins, spectra.data() + p * 2 * numBins);
+                toSplit (spectrum.get(), spectra.data() + p * 2 * numBins, numBins);
             }
         }
+
+        splitSpectrum.assign (static_cast<size_t> (2 * numBins), 0.0f);
+        splitProduct.assign (static_cast<size_t> (2 * numBins), 0.0f);
+        frames.assign (static_cast<size_t> (numPartitions), nullptr);
+        partitions.assign (static_cast<size_t> (numPartitions), nullptr);
 
         for (int ch = 0; ch < numChannelsIn; ++ch)
         {
@@ -178,8 +267,8 @@ private:
     struct ChannelState
     {
         FloatArray frame;               // the previous block, then the current one (zero beyond position)
-        std::vector<float> history;     // the spectra of the last numPartitions whole frames, a ring
-        std::vector<float> accumulated; // head: the older partitions' sum for the current block
+        std::vector<float> history;     // the spectra of the last numPartitions whole frames (split), a ring
+        std::vector<float> accumulated; // head: the older partitions' sum for the current block (split)
         std::vector<float> output;      // other stages: the result heard during the current block
         int newest = 0, position = 0, responseChannel = 0;
     };
@@ -205,8 +294,12 @@ private:
     void processHeadPart (ChannelState& state, float* output, int count) noexcept
     {
         transformFrame (state);
-        std::copy (state.accumulated.begin(), state.accumulated.end(), product.get());
-        multiplyAdd (product.get(), spectrum.get(), responsePartition (state, 0), numBins);
+        toSplit (spectrum.get(), splitSpectrum.data(), numBins);
+        std::copy (state.accumulated.begin(), state.accumulated.end(), splitProduct.data());
+        const float* frameSpectrum = splitSpectrum.data();
+        const float* firstPartition = responsePartition (state, 0);
+        multiplyAddSum (splitProduct.data(), &frameSpectrum, &firstPartition, 1, numBins);
+        toInterleaved (splitProduct.data(), product.get(), numBins);
         fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
 
         const auto* result = timeOut.get() + size + state.position;
@@ -220,7 +313,7 @@ private:
             transformFrame (state); // the head's last call has just transformed the whole frame
 
         state.newest = (state.newest + 1) % numPartitions;
-        std::copy (spectrum.get(), spectrum.get() + 2 * numBins, historySlot (state, 0));
+        toSplit (spectrum.get(), historySlot (state, 0), numBins);
 
         if (zeroDelay)
         {
@@ -228,13 +321,22 @@ private:
             // just finished and those before it, through partitions 1 and up.
             std::fill (state.accumulated.begin(), state.accumulated.end(), 0.0f);
             for (int k = 1; k < numPartitions; ++k)
-                multiplyAdd (state.accumulated.data(), historySlot (state, k - 1), responsePartition (state, k), numBins);
+            {
+                frames[static_cast<size_t> (k - 1)] = historySlot (state, k - 1);
+                partitions[static_cast<size_t> (k - 1)] = responsePartition (state, k);
+            }
+            multiplyAddSum (state.accumulated.data(), frames.data(), partitions.data(), numPartitions - 1, numBins);
         }
         else
         {
-            std::fill (product.get(), product.get() + 2 * numBins, 0.0f);
+            std::fill (splitProduct.begin(), splitProduct.end(), 0.0f);
             for (int k = 0; k < numPartitions; ++k)
-                multiplyAdd (product.get(), historySlot (state, k), responsePartition (state, k), numBins);
+            {
+                frames[static_cast<size_t> (k)] = historySlot (state, k);
+                partitions[static_cast<size_t> (k)] = responsePartition (state, k);
+            }
+            multiplyAddSum (splitProduct.data(), frames.data(), partitions.data(), numPartitions, numBins);
+            toInterleaved (splitProduct.data(), product.get(), numBins);
             fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
             std::copy (timeOut.get() + size, timeOut.get() + 2 * size, state.output.data());
         }
@@ -250,8 +352,10 @@ private:
     const int numPartitions;
     fftwf_plan forward = nullptr, inverse = nullptr;
     FloatArray spectrum, product, timeOut; // scratch shared by the channels
-    std::vector<std::vector<float>> responseSpectra;
+    std::vector<std::vector<float>> responseSpectra; // partitions in split form, as are the histories
     std::vector<ChannelState> channels;
+    std::vector<const float*> frames, partitions; // the pairs one sum of products takes
+    std::vector<float> splitSpectrum, splitProduct; // scratch in split form
 };
 
 //==============================================================================
@@ -273,7 +377,7 @@ PartitionedConvolver::PartitionedConvolver (const juce::AudioBuffer<float>& resp
     }
 
     const auto head = headPartitionSize (maximumBlockSize);
-    const auto largest = juce::jmax (head, juce::jmin (largestPartitionSize, head * 32));
+    const auto largest = juce::jmax (head, juce::jmin (largestPartitionSize, head * largestGrowth));
 
     // Stage k > 0 starts at its own partition size, so its one block of latency is covered by the
     // stages before it; the last stage takes the rest of the response.
@@ -306,6 +410,7 @@ void PartitionedConvolver::reset() noexcept
 
 void PartitionedConvolver::process (juce::dsp::AudioBlock<float> block) noexcept
 {
+    const juce::ScopedNoDenormals noDenormals;
     const auto used = juce::jmin (static_cast<size_t> (numChannels), block.getNumChannels());
     const auto total = static_cast<int> (block.getNumSamples());
 

@@ -12,8 +12,9 @@ namespace
 inline float finiteOrZero (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
 
 // Groups of floats the compiler keeps in vector registers, each lane's arithmetic exactly as written
-// (one multiply-add per tap and lane, fused where the processor fuses): eight lanes for AVX2, four
-// for plain x86-64.
+// (one multiply-add per tap and lane, fused where the processor fuses): sixteen lanes for AVX-512,
+// eight for AVX2, four for plain x86-64.
+typedef float WidestGroup __attribute__ ((vector_size (16 * sizeof (float))));
 typedef float WideGroup __attribute__ ((vector_size (8 * sizeof (float))));
 typedef float NarrowGroup __attribute__ ((vector_size (4 * sizeof (float))));
 
@@ -37,34 +38,36 @@ inline void storeGroup (float* destination, const Group& group) noexcept
 
 /** The input of one part in eight copies, each shifted by one more sample, with zeros on both sides:
     any run of eight samples then starts on a 32-byte boundary of one copy, so no load of eight
-    straddles two cache lines. */
+    straddles two cache lines. A form that reads with a shift mask of 0 uses copy 0 alone. */
 struct ShiftedInput
 {
     const float* copies; // 32-byte aligned
     int stride;          // floats from one copy to the next, a multiple of 8
     int* tapOffsets;     // work space, one per tap: see addTapsIn
 
-    /** Input sample index (from -inputPadding on), read from the copy where it is aligned. */
+    /** Input sample index (from -inputPadding on), read from the copy where it is aligned (only
+        copy 0 with a shift mask of 0). */
+    template <int shiftMask>
     const float* at (int index) const noexcept
     {
-        const auto shift = index & 7;
+        const auto shift = index & shiftMask;
         return copies + shift * stride + (index + DevadaraTapLine::inputPadding - shift);
     }
 };
 
 /** Adds every tap's scaled input into the ring. A ring position p samples after the read index takes
     gains[k] * input[p - delays[k]] from each tap k with delays[k] <= p < delays[k] + numSamples, in tap
-    order. Eight groups of positions, then single groups, are summed in registers; the input is padded
+    order. A tile of `sums` groups of positions, then single groups, are summed in registers; the input is padded
     with zeros far enough on both sides that a tap reaching only part of them adds nothing to the rest.
     delays ascend. */
-template <typename Group>
+template <typename Group, int sums, int shiftMask>
 __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, int ringLength, int readIndex,
                                                        const ShiftedInput& input, int numSamples,
                                                        const int* __restrict delays, const float* __restrict gains,
                                                        int numTaps) noexcept
 {
     constexpr int group = static_cast<int> (sizeof (Group) / sizeof (float));
-    constexpr int tile = 8 * group;
+    constexpr int tile = sums * group;
     static_assert (tile <= DevadaraTapLine::inputPadding);
     const auto end = delays[numTaps - 1] + numSamples;
     int first = 0, last = 0; // the taps reaching the current positions: [first, last)
@@ -82,11 +85,12 @@ __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, i
         auto* tapOffsets = input.tapOffsets;
         for (int k = first; k < numTaps; ++k)
         {
-            const auto shift = (position - delays[k]) & 7;
+            const auto shift = (position - delays[k]) & shiftMask;
             tapOffsets[k] = shift * input.stride + DevadaraTapLine::inputPadding - shift - delays[k];
         }
 
-        // Eight groups at a time: each tap's eight multiply-adds are independent of one another.
+        // A tile of groups at a time: each tap's multiply-adds over the tile are independent of one
+        // another, and each sum stays in a register from the first tap to the last.
         for (; position + tile <= runEnd; position += tile)
         {
             while (delays[first] + numSamples <= position)
@@ -94,33 +98,22 @@ __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, i
             while (last < numTaps && delays[last] < position + tile)
                 ++last;
 
-            // Eight named sums, so that each stays in a register from the first tap to the last.
             auto* t = ring + offset + position;
-            auto s0 = loadGroup<Group> (t), s1 = loadGroup<Group> (t + group), s2 = loadGroup<Group> (t + 2 * group),
-                 s3 = loadGroup<Group> (t + 3 * group), s4 = loadGroup<Group> (t + 4 * group),
-                 s5 = loadGroup<Group> (t + 5 * group), s6 = loadGroup<Group> (t + 6 * group),
-                 s7 = loadGroup<Group> (t + 7 * group);
+            Group s[static_cast<size_t> (sums)];
+#pragma GCC unroll 16
+            for (int j = 0; j < sums; ++j)
+                s[j] = loadGroup<Group> (t + j * group);
             for (int k = first; k < last; ++k)
             {
                 const auto gain = gains[k];
                 const auto* x = input.copies + (tapOffsets[k] + position);
-                s0 += gain * loadGroup<Group> (x);
-                s1 += gain * loadGroup<Group> (x + group);
-                s2 += gain * loadGroup<Group> (x + 2 * group);
-                s3 += gain * loadGroup<Group> (x + 3 * group);
-                s4 += gain * loadGroup<Group> (x + 4 * group);
-                s5 += gain * loadGroup<Group> (x + 5 * group);
-                s6 += gain * loadGroup<Group> (x + 6 * group);
-                s7 += gain * loadGroup<Group> (x + 7 * group);
+#pragma GCC unroll 16
+                for (int j = 0; j < sums; ++j)
+                    s[j] += gain * loadGroup<Group> (x + j * group);
             }
-            storeGroup (t, s0);
-            storeGroup (t + group, s1);
-            storeGroup (t + 2 * group, s2);
-            storeGroup (t + 3 * group, s3);
-            storeGroup (t + 4 * group, s4);
-            storeGroup (t + 5 * group, s5);
-            storeGroup (t + 6 * group, s6);
-            storeGroup (t + 7 * group, s7);
+#pragma GCC unroll 16
+            for (int j = 0; j < sums; ++j)
+                storeGroup (t + j * group, s[j]);
         }
 
         for (; position + group <= runEnd; position += group)
@@ -145,19 +138,29 @@ __attribute__ ((always_inline)) inline void addTapsIn (float* __restrict ring, i
 
             auto sum = ring[offset + position];
             for (int k = first; k < last; ++k)
-                sum += gains[k] * *input.at (position - delays[k]);
+                sum += gains[k] * *input.at<shiftMask> (position - delays[k]);
             ring[offset + position] = sum;
         }
     }
 }
 
-// The taps cost 2000 multiply-adds per sample: on processors with AVX2 and FMA a copy with eight-lane
-// groups, chosen once at load time, runs them about twice as fast as the plain one.
+// The taps cost 2000 multiply-adds per sample. Processors with AVX2 and FMA run eight-lane groups from
+// eight shifted copies of the input, about twice as fast as the plain four-lane form; processors with
+// AVX-512 run sixteen-lane groups from one copy (their loads straddle cache lines at little cost, and
+// one small copy stays in the first-level cache), faster again. Chosen once at load time.
 void addTapsPlain (float* ring, int ringLength, int readIndex, const ShiftedInput& input, int numSamples,
                    const int* delays, const float* gains, int numTaps) noexcept
 {
-    addTapsIn<NarrowGroup> (ring, ringLength, readIndex, input, numSamples, delays, gains, numTaps);
+    addTapsIn<NarrowGroup, 8, 7> (ring, ringLength, readIndex, input, numSamples, delays, gains, numTaps);
 }
+
+using AddTaps = void (*) (float*, int, int, const ShiftedInput&, int, const int*, const float*, int) noexcept;
+
+struct TapKernel
+{
+    AddTaps addTaps;
+    int numCopies; // shifted input copies it reads
+};
 
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
 __attribute__ ((target ("arch=x86-64-v3"))) void addTapsAvx2 (float* ring, int ringLength, int readIndex,
@@ -165,18 +168,30 @@ __attribute__ ((target ("arch=x86-64-v3"))) void addTapsAvx2 (float* ring, int r
                                                              const int* delays, const float* gains,
                                                              int numTaps) noexcept
 {
-    addTapsIn<WideGroup> (ring, ringLength, readIndex, input, numSamples, delays, gains, numTaps);
+    addTapsIn<WideGroup, 8, 7> (ring, ringLength, readIndex, input, numSamples, delays, gains, numTaps);
 }
 
-bool supportsAvx2()
+__attribute__ ((target ("arch=x86-64-v4"))) void addTapsAvx512 (float* ring, int ringLength, int readIndex,
+                                                               const ShiftedInput& input, int numSamples,
+                                                               const int* delays, const float* gains,
+                                                               int numTaps) noexcept
+{
+    addTapsIn<WidestGroup, 8, 0> (ring, ringLength, readIndex, input, numSamples, delays, gains, numTaps);
+}
+
+TapKernel chooseTapKernel()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("x86-64-v3");
+    if (__builtin_cpu_supports ("x86-64-v4"))
+        return { &addTapsAvx512, 1 };
+    if (__builtin_cpu_supports ("x86-64-v3"))
+        return { &addTapsAvx2, 8 };
+    return { &addTapsPlain, 8 };
 }
 
-const auto addTaps = supportsAvx2() ? &addTapsAvx2 : &addTapsPlain;
+const TapKernel tapKernel = chooseTapKernel();
 #else
-const auto addTaps = &addTapsPlain;
+const TapKernel tapKernel { &addTapsPlain, 8 };
 #endif
 } // namespace
 
@@ -258,7 +273,7 @@ void DevadaraTapLine::process (const float* input, float* output, int numSamples
     auto* copies = shiftedInputs.data();
     while ((reinterpret_cast<std::uintptr_t> (copies) & 31) != 0)
         ++copies;
-    for (int shift = 0; shift < 8; ++shift)
+    for (int shift = 0; shift < tapKernel.numCopies; ++shift)
     {
         auto* copy = copies + shift * shiftedStride + inputPadding - shift;
         std::copy (input, input + numSamples, copy);
@@ -266,7 +281,7 @@ void DevadaraTapLine::process (const float* input, float* output, int numSamples
     }
 
     if (numTaps > 0)
-        addTaps (data, length, readIndex, { copies, shiftedStride, tapOffsets.data() }, numSamples, tapDelays.data(),
+        tapKernel.addTaps (data, length, readIndex, { copies, shiftedStride, tapOffsets.data() }, numSamples, tapDelays.data(),
                  tapGains.data(), numTaps);
 
     // The output is read and cleared, and fed back one loop later; the two runs never overlap
@@ -391,28 +406,45 @@ void DevadaraReverb::processPart (juce::dsp::AudioBlock<float> part) noexcept
     float* right = stereo ? part.getChannelPointer (1) : left;
     const auto preDelaySize = static_cast<int> (preDelay.size());
 
-    for (int i = 0; i < numSamples; ++i)
+    // The filter states and coefficients live in locals for the loop: stores to the buffers could
+    // otherwise alias them, and every sample would go through memory. The arithmetic is unchanged.
     {
-        auto x = (left[i] + right[i]) * 0.5f;
-        if (! std::isfinite (x))
-            x = 0.0f; // keeps a NaN or infinite input out of the filters and the recirculating rings
+        const auto lowCoefficient = settings.lowCoefficient, bassGain = settings.bassGain;
+        const auto trebleCoefficient = settings.trebleCoefficient;
+        auto low = lowState, treble0 = trebleStates[0], treble1 = trebleStates[1], treble2 = trebleStates[2];
+        auto* const delayLine = preDelay.data();
+        auto* const wet = wetInput.data();
+        auto write = preDelayWrite, read = preDelayRead;
 
-        lowState += (x - lowState) * settings.lowCoefficient;
-        x += lowState * settings.bassGain;
-
-        for (auto& state : trebleStates)
+        for (int i = 0; i < numSamples; ++i)
         {
-            x = (x - state) * settings.trebleCoefficient + state;
-            state = x;
+            auto x = (left[i] + right[i]) * 0.5f;
+            if (! std::isfinite (x))
+                x = 0.0f; // keeps a NaN or infinite input out of the filters and the recirculating rings
+
+            low += (x - low) * lowCoefficient;
+            x += low * bassGain;
+
+            x = (x - treble0) * trebleCoefficient + treble0;
+            treble0 = x;
+            x = (x - treble1) * trebleCoefficient + treble1;
+            treble1 = x;
+            x = (x - treble2) * trebleCoefficient + treble2;
+            treble2 = x;
+
+            delayLine[write] = x;
+            wet[i] = delayLine[read];
+
+            if (++write == preDelaySize)
+                write = 0;
+            if (++read == preDelaySize)
+                read = 0;
         }
 
-        preDelay[static_cast<size_t> (preDelayWrite)] = x;
-        wetInput[static_cast<size_t> (i)] = preDelay[static_cast<size_t> (preDelayRead)];
-
-        if (++preDelayWrite == preDelaySize)
-            preDelayWrite = 0;
-        if (++preDelayRead == preDelaySize)
-            preDelayRead = 0;
+        lowState = low;
+        trebleStates = { treble0, treble1, treble2 };
+        preDelayWrite = write;
+        preDelayRead = read;
     }
 
     lineLeft.process (wetInput.data(), reverbLeft.data(), numSamples);
@@ -429,12 +461,18 @@ void DevadaraReverb::processPart (juce::dsp::AudioBlock<float> part) noexcept
         mixInitialised = true;
     }
 
+    const auto widthTarget = settings.widthTarget, mixTarget = settings.mixTarget;
+    const auto smoothCoefficient = settings.smoothCoefficient;
+    auto width = widthSmoothed, mix = mixSmoothed;
+    const auto* const wetLefts = reverbLeft.data();
+    const auto* const wetRights = reverbRight.data();
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto u = widthSmoothed += (settings.widthTarget - widthSmoothed) * settings.smoothCoefficient;
-        const auto m = mixSmoothed += (settings.mixTarget - mixSmoothed) * settings.smoothCoefficient;
-        const auto wetLeft = reverbLeft[static_cast<size_t> (i)];
-        const auto wetRight = reverbRight[static_cast<size_t> (i)];
+        const auto u = width += (widthTarget - width) * smoothCoefficient;
+        const auto m = mix += (mixTarget - mix) * smoothCoefficient;
+        const auto wetLeft = wetLefts[i];
+        const auto wetRight = wetRights[i];
         const auto dryLeft = left[i];
         const auto dryRight = right[i];
 
@@ -444,5 +482,8 @@ void DevadaraReverb::processPart (juce::dsp::AudioBlock<float> part) noexcept
         // to the same channel, comes last).
         right[i] = m * (u * wetRight + (1.0f - u) * blended) + (1.0f - m) * dryRight;
     }
+
+    widthSmoothed = width;
+    mixSmoothed = mix;
 }
 } // namespace orvane

@@ -70,9 +70,9 @@ private:
 /** A ring of two seconds into which every tap adds the scaled input at its delay; its output is fed
     back one second later with the loop gain, so the tail outlasts the one-second pattern.
 
-    The taps are summed 64 ring samples at a time: each tile is loaded once, takes the
-    contributions of the taps that reach it (in tap order, as one tap after another would add them)
-    and is stored once, instead of every tap reading and writing the ring. */
+    The taps are summed a tile of ring samples at a time (64, or 128 with AVX-512): each tile is
+    loaded once, takes the contributions of the taps that reach it (in tap order, as one tap after
+    another would add them) and is stored once, instead of every tap reading and writing the ring. */
 class DevadaraTapLine
 {
 public:
@@ -86,8 +86,8 @@ public:
 
     int getRingSize() const noexcept { return static_cast<int> (ring.size()); }
 
-    /** Zeros on each side of the padded input: a tile of 64 positions reaches this far past a tap's ends. */
-    static constexpr int inputPadding = 64;
+    /** Zeros on each side of the padded input: a tile of positions reaches this far past a tap's ends. */
+    static constexpr int inputPadding = 128;
 
 private:
     const DevadaraSettings& settings;

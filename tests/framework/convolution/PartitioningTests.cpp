@@ -126,7 +126,7 @@ TEST (ConvolutionEngine, GivesTheReferenceResultOnImpulseNoiseAndSilenceAtEveryB
     };
 
     TemporaryAudioFolder files;
-    const auto fileSize = 25810; // past every partition size of a 512-sample head: 512, 2048, 8192, 16384
+    const auto fileSize = 25810; // past every stage of a 512- and a 128-sample head (512, 8192; 128, 2048, 8192)
 
     for (const auto& c : cases)
     {
@@ -176,9 +176,10 @@ TEST (ConvolutionEngine, PartitionsGrowFromTheBlockSizeAndAddNoLatency)
         int blockSize;
         std::vector<int> sizes;
     };
-    const Case cases[] = { { 512, { 512, 2048, 8192, 16384 } },
-                           { 1, { 64, 256, 1024, 2048 } },
-                           { 300, { 512, 2048, 8192, 16384 } },
+    const Case cases[] = { { 512, { 512, 8192 } },
+                           { 1, { 64, 1024, 8192 } },
+                           { 100, { 128, 2048, 8192 } },
+                           { 300, { 512, 8192 } },
                            { 16384, { 16384 } } };
     for (const auto& c : cases)
     {

@@ -262,8 +262,9 @@ TEST (MorphDevadara, KeepsItsTailWhileOffAndAllocatesNothingWhileRunning)
 
 //==============================================================================
 // The tap line against its direct form: every tap reads and writes its own run of the ring. The same
-// multiply-add per tap in the same tap order (and the same choice of AVX2 copy), so the outputs are
-// expected to agree exactly; 1e-6 of the peak leaves room only for a compiler fusing differently.
+// multiply-add per tap in the same tap order (fused where the tap line's AVX2 or AVX-512 copy runs, as
+// the reference's AVX2 copy is), so the outputs are expected to agree exactly; 1e-6 of the peak leaves
+// room only for a compiler fusing differently.
 namespace
 {
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
@@ -364,5 +365,133 @@ TEST (DevadaraTapLine, MatchesEveryTapWritingItsOwnRunOnNoiseSilenceAndChangingT
         }
         EXPECT_GT (peak, 0.01f) << sampleRate;
         EXPECT_LE (maxDifference, 1.0e-6f * peak) << sampleRate;
+    }
+}
+
+//==============================================================================
+// The whole reverb against its per-sample form: the tone filters, the pre-delay and the width and mix
+// smoothers kept in the reverb's members sample by sample, and the direct tap lines above. The same
+// arithmetic in the same order, so the outputs are expected to agree exactly; 1e-6 of the peak leaves
+// room only for a compiler fusing differently.
+namespace
+{
+struct ReferenceReverb
+{
+    explicit ReferenceReverb (DevadaraReverb& reverb)
+        : settings (reverb.getSettings()),
+          left (settings, reverb.getTapGenerator().tapSets[0]),
+          right (settings, reverb.getTapGenerator().tapSets[1]),
+          preDelay (static_cast<size_t> (settings.preDelaySize), 0.0f)
+    {
+    }
+
+    /** After the reverb's own block, whose settings it reads. */
+    void process (juce::AudioBuffer<float>& buffer, int start, int numSamples)
+    {
+        const auto size = static_cast<int> (preDelay.size());
+        preDelayRead = preDelayWrite - settings.preDelaySamples;
+        if (preDelayRead < 0)
+            preDelayRead += size;
+
+        auto* l = buffer.getWritePointer (0, start);
+        auto* r = buffer.getWritePointer (1, start);
+        std::vector<float> wet ((size_t) numSamples), wetLeft ((size_t) numSamples), wetRight ((size_t) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto x = (l[i] + r[i]) * 0.5f;
+            if (! std::isfinite (x))
+                x = 0.0f;
+            lowState += (x - lowState) * settings.lowCoefficient;
+            x += lowState * settings.bassGain;
+            for (auto& state : trebleStates)
+            {
+                x = (x - state) * settings.trebleCoefficient + state;
+                state = x;
+            }
+            preDelay[(size_t) preDelayWrite] = x;
+            wet[(size_t) i] = preDelay[(size_t) preDelayRead];
+            preDelayWrite = (preDelayWrite + 1) % size;
+            preDelayRead = (preDelayRead + 1) % size;
+        }
+
+        left.process (wet.data(), wetLeft.data(), numSamples);
+        right.process (wet.data(), wetRight.data(), numSamples);
+
+        if (! initialised)
+        {
+            width = settings.widthTarget;
+            mix = settings.mixTarget;
+            initialised = true;
+        }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto u = width += (settings.widthTarget - width) * settings.smoothCoefficient;
+            const auto m = mix += (settings.mixTarget - mix) * settings.smoothCoefficient;
+            const auto dryLeft = l[i], dryRight = r[i];
+            const auto blended = u * wetLeft[(size_t) i] + (1.0f - u) * wetRight[(size_t) i];
+            l[i] = m * blended + (1.0f - m) * dryLeft;
+            r[i] = m * (u * wetRight[(size_t) i] + (1.0f - u) * blended) + (1.0f - m) * dryRight;
+        }
+    }
+
+    const DevadaraSettings& settings;
+    ReferenceTapLine left, right;
+    std::vector<float> preDelay;
+    int preDelayRead = 0, preDelayWrite = 0;
+    float lowState = 0.0f;
+    std::array<float, 3> trebleStates {};
+    float width = 0.0f, mix = 0.0f;
+    bool initialised = false;
+};
+} // namespace
+
+TEST (DevadaraReverb, MatchesItsPerSampleFormOnNoiseAndSilence)
+{
+    struct Case
+    {
+        Parameters parameters;
+        int blockSize;
+    };
+    const Case cases[] = {
+        { { .time = 2.0f, .delay = 30.0f, .bass = 70.0f, .treble = 40.0f, .width = 60.0f, .mix = 40.0f }, 512 },
+        { { .time = 0.7f, .delay = 0.0f, .bass = 20.0f, .treble = 90.0f, .width = 20.0f, .mix = 100.0f }, 333 },
+        { { .time = 4.0f, .delay = 200.0f, .bass = 50.0f, .treble = 0.0f, .width = 100.0f, .mix = 70.0f }, 61 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto reverb = makeReverb (c.parameters, 512, 13);
+        ReferenceReverb reference (*reverb);
+
+        // Noise, then silence while the tail rings round the loop.
+        juce::AudioBuffer<float> actual (2, 80000);
+        actual.clear();
+        juce::AudioBuffer<float> noise (2, 24000);
+        signals::noise (noise, 5, 0.5f);
+        for (int ch = 0; ch < 2; ++ch)
+            actual.copyFrom (ch, 0, noise, ch, 0, noise.getNumSamples());
+        juce::AudioBuffer<float> expected;
+        expected.makeCopyOf (actual);
+
+        juce::dsp::AudioBlock<float> block (actual);
+        for (int start = 0; start < actual.getNumSamples(); start += c.blockSize)
+        {
+            const auto length = juce::jmin (c.blockSize, actual.getNumSamples() - start);
+            reverb->process (block.getSubBlock ((size_t) start, (size_t) length));
+            reference.process (expected, start, length);
+        }
+
+        for (const auto& [begin, end] : { std::pair { 0, 24000 }, std::pair { 24000, 80000 } })
+        {
+            float maxDifference = 0.0f, peak = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = begin; i < end; ++i)
+                {
+                    maxDifference = juce::jmax (maxDifference, std::abs (expected.getSample (ch, i) - actual.getSample (ch, i)));
+                    peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
+                }
+            EXPECT_GT (peak, 1.0e-4f) << c.blockSize << " from " << begin;
+            EXPECT_LE (maxDifference, 1.0e-6f * peak) << c.blockSize << " from " << begin;
+        }
     }
 }
