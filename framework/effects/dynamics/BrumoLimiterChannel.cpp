@@ -40,6 +40,35 @@ size_t countTrailing (const double* values, size_t n, size_t before, size_t limi
     return std::min (trailing == n ? before + n : trailing, limit);
 }
 
+/** A value of each lane: one channel's double, or a pair of them in the two lanes of a vector (SSE2 on x86-64). */
+typedef double DoublePair __attribute__ ((vector_size (16)));
+
+template <size_t Count> struct LaneValue;
+template <> struct LaneValue<1>
+{
+    using Value = double;
+};
+template <> struct LaneValue<2>
+{
+    using Value = DoublePair;
+};
+
+inline void setLane (double& value, size_t, double x) noexcept { value = x; }
+inline void setLane (DoublePair& value, size_t lane, double x) noexcept { value[lane] = x; }
+inline double laneOf (double value, size_t) noexcept { return value; }
+inline double laneOf (DoublePair value, size_t lane) noexcept { return value[lane]; }
+
+/** std::min (a, b), lane by lane. */
+inline double smallerOf (double a, double b) noexcept { return b < a ? b : a; }
+inline DoublePair smallerOf (DoublePair a, DoublePair b) noexcept
+{
+ #if defined(__SSE2__)
+    return __builtin_ia32_minpd (b, a); // b < a ? b : a in one instruction (the select below takes four)
+ #else
+    return b < a ? b : a;
+ #endif
+}
+
 /** The largest value of the sample type not above a double, so that x > it exactly when (double) x > value. */
 template <typename Sample> Sample largestNotAbove (double value) noexcept
 {
@@ -151,8 +180,44 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::process (Sampl
         if (passIdle (piece, n))
             continue;
 
-        processActive (piece, n);
+        processActive<1> ({this}, {piece}, n);
         settleIfAtRest();
+    }
+}
+
+template <typename Sample>
+void BasicBrumoLimiterChannel<Sample>::processPair (BasicBrumoLimiterChannel& first, BasicBrumoLimiterChannel& second,
+                                                    Sample* firstSamples, Sample* secondSamples,
+                                                    size_t numSamples) noexcept
+{
+    if (&first == &second || first.length != second.length)
+    {
+        first.process (firstSamples, numSamples);
+        second.process (secondSamples, numSamples);
+        return;
+    }
+
+    // Piece by piece, as process does for each: the channels are independent, so only the order of work
+    // differs.
+    for (size_t start = 0; start < numSamples; start += maximumPieceLength)
+    {
+        auto* a = firstSamples + start;
+        auto* b = secondSamples + start;
+        const auto n = std::min (maximumPieceLength, numSamples - start);
+        const auto firstActive = !first.passIdle (a, n);
+        const auto secondActive = !second.passIdle (b, n);
+
+        if (firstActive && secondActive)
+            processActive<2> ({&first, &second}, {a, b}, n);
+        else if (firstActive)
+            processActive<1> ({&first}, {a}, n);
+        else if (secondActive)
+            processActive<1> ({&second}, {b}, n);
+
+        if (firstActive)
+            first.settleIfAtRest();
+        if (secondActive)
+            second.settleIfAtRest();
     }
 }
 
@@ -212,66 +277,118 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::settleIfAtRest
 }
 
 template <typename Sample>
-void BasicBrumoLimiterChannel<Sample>::processActive (Sample* samples, size_t numSamples) noexcept
+template <size_t Lanes>
+void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrumoLimiterChannel*, Lanes>& channels,
+                                                      const std::array<Sample*, Lanes>& samples,
+                                                      size_t numSamples) noexcept
 {
     // Every value that lives across samples is a local here: the stores into the ring and the delay line
-    // could otherwise alias the members, which would then be reloaded on every sample.
-    SlidingMinimum::Run minimum (targets);
-    const auto n = length;
-    const auto limit = ceiling;
-    double* const ring = reductionRing.data();
-    Sample* const line = delayLine.data();
-    auto ringAt = ringIndex, delayAt = delayIndex;
-    auto unity = unityTargets, quiet = quietReductions;
-    auto sinceRebuild = samplesSinceRebuild;
-
-    double stage[4], coefficient[4];
-    for (size_t k = 0; k < 4; ++k)
-    {
-        stage[k] = releaseStages[k].state;
-        coefficient[k] = releaseStages[k].coefficient;
-    }
-
-    auto re = sumRe, im = sumIm;
-    const auto rotRe = rotationRe, rotIm = rotationIm, tRe = tailRe, tIm = tailIm;
-
-    // Three loops over the piece, each with short chains from one sample to the next, so that many
-    // samples are in flight at once: the gain targets, then their minimum and the release stages, then the
-    // smoothing and the delay line. The arithmetic is the same, in the same order, as one loop would do.
-    //
-    // Gain targets ceiling / |x|, limited to 0..1. At or below the ceiling the ratio is at least 1 (or,
-    // for a zero or NaN sample, infinite or NaN), so the smaller of it and 1 is 1 there: no reduction.
-    // No branches, so the compiler vectorises the loop (while limiting, about every other sample crosses
-    // the ceiling: a branch would be mispredicted half the time).
-    double reductions[maximumPieceLength];
+    // could otherwise alias the members, which would then be reloaded on every sample. With two lanes,
+    // each value of the release stages and the smoothing is a pair (one channel per lane), computed with
+    // the same operations in the same order as a single channel, so every lane's result is the one its
+    // channel gives alone.
+    using Value = typename LaneValue<Lanes>::Value;
+    const auto n = channels[0]->length; // the same for every lane
     numSamples = std::min (numSamples, maximumPieceLength); // process hands over pieces of at most this
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const auto ratio = limit / std::abs ((double)samples[i]);
-        const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
-        reductions[i] = 0.0 < target ? target : 0.0;
-    }
-    unity = countTrailing (reductions, numSamples, unity, n, [] (double target) { return target == 1.0; });
 
-    // The minimum and the release stages, with the reductions in place of the targets.
+    // Per channel: the gain targets ceiling / |x|, limited to 0..1, then their sliding minimum. At or below
+    // the ceiling the ratio is at least 1 (or, for a zero or NaN sample, infinite or NaN), so the smaller of
+    // it and 1 is 1 there: no reduction. No branches, so the compiler vectorises the loop (while limiting,
+    // about every other sample crosses the ceiling: a branch would be mispredicted half the time).
+    double perChannel[Lanes][maximumPieceLength];
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        const auto limit = channel.ceiling;
+        const auto* in = samples[lane];
+        auto* targets = perChannel[lane];
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto ratio = limit / std::abs ((double)in[i]);
+            const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
+            targets[i] = 0.0 < target ? target : 0.0;
+        }
+        channel.unityTargets = countTrailing (targets, numSamples, channel.unityTargets, n,
+                                              [] (double target) { return target == 1.0; });
+
+        SlidingMinimum::Run minimum (channel.targets);
+        for (size_t i = 0; i < numSamples; ++i)
+            targets[i] = minimum.push (targets[i]);
+    }
+
+    // The release stages, on the minima; the reductions 1 - g replace them.
+    Value stage[4], coefficient[4];
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t lane = 0; lane < Lanes; ++lane)
+        {
+            setLane (stage[k], lane, channels[lane]->releaseStages[k].state);
+            setLane (coefficient[k], lane, channels[lane]->releaseStages[k].coefficient);
+        }
+
+    Value reductions[maximumPieceLength];
     for (size_t i = 0; i < numSamples; ++i)
     {
-        auto g = minimum.push (reductions[i]);
+        Value g;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            setLane (g, lane, perChannel[lane][i]);
         for (size_t k = 0; k < 4; ++k)
         {
             stage[k] += coefficient[k] * (g - stage[k]);
-            g = std::min (g, stage[k]);
+            g = smallerOf (g, stage[k]);
         }
         reductions[i] = 1.0 - g;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            perChannel[lane][i] = laneOf (reductions[i], lane);
     }
-    quiet = countTrailing (reductions, numSamples, quiet, n, [] (double reduction) { return reduction <= restLimit; });
+
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        for (size_t k = 0; k < 4; ++k)
+            channel.releaseStages[k].state = laneOf (stage[k], lane);
+        channel.quietReductions = countTrailing (perChannel[lane], numSamples, channel.quietReductions, n,
+                                                 [] (double reduction) { return reduction <= restLimit; });
+    }
+
+    // The smoothing and the delay line. Each channel keeps its own ring and delay positions (a channel that
+    // was idle has moved its delay line alone) and its own count towards the rebuild of its sums.
+    Value re[4], im[4], rotRe[4], rotIm[4], tRe[4], tIm[4], normalisation;
+    double* ring[Lanes];
+    Sample* line[Lanes];
+    size_t ringAt[Lanes], delayAt[Lanes];
+    int sinceRebuild[Lanes];
+    const auto rebuildInterval = channels[0]->rebuildInterval; // a function of the look-ahead alone
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        for (size_t k = 0; k < 4; ++k)
+        {
+            setLane (re[k], lane, channel.sumRe[k]);
+            setLane (im[k], lane, channel.sumIm[k]);
+            setLane (rotRe[k], lane, channel.rotationRe[k]);
+            setLane (rotIm[k], lane, channel.rotationIm[k]);
+            setLane (tRe[k], lane, channel.tailRe[k]);
+            setLane (tIm[k], lane, channel.tailIm[k]);
+        }
+        setLane (normalisation, lane, channel.normalisation);
+        ring[lane] = channel.reductionRing.data();
+        line[lane] = channel.delayLine.data();
+        ringAt[lane] = channel.ringIndex;
+        delayAt[lane] = channel.delayIndex;
+        sinceRebuild[lane] = channel.samplesSinceRebuild;
+    }
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto x = (double)samples[i];
         const auto reduction = reductions[i];
-        const auto dropped = ring[ringAt];
-        ring[ringAt] = reduction;
+        Value dropped;
+        bool rebuild = false;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+        {
+            setLane (dropped, lane, ring[lane][ringAt[lane]]);
+            ring[lane][ringAt[lane]] = laneOf (reduction, lane);
+            rebuild |= ++sinceRebuild[lane] >= rebuildInterval;
+        }
 
         // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
         re[0] += reduction - dropped;
@@ -283,37 +400,52 @@ void BasicBrumoLimiterChannel<Sample>::processActive (Sample* samples, size_t nu
             im[k] = rotRe[k] * shiftedIm + rotIm[k] * shiftedRe;
         }
 
-        if (++sinceRebuild >= rebuildInterval)
-        {
-            ringIndex = ringAt;
-            rebuildSums();
-            re = sumRe;
-            im = sumIm;
-            sinceRebuild = 0;
-        }
+        if (rebuild)
+            for (size_t lane = 0; lane < Lanes; ++lane)
+                if (sinceRebuild[lane] >= rebuildInterval)
+                {
+                    auto& channel = *channels[lane];
+                    channel.ringIndex = ringAt[lane];
+                    channel.rebuildSums();
+                    for (size_t k = 0; k < 4; ++k)
+                    {
+                        setLane (re[k], lane, channel.sumRe[k]);
+                        setLane (im[k], lane, channel.sumIm[k]);
+                    }
+                    sinceRebuild[lane] = 0;
+                }
 
         const auto smoothed =
             (windowTerms[0] * re[0] + windowTerms[1] * re[1] + windowTerms[2] * re[2] + windowTerms[3] * re[3]) *
             normalisation;
 
-        ringAt = ringAt == 0 ? n - 1 : ringAt - 1;
+        Value delayed;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+        {
+            ringAt[lane] = ringAt[lane] == 0 ? n - 1 : ringAt[lane] - 1;
+            auto& at = delayAt[lane];
+            setLane (delayed, lane, (double)line[lane][at]);
+            line[lane][at] = samples[lane][i];
+            at = at + 1 == n ? 0 : at + 1;
+        }
 
-        const auto delayed = (double)line[delayAt];
-        line[delayAt] = (Sample)x; // x came in as a Sample
-        delayAt = delayAt + 1 == n ? 0 : delayAt + 1;
-
-        samples[i] = (Sample)((1.0 - smoothed) * delayed);
+        const auto out = (1.0 - smoothed) * delayed;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            samples[lane][i] = (Sample)laneOf (out, lane);
     }
 
-    for (size_t k = 0; k < 4; ++k)
-        releaseStages[k].state = stage[k];
-    sumRe = re;
-    sumIm = im;
-    ringIndex = ringAt;
-    delayIndex = delayAt;
-    unityTargets = unity;
-    quietReductions = quiet;
-    samplesSinceRebuild = sinceRebuild;
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        for (size_t k = 0; k < 4; ++k)
+        {
+            channel.sumRe[k] = laneOf (re[k], lane);
+            channel.sumIm[k] = laneOf (im[k], lane);
+        }
+        channel.ringIndex = ringAt[lane];
+        channel.delayIndex = delayAt[lane];
+        channel.samplesSinceRebuild = sinceRebuild[lane];
+    }
 }
 
 template <typename Sample> void BasicBrumoLimiterChannel<Sample>::rebuildSums() noexcept

@@ -137,6 +137,11 @@ public:
     Sample process (Sample x) noexcept;
     /** Limits a run of samples in place, as process (Sample) on each in turn (audio thread). */
     void process (Sample* samples, size_t numSamples) noexcept;
+    /** Limits two channels' runs of numSamples at once (audio thread), with the same result as
+        first.process (firstSamples, numSamples) and second.process (secondSamples, numSamples): where both
+        are limiting, their release stages and smoothing run side by side in the two lanes of a vector. */
+    static void processPair (BasicBrumoLimiterChannel& first, BasicBrumoLimiterChannel& second, Sample* firstSamples,
+                             Sample* secondSamples, size_t numSamples) noexcept;
 
     /** Clears everything a NaN could have reached or that a restart should forget: delay line and ring to 0,
         targets to 1, release states to 1. */
@@ -152,9 +157,11 @@ public:
     std::array<ReleaseStage, 4> releaseStages;
 
 private:
-    /** The full computation for a run of at most maximumPieceLength samples, in place, with the state held
-        in locals. */
-    void processActive (Sample* samples, size_t numSamples) noexcept;
+    /** The full computation for a run of at most maximumPieceLength samples of each of Lanes channels of one
+        look-ahead, in place, with the state held in locals. */
+    template <size_t Lanes>
+    static void processActive (const std::array<BasicBrumoLimiterChannel*, Lanes>& channels,
+                               const std::array<Sample*, Lanes>& samples, size_t numSamples) noexcept;
     /** Passes a piece through the delay line alone when the channel is idle and no sample of it exceeds the
         ceiling; otherwise ends any idle stretch and returns false. */
     bool passIdle (Sample* samples, size_t numSamples) noexcept;

@@ -227,3 +227,68 @@ TEST (LookaheadLimiter, ChangingTheLookaheadKeepsTheNewestSamples)
     channel.setLookaheadSamples (4); // unchanged: nothing is cleared
     EXPECT_NEAR (channel.process (0.0), 0.06, 1e-12);
 }
+
+namespace
+{
+/** Two channels through processPair and two through process alone, over the same blocks: one channel is
+    limited in bursts, the other is quiet except for its own bursts (so one is idle while the other limits),
+    both have silent stretches, the blocks have odd sizes, and ceiling and release change between blocks. */
+template <typename Sample> void checkPairMatchesSingleChannels (size_t firstLength, size_t secondLength)
+{
+    using Channel = BasicBrumoLimiterChannel<Sample>;
+    Channel pairFirst, pairSecond, aloneFirst, aloneSecond;
+    for (auto* channel : {&pairFirst, &pairSecond, &aloneFirst, &aloneSecond})
+        channel->sampleRate = 48000.0;
+    pairFirst.setLookaheadSamples (firstLength);
+    aloneFirst.setLookaheadSamples (firstLength);
+    pairSecond.setLookaheadSamples (secondLength);
+    aloneSecond.setLookaheadSamples (secondLength);
+
+    juce::Random random (5);
+    std::vector<Sample> first (997), second (997), expectedFirst (997), expectedSecond (997);
+    size_t position = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        const auto size = (size_t)(1 + (block * 37) % 997);
+        const auto ceiling = block % 50 < 25 ? 0.5 : 0.2;
+        const auto releaseMs = block % 30 < 10 ? 1.0 : 5.0; // short: quiet stretches come to rest
+        for (auto* channel : {&pairFirst, &pairSecond, &aloneFirst, &aloneSecond})
+        {
+            channel->ceiling = ceiling;
+            channel->setReleaseMilliseconds (releaseMs);
+        }
+
+        for (size_t i = 0; i < size; ++i, ++position)
+        {
+            const auto noise = random.nextDouble() * 2.0 - 1.0;
+            const auto phase = position / 20000 % 4;
+            first[i] = (Sample)(phase == 3 ? 0.0 : noise * (phase == 1 ? 0.1 : 1.5));
+            second[i] = (Sample)(position / 15000 % 3 == 2 ? noise * 2.0 : (phase == 0 ? 0.0 : noise * 0.05));
+        }
+        expectedFirst = first;
+        expectedSecond = second;
+
+        Channel::processPair (pairFirst, pairSecond, first.data(), second.data(), size);
+        aloneFirst.process (expectedFirst.data(), size);
+        aloneSecond.process (expectedSecond.data(), size);
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            ASSERT_EQ (first[i], expectedFirst[i]) << "block " << block << ", sample " << i;
+            ASSERT_EQ (second[i], expectedSecond[i]) << "block " << block << ", sample " << i;
+        }
+    }
+}
+} // namespace
+
+TEST (LookaheadLimiter, PairOfChannelsGivesExactlyWhatEachGivesAlone)
+{
+    // The lanes of a pair run the same arithmetic as a lone channel: the results are bit-identical, on
+    // limiting, quiet and silent stretches, across the sums' rebuilds (the run passes many rebuild
+    // intervals) and with one channel idle while the other limits. Channels of different look-aheads
+    // run one after the other.
+    checkPairMatchesSingleChannels<float> (240, 240);
+    checkPairMatchesSingleChannels<double> (240, 240);
+    checkPairMatchesSingleChannels<float> (1, 1);
+    checkPairMatchesSingleChannels<double> (33, 32);
+}
