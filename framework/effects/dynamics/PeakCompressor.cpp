@@ -57,7 +57,7 @@ void PeakCompressor::process (const juce::dsp::AudioBlock<float>& block) noexcep
 {
     const auto channels = juce::jmin (block.getNumChannels(), (size_t)envelope.getNumChannels());
     const auto n = block.getNumSamples();
-    const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
+    const auto law = getGainLaw();
     float levels[2][gainLawPiece];
 
     // Channels in pairs: each follower step waits on the one before it, so two independent channels in
