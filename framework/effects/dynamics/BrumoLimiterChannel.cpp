@@ -139,8 +139,8 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::setLookaheadSa
         const auto angle = (double)k * windowAngle / nd;
         rotationRe[k] = std::cos (angle);
         rotationIm[k] = std::sin (angle);
-        tailRe[k] = std::cos (angle * (nd - 1.0));
-        tailIm[k] = std::sin (angle * (nd - 1.0));
+        wrapRe[k] = std::cos (angle * nd);
+        wrapIm[k] = std::sin (angle * nd);
         if (k > 0)
             for (size_t j = 0; j < n; ++j)
             {
@@ -316,13 +316,17 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
             targets[i] = minimum.push (targets[i]);
     }
 
-    // The release stages, on the minima; the reductions 1 - g replace them.
-    Value stage[4], coefficient[4];
+    // The release stages, on the minima; the reductions 1 - g replace them. Each stage's step is written
+    // as s (1 - c) + c g, two products and a sum, so that a step waits on the one before it for one product
+    // and one sum only.
+    Value stage[4], coefficient[4], keep[4];
     for (size_t k = 0; k < 4; ++k)
         for (size_t lane = 0; lane < Lanes; ++lane)
         {
+            const auto c = channels[lane]->releaseStages[k].coefficient;
             setLane (stage[k], lane, channels[lane]->releaseStages[k].state);
-            setLane (coefficient[k], lane, channels[lane]->releaseStages[k].coefficient);
+            setLane (coefficient[k], lane, c);
+            setLane (keep[k], lane, 1.0 - c);
         }
 
     Value reductions[maximumPieceLength];
@@ -333,7 +337,7 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
             setLane (g, lane, perChannel[lane][i]);
         for (size_t k = 0; k < 4; ++k)
         {
-            stage[k] += coefficient[k] * (g - stage[k]);
+            stage[k] = keep[k] * stage[k] + coefficient[k] * g;
             g = smallerOf (g, stage[k]);
         }
         reductions[i] = 1.0 - g;
@@ -350,14 +354,32 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
                                                  [] (double reduction) { return reduction <= restLimit; });
     }
 
-    // The smoothing and the delay line. Each channel keeps its own ring and delay positions (a channel that
-    // was idle has moved its delay line alone) and its own count towards the rebuild of its sums.
-    Value re[4], im[4], rotRe[4], rotIm[4], tRe[4], tIm[4], normalisation;
-    double* ring[Lanes];
-    Sample* line[Lanes];
-    size_t ringAt[Lanes], delayAt[Lanes];
-    int sinceRebuild[Lanes];
-    const auto rebuildInterval = channels[0]->rebuildInterval; // a function of the look-ahead alone
+    // The ring, per channel: each reduction goes in where the one of N samples ago comes out (a channel
+    // that was idle keeps its own position).
+    Value dropped[maximumPieceLength];
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        auto* const ring = channel.reductionRing.data();
+        const auto* const newest = perChannel[lane];
+        auto at = channel.ringIndex;
+        for (size_t i = 0; i < numSamples;)
+        {
+            // A run down to the ring's start, without a test of the position per sample.
+            const auto run = std::min (numSamples - i, at + 1);
+            for (size_t j = 0; j < run; ++j)
+            {
+                setLane (dropped[i + j], lane, ring[at - j]);
+                ring[at - j] = newest[i + j];
+            }
+            i += run;
+            at = at + 1 == run ? n - 1 : at - run;
+        }
+        channel.ringIndex = at;
+    }
+
+    // The sliding sums A_k <- z_k A_k + r - z_k^N r_dropped and the smoothed reduction, all lanes at once.
+    Value re[4], im[4], rotRe[4], rotIm[4], wrapRe[4], wrapIm[4], normalisation;
     for (size_t lane = 0; lane < Lanes; ++lane)
     {
         auto& channel = *channels[lane];
@@ -367,84 +389,75 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
             setLane (im[k], lane, channel.sumIm[k]);
             setLane (rotRe[k], lane, channel.rotationRe[k]);
             setLane (rotIm[k], lane, channel.rotationIm[k]);
-            setLane (tRe[k], lane, channel.tailRe[k]);
-            setLane (tIm[k], lane, channel.tailIm[k]);
+            setLane (wrapRe[k], lane, channel.wrapRe[k]);
+            setLane (wrapIm[k], lane, channel.wrapIm[k]);
         }
         setLane (normalisation, lane, channel.normalisation);
-        ring[lane] = channel.reductionRing.data();
-        line[lane] = channel.delayLine.data();
-        ringAt[lane] = channel.ringIndex;
-        delayAt[lane] = channel.delayIndex;
-        sinceRebuild[lane] = channel.samplesSinceRebuild;
     }
 
+    Value smoothed[maximumPieceLength];
     for (size_t i = 0; i < numSamples; ++i)
     {
         const auto reduction = reductions[i];
-        Value dropped;
-        bool rebuild = false;
-        for (size_t lane = 0; lane < Lanes; ++lane)
-        {
-            setLane (dropped, lane, ring[lane][ringAt[lane]]);
-            ring[lane][ringAt[lane]] = laneOf (reduction, lane);
-            rebuild |= ++sinceRebuild[lane] >= rebuildInterval;
-        }
-
-        // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
-        re[0] += reduction - dropped;
+        const auto out = dropped[i];
+        re[0] += reduction - out;
         for (size_t k = 1; k < 4; ++k)
         {
-            const auto shiftedRe = re[k] - tRe[k] * dropped;
-            const auto shiftedIm = im[k] - tIm[k] * dropped;
-            re[k] = reduction + rotRe[k] * shiftedRe - rotIm[k] * shiftedIm;
-            im[k] = rotRe[k] * shiftedIm + rotIm[k] * shiftedRe;
+            const auto inRe = reduction - wrapRe[k] * out;
+            const auto inIm = wrapIm[k] * out;
+            const auto nextRe = (rotRe[k] * re[k] - rotIm[k] * im[k]) + inRe;
+            im[k] = (rotRe[k] * im[k] + rotIm[k] * re[k]) - inIm;
+            re[k] = nextRe;
         }
-
-        if (rebuild)
-            for (size_t lane = 0; lane < Lanes; ++lane)
-                if (sinceRebuild[lane] >= rebuildInterval)
-                {
-                    auto& channel = *channels[lane];
-                    channel.ringIndex = ringAt[lane];
-                    channel.rebuildSums();
-                    for (size_t k = 0; k < 4; ++k)
-                    {
-                        setLane (re[k], lane, channel.sumRe[k]);
-                        setLane (im[k], lane, channel.sumIm[k]);
-                    }
-                    sinceRebuild[lane] = 0;
-                }
-
-        const auto smoothed =
+        smoothed[i] =
             (windowTerms[0] * re[0] + windowTerms[1] * re[1] + windowTerms[2] * re[2] + windowTerms[3] * re[3]) *
             normalisation;
-
-        Value delayed;
-        for (size_t lane = 0; lane < Lanes; ++lane)
-        {
-            ringAt[lane] = ringAt[lane] == 0 ? n - 1 : ringAt[lane] - 1;
-            auto& at = delayAt[lane];
-            setLane (delayed, lane, (double)line[lane][at]);
-            line[lane][at] = samples[lane][i];
-            at = at + 1 == n ? 0 : at + 1;
-        }
-
-        const auto out = (1.0 - smoothed) * delayed;
-        for (size_t lane = 0; lane < Lanes; ++lane)
-            samples[lane][i] = (Sample)laneOf (out, lane);
     }
 
+    // The delay line, per channel, and the rebuild of the sums (at the end of the piece in which it falls
+    // due, from the ring as it stands then).
     for (size_t lane = 0; lane < Lanes; ++lane)
     {
         auto& channel = *channels[lane];
+        Sample* const line = channel.delayLine.data();
+        Sample* const io = samples[lane];
+        double gains[maximumPieceLength];
+        for (size_t i = 0; i < numSamples; ++i)
+            gains[i] = 1.0 - laneOf (smoothed[i], lane);
+
+        auto at = channel.delayIndex;
+        for (size_t i = 0; i < numSamples;)
+        {
+            // A run up to the line's end, without a test of the position per sample.
+            const auto run = std::min (numSamples - i, n - at);
+            Sample* __restrict const lineRun = line + at;
+            Sample* __restrict const ioRun = io + i;
+            const double* __restrict const gainRun = gains + i;
+            for (size_t j = 0; j < run; ++j)
+            {
+                const auto delayed = (double)lineRun[j];
+                lineRun[j] = ioRun[j];
+                ioRun[j] = (Sample)(gainRun[j] * delayed);
+            }
+            i += run;
+            at = at + run == n ? 0 : at + run;
+        }
+        channel.delayIndex = at;
+
         for (size_t k = 0; k < 4; ++k)
         {
             channel.sumRe[k] = laneOf (re[k], lane);
             channel.sumIm[k] = laneOf (im[k], lane);
         }
-        channel.ringIndex = ringAt[lane];
-        channel.delayIndex = delayAt[lane];
-        channel.samplesSinceRebuild = sinceRebuild[lane];
+        channel.samplesSinceRebuild += (int)numSamples;
+        if (channel.samplesSinceRebuild >= channel.rebuildInterval)
+        {
+            // rebuildSums reads the window from the newest entry on, one place after the next write.
+            const auto next = channel.ringIndex;
+            channel.ringIndex = next + 1 == n ? 0 : next + 1;
+            channel.rebuildSums();
+            channel.ringIndex = next;
+        }
     }
 }
 

@@ -188,7 +188,7 @@ private:
     // Sliding sums A_k = sum_j e^(i k w j) r_j of the reductions r_j of j samples ago, k = 0..3, as real and
     // imaginary parts (plain arithmetic: the library's complex product checks for NaN on every call).
     std::array<double, 4> sumRe{}, sumIm{};
-    std::array<double, 4> rotationRe{}, rotationIm{}, tailRe{}, tailIm{};
+    std::array<double, 4> rotationRe{}, rotationIm{}, wrapRe{}, wrapIm{}; // z_k and z_k^N
     std::vector<double> tableRe, tableIm; // e^(i k w j), k = 1..3, j = 0..N-1, for the rebuild
     double normalisation = 1.0;
     int samplesSinceRebuild = 0;
