@@ -79,6 +79,60 @@ template <typename Sample> Sample largestNotAbove (double value) noexcept
 }
 } // namespace
 
+void SlidingMinimum::resetLike (const SlidingMinimum& other) noexcept
+{
+    inSize = std::min (other.inSize, length);
+    outSize = length - inSize;
+    std::fill (inStack.begin(), inStack.begin() + (std::ptrdiff_t)inSize, 1.0);
+    std::fill (outStack.begin(), outStack.begin() + (std::ptrdiff_t)outSize, 1.0);
+    inStackMinimum = 1.0;
+}
+
+void SlidingMinimum::pushPair (SlidingMinimum& a, SlidingMinimum& b, double* targetsA, double* targetsB, size_t n) noexcept
+{
+    // Run::push with a pair in each value; the stacks stay apart (one per queue), their sizes are shared.
+    double* const inA = a.inStack.data();
+    double* const inB = b.inStack.data();
+    double* const outA = a.outStack.data();
+    double* const outB = b.outStack.data();
+    auto inSize = a.inSize, outSize = a.outSize;
+    DoublePair inStackMinimum{a.inStackMinimum, b.inStackMinimum};
+    const DoublePair one{1.0, 1.0};
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const DoublePair target{targetsA[i], targetsB[i]};
+        inStackMinimum = smallerOf (inStackMinimum, target);
+        inA[inSize] = target[0];
+        inB[inSize] = target[1];
+        ++inSize;
+
+        if (outSize == 0)
+        {
+            auto running = one;
+            while (inSize > 0)
+            {
+                --inSize;
+                running = smallerOf (running, DoublePair{inA[inSize], inB[inSize]});
+                outA[outSize] = running[0];
+                outB[outSize] = running[1];
+                ++outSize;
+            }
+            inStackMinimum = one;
+        }
+
+        --outSize;
+        const auto minimum = smallerOf (inStackMinimum, DoublePair{outA[outSize], outB[outSize]});
+        targetsA[i] = minimum[0];
+        targetsB[i] = minimum[1];
+    }
+
+    a.inSize = b.inSize = inSize;
+    a.outSize = b.outSize = outSize;
+    a.inStackMinimum = inStackMinimum[0];
+    b.inStackMinimum = inStackMinimum[1];
+}
+
 //==============================================================================
 template <typename Sample> BasicBrumoLimiterChannel<Sample>::BasicBrumoLimiterChannel()
 {
@@ -308,10 +362,40 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
             const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
             targets[i] = 0.0 < target ? target : 0.0;
         }
-        channel.unityTargets = countTrailing (targets, numSamples, channel.unityTargets, n,
-                                              [] (double target) { return target == 1.0; });
+    }
 
-        SlidingMinimum::Run minimum (channel.targets);
+    // The sliding minima: two queues split alike run side by side. A queue holding nothing but targets of 1
+    // (a channel that has just left its idle state) can take the other's split without changing a minimum.
+    if constexpr (Lanes == 2)
+    {
+        auto& a = channels[0]->targets;
+        auto& b = channels[1]->targets;
+        if (!SlidingMinimum::alike (a, b))
+        {
+            if (channels[0]->unityTargets >= n)
+                a.resetLike (b);
+            else if (channels[1]->unityTargets >= n)
+                b.resetLike (a);
+        }
+    }
+
+    for (size_t lane = 0; lane < Lanes; ++lane)
+        channels[lane]->unityTargets = countTrailing (perChannel[lane], numSamples, channels[lane]->unityTargets, n,
+                                                      [] (double target) { return target == 1.0; });
+
+    auto paired = false;
+    if constexpr (Lanes == 2)
+        if (SlidingMinimum::alike (channels[0]->targets, channels[1]->targets))
+        {
+            SlidingMinimum::pushPair (channels[0]->targets, channels[1]->targets, perChannel[0], perChannel[1],
+                                      numSamples);
+            paired = true;
+        }
+
+    for (size_t lane = 0; lane < Lanes && !paired; ++lane)
+    {
+        SlidingMinimum::Run minimum (channels[lane]->targets);
+        auto* targets = perChannel[lane];
         for (size_t i = 0; i < numSamples; ++i)
             targets[i] = minimum.push (targets[i]);
     }

@@ -82,6 +82,20 @@ public:
 
     size_t getLength() const noexcept { return length; }
 
+    /** True when two queues of one length hold their targets split alike between the stacks. */
+    static bool alike (const SlidingMinimum& a, const SlidingMinimum& b) noexcept
+    {
+        return a.length == b.length && a.inSize == b.inSize && a.outSize == b.outSize;
+    }
+
+    /** Refills the queue with targets of 1, split between the stacks as other's are (audio thread). A queue
+        that holds only targets of 1 gives the same minima afterwards. */
+    void resetLike (const SlidingMinimum& other) noexcept;
+
+    /** As a.push and b.push on each pair of targets in turn, each target replaced by its minimum, for two alike
+        queues, which stay alike: both queues' steps run in the two lanes of a vector. Audio thread. */
+    static void pushPair (SlidingMinimum& a, SlidingMinimum& b, double* targetsA, double* targetsB, size_t n) noexcept;
+
 private:
     std::vector<double> inStack, outStack;
     size_t inSize = 0, outSize = 0, length = 0;
