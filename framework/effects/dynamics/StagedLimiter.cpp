@@ -1,6 +1,7 @@
 #include "framework/effects/dynamics/StagedLimiter.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace orvane::dynamics
 {
@@ -103,8 +104,13 @@ void StagedLimiter::process (const juce::dsp::AudioBlock<float>& block) noexcept
                 {
                     const FollowerLanes level{std::abs (inA1[i]), std::abs (inB1[i]), std::abs (inA2[i]),
                                               std::abs (inB2[i])};
-                    const auto coefficient = level > state ? attack : release;
-                    state = level + coefficient * (state - level);
+                    // level + coefficient (state - level), the coefficient the attack's while the level is
+                    // above the state: both candidates are computed and the mask picks one, which leaves the
+                    // comparison off the chain from one step to the next.
+                    const auto difference = state - level;
+                    const auto attacking = level + attack * difference;
+                    const auto releasing = level + release * difference;
+                    state = level > state ? attacking : releasing;
                     firstLevels[0][i] = state[0];
                     firstLevels[1][i] = state[1];
                     secondLevels[0][i] = state[2];
@@ -152,9 +158,41 @@ void StagedLimiter::process (const juce::dsp::AudioBlock<float>& block) noexcept
         }
     }
 
-    active.multiplyBy (outputVolume);
+    if (outputVolume.isSmoothing())
+    {
+        active.multiplyBy (outputVolume);
+        for (size_t ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::clip (active.getChannelPointer (ch), active.getChannelPointer (ch), -1.0f,
+                                               1.0f, static_cast<int> (n));
+        return;
+    }
+
+    // The make-up volume and the clip in one pass, as JUCE's multiply and clip give them: the clip's vector
+    // form on runs of four (min (x, 1), then max (x, -1), a NaN becoming 1) and its scalar form on the rest
+    // (a NaN staying NaN).
+    const auto volume = outputVolume.getTargetValue();
+    const auto vectorPart = n & ~(size_t)3;
     for (size_t ch = 0; ch < channels; ++ch)
-        juce::FloatVectorOperations::clip (active.getChannelPointer (ch), active.getChannelPointer (ch), -1.0f, 1.0f,
-                                           static_cast<int> (n));
+    {
+        auto* samples = active.getChannelPointer (ch);
+        for (size_t i = 0; i < vectorPart; i += 4)
+        {
+            FollowerLanes x;
+            std::memcpy (&x, samples + i, sizeof (x));
+            x *= volume;
+ #if defined(__SSE__)
+            x = __builtin_ia32_maxps (__builtin_ia32_minps (x, FollowerLanes{} + 1.0f), FollowerLanes{} - 1.0f);
+ #else
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto below = x[k] < 1.0f ? x[k] : 1.0f;
+                x[k] = below > -1.0f ? below : -1.0f;
+            }
+ #endif
+            std::memcpy (samples + i, &x, sizeof (x));
+        }
+        for (size_t i = vectorPart; i < n; ++i)
+            samples[i] = juce::jmax (juce::jmin (samples[i] * volume, 1.0f), -1.0f);
+    }
 }
 } // namespace orvane::dynamics
