@@ -137,6 +137,58 @@ TEST (LookaheadLimiter, AgreesWithTheDirectFormInBlocksOfAnySizeOnSignalAndSilen
     }
 }
 
+TEST (LookaheadLimiter, PairAgreesWithTheDirectFormThroughParameterChanges)
+{
+    // Two channels through processPair in blocks of odd sizes, the ceiling and the release changed between
+    // blocks, each channel against its own direct form: loud noise, quiet noise, silence, and one channel
+    // limited while the other rests. The run is long enough for the sliding sums to be rebuilt.
+    for (const size_t n : {1u, 97u, 240u})
+    {
+        const auto slow = 1.0 - std::exp (-1.0 / 2400.0), fast = 1.0 - std::exp (-1.0 / 48.0);
+        auto first = makeChannel (n, 0.5, slow), second = makeChannel (n, 0.5, slow);
+        ReferenceLimiter firstReference (n, 0.5, slow), secondReference (n, 0.5, slow);
+        juce::Random random (23);
+        std::vector<double> a (997), b (997);
+        double worst = 0.0;
+        size_t position = 0;
+        for (int block = 0; block < 100; ++block)
+        {
+            const auto size = (size_t)(1 + (block * 131) % 997);
+            const auto ceiling = block % 20 < 12 ? 0.5 : 0.25;
+            const auto coefficient = block % 14 < 7 ? slow : fast;
+            for (auto* channel : {&first, &second})
+            {
+                channel->ceiling = ceiling;
+                for (auto& stage : channel->releaseStages)
+                    stage.coefficient = coefficient;
+            }
+            for (auto* reference : {&firstReference, &secondReference})
+            {
+                reference->ceiling = ceiling;
+                for (auto& stage : reference->stages)
+                    stage.second = coefficient;
+            }
+
+            for (size_t i = 0; i < size; ++i, ++position)
+            {
+                const auto noise = random.nextDouble() * 2.0 - 1.0;
+                const auto stretch = position / 9000 % 4;
+                a[i] = stretch == 3 ? 0.0 : noise * (stretch == 1 ? 0.1 : 1.5);
+                b[i] = stretch == 2 ? noise * 2.0 : (stretch == 0 ? 0.0 : noise * 0.05);
+            }
+            std::vector<double> inA (a.begin(), a.begin() + (std::ptrdiff_t)size),
+                inB (b.begin(), b.begin() + (std::ptrdiff_t)size);
+            BrumoLimiterChannel::processPair (first, second, a.data(), b.data(), size);
+            for (size_t i = 0; i < size; ++i)
+            {
+                worst = std::max (worst, std::abs (a[i] - firstReference.process (inA[i])));
+                worst = std::max (worst, std::abs (b[i] - secondReference.process (inB[i])));
+            }
+        }
+        EXPECT_LT (worst, 1.0e-9) << "look-ahead " << n;
+    }
+}
+
 TEST (LookaheadLimiter, WindowSumsMatchTheirClosedForms)
 {
     EXPECT_NEAR (makeChannel (1, 1.0, 1.0).getWindowSum(), (0.35875 - 0.48829 + 0.14128 - 0.01168) / 0.35875, 1e-12);
