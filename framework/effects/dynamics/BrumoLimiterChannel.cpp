@@ -440,12 +440,15 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
 
     // The ring, per channel: each reduction goes in where the one of N samples ago comes out (a channel
     // that was idle keeps its own position).
-    Value dropped[maximumPieceLength];
+    // (Arrays of plain doubles per channel here and below: a lane picked by a loop variable would take a
+    // store and a reload of the whole vector for each sample.)
+    double dropped[Lanes][maximumPieceLength];
     for (size_t lane = 0; lane < Lanes; ++lane)
     {
         auto& channel = *channels[lane];
         auto* const ring = channel.reductionRing.data();
         const auto* const newest = perChannel[lane];
+        auto* const out = dropped[lane];
         auto at = channel.ringIndex;
         for (size_t i = 0; i < numSamples;)
         {
@@ -453,7 +456,7 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
             const auto run = std::min (numSamples - i, at + 1);
             for (size_t j = 0; j < run; ++j)
             {
-                setLane (dropped[i + j], lane, ring[at - j]);
+                out[i + j] = ring[at - j];
                 ring[at - j] = newest[i + j];
             }
             i += run;
@@ -479,11 +482,13 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
         setLane (normalisation, lane, channel.normalisation);
     }
 
-    Value smoothed[maximumPieceLength];
+    double gains[Lanes][maximumPieceLength];
     for (size_t i = 0; i < numSamples; ++i)
     {
         const auto reduction = reductions[i];
-        const auto out = dropped[i];
+        Value out;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            setLane (out, lane, dropped[lane][i]);
         re[0] += reduction - out;
         for (size_t k = 1; k < 4; ++k)
         {
@@ -493,9 +498,12 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
             im[k] = (rotRe[k] * im[k] + rotIm[k] * re[k]) - inIm;
             re[k] = nextRe;
         }
-        smoothed[i] =
+        const auto smoothed =
             (windowTerms[0] * re[0] + windowTerms[1] * re[1] + windowTerms[2] * re[2] + windowTerms[3] * re[3]) *
             normalisation;
+        const auto gain = 1.0 - smoothed;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            gains[lane][i] = laneOf (gain, lane);
     }
 
     // The delay line, per channel, and the rebuild of the sums (at the end of the piece in which it falls
@@ -505,10 +513,6 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
         auto& channel = *channels[lane];
         Sample* const line = channel.delayLine.data();
         Sample* const io = samples[lane];
-        double gains[maximumPieceLength];
-        for (size_t i = 0; i < numSamples; ++i)
-            gains[i] = 1.0 - laneOf (smoothed[i], lane);
-
         auto at = channel.delayIndex;
         for (size_t i = 0; i < numSamples;)
         {
@@ -516,7 +520,7 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
             const auto run = std::min (numSamples - i, n - at);
             Sample* __restrict const lineRun = line + at;
             Sample* __restrict const ioRun = io + i;
-            const double* __restrict const gainRun = gains + i;
+            const double* __restrict const gainRun = gains[lane] + i;
             for (size_t j = 0; j < run; ++j)
             {
                 const auto delayed = (double)lineRun[j];
