@@ -99,32 +99,81 @@ void SlidingMinimum::pushPair (SlidingMinimum& a, SlidingMinimum& b, double* tar
     DoublePair inStackMinimum{a.inStackMinimum, b.inStackMinimum};
     const DoublePair one{1.0, 1.0};
 
-    for (size_t i = 0; i < n; ++i)
+    // The targets are never NaN (a NaN sample gives 1) and never -0, so the minimum is associative here:
+    // two steps of a running minimum are taken as one minimum of the running value and the smaller of the
+    // two new values, which halves the chain from one step to the next. The results are unchanged.
+    for (size_t i = 0; i < n;)
     {
-        const DoublePair target{targetsA[i], targetsB[i]};
-        inStackMinimum = smallerOf (inStackMinimum, target);
-        inA[inSize] = target[0];
-        inB[inSize] = target[1];
-        ++inSize;
-
         if (outSize == 0)
         {
+            // Run::push's transfer, on this push: the newest target joins the incoming stack, which moves over.
+            inA[inSize] = targetsA[i];
+            inB[inSize] = targetsB[i];
+            ++inSize;
             auto running = one;
-            while (inSize > 0)
+            for (; inSize >= 2; inSize -= 2)
             {
-                --inSize;
-                running = smallerOf (running, DoublePair{inA[inSize], inB[inSize]});
+                const DoublePair newer{inA[inSize - 1], inB[inSize - 1]}, older{inA[inSize - 2], inB[inSize - 2]};
+                const auto first = smallerOf (running, newer);
+                running = smallerOf (running, smallerOf (newer, older));
+                outA[outSize] = first[0];
+                outB[outSize] = first[1];
+                outA[outSize + 1] = running[0];
+                outB[outSize + 1] = running[1];
+                outSize += 2;
+            }
+            if (inSize == 1)
+            {
+                running = smallerOf (running, DoublePair{inA[0], inB[0]});
                 outA[outSize] = running[0];
                 outB[outSize] = running[1];
                 ++outSize;
+                inSize = 0;
             }
             inStackMinimum = one;
+
+            --outSize;
+            const auto minimum = smallerOf (inStackMinimum, DoublePair{outA[outSize], outB[outSize]});
+            targetsA[i] = minimum[0];
+            targetsB[i] = minimum[1];
+            ++i;
+            continue;
         }
 
-        --outSize;
-        const auto minimum = smallerOf (inStackMinimum, DoublePair{outA[outSize], outB[outSize]});
-        targetsA[i] = minimum[0];
-        targetsB[i] = minimum[1];
+        // Pushes that find the outgoing stack non-empty: no transfer among them.
+        const auto end = i + std::min (n - i, outSize);
+        for (; i + 2 <= end; i += 2)
+        {
+            const DoublePair first{targetsA[i], targetsB[i]}, second{targetsA[i + 1], targetsB[i + 1]};
+            inA[inSize] = first[0];
+            inB[inSize] = first[1];
+            inA[inSize + 1] = second[0];
+            inB[inSize + 1] = second[1];
+            inSize += 2;
+            const auto afterFirst = smallerOf (inStackMinimum, first);
+            inStackMinimum = smallerOf (inStackMinimum, smallerOf (first, second));
+
+            const auto minimumFirst = smallerOf (afterFirst, DoublePair{outA[outSize - 1], outB[outSize - 1]});
+            const auto minimumSecond = smallerOf (inStackMinimum, DoublePair{outA[outSize - 2], outB[outSize - 2]});
+            outSize -= 2;
+            targetsA[i] = minimumFirst[0];
+            targetsB[i] = minimumFirst[1];
+            targetsA[i + 1] = minimumSecond[0];
+            targetsB[i + 1] = minimumSecond[1];
+        }
+        if (i < end)
+        {
+            const DoublePair target{targetsA[i], targetsB[i]};
+            inA[inSize] = target[0];
+            inB[inSize] = target[1];
+            ++inSize;
+            inStackMinimum = smallerOf (inStackMinimum, target);
+            --outSize;
+            const auto minimum = smallerOf (inStackMinimum, DoublePair{outA[outSize], outB[outSize]});
+            targetsA[i] = minimum[0];
+            targetsB[i] = minimum[1];
+            ++i;
+        }
     }
 
     a.inSize = b.inSize = inSize;
