@@ -40,6 +40,35 @@ size_t countTrailing (const double* values, size_t n, size_t before, size_t limi
     return std::min (trailing == n ? before + n : trailing, limit);
 }
 
+/** A value of each lane: one channel's double, or a pair of them in the two lanes of a vector (SSE2 on x86-64). */
+typedef double DoublePair __attribute__ ((vector_size (16)));
+
+template <size_t Count> struct LaneValue;
+template <> struct LaneValue<1>
+{
+    using Value = double;
+};
+template <> struct LaneValue<2>
+{
+    using Value = DoublePair;
+};
+
+inline void setLane (double& value, size_t, double x) noexcept { value = x; }
+inline void setLane (DoublePair& value, size_t lane, double x) noexcept { value[lane] = x; }
+inline double laneOf (double value, size_t) noexcept { return value; }
+inline double laneOf (DoublePair value, size_t lane) noexcept { return value[lane]; }
+
+/** std::min (a, b), lane by lane. */
+inline double smallerOf (double a, double b) noexcept { return b < a ? b : a; }
+inline DoublePair smallerOf (DoublePair a, DoublePair b) noexcept
+{
+ #if defined(__SSE2__)
+    return __builtin_ia32_minpd (b, a); // b < a ? b : a in one instruction (the select below takes four)
+ #else
+    return b < a ? b : a;
+ #endif
+}
+
 /** The largest value of the sample type not above a double, so that x > it exactly when (double) x > value. */
 template <typename Sample> Sample largestNotAbove (double value) noexcept
 {
@@ -49,6 +78,109 @@ template <typename Sample> Sample largestNotAbove (double value) noexcept
     return t;
 }
 } // namespace
+
+void SlidingMinimum::resetLike (const SlidingMinimum& other) noexcept
+{
+    inSize = std::min (other.inSize, length);
+    outSize = length - inSize;
+    std::fill (inStack.begin(), inStack.begin() + (std::ptrdiff_t)inSize, 1.0);
+    std::fill (outStack.begin(), outStack.begin() + (std::ptrdiff_t)outSize, 1.0);
+    inStackMinimum = 1.0;
+}
+
+void SlidingMinimum::pushPair (SlidingMinimum& a, SlidingMinimum& b, double* targetsA, double* targetsB, size_t n) noexcept
+{
+    // Run::push with a pair in each value; the stacks stay apart (one per queue), their sizes are shared.
+    double* const inA = a.inStack.data();
+    double* const inB = b.inStack.data();
+    double* const outA = a.outStack.data();
+    double* const outB = b.outStack.data();
+    auto inSize = a.inSize, outSize = a.outSize;
+    DoublePair inStackMinimum{a.inStackMinimum, b.inStackMinimum};
+    const DoublePair one{1.0, 1.0};
+
+    // The targets are never NaN (a NaN sample gives 1) and never -0, so the minimum is associative here:
+    // two steps of a running minimum are taken as one minimum of the running value and the smaller of the
+    // two new values, which halves the chain from one step to the next. The results are unchanged.
+    for (size_t i = 0; i < n;)
+    {
+        if (outSize == 0)
+        {
+            // Run::push's transfer, on this push: the newest target joins the incoming stack, which moves over.
+            inA[inSize] = targetsA[i];
+            inB[inSize] = targetsB[i];
+            ++inSize;
+            auto running = one;
+            for (; inSize >= 2; inSize -= 2)
+            {
+                const DoublePair newer{inA[inSize - 1], inB[inSize - 1]}, older{inA[inSize - 2], inB[inSize - 2]};
+                const auto first = smallerOf (running, newer);
+                running = smallerOf (running, smallerOf (newer, older));
+                outA[outSize] = first[0];
+                outB[outSize] = first[1];
+                outA[outSize + 1] = running[0];
+                outB[outSize + 1] = running[1];
+                outSize += 2;
+            }
+            if (inSize == 1)
+            {
+                running = smallerOf (running, DoublePair{inA[0], inB[0]});
+                outA[outSize] = running[0];
+                outB[outSize] = running[1];
+                ++outSize;
+                inSize = 0;
+            }
+            inStackMinimum = one;
+
+            --outSize;
+            const auto minimum = smallerOf (inStackMinimum, DoublePair{outA[outSize], outB[outSize]});
+            targetsA[i] = minimum[0];
+            targetsB[i] = minimum[1];
+            ++i;
+            continue;
+        }
+
+        // Pushes that find the outgoing stack non-empty: no transfer among them.
+        const auto end = i + std::min (n - i, outSize);
+        for (; i + 2 <= end; i += 2)
+        {
+            const DoublePair first{targetsA[i], targetsB[i]}, second{targetsA[i + 1], targetsB[i + 1]};
+            inA[inSize] = first[0];
+            inB[inSize] = first[1];
+            inA[inSize + 1] = second[0];
+            inB[inSize + 1] = second[1];
+            inSize += 2;
+            const auto afterFirst = smallerOf (inStackMinimum, first);
+            inStackMinimum = smallerOf (inStackMinimum, smallerOf (first, second));
+
+            const auto minimumFirst = smallerOf (afterFirst, DoublePair{outA[outSize - 1], outB[outSize - 1]});
+            const auto minimumSecond = smallerOf (inStackMinimum, DoublePair{outA[outSize - 2], outB[outSize - 2]});
+            outSize -= 2;
+            targetsA[i] = minimumFirst[0];
+            targetsB[i] = minimumFirst[1];
+            targetsA[i + 1] = minimumSecond[0];
+            targetsB[i + 1] = minimumSecond[1];
+        }
+        if (i < end)
+        {
+            const DoublePair target{targetsA[i], targetsB[i]};
+            inA[inSize] = target[0];
+            inB[inSize] = target[1];
+            ++inSize;
+            inStackMinimum = smallerOf (inStackMinimum, target);
+            --outSize;
+            const auto minimum = smallerOf (inStackMinimum, DoublePair{outA[outSize], outB[outSize]});
+            targetsA[i] = minimum[0];
+            targetsB[i] = minimum[1];
+            ++i;
+        }
+    }
+
+    a.inSize = b.inSize = inSize;
+    a.outSize = b.outSize = outSize;
+    a.inStackMinimum = inStackMinimum[0];
+    b.inStackMinimum = inStackMinimum[1];
+}
 
 //==============================================================================
 template <typename Sample> BasicBrumoLimiterChannel<Sample>::BasicBrumoLimiterChannel()
@@ -110,8 +242,8 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::setLookaheadSa
         const auto angle = (double)k * windowAngle / nd;
         rotationRe[k] = std::cos (angle);
         rotationIm[k] = std::sin (angle);
-        tailRe[k] = std::cos (angle * (nd - 1.0));
-        tailIm[k] = std::sin (angle * (nd - 1.0));
+        wrapRe[k] = std::cos (angle * nd);
+        wrapIm[k] = std::sin (angle * nd);
         if (k > 0)
             for (size_t j = 0; j < n; ++j)
             {
@@ -151,8 +283,44 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::process (Sampl
         if (passIdle (piece, n))
             continue;
 
-        processActive (piece, n);
+        processActive<1> ({this}, {piece}, n);
         settleIfAtRest();
+    }
+}
+
+template <typename Sample>
+void BasicBrumoLimiterChannel<Sample>::processPair (BasicBrumoLimiterChannel& first, BasicBrumoLimiterChannel& second,
+                                                    Sample* firstSamples, Sample* secondSamples,
+                                                    size_t numSamples) noexcept
+{
+    if (&first == &second || first.length != second.length)
+    {
+        first.process (firstSamples, numSamples);
+        second.process (secondSamples, numSamples);
+        return;
+    }
+
+    // Piece by piece, as process does for each: the channels are independent, so only the order of work
+    // differs.
+    for (size_t start = 0; start < numSamples; start += maximumPieceLength)
+    {
+        auto* a = firstSamples + start;
+        auto* b = secondSamples + start;
+        const auto n = std::min (maximumPieceLength, numSamples - start);
+        const auto firstActive = !first.passIdle (a, n);
+        const auto secondActive = !second.passIdle (b, n);
+
+        if (firstActive && secondActive)
+            processActive<2> ({&first, &second}, {a, b}, n);
+        else if (firstActive)
+            processActive<1> ({&first}, {a}, n);
+        else if (secondActive)
+            processActive<1> ({&second}, {b}, n);
+
+        if (firstActive)
+            first.settleIfAtRest();
+        if (secondActive)
+            second.settleIfAtRest();
     }
 }
 
@@ -212,108 +380,222 @@ template <typename Sample> void BasicBrumoLimiterChannel<Sample>::settleIfAtRest
 }
 
 template <typename Sample>
-void BasicBrumoLimiterChannel<Sample>::processActive (Sample* samples, size_t numSamples) noexcept
+template <size_t Lanes>
+void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrumoLimiterChannel*, Lanes>& channels,
+                                                      const std::array<Sample*, Lanes>& samples,
+                                                      size_t numSamples) noexcept
 {
     // Every value that lives across samples is a local here: the stores into the ring and the delay line
-    // could otherwise alias the members, which would then be reloaded on every sample.
-    SlidingMinimum::Run minimum (targets);
-    const auto n = length;
-    const auto limit = ceiling;
-    double* const ring = reductionRing.data();
-    Sample* const line = delayLine.data();
-    auto ringAt = ringIndex, delayAt = delayIndex;
-    auto unity = unityTargets, quiet = quietReductions;
-    auto sinceRebuild = samplesSinceRebuild;
-
-    double stage[4], coefficient[4];
-    for (size_t k = 0; k < 4; ++k)
-    {
-        stage[k] = releaseStages[k].state;
-        coefficient[k] = releaseStages[k].coefficient;
-    }
-
-    auto re = sumRe, im = sumIm;
-    const auto rotRe = rotationRe, rotIm = rotationIm, tRe = tailRe, tIm = tailIm;
-
-    // Three loops over the piece, each with short chains from one sample to the next, so that many
-    // samples are in flight at once: the gain targets, then their minimum and the release stages, then the
-    // smoothing and the delay line. The arithmetic is the same, in the same order, as one loop would do.
-    //
-    // Gain targets ceiling / |x|, limited to 0..1. At or below the ceiling the ratio is at least 1 (or,
-    // for a zero or NaN sample, infinite or NaN), so the smaller of it and 1 is 1 there: no reduction.
-    // No branches, so the compiler vectorises the loop (while limiting, about every other sample crosses
-    // the ceiling: a branch would be mispredicted half the time).
-    double reductions[maximumPieceLength];
+    // could otherwise alias the members, which would then be reloaded on every sample. With two lanes,
+    // each value of the release stages and the smoothing is a pair (one channel per lane), computed with
+    // the same operations in the same order as a single channel, so every lane's result is the one its
+    // channel gives alone.
+    using Value = typename LaneValue<Lanes>::Value;
+    const auto n = channels[0]->length; // the same for every lane
     numSamples = std::min (numSamples, maximumPieceLength); // process hands over pieces of at most this
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const auto ratio = limit / std::abs ((double)samples[i]);
-        const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
-        reductions[i] = 0.0 < target ? target : 0.0;
-    }
-    unity = countTrailing (reductions, numSamples, unity, n, [] (double target) { return target == 1.0; });
 
-    // The minimum and the release stages, with the reductions in place of the targets.
+    // Per channel: the gain targets ceiling / |x|, limited to 0..1, then their sliding minimum. At or below
+    // the ceiling the ratio is at least 1 (or, for a zero or NaN sample, infinite or NaN), so the smaller of
+    // it and 1 is 1 there: no reduction. No branches, so the compiler vectorises the loop (while limiting,
+    // about every other sample crosses the ceiling: a branch would be mispredicted half the time).
+    double perChannel[Lanes][maximumPieceLength];
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        const auto limit = channel.ceiling;
+        const auto* in = samples[lane];
+        auto* targets = perChannel[lane];
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto ratio = limit / std::abs ((double)in[i]);
+            const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
+            targets[i] = 0.0 < target ? target : 0.0;
+        }
+    }
+
+    // The sliding minima: two queues split alike run side by side. A queue holding nothing but targets of 1
+    // (a channel that has just left its idle state) can take the other's split without changing a minimum.
+    if constexpr (Lanes == 2)
+    {
+        auto& a = channels[0]->targets;
+        auto& b = channels[1]->targets;
+        if (!SlidingMinimum::alike (a, b))
+        {
+            if (channels[0]->unityTargets >= n)
+                a.resetLike (b);
+            else if (channels[1]->unityTargets >= n)
+                b.resetLike (a);
+        }
+    }
+
+    for (size_t lane = 0; lane < Lanes; ++lane)
+        channels[lane]->unityTargets = countTrailing (perChannel[lane], numSamples, channels[lane]->unityTargets, n,
+                                                      [] (double target) { return target == 1.0; });
+
+    auto paired = false;
+    if constexpr (Lanes == 2)
+        if (SlidingMinimum::alike (channels[0]->targets, channels[1]->targets))
+        {
+            SlidingMinimum::pushPair (channels[0]->targets, channels[1]->targets, perChannel[0], perChannel[1],
+                                      numSamples);
+            paired = true;
+        }
+
+    for (size_t lane = 0; lane < Lanes && !paired; ++lane)
+    {
+        SlidingMinimum::Run minimum (channels[lane]->targets);
+        auto* targets = perChannel[lane];
+        for (size_t i = 0; i < numSamples; ++i)
+            targets[i] = minimum.push (targets[i]);
+    }
+
+    // The release stages, on the minima; the reductions 1 - g replace them. Each stage's step is written
+    // as s (1 - c) + c g, two products and a sum, so that a step waits on the one before it for one product
+    // and one sum only.
+    Value stage[4], coefficient[4], keep[4];
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t lane = 0; lane < Lanes; ++lane)
+        {
+            const auto c = channels[lane]->releaseStages[k].coefficient;
+            setLane (stage[k], lane, channels[lane]->releaseStages[k].state);
+            setLane (coefficient[k], lane, c);
+            setLane (keep[k], lane, 1.0 - c);
+        }
+
+    Value reductions[maximumPieceLength];
     for (size_t i = 0; i < numSamples; ++i)
     {
-        auto g = minimum.push (reductions[i]);
+        Value g;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            setLane (g, lane, perChannel[lane][i]);
         for (size_t k = 0; k < 4; ++k)
         {
-            stage[k] += coefficient[k] * (g - stage[k]);
-            g = std::min (g, stage[k]);
+            stage[k] = keep[k] * stage[k] + coefficient[k] * g;
+            g = smallerOf (g, stage[k]);
         }
         reductions[i] = 1.0 - g;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            perChannel[lane][i] = laneOf (reductions[i], lane);
     }
-    quiet = countTrailing (reductions, numSamples, quiet, n, [] (double reduction) { return reduction <= restLimit; });
 
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        for (size_t k = 0; k < 4; ++k)
+            channel.releaseStages[k].state = laneOf (stage[k], lane);
+        channel.quietReductions = countTrailing (perChannel[lane], numSamples, channel.quietReductions, n,
+                                                 [] (double reduction) { return reduction <= restLimit; });
+    }
+
+    // The ring, per channel: each reduction goes in where the one of N samples ago comes out (a channel
+    // that was idle keeps its own position).
+    // (Arrays of plain doubles per channel here and below: a lane picked by a loop variable would take a
+    // store and a reload of the whole vector for each sample.)
+    double dropped[Lanes][maximumPieceLength];
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        auto* const ring = channel.reductionRing.data();
+        const auto* const newest = perChannel[lane];
+        auto* const out = dropped[lane];
+        auto at = channel.ringIndex;
+        for (size_t i = 0; i < numSamples;)
+        {
+            // A run down to the ring's start, without a test of the position per sample.
+            const auto run = std::min (numSamples - i, at + 1);
+            for (size_t j = 0; j < run; ++j)
+            {
+                out[i + j] = ring[at - j];
+                ring[at - j] = newest[i + j];
+            }
+            i += run;
+            at = at + 1 == run ? n - 1 : at - run;
+        }
+        channel.ringIndex = at;
+    }
+
+    // The sliding sums A_k <- z_k A_k + r - z_k^N r_dropped and the smoothed reduction, all lanes at once.
+    Value re[4], im[4], rotRe[4], rotIm[4], wrapRe[4], wrapIm[4], normalisation;
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        for (size_t k = 0; k < 4; ++k)
+        {
+            setLane (re[k], lane, channel.sumRe[k]);
+            setLane (im[k], lane, channel.sumIm[k]);
+            setLane (rotRe[k], lane, channel.rotationRe[k]);
+            setLane (rotIm[k], lane, channel.rotationIm[k]);
+            setLane (wrapRe[k], lane, channel.wrapRe[k]);
+            setLane (wrapIm[k], lane, channel.wrapIm[k]);
+        }
+        setLane (normalisation, lane, channel.normalisation);
+    }
+
+    double gains[Lanes][maximumPieceLength];
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto x = (double)samples[i];
         const auto reduction = reductions[i];
-        const auto dropped = ring[ringAt];
-        ring[ringAt] = reduction;
-
-        // A_k <- r + z_k (A_k - z_k^(N-1) r_dropped)
-        re[0] += reduction - dropped;
+        Value out;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            setLane (out, lane, dropped[lane][i]);
+        re[0] += reduction - out;
         for (size_t k = 1; k < 4; ++k)
         {
-            const auto shiftedRe = re[k] - tRe[k] * dropped;
-            const auto shiftedIm = im[k] - tIm[k] * dropped;
-            re[k] = reduction + rotRe[k] * shiftedRe - rotIm[k] * shiftedIm;
-            im[k] = rotRe[k] * shiftedIm + rotIm[k] * shiftedRe;
+            const auto inRe = reduction - wrapRe[k] * out;
+            const auto inIm = wrapIm[k] * out;
+            const auto nextRe = (rotRe[k] * re[k] - rotIm[k] * im[k]) + inRe;
+            im[k] = (rotRe[k] * im[k] + rotIm[k] * re[k]) - inIm;
+            re[k] = nextRe;
         }
-
-        if (++sinceRebuild >= rebuildInterval)
-        {
-            ringIndex = ringAt;
-            rebuildSums();
-            re = sumRe;
-            im = sumIm;
-            sinceRebuild = 0;
-        }
-
         const auto smoothed =
             (windowTerms[0] * re[0] + windowTerms[1] * re[1] + windowTerms[2] * re[2] + windowTerms[3] * re[3]) *
             normalisation;
-
-        ringAt = ringAt == 0 ? n - 1 : ringAt - 1;
-
-        const auto delayed = (double)line[delayAt];
-        line[delayAt] = (Sample)x; // x came in as a Sample
-        delayAt = delayAt + 1 == n ? 0 : delayAt + 1;
-
-        samples[i] = (Sample)((1.0 - smoothed) * delayed);
+        const auto gain = 1.0 - smoothed;
+        for (size_t lane = 0; lane < Lanes; ++lane)
+            gains[lane][i] = laneOf (gain, lane);
     }
 
-    for (size_t k = 0; k < 4; ++k)
-        releaseStages[k].state = stage[k];
-    sumRe = re;
-    sumIm = im;
-    ringIndex = ringAt;
-    delayIndex = delayAt;
-    unityTargets = unity;
-    quietReductions = quiet;
-    samplesSinceRebuild = sinceRebuild;
+    // The delay line, per channel, and the rebuild of the sums (at the end of the piece in which it falls
+    // due, from the ring as it stands then).
+    for (size_t lane = 0; lane < Lanes; ++lane)
+    {
+        auto& channel = *channels[lane];
+        Sample* const line = channel.delayLine.data();
+        Sample* const io = samples[lane];
+        auto at = channel.delayIndex;
+        for (size_t i = 0; i < numSamples;)
+        {
+            // A run up to the line's end, without a test of the position per sample.
+            const auto run = std::min (numSamples - i, n - at);
+            Sample* __restrict const lineRun = line + at;
+            Sample* __restrict const ioRun = io + i;
+            const double* __restrict const gainRun = gains[lane] + i;
+            for (size_t j = 0; j < run; ++j)
+            {
+                const auto delayed = (double)lineRun[j];
+                lineRun[j] = ioRun[j];
+                ioRun[j] = (Sample)(gainRun[j] * delayed);
+            }
+            i += run;
+            at = at + run == n ? 0 : at + run;
+        }
+        channel.delayIndex = at;
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            channel.sumRe[k] = laneOf (re[k], lane);
+            channel.sumIm[k] = laneOf (im[k], lane);
+        }
+        channel.samplesSinceRebuild += (int)numSamples;
+        if (channel.samplesSinceRebuild >= channel.rebuildInterval)
+        {
+            // rebuildSums reads the window from the newest entry on, one place after the next write.
+            const auto next = channel.ringIndex;
+            channel.ringIndex = next + 1 == n ? 0 : next + 1;
+            channel.rebuildSums();
+            channel.ringIndex = next;
+        }
+    }
 }
 
 template <typename Sample> void BasicBrumoLimiterChannel<Sample>::rebuildSums() noexcept

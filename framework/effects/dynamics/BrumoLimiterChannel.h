@@ -82,6 +82,20 @@ public:
 
     size_t getLength() const noexcept { return length; }
 
+    /** True when two queues of one length hold their targets split alike between the stacks. */
+    static bool alike (const SlidingMinimum& a, const SlidingMinimum& b) noexcept
+    {
+        return a.length == b.length && a.inSize == b.inSize && a.outSize == b.outSize;
+    }
+
+    /** Refills the queue with targets of 1, split between the stacks as other's are (audio thread). A queue
+        that holds only targets of 1 gives the same minima afterwards. */
+    void resetLike (const SlidingMinimum& other) noexcept;
+
+    /** As a.push and b.push on each pair of targets in turn, each target replaced by its minimum, for two alike
+        queues, which stay alike: both queues' steps run in the two lanes of a vector. Audio thread. */
+    static void pushPair (SlidingMinimum& a, SlidingMinimum& b, double* targetsA, double* targetsB, size_t n) noexcept;
+
 private:
     std::vector<double> inStack, outStack;
     size_t inSize = 0, outSize = 0, length = 0;
@@ -137,6 +151,11 @@ public:
     Sample process (Sample x) noexcept;
     /** Limits a run of samples in place, as process (Sample) on each in turn (audio thread). */
     void process (Sample* samples, size_t numSamples) noexcept;
+    /** Limits two channels' runs of numSamples at once (audio thread), with the same result as
+        first.process (firstSamples, numSamples) and second.process (secondSamples, numSamples): where both
+        are limiting, their release stages and smoothing run side by side in the two lanes of a vector. */
+    static void processPair (BasicBrumoLimiterChannel& first, BasicBrumoLimiterChannel& second, Sample* firstSamples,
+                             Sample* secondSamples, size_t numSamples) noexcept;
 
     /** Clears everything a NaN could have reached or that a restart should forget: delay line and ring to 0,
         targets to 1, release states to 1. */
@@ -152,9 +171,11 @@ public:
     std::array<ReleaseStage, 4> releaseStages;
 
 private:
-    /** The full computation for a run of at most maximumPieceLength samples, in place, with the state held
-        in locals. */
-    void processActive (Sample* samples, size_t numSamples) noexcept;
+    /** The full computation for a run of at most maximumPieceLength samples of each of Lanes channels of one
+        look-ahead, in place, with the state held in locals. */
+    template <size_t Lanes>
+    static void processActive (const std::array<BasicBrumoLimiterChannel*, Lanes>& channels,
+                               const std::array<Sample*, Lanes>& samples, size_t numSamples) noexcept;
     /** Passes a piece through the delay line alone when the channel is idle and no sample of it exceeds the
         ceiling; otherwise ends any idle stretch and returns false. */
     bool passIdle (Sample* samples, size_t numSamples) noexcept;
@@ -181,7 +202,7 @@ private:
     // Sliding sums A_k = sum_j e^(i k w j) r_j of the reductions r_j of j samples ago, k = 0..3, as real and
     // imaginary parts (plain arithmetic: the library's complex product checks for NaN on every call).
     std::array<double, 4> sumRe{}, sumIm{};
-    std::array<double, 4> rotationRe{}, rotationIm{}, tailRe{}, tailIm{};
+    std::array<double, 4> rotationRe{}, rotationIm{}, wrapRe{}, wrapIm{}; // z_k and z_k^N
     std::vector<double> tableRe, tableIm; // e^(i k w j), k = 1..3, j = 0..N-1, for the rebuild
     double normalisation = 1.0;
     int samplesSinceRebuild = 0;

@@ -63,16 +63,24 @@ void MorphBrumoLimiter::process (const juce::dsp::ProcessContextReplacing<float>
 
     const auto numChannels = juce::jmin (block.getNumChannels(), channels.size());
     const auto n = block.getNumSamples();
+    // Channels in pairs (their release stages and smoothing share the lanes of a vector), an odd one alone.
+    for (size_t ch = 0; ch < numChannels; ch += 2)
+    {
+        if (ch + 1 < numChannels)
+            BasicBrumoLimiterChannel<float>::processPair (channels[ch], channels[ch + 1], block.getChannelPointer (ch),
+                                                          block.getChannelPointer (ch + 1), n);
+        else
+            channels[ch].process (block.getChannelPointer (ch), n);
+    }
+
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        auto& limiter = channels[ch];
-        auto* samples = block.getChannelPointer (ch);
-        limiter.process (samples, n);
+        const auto* samples = block.getChannelPointer (ch);
         int nonFinite = 0; // an int and a select, a reduction the compiler vectorises
         for (size_t i = 0; i < n; ++i)
             nonFinite |= std::isfinite (samples[i]) ? 0 : 1;
         if (nonFinite != 0)
-            limiter.clearState(); // a NaN or infinity has passed through the delay line; start clean
+            channels[ch].clearState(); // a NaN or infinity has passed through the delay line; start clean
     }
 
     const auto after = ChannelLevels::measure (block, measureChannel1);

@@ -56,7 +56,6 @@ void PeakCompressor::update() noexcept
 void PeakCompressor::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto channels = juce::jmin (block.getNumChannels(), (size_t)envelope.getNumChannels());
-    const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
-    processFeedForward (PeakDetector{envelope}, law, block, block, channels, {});
+    processFeedForward (PeakDetector{envelope}, getGainLaw(), block, block, channels, {});
 }
 } // namespace orvane::dynamics

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/effects/dynamics/GainLaw.h"
 #include "framework/effects/dynamics/LevelFollower.h"
 
 namespace orvane::dynamics
@@ -34,6 +35,10 @@ public:
 
     /** Compresses the block in place (audio thread). */
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** The level follower and the gain law process uses, for a caller that runs them in its own loops. */
+    LevelFollower& getEnvelope() noexcept { return envelope; }
+    GainLaw getGainLaw() const noexcept { return {threshold, thresholdInverse, ratioInverse - 1.0f}; }
 
 private:
     void update() noexcept;

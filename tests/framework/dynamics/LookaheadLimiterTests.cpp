@@ -137,6 +137,58 @@ TEST (LookaheadLimiter, AgreesWithTheDirectFormInBlocksOfAnySizeOnSignalAndSilen
     }
 }
 
+TEST (LookaheadLimiter, PairAgreesWithTheDirectFormThroughParameterChanges)
+{
+    // Two channels through processPair in blocks of odd sizes, the ceiling and the release changed between
+    // blocks, each channel against its own direct form: loud noise, quiet noise, silence, and one channel
+    // limited while the other rests. The run is long enough for the sliding sums to be rebuilt.
+    for (const size_t n : {1u, 97u, 240u})
+    {
+        const auto slow = 1.0 - std::exp (-1.0 / 2400.0), fast = 1.0 - std::exp (-1.0 / 48.0);
+        auto first = makeChannel (n, 0.5, slow), second = makeChannel (n, 0.5, slow);
+        ReferenceLimiter firstReference (n, 0.5, slow), secondReference (n, 0.5, slow);
+        juce::Random random (23);
+        std::vector<double> a (997), b (997);
+        double worst = 0.0;
+        size_t position = 0;
+        for (int block = 0; block < 100; ++block)
+        {
+            const auto size = (size_t)(1 + (block * 131) % 997);
+            const auto ceiling = block % 20 < 12 ? 0.5 : 0.25;
+            const auto coefficient = block % 14 < 7 ? slow : fast;
+            for (auto* channel : {&first, &second})
+            {
+                channel->ceiling = ceiling;
+                for (auto& stage : channel->releaseStages)
+                    stage.coefficient = coefficient;
+            }
+            for (auto* reference : {&firstReference, &secondReference})
+            {
+                reference->ceiling = ceiling;
+                for (auto& stage : reference->stages)
+                    stage.second = coefficient;
+            }
+
+            for (size_t i = 0; i < size; ++i, ++position)
+            {
+                const auto noise = random.nextDouble() * 2.0 - 1.0;
+                const auto stretch = position / 9000 % 4;
+                a[i] = stretch == 3 ? 0.0 : noise * (stretch == 1 ? 0.1 : 1.5);
+                b[i] = stretch == 2 ? noise * 2.0 : (stretch == 0 ? 0.0 : noise * 0.05);
+            }
+            std::vector<double> inA (a.begin(), a.begin() + (std::ptrdiff_t)size),
+                inB (b.begin(), b.begin() + (std::ptrdiff_t)size);
+            BrumoLimiterChannel::processPair (first, second, a.data(), b.data(), size);
+            for (size_t i = 0; i < size; ++i)
+            {
+                worst = std::max (worst, std::abs (a[i] - firstReference.process (inA[i])));
+                worst = std::max (worst, std::abs (b[i] - secondReference.process (inB[i])));
+            }
+        }
+        EXPECT_LT (worst, 1.0e-9) << "look-ahead " << n;
+    }
+}
+
 TEST (LookaheadLimiter, WindowSumsMatchTheirClosedForms)
 {
     EXPECT_NEAR (makeChannel (1, 1.0, 1.0).getWindowSum(), (0.35875 - 0.48829 + 0.14128 - 0.01168) / 0.35875, 1e-12);
@@ -226,4 +278,69 @@ TEST (LookaheadLimiter, ChangingTheLookaheadKeepsTheNewestSamples)
     EXPECT_NEAR (channel.process (0.0), 0.05, 1e-12);
     channel.setLookaheadSamples (4); // unchanged: nothing is cleared
     EXPECT_NEAR (channel.process (0.0), 0.06, 1e-12);
+}
+
+namespace
+{
+/** Two channels through processPair and two through process alone, over the same blocks: one channel is
+    limited in bursts, the other is quiet except for its own bursts (so one is idle while the other limits),
+    both have silent stretches, the blocks have odd sizes, and ceiling and release change between blocks. */
+template <typename Sample> void checkPairMatchesSingleChannels (size_t firstLength, size_t secondLength)
+{
+    using Channel = BasicBrumoLimiterChannel<Sample>;
+    Channel pairFirst, pairSecond, aloneFirst, aloneSecond;
+    for (auto* channel : {&pairFirst, &pairSecond, &aloneFirst, &aloneSecond})
+        channel->sampleRate = 48000.0;
+    pairFirst.setLookaheadSamples (firstLength);
+    aloneFirst.setLookaheadSamples (firstLength);
+    pairSecond.setLookaheadSamples (secondLength);
+    aloneSecond.setLookaheadSamples (secondLength);
+
+    juce::Random random (5);
+    std::vector<Sample> first (997), second (997), expectedFirst (997), expectedSecond (997);
+    size_t position = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        const auto size = (size_t)(1 + (block * 37) % 997);
+        const auto ceiling = block % 50 < 25 ? 0.5 : 0.2;
+        const auto releaseMs = block % 30 < 10 ? 1.0 : 5.0; // short: quiet stretches come to rest
+        for (auto* channel : {&pairFirst, &pairSecond, &aloneFirst, &aloneSecond})
+        {
+            channel->ceiling = ceiling;
+            channel->setReleaseMilliseconds (releaseMs);
+        }
+
+        for (size_t i = 0; i < size; ++i, ++position)
+        {
+            const auto noise = random.nextDouble() * 2.0 - 1.0;
+            const auto phase = position / 20000 % 4;
+            first[i] = (Sample)(phase == 3 ? 0.0 : noise * (phase == 1 ? 0.1 : 1.5));
+            second[i] = (Sample)(position / 15000 % 3 == 2 ? noise * 2.0 : (phase == 0 ? 0.0 : noise * 0.05));
+        }
+        expectedFirst = first;
+        expectedSecond = second;
+
+        Channel::processPair (pairFirst, pairSecond, first.data(), second.data(), size);
+        aloneFirst.process (expectedFirst.data(), size);
+        aloneSecond.process (expectedSecond.data(), size);
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            ASSERT_EQ (first[i], expectedFirst[i]) << "block " << block << ", sample " << i;
+            ASSERT_EQ (second[i], expectedSecond[i]) << "block " << block << ", sample " << i;
+        }
+    }
+}
+} // namespace
+
+TEST (LookaheadLimiter, PairOfChannelsGivesExactlyWhatEachGivesAlone)
+{
+    // The lanes of a pair run the same arithmetic as a lone channel: the results are bit-identical, on
+    // limiting, quiet and silent stretches, across the sums' rebuilds (the run passes many rebuild
+    // intervals) and with one channel idle while the other limits. Channels of different look-aheads
+    // run one after the other.
+    checkPairMatchesSingleChannels<float> (240, 240);
+    checkPairMatchesSingleChannels<double> (240, 240);
+    checkPairMatchesSingleChannels<float> (1, 1);
+    checkPairMatchesSingleChannels<double> (33, 32);
 }

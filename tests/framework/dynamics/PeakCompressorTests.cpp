@@ -100,3 +100,70 @@ TEST (StagedLimiter, GivesJucesLimiterOutputWithinItsGainLawsTolerance)
                     << thresholdDb << " dB, block " << block << ", channel " << ch << ", sample " << i;
     }
 }
+
+TEST (StagedLimiter, FollowsBothStagesTogetherExactlyAsOneAfterTheOther)
+{
+    // The limiter runs both stages' followers side by side, the second a piece behind: its output must be
+    // bit-identical to the two compressors run one after the other, then the make-up volume and the clip.
+    // One, two and three channels (a pair and a lone one); blocks of odd lengths, shorter and longer than a
+    // piece; loud, quiet and silent stretches; threshold and release moved between blocks.
+    for (const juce::uint32 channels : {1u, 2u, 3u})
+    {
+        const juce::dsp::ProcessSpec spec{48000.0, 2000, channels};
+        orvane::dynamics::StagedLimiter ours;
+        ours.prepare (spec);
+
+        PeakCompressor first, second;
+        first.prepare (spec);
+        second.prepare (spec);
+        first.setThreshold (-10.0f);
+        first.setRatio (4.0f);
+        first.setAttack (2.0f);
+        first.setRelease (200.0f);
+        second.setRatio (1000.0f);
+        second.setAttack (0.001f);
+        const auto makeUp = [] (float thresholdDb)
+        {
+            auto gain = static_cast<float> (std::pow (10.0, 10.0 * (1.0 - 0.25) / 40.0));
+            return gain * juce::Decibels::decibelsToGain (-thresholdDb, -100.0f);
+        };
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> volume;
+        volume.setTargetValue (makeUp (-10.0f)); // the threshold before the first change, at which it starts
+        volume.reset (48000.0, 0.001);
+
+        juce::Random random (17);
+        const auto numChannels = (int)channels;
+        juce::AudioBuffer<float> a (numChannels, 2000), b (numChannels, 2000);
+        for (int block = 0; block < 60; ++block)
+        {
+            const auto thresholdDb = block < 30 ? -12.0f : -4.0f - (float)(block % 7);
+            const auto releaseMs = block % 4 == 0 ? 10.0f : 150.0f;
+            ours.setThreshold (thresholdDb);
+            ours.setRelease (releaseMs);
+            second.setThreshold (thresholdDb);
+            second.setRelease (releaseMs);
+            volume.setTargetValue (makeUp (thresholdDb));
+
+            const auto n = block % 5 == 0 ? 2000 : 1 + (block * 97) % 700;
+            const auto level = block % 9 == 4 ? 0.0f : (block % 3 == 0 ? 0.02f : 1.8f);
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    a.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * level * (ch == 1 ? 0.5f : 1.0f));
+            b.makeCopyOf (a);
+
+            auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t)n);
+            auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t)n);
+            ours.process (blockA);
+            first.process (blockB);
+            second.process (blockB);
+            blockB.multiplyBy (volume);
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::clip (b.getWritePointer (ch), b.getReadPointer (ch), -1.0f, 1.0f, n);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                        << channels << " channels, block " << block << ", channel " << ch << ", sample " << i;
+        }
+    }
+}
