@@ -23,6 +23,21 @@ inline float saturateSample (float x, float k, float inverseClipperAtK) noexcept
     u = waveshapers::choose (largestClipperArgument < u, largestClipperArgument, u);
     return waveshapers::padeTanh (u) * inverseClipperAtK;
 }
+
+// The saturation runs on every line output (two a sample): on processors with AVX2 a second copy of
+// its loop, chosen once at load time, runs eight samples at a time instead of four. The copy has no
+// FMA, so it does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_SATURATION_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_SATURATION_LOOP_CLONES
+#endif
+
+ORVANE_SATURATION_LOOP_CLONES void saturateSamples (float* samples, int numSamples, float k, float inverseClipperAtK) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = saturateSample (samples[i], k, inverseClipperAtK);
+}
 } // namespace
 
 PingPongDelay::PingPongDelay() : PingPongDelay (Options {}) {}
@@ -131,9 +146,7 @@ float PingPongDelay::saturate (float x, float k, float inverseClipperAtK) noexce
 
 void PingPongDelay::saturateRun (float* samples, int numSamples) const noexcept
 {
-    const auto k = steepness, inverseClipperAtK = inverseClipperAtSteepness;
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = saturateSample (samples[i], k, inverseClipperAtK);
+    saturateSamples (samples, numSamples, steepness, inverseClipperAtSteepness);
 }
 
 int PingPongDelay::syncedDelaySamples (double rate, int noteIndex) noexcept
@@ -159,7 +172,7 @@ void PingPongDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
         processChunk (block.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start)));
 }
 
-void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept
+ORVANE_SATURATION_LOOP_CLONES void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept
 {
     const auto numSamples = static_cast<int> (wet.getNumSamples());
 
@@ -197,7 +210,9 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
     // first and saturated together, its outputs and feedback follow, then its inputs are pushed: the same
     // values as sample by sample.
     constexpr int longestStretch = 64;
-    float a[longestStretch], b[longestStretch];
+    float reads[2 * longestStretch];
+    float* const a = reads;
+    float* const b = reads + longestStretch;
 
     for (int start = 0; start < numSamples;)
     {
@@ -236,6 +251,10 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
             lines.push (rightLine, right[start] - rightFeedback);
             a[0] = saturateSample (lines.read (leftLine, leftDelay), steepness, inverseClipperAtSteepness);
             b[0] = saturateSample (lines.read (rightLine, rightDelay), steepness, inverseClipperAtSteepness);
+        }
+        else if (length == longestStretch)
+        {
+            saturateRun (a, 2 * longestStretch); // b follows a
         }
         else
         {
