@@ -136,26 +136,49 @@ void ChainDryWetMixer::push (const juce::dsp::AudioBlock<const float>& drySample
     if (validHistory < historySize && kept == n)
         clearStaleHistory();
 
+    if (kept < n)
+    {
+        // History only, the dry block is never read: its newest samples go to the ring, and the
+        // all-pass state takes the last delayed dry sample, as below.
+        dryReadPosition = start - delaySamples < 0 ? start - delaySamples + historySize : start - delaySamples;
+        auto keptStart = start + (n - kept);
+        if (keptStart >= historySize)
+            keptStart -= historySize;
+        auto last = dryReadPosition + n - 1; // below twice the ring's size
+        if (last >= historySize)
+            last -= historySize;
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto* ring = history.getWritePointer (static_cast<int> (ch));
+            const auto* in = drySamples.getChannelPointer (ch) + (n - kept);
+            const auto firstPart = std::min (kept, historySize - keptStart);
+            if (kept <= 16) // a few samples (the usual case, no latency): no library call
+            {
+                for (int i = 0; i < firstPart; ++i)
+                    ring[keptStart + i] = in[i];
+                for (int i = firstPart; i < kept; ++i)
+                    ring[i - firstPart] = in[i];
+            }
+            else
+            {
+                std::copy (in, in + firstPart, ring + keptStart);
+                std::copy (in + firstPart, in + kept, ring);
+            }
+            allpassState[ch] = ring[last];
+        }
+        validHistory = kept;
+        writePosition = start + n >= historySize ? start + n - historySize : start + n; // n never exceeds the ring
+        return;
+    }
+
     for (size_t ch = 0; ch < channels; ++ch)
     {
         auto* ring = history.getWritePointer (static_cast<int> (ch));
         const auto* in = drySamples.getChannelPointer (ch);
 
-        auto keptStart = start + (n - kept);
-        if (keptStart >= historySize)
-            keptStart -= historySize;
-        const auto firstPart = std::min (kept, historySize - keptStart);
-        if (kept <= 16)
-        {
-            // A history-only push keeps a few samples: a plain loop, no library call.
-            for (int i = 0; i < kept; ++i)
-                ring[keptStart + i < historySize ? keptStart + i : keptStart + i - historySize] = in[n - kept + i];
-        }
-        else
-        {
-            std::copy (in + (n - kept), in + (n - kept) + firstPart, ring + keptStart);
-            std::copy (in + (n - kept) + firstPart, in + n, ring);
-        }
+        const auto firstPart = std::min (n, historySize - start);
+        std::copy (in, in + firstPart, ring + start);
+        std::copy (in + firstPart, in + n, ring);
 
         auto* out = delayedDry.getWritePointer (static_cast<int> (ch));
         auto& state = allpassState[ch];
