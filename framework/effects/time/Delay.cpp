@@ -42,7 +42,12 @@ ORVANE_SATURATION_LOOP_CLONES void saturateSamples (float* samples, int numSampl
 
 PingPongDelay::PingPongDelay() : PingPongDelay (Options {}) {}
 
-PingPongDelay::PingPongDelay (Options newOptions) : options (newOptions) { setRepeatsDb (0.8f); }
+PingPongDelay::PingPongDelay (Options newOptions) : options (newOptions)
+{
+    setRepeatsDb (0.8f);
+    dryVolume.setCurrentAndTargetValue (0.0f);
+    wetVolume.setCurrentAndTargetValue (1.0f);
+}
 
 void PingPongDelay::TimeGlide::prepare (double sampleRate, double cutoffHz) noexcept
 {
@@ -85,7 +90,10 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec, int newLineSamp
     feedbackGain.reset (sampleRate, options.feedbackRampSeconds);
     if (options.dryWetMixer)
     {
-        mixer.prepare (spec);
+        dryBlock.setSize (static_cast<int> (spec.numChannels), static_cast<int> (spec.maximumBlockSize), false, true, false);
+        // As JUCE's mixer: the volumes jump to the proportion last set (fully wet before any), and a
+        // different proportion of this delay ramps in from there.
+        resetMixer();
         setMix (mix);
     }
     prepared = true;
@@ -99,7 +107,7 @@ void PingPongDelay::reset()
     leftFeedback = rightFeedback = 0.0f;
     feedbackGain.reset (sampleRate, options.feedbackRampSeconds);
     if (options.dryWetMixer)
-        mixer.reset();
+        resetMixer();
 }
 
 double PingPongDelay::leftTarget() const noexcept
@@ -128,7 +136,8 @@ void PingPongDelay::setRepeatsDb (float newRepeatsDb) noexcept
 void PingPongDelay::setMix (float newMix) noexcept
 {
     mix = juce::jlimit (0.0f, 1.0f, newMix);
-    mixer.setWetMixProportion (mix);
+    dryVolume.setTargetValue (1.0f - mix);
+    wetVolume.setTargetValue (mix);
 }
 
 void PingPongDelay::setDrive (float newDrive) noexcept
@@ -147,6 +156,50 @@ float PingPongDelay::saturate (float x, float k, float inverseClipperAtK) noexce
 void PingPongDelay::saturateRun (float* samples, int numSamples) const noexcept
 {
     saturateSamples (samples, numSamples, steepness, inverseClipperAtSteepness);
+}
+
+void PingPongDelay::resetMixer() noexcept
+{
+    // Both volumes jump to their targets; a ramp takes 0.05 s from then on.
+    dryVolume.reset (sampleRate, 0.05);
+    wetVolume.reset (sampleRate, 0.05);
+}
+
+void PingPongDelay::pushDry (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (dryBlock.getNumChannels()));
+    for (size_t ch = 0; ch < channels; ++ch)
+        std::copy (block.getChannelPointer (ch), block.getChannelPointer (ch) + block.getNumSamples(),
+                   dryBlock.getWritePointer (static_cast<int> (ch)));
+}
+
+void PingPongDelay::mixWet (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (dryBlock.getNumChannels()));
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+    if (! wetVolume.isSmoothing() && ! dryVolume.isSmoothing())
+    {
+        // out x wet + dry x dry: the products and the sum of the scaled copies below, in one pass.
+        const auto wetGain = wetVolume.getTargetValue(), dryGain = dryVolume.getTargetValue();
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto* out = block.getChannelPointer (ch);
+            const auto* dry = dryBlock.getReadPointer (static_cast<int> (ch));
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto wetPart = out[i] * wetGain;
+                const auto dryPart = dry[i] * dryGain;
+                out[i] = wetPart + dryPart;
+            }
+        }
+        return;
+    }
+
+    // Ramping: JUCE's per-sample steps (one step a sample across the channels).
+    block.multiplyBy (wetVolume);
+    auto dry = juce::dsp::AudioBlock<float> (dryBlock).getSubsetChannelBlock (0, channels).getSubBlock (0, block.getNumSamples());
+    dry.multiplyBy (dryVolume);
+    block.getSubsetChannelBlock (0, channels).add (dry);
 }
 
 int PingPongDelay::syncedDelaySamples (double rate, int noteIndex) noexcept
@@ -203,7 +256,7 @@ ORVANE_SATURATION_LOOP_CLONES void PingPongDelay::processChunk (const juce::dsp:
     }
 
     if (options.dryWetMixer)
-        mixer.pushDrySamples (wet);
+        pushDry (wet);
 
     // Sample by sample each line takes its input and feedback, then is read. Where both reads of a stretch
     // reach only samples pushed before the stretch (delays of a sample or more), the stretch's reads are made
@@ -326,6 +379,6 @@ ORVANE_SATURATION_LOOP_CLONES void PingPongDelay::processChunk (const juce::dsp:
     }
 
     if (options.dryWetMixer)
-        mixer.mixWetSamples (wet);
+        mixWet (wet);
 }
 } // namespace orvane
