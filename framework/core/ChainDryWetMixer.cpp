@@ -1,6 +1,7 @@
 #include "framework/core/ChainDryWetMixer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orvane
 {
@@ -34,6 +35,9 @@ void ChainDryWetMixer::reset()
     delayedDry.clear();
     std::fill (allpassState.begin(), allpassState.end(), 0.0f);
     writePosition = 0;
+    validHistory = historySize;
+    historyOnly = false;
+    mixHeldBack = false;
     dryReadPosition = 0;
     dryInRing = false;
     pendingSamples = 0;
@@ -42,9 +46,20 @@ void ChainDryWetMixer::reset()
 
 void ChainDryWetMixer::setWetMixProportion (float newWetMixProportion)
 {
-    mix = juce::jlimit (0.0f, 1.0f, newWetMixProportion);
+    auto newMix = juce::jlimit (0.0f, 1.0f, newWetMixProportion);
     if (std::isnan (newWetMixProportion))
-        mix = 1.0f;
+        newMix = 1.0f;
+
+    // This block's dry samples were not kept: the dry path stays silent until the next push.
+    mixHeldBack = historyOnly && newMix != 1.0f;
+    heldBackMix = newMix;
+    if (! mixHeldBack)
+        applyWetMixProportion (newMix);
+}
+
+void ChainDryWetMixer::applyWetMixProportion (float newMix)
+{
+    mix = newMix;
     dryVolume.setTargetValue (1.0f - mix);
     wetVolume.setTargetValue (mix);
 }
@@ -72,6 +87,35 @@ void ChainDryWetMixer::updateDelay() noexcept
 
 void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples)
 {
+    historyOnly = false;
+    if (std::exchange (mixHeldBack, false))
+        applyWetMixProportion (heldBackMix);
+    push (drySamples, false);
+}
+
+void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples, float wetMixProportion)
+{
+    historyOnly = false;
+    mixHeldBack = false;
+    setWetMixProportion (wetMixProportion);
+    push (drySamples, true);
+}
+
+void ChainDryWetMixer::clearStaleHistory() noexcept
+{
+    const auto stale = historySize - validHistory;
+    for (int ch = 0; ch < history.getNumChannels(); ++ch)
+    {
+        auto* ring = history.getWritePointer (ch);
+        const auto firstPart = std::min (stale, historySize - writePosition); // the oldest samples first
+        std::fill (ring + writePosition, ring + writePosition + firstPart, 0.0f);
+        std::fill (ring, ring + (stale - firstPart), 0.0f);
+    }
+    validHistory = historySize;
+}
+
+void ChainDryWetMixer::push (const juce::dsp::AudioBlock<const float>& drySamples, bool mayKeepHistoryOnly) noexcept
+{
     const auto channels = std::min (drySamples.getNumChannels(), static_cast<size_t> (history.getNumChannels()));
     const auto samples = std::min (drySamples.getNumSamples(), static_cast<size_t> (delayedDry.getNumSamples()));
     pendingChannels = channels;
@@ -84,6 +128,48 @@ void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> 
     const auto integerDelay = delayFrac == 0.0f || alpha == 0.0f;
     dryInRing = integerDelay;
     const auto delaySamples = delayFrac == 0.0f ? delayInt : delayInt + 1; // whole-sample delay of the plain path
+
+    // Unheard, the block needs keeping only as far as a later block's delayed dry (and the all-pass
+    // state read below) reaches back: the newest delaySamples + 1 samples.
+    historyOnly = mayKeepHistoryOnly && integerDelay && ! dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f;
+    const auto kept = historyOnly ? std::min (n, delaySamples + 1) : n;
+    if (validHistory < historySize && kept == n)
+        clearStaleHistory();
+
+    if (kept < n)
+    {
+        // History only, the dry block is never read: its newest samples go to the ring, and the
+        // all-pass state takes the last delayed dry sample, as below.
+        dryReadPosition = start - delaySamples < 0 ? start - delaySamples + historySize : start - delaySamples;
+        auto keptStart = start + (n - kept);
+        if (keptStart >= historySize)
+            keptStart -= historySize;
+        auto last = dryReadPosition + n - 1; // below twice the ring's size
+        if (last >= historySize)
+            last -= historySize;
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto* ring = history.getWritePointer (static_cast<int> (ch));
+            const auto* in = drySamples.getChannelPointer (ch) + (n - kept);
+            const auto firstPart = std::min (kept, historySize - keptStart);
+            if (kept <= 16) // a few samples (the usual case, no latency): no library call
+            {
+                for (int i = 0; i < firstPart; ++i)
+                    ring[keptStart + i] = in[i];
+                for (int i = firstPart; i < kept; ++i)
+                    ring[i - firstPart] = in[i];
+            }
+            else
+            {
+                std::copy (in, in + firstPart, ring + keptStart);
+                std::copy (in + firstPart, in + kept, ring);
+            }
+            allpassState[ch] = ring[last];
+        }
+        validHistory = kept;
+        writePosition = start + n >= historySize ? start + n - historySize : start + n; // n never exceeds the ring
+        return;
+    }
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
@@ -104,7 +190,10 @@ void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> 
             dryReadPosition = start - delaySamples;
             if (dryReadPosition < 0)
                 dryReadPosition += historySize;
-            state = ring[(dryReadPosition + n - 1) % historySize];
+            auto last = dryReadPosition + n - 1; // below twice the ring's size
+            if (last >= historySize)
+                last -= historySize;
+            state = ring[last];
             continue;
         }
 
@@ -121,11 +210,13 @@ void ChainDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> 
         }
     }
 
-    writePosition = (start + n) % historySize;
+    validHistory = kept == n ? std::min (historySize, validHistory + n) : kept;
+    writePosition = start + n >= historySize ? start + n - historySize : start + n; // n never exceeds the ring
 }
 
 void ChainDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock)
 {
+    historyOnly = false; // a proportion set from here on is for the next block
     if (wetVolume.isSmoothing() || wetVolume.getTargetValue() != 1.0f)
         inOutBlock.multiplyBy (wetVolume);
 

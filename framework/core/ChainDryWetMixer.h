@@ -11,7 +11,14 @@ namespace orvane
     the effects is delayed by the wet latency (an all-pass interpolated fraction, as JUCE's Thiran
     delay line does) and mixed after them as dry x (1 - w) + wet x w, both volumes ramped over
     0.05 s. An integer latency, the case every product uses, reads the dry block straight from the
-    history instead of a per-sample delay line, which makes the mixer several times cheaper. */
+    history instead of a per-sample delay line, which makes the mixer several times cheaper.
+
+    A caller that knows the block's proportion before its effects run passes it with the push: while
+    the dry path is silent (fully wet, the volumes settled, a whole-sample latency) the push then
+    keeps only the newest samples a later block's delayed dry can reach at the present latency, and
+    a proportion set after such a push that would make the dry path heard takes effect with the
+    next push. History the latency reaches only after it grew during such a stretch reads as
+    silence (it was never kept). */
 class ChainDryWetMixer
 {
 public:
@@ -22,7 +29,9 @@ public:
     /** Clears the history and jumps both volumes to their targets. */
     void reset();
 
-    /** The wet proportion, clamped to 0..1. Any thread that owns the mixer's processing. */
+    /** The wet proportion, clamped to 0..1 (NaN gives 1). Any thread that owns the mixer's
+        processing. After a push that kept only the history (see above) a proportion below 1 waits
+        for the next push. */
     void setWetMixProportion (float newWetMixProportion);
     /** The delay of the dry path in samples, clamped to 0..the maximum given at construction. */
     void setWetLatency (float wetLatencyInSamples);
@@ -31,10 +40,17 @@ public:
 
     /** Takes the dry block (at most the prepared block size is kept). Audio thread. */
     void pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples);
+    /** Sets the block's wet proportion (setWetMixProportion), then takes the dry block, keeping only
+        the history while the dry path is silent. Audio thread. */
+    void pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples, float wetMixProportion);
     /** Scales the block by the wet volume and adds the delayed dry block scaled by the dry volume. Audio thread. */
     void mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock);
 
 private:
+    void applyWetMixProportion (float newMix);
+    void push (const juce::dsp::AudioBlock<const float>& drySamples, bool mayKeepHistoryOnly) noexcept;
+    /** Zeroes the part of the ring older than validHistory, which then spans the whole ring. */
+    void clearStaleHistory() noexcept;
     void updateDelay() noexcept;
     static void addScaled (float* out, const float* dry, float volume, int numSamples) noexcept;
 
@@ -53,6 +69,11 @@ private:
     juce::AudioBuffer<float> delayedDry;
     std::vector<float> allpassState;
     size_t pendingSamples = 0, pendingChannels = 0;
+    // How many of the newest ring samples hold the input (or the silence after a reset).
+    int validHistory = 0;
+    // The last push kept only the history; a proportion that would make the dry heard is held back.
+    bool historyOnly = false, mixHeldBack = false;
+    float heldBackMix = 1.0f;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
 };

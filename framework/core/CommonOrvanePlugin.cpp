@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <climits>
+#include <utility>
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -16,33 +17,68 @@ namespace orvane
 {
 namespace
 {
-/** The largest magnitude of the samples, exactly max |x|; a NaN sample is passed over. The running
-    maxima are vector registers (a float maximum stays scalar without fast-math), four of them side
-    by side so that no step waits on the one before; on processors with AVX eight samples a
-    register, chosen at run time, else four. The order of the samples can't change a maximum: every
-    path gives the same value. */
+/** The largest magnitudes of two channels, exactly max |x| of each; a NaN sample is passed over. The
+    running maxima are vector registers (a float maximum stays scalar without fast-math), four per
+    channel side by side so that no step waits on the one before; on processors with AVX eight
+    samples a register, chosen at run time, else four. The order of the samples can't change a
+    maximum: every path gives the same values. second may be null (then only first is measured). */
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__ ((target ("avx"))) float peakMagnitudeAvx (const float* samples, int numSamples, int& done) noexcept
+__attribute__ ((target ("avx"))) inline float largestLane (__m256 v) noexcept
+{
+    auto m = _mm_max_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
+    m = _mm_max_ps (m, _mm_movehl_ps (m, m));
+    m = _mm_max_ss (m, _mm_shuffle_ps (m, m, 1));
+    return _mm_cvtss_f32 (m);
+}
+
+/** The running maximum peak after the eight samples there: _mm256_max_ps gives its second operand
+    when the first is NaN, so a maximum never becomes NaN. */
+__attribute__ ((target ("avx"))) inline __m256 step (const float* samples, __m256 peak) noexcept
 {
     const auto magnitudeBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    return _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples), magnitudeBits), peak);
+}
+
+__attribute__ ((target ("avx"))) int peakMagnitudesAvx (const float* first, const float* second, int numSamples,
+                                                       float& firstPeak, float& secondPeak) noexcept
+{
     auto a = _mm256_setzero_ps(), b = a, c = a, d = a;
+    auto e = a, f = a, g = a, h = a;
     int i = 0;
-    for (; i + 32 <= numSamples; i += 32)
+    if (second != nullptr)
     {
-        // _mm256_max_ps gives its second operand when the first is NaN.
-        a = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i), magnitudeBits), a);
-        b = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i + 8), magnitudeBits), b);
-        c = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i + 16), magnitudeBits), c);
-        d = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (samples + i + 24), magnitudeBits), d);
+        for (; i + 32 <= numSamples; i += 32)
+        {
+            a = step (first + i, a);
+            e = step (second + i, e);
+            b = step (first + i + 8, b);
+            f = step (second + i + 8, f);
+            c = step (first + i + 16, c);
+            g = step (second + i + 16, g);
+            d = step (first + i + 24, d);
+            h = step (second + i + 24, h);
+        }
+        for (; i + 8 <= numSamples; i += 8)
+        {
+            a = step (first + i, a);
+            e = step (second + i, e);
+        }
+        secondPeak = largestLane (_mm256_max_ps (_mm256_max_ps (e, f), _mm256_max_ps (g, h)));
     }
-    const auto wide = _mm256_max_ps (_mm256_max_ps (a, b), _mm256_max_ps (c, d));
-    float lanes[8];
-    _mm256_storeu_ps (lanes, wide);
-    float peak = 0.0f;
-    for (const auto lane : lanes)
-        peak = lane > peak ? lane : peak;
-    done = i;
-    return peak;
+    else
+    {
+        for (; i + 32 <= numSamples; i += 32)
+        {
+            a = step (first + i, a);
+            b = step (first + i + 8, b);
+            c = step (first + i + 16, c);
+            d = step (first + i + 24, d);
+        }
+        for (; i + 8 <= numSamples; i += 8)
+            a = step (first + i, a);
+    }
+    firstPeak = largestLane (_mm256_max_ps (_mm256_max_ps (a, b), _mm256_max_ps (c, d)));
+    return i;
 }
 
 bool hasAvx() noexcept
@@ -52,36 +88,53 @@ bool hasAvx() noexcept
 }
 #endif
 
-float peakMagnitude (const float* samples, int numSamples) noexcept
+float peakFrom (const float* samples, int start, int numSamples, float peak) noexcept
 {
-    int i = 0;
-    float peak = 0.0f;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (hasAvx())
-        peak = peakMagnitudeAvx (samples, numSamples, i);
-#endif
-#if defined(__SSE2__)
-    const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    auto a = _mm_set1_ps (peak), b = a, c = a, d = a;
-    for (; i + 16 <= numSamples; i += 16)
-    {
-        // _mm_max_ps gives its second operand when the first is NaN.
-        a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i), magnitudeBits), a);
-        b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i + 4), magnitudeBits), b);
-        c = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i + 8), magnitudeBits), c);
-        d = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + i + 12), magnitudeBits), d);
-    }
-    float lanes[4];
-    _mm_storeu_ps (lanes, _mm_max_ps (_mm_max_ps (a, b), _mm_max_ps (c, d)));
-    for (const auto lane : lanes)
-        peak = lane > peak ? lane : peak;
-#endif
-    for (; i < numSamples; ++i)
+    for (int i = start; i < numSamples; ++i)
     {
         const auto magnitude = std::abs (samples[i]);
         peak = magnitude > peak ? magnitude : peak;
     }
     return peak;
+}
+
+void peakMagnitudes (const float* first, const float* second, int numSamples, float& firstPeak, float& secondPeak) noexcept
+{
+    int i = 0;
+    firstPeak = secondPeak = 0.0f;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx())
+        i = peakMagnitudesAvx (first, second, numSamples, firstPeak, secondPeak);
+    else
+#endif
+    {
+#if defined(__SSE2__)
+        const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        for (auto [samples, peak] : { std::pair { first, &firstPeak }, std::pair { second, &secondPeak } })
+        {
+            if (samples == nullptr)
+                continue;
+            auto a = _mm_setzero_ps(), b = a, c = a, d = a;
+            int k = 0;
+            for (; k + 16 <= numSamples; k += 16)
+            {
+                // _mm_max_ps gives its second operand when the first is NaN.
+                a = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + k), magnitudeBits), a);
+                b = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + k + 4), magnitudeBits), b);
+                c = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + k + 8), magnitudeBits), c);
+                d = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (samples + k + 12), magnitudeBits), d);
+            }
+            float lanes[4];
+            _mm_storeu_ps (lanes, _mm_max_ps (_mm_max_ps (a, b), _mm_max_ps (c, d)));
+            for (const auto lane : lanes)
+                *peak = lane > *peak ? lane : *peak;
+            i = k;
+        }
+#endif
+    }
+    firstPeak = peakFrom (first, i, numSamples, firstPeak);
+    if (second != nullptr)
+        secondPeak = peakFrom (second, i, numSamples, secondPeak);
 }
 
 /** The C atol rule: optional blanks and sign, then the leading digits; 0 when there are none. */
@@ -490,18 +543,21 @@ void CommonOrvanePlugin::runProcessSteps (juce::AudioBuffer<float>& buffer)
 
 void CommonOrvanePlugin::tapChannelLevels (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right)
 {
-    const auto peakOf = [&buffer] (int channel)
+    float leftPeak = 0.0f, rightPeak = 0.0f;
+    if (! buffer.hasBeenCleared() && buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0)
     {
-        if (buffer.hasBeenCleared() || channel >= buffer.getNumChannels() || buffer.getNumSamples() == 0)
-            return 0.0f;
-        return peakMagnitude (buffer.getReadPointer (channel), buffer.getNumSamples());
-    };
+        const auto stereo = buffer.getNumChannels() == 2;
+        peakMagnitudes (buffer.getReadPointer (0), stereo ? buffer.getReadPointer (1) : nullptr, buffer.getNumSamples(),
+                        leftPeak, rightPeak);
+        if (! stereo)
+            rightPeak = leftPeak;
+    }
 
-    const auto leftPeak = peakOf (0);
+    // Plain stores (an exchange is a locked instruction): the readers only load the latest value.
     if (left != nullptr)
-        left->exchange (leftPeak);
+        left->store (leftPeak, std::memory_order_release);
     if (right != nullptr)
-        right->exchange (buffer.getNumChannels() == 2 ? peakOf (1) : leftPeak);
+        right->store (rightPeak, std::memory_order_release);
 }
 
 void CommonOrvanePlugin::tapChannelRms (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right)
@@ -520,9 +576,9 @@ void CommonOrvanePlugin::tapChannelRms (const juce::AudioBuffer<float>& buffer, 
 
     const auto leftRms = rmsOf (0);
     if (left != nullptr)
-        left->exchange (leftRms);
+        left->store (leftRms, std::memory_order_release);
     if (right != nullptr)
-        right->exchange (buffer.getNumChannels() == 2 ? rmsOf (1) : leftRms);
+        right->store (buffer.getNumChannels() == 2 ? rmsOf (1) : leftRms, std::memory_order_release);
 }
 
 juce::dsp::AudioBlock<float> CommonOrvanePlugin::getPreparedBlock (juce::AudioBuffer<float>& buffer) const noexcept
@@ -536,7 +592,7 @@ juce::dsp::AudioBlock<float> CommonOrvanePlugin::getPreparedBlock (juce::AudioBu
 void CommonOrvanePlugin::pushDry (juce::AudioBuffer<float>& buffer)
 {
     if (chain != nullptr && processSpec.maximumBlockSize > 0)
-        chain->dryWet.pushDrySamples (getPreparedBlock (buffer));
+        chain->dryWet.pushDrySamples (getPreparedBlock (buffer), getWetProportion());
 }
 
 void CommonOrvanePlugin::mixWet (juce::AudioBuffer<float>& buffer)

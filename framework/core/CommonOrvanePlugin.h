@@ -218,7 +218,8 @@ public:
         precision) in place of its peak. */
     static void tapChannelRms (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right);
 
-    /** Pushes the unprocessed block into the chain's dry/wet mixer (prepared channels only). */
+    /** Pushes the unprocessed block into the chain's dry/wet mixer (prepared channels only) with the
+        block's wet proportion, so that a fully wet mix keeps only the dry history it needs. */
     void pushDry (juce::AudioBuffer<float>& buffer);
     /** Mixes the processed block with the delayed dry block at getWetProportion(). */
     void mixWet (juce::AudioBuffer<float>& buffer);

@@ -23,11 +23,31 @@ inline float saturateSample (float x, float k, float inverseClipperAtK) noexcept
     u = waveshapers::choose (largestClipperArgument < u, largestClipperArgument, u);
     return waveshapers::padeTanh (u) * inverseClipperAtK;
 }
+
+// The saturation runs on every line output (two a sample): on processors with AVX2 a second copy of
+// its loop, chosen once at load time, runs eight samples at a time instead of four. The copy has no
+// FMA, so it does the same operations in the same order: its output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_SATURATION_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_SATURATION_LOOP_CLONES
+#endif
+
+ORVANE_SATURATION_LOOP_CLONES void saturateSamples (float* samples, int numSamples, float k, float inverseClipperAtK) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = saturateSample (samples[i], k, inverseClipperAtK);
+}
 } // namespace
 
 PingPongDelay::PingPongDelay() : PingPongDelay (Options {}) {}
 
-PingPongDelay::PingPongDelay (Options newOptions) : options (newOptions) { setRepeatsDb (0.8f); }
+PingPongDelay::PingPongDelay (Options newOptions) : options (newOptions)
+{
+    setRepeatsDb (0.8f);
+    dryVolume.setCurrentAndTargetValue (0.0f);
+    wetVolume.setCurrentAndTargetValue (1.0f);
+}
 
 void PingPongDelay::TimeGlide::prepare (double sampleRate, double cutoffHz) noexcept
 {
@@ -70,7 +90,10 @@ void PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec, int newLineSamp
     feedbackGain.reset (sampleRate, options.feedbackRampSeconds);
     if (options.dryWetMixer)
     {
-        mixer.prepare (spec);
+        dryBlock.setSize (static_cast<int> (spec.numChannels), static_cast<int> (spec.maximumBlockSize), false, true, false);
+        // As JUCE's mixer: the volumes jump to the proportion last set (fully wet before any), and a
+        // different proportion of this delay ramps in from there.
+        resetMixer();
         setMix (mix);
     }
     prepared = true;
@@ -84,7 +107,7 @@ void PingPongDelay::reset()
     leftFeedback = rightFeedback = 0.0f;
     feedbackGain.reset (sampleRate, options.feedbackRampSeconds);
     if (options.dryWetMixer)
-        mixer.reset();
+        resetMixer();
 }
 
 double PingPongDelay::leftTarget() const noexcept
@@ -113,7 +136,8 @@ void PingPongDelay::setRepeatsDb (float newRepeatsDb) noexcept
 void PingPongDelay::setMix (float newMix) noexcept
 {
     mix = juce::jlimit (0.0f, 1.0f, newMix);
-    mixer.setWetMixProportion (mix);
+    dryVolume.setTargetValue (1.0f - mix);
+    wetVolume.setTargetValue (mix);
 }
 
 void PingPongDelay::setDrive (float newDrive) noexcept
@@ -131,9 +155,51 @@ float PingPongDelay::saturate (float x, float k, float inverseClipperAtK) noexce
 
 void PingPongDelay::saturateRun (float* samples, int numSamples) const noexcept
 {
-    const auto k = steepness, inverseClipperAtK = inverseClipperAtSteepness;
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = saturateSample (samples[i], k, inverseClipperAtK);
+    saturateSamples (samples, numSamples, steepness, inverseClipperAtSteepness);
+}
+
+void PingPongDelay::resetMixer() noexcept
+{
+    // Both volumes jump to their targets; a ramp takes 0.05 s from then on.
+    dryVolume.reset (sampleRate, 0.05);
+    wetVolume.reset (sampleRate, 0.05);
+}
+
+void PingPongDelay::pushDry (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (dryBlock.getNumChannels()));
+    for (size_t ch = 0; ch < channels; ++ch)
+        std::copy (block.getChannelPointer (ch), block.getChannelPointer (ch) + block.getNumSamples(),
+                   dryBlock.getWritePointer (static_cast<int> (ch)));
+}
+
+void PingPongDelay::mixWet (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (dryBlock.getNumChannels()));
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+    if (! wetVolume.isSmoothing() && ! dryVolume.isSmoothing())
+    {
+        // out x wet + dry x dry: the products and the sum of the scaled copies below, in one pass.
+        const auto wetGain = wetVolume.getTargetValue(), dryGain = dryVolume.getTargetValue();
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto* out = block.getChannelPointer (ch);
+            const auto* dry = dryBlock.getReadPointer (static_cast<int> (ch));
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto wetPart = out[i] * wetGain;
+                const auto dryPart = dry[i] * dryGain;
+                out[i] = wetPart + dryPart;
+            }
+        }
+        return;
+    }
+
+    // Ramping: JUCE's per-sample steps (one step a sample across the channels).
+    block.multiplyBy (wetVolume);
+    auto dry = juce::dsp::AudioBlock<float> (dryBlock).getSubsetChannelBlock (0, channels).getSubBlock (0, block.getNumSamples());
+    dry.multiplyBy (dryVolume);
+    block.getSubsetChannelBlock (0, channels).add (dry);
 }
 
 int PingPongDelay::syncedDelaySamples (double rate, int noteIndex) noexcept
@@ -159,7 +225,7 @@ void PingPongDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
         processChunk (block.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start)));
 }
 
-void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept
+ORVANE_SATURATION_LOOP_CLONES void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept
 {
     const auto numSamples = static_cast<int> (wet.getNumSamples());
 
@@ -190,14 +256,16 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
     }
 
     if (options.dryWetMixer)
-        mixer.pushDrySamples (wet);
+        pushDry (wet);
 
     // Sample by sample each line takes its input and feedback, then is read. Where both reads of a stretch
     // reach only samples pushed before the stretch (delays of a sample or more), the stretch's reads are made
     // first and saturated together, its outputs and feedback follow, then its inputs are pushed: the same
     // values as sample by sample.
     constexpr int longestStretch = 64;
-    float a[longestStretch], b[longestStretch];
+    float reads[2 * longestStretch];
+    float* const a = reads;
+    float* const b = reads + longestStretch;
 
     for (int start = 0; start < numSamples;)
     {
@@ -236,6 +304,10 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
             lines.push (rightLine, right[start] - rightFeedback);
             a[0] = saturateSample (lines.read (leftLine, leftDelay), steepness, inverseClipperAtSteepness);
             b[0] = saturateSample (lines.read (rightLine, rightDelay), steepness, inverseClipperAtSteepness);
+        }
+        else if (length == longestStretch)
+        {
+            saturateRun (a, 2 * longestStretch); // b follows a
         }
         else
         {
@@ -307,6 +379,6 @@ void PingPongDelay::processChunk (const juce::dsp::AudioBlock<float>& wet) noexc
     }
 
     if (options.dryWetMixer)
-        mixer.mixWetSamples (wet);
+        mixWet (wet);
 }
 } // namespace orvane

@@ -120,6 +120,9 @@ private:
     };
 
     void processChunk (const juce::dsp::AudioBlock<float>& wet) noexcept;
+    void resetMixer() noexcept;
+    void pushDry (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void mixWet (const juce::dsp::AudioBlock<float>& block) noexcept;
     /** Each line's target delay, limited to the line when the options say so. */
     double leftTarget() const noexcept;
     double rightTarget() const noexcept;
@@ -130,7 +133,11 @@ private:
 
     Options options;
 
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    // The dry/wet mixer: juce::dsp::DryWetMixer's linear rule without latency (the same volumes,
+    // ramps and arithmetic), with the block kept in dryBlock and, while neither volume ramps, the
+    // two scalings and the sum made in one pass.
+    juce::AudioBuffer<float> dryBlock;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
     DelayBuffer<DelayInterpolation::linear> lines; // two mono lines: left, right
     TimeGlide leftTimeSmoother, rightTimeSmoother;
     juce::SmoothedValue<float> feedbackGain;
