@@ -289,7 +289,9 @@ TEST (KeyFilter, GivesJucesStateVariableFilterOutputWithinRounding)
                         worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
                         peak = std::max (peak, std::abs (b.getSample (ch, i)));
                         if (block == 3 && c.toneHz == 0.0f)
+                        {
                             ASSERT_LT (std::abs (a.getSample (ch, i)), 1.0f) << "the silent block rings down, finite";
+                        }
                     }
             }
             EXPECT_GT (peak, 0.0f);

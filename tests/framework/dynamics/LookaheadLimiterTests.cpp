@@ -243,7 +243,9 @@ TEST (LookaheadLimiter, ZeroCeilingSilencesAndZeroLookaheadStillLimits)
         const auto y = silent.process (i % 3 == 0 ? 0.0 : 0.7);
         EXPECT_TRUE (std::isfinite (y));
         if (i > 40)
+        {
             EXPECT_NEAR (y, 0.0, 1e-4);
+        }
     }
 
     BrumoLimiterChannel shortest;

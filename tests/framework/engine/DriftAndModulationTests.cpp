@@ -48,7 +48,9 @@ TEST (AnalogDrift, WalksInStepsOfOnePercentOfTheMorphRangeAndNeverLeavesIt)
         ASSERT_LE (now, 11488.0f);
         const auto delta = now - previous;
         if (now > 10967.0f && now < 11488.0f && previous > 10967.0f + 5.3f && previous < 11488.0f - 5.3f)
+        {
             ASSERT_NEAR (std::abs (delta), 5.21f, 2.0e-3f);
+        }
         (delta > 0 ? ups : downs)++;
         previous = now;
     }

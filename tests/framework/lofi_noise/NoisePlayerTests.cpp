@@ -117,7 +117,9 @@ TEST_F (NoisePlayerTest, MixZeroOrAnEmptyNameAddsNothing)
     {
         auto effect = make (name, mix);
         if (name.isNotEmpty())
+        {
             ASSERT_TRUE (waitForState (*effect, State::loaded));
+        }
         effect->reset();
 
         juce::AudioBuffer<float> buffer (2, 512), input (2, 512);

@@ -138,7 +138,9 @@ TEST (Tremolo, MatchesTheLibraryOscillatorWithStdCosOnSignalAndSilence)
             for (int i = 0; i < numSamples; ++i)
             {
                 if (silent)
+                {
                     ASSERT_EQ (signal.getSample (ch, i), 0.0f);
+                }
                 worst = std::max (worst, std::abs (signal.getSample (ch, i) - expected.getSample (ch, i)));
             }
     }

@@ -359,7 +359,9 @@ TEST (Delay, TheEffectGivesThePlainSampleBySampleLoopsOutputBitForBit)
             auto expected = buffer;
             lone.run (buffer, c.blockSize);
             if (blockIndex == 0)
+            {
                 ASSERT_EQ (effect.delaySamples, PingPongDelay::freeDelaySamples (48000.0, c.timeMs)) << "switch 2 is off: free times";
+            }
             const auto value = [&] (const juce::Identifier& id) { return static_cast<float> (lone.element.getProperty (id)); };
             reference.process (expected, effect.delaySamples, value (ids::repeats), value (ids::drive), value (ids::pingPongWidth),
                                value (ids::mix), repeatsOn);
