@@ -6,6 +6,7 @@
 #include "framework/effects/convolution/ImpulseResponseEngine.h"
 #include "framework/effects/filters/BleedBand.h"
 #include "framework/effects/layer/DisotrtionEffect.h"
+#include "framework/effects/modulation/Chorus.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -57,7 +58,7 @@ public:
 
     std::atomic<float>* chorusOn = nullptr;
     std::atomic<float>* chorusIntensity = nullptr;
-    juce::dsp::Chorus<float> chorus;
+    orvane::Chorus chorus;
     juce::dsp::DryWetMixer<float> chorusMixer;
 
     std::atomic<float>* reverbOn = nullptr;

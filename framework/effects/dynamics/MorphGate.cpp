@@ -54,7 +54,7 @@ void MorphGate::process (const juce::dsp::ProcessContextReplacing<float>& contex
                   [&] (juce::dsp::AudioBlock<float> chunk)
                   {
                       mixer.pushDrySamples (chunk);
-                      gate.process (juce::dsp::ProcessContextReplacing<float> (chunk));
+                      gate.process (chunk);
                       mixer.mixWetSamples (chunk);
                   });
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "framework/core/ChainDryWetMixer.h"
 #include "framework/core/MorphableEffect.h"
+#include "framework/effects/dynamics/NoiseGate.h"
 
 namespace orvane
 {
-/** Type "Gate": JUCE's noise gate ("attack", "release" in ms, "thresh" in dB, "ratio") with a dry/wet mix
-    ("mix", 0..1). No read-out, no latency. A missing or sub-unity ratio is taken as 1 and a threshold at or
+/** Type "Gate": JUCE's noise gate ("attack", "release" in ms, "thresh" in dB, "ratio"; dynamics::NoiseGate,
+    which computes as juce::dsp::NoiseGate does, its gain law's power within 1e-6 relative) with a dry/wet
+    mix ("mix", 0..1). No read-out, no latency. A missing or sub-unity ratio is taken as 1 and a threshold at or
     below -200 dB as -199 dB, so silence never becomes NaN or an infinite gain. */
 struct MorphGate final : public MorphableEffect
 {
@@ -17,7 +20,7 @@ struct MorphGate final : public MorphableEffect
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 
-    juce::dsp::NoiseGate<float> gate;
-    juce::dsp::DryWetMixer<float> mixer{0};
+    dynamics::NoiseGate gate;
+    ChainDryWetMixer mixer{0}; // JUCE's linear mixer; fully wet it leaves the block alone
 };
 } // namespace orvane

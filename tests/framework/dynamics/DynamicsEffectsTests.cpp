@@ -438,9 +438,11 @@ const Segment equivalenceSegments[] = {
 };
 
 /** Runs the effect and the reference over the segments (stereo noise or silence, the same values set in
-    both between segments) and checks every sample within tolerance x |input| + 1e-9. */
-template <typename Reference>
-void expectTheFirstForm (EffectHarness& h, Reference& reference, float tolerance, const char* what)
+    both between segments; setMore sets any further values on the effect) and checks every sample within
+    tolerance x |input| + 1e-9. */
+template <typename Reference, typename SetMore = void (*) (const Segment&)>
+void expectTheFirstForm (EffectHarness& h, Reference& reference, float tolerance, const char* what,
+                         SetMore setMore = [] (const Segment&) {})
 {
     juce::Random random (31);
     int segmentIndex = 0;
@@ -449,6 +451,7 @@ void expectTheFirstForm (EffectHarness& h, Reference& reference, float tolerance
         h.set (ids::thresh, s.threshDb);
         h.set (ids::ratio, s.ratio);
         h.set (ids::mix, s.mix);
+        setMore (s);
         reference.set (s);
 
         const auto length = s.blockSize == 1 ? 200 : 3 * s.blockSize + 7;
@@ -586,4 +589,47 @@ TEST (MorphCompSC, MatchesItsFirstFormOnJucesKeyFilterAndTheLibrarysPower)
                      {{ids::attack, attackMs}, {ids::release, releaseMs}, {ids::gain, outputDb}, {ids::frequency, 90.0}});
     h.prepare (equivalenceRate, 512, 2);
     expectTheFirstForm (h, reference, 2.0e-6f, "CompressorSC");
+}
+
+TEST (MorphGate, MatchesItsFirstFormOnJucesNoiseGateAndMixer)
+{
+    // The first form: juce::dsp::NoiseGate and juce::dsp::DryWetMixer. The same runs as the compressor's,
+    // with the attack and release moved too: within 2e-6 of the input's magnitude (the gate law's power
+    // within 1e-6 relative, shared between the wet and dry parts of a mix).
+    struct Reference
+    {
+        juce::dsp::NoiseGate<float> gate;
+        juce::dsp::DryWetMixer<float> mixer{0};
+
+        void set (const Segment& s)
+        {
+            gate.setThreshold ((float)s.threshDb);
+            gate.setRatio ((float)s.ratio);
+            gate.setAttack (attackOf (s));
+            gate.setRelease (releaseOf (s));
+            mixer.setWetMixProportion ((float)s.mix);
+        }
+        void process (juce::dsp::AudioBlock<float> block)
+        {
+            mixer.pushDrySamples (block);
+            gate.process (juce::dsp::ProcessContextReplacing<float> (block));
+            mixer.mixWetSamples (block);
+        }
+        static float attackOf (const Segment& s) { return s.ratio > 5.0 ? 2.0f : attackMs; }
+        static float releaseOf (const Segment& s) { return s.ratio > 5.0 ? 40.0f : releaseMs; }
+    } reference;
+
+    const juce::dsp::ProcessSpec spec{equivalenceRate, 512, 2};
+    reference.gate.prepare (spec);
+    reference.mixer.prepare (spec);
+    reference.mixer.setWetMixProportion (1.0f);
+
+    EffectHarness h (ids::Gate, {{ids::attack, attackMs}, {ids::release, releaseMs}});
+    h.prepare (equivalenceRate, 512, 2);
+    expectTheFirstForm (h, reference, 2.0e-6f, "Gate",
+                        [&] (const Segment& s)
+                        {
+                            h.set (ids::attack, Reference::attackOf (s));
+                            h.set (ids::release, Reference::releaseOf (s));
+                        });
 }
