@@ -476,56 +476,70 @@ void MazzelPlugin::runPeakStage (juce::dsp::AudioBlock<float>& block) noexcept
     auto* oversampler = truePeakOversamplers[static_cast<size_t> (truePeakIndex.load())].get();
     auto up = oversampler != nullptr ? oversampler->processSamplesUp (block) : block;
 
-    // Only the channels the block has run: a mono input never feeds the right limiter.
-    for (size_t ch = 0; ch < up.getNumChannels() && ch < 2; ++ch)
+    // Only the channels the block has run: a mono input never feeds the right limiter. Both channels
+    // go through each run together, so the two limiters share the lanes of one vector (processPair:
+    // the same result as each limiter on its own run).
+    const auto channels = std::min<size_t> (up.getNumChannels(), 2);
+    std::array<bool, 2> gliding{false, false};
+    for (size_t ch = 0; ch < channels; ++ch)
     {
-        auto* samples = up.getChannelPointer (ch);
-        auto& low = lowEnergyShelves[ch];
-        auto& high = highEnergyShelves[ch];
-        auto& limiter = limiters[ch];
-        auto& lowGain = lowShelfGain[ch];
-        auto& highGain = highShelfGain[ch];
-        const auto gliding = lowGain.isSmoothing() || highGain.isSmoothing();
-        low.gainMinusOne = lowGain.getCurrentValue();
-        high.gainMinusOne = highGain.getCurrentValue();
-        double largestReduction = 0.0;
-        // The shelves feed the limiter a run at a time: one call per run rather than per sample, so
-        // the limiter works through its pieces with its state in locals.
-        for (size_t start = 0; start < up.getNumSamples(); start += peakRunLength)
+        gliding[ch] = lowShelfGain[ch].isSmoothing() || highShelfGain[ch].isSmoothing();
+        lowEnergyShelves[ch].gainMinusOne = lowShelfGain[ch].getCurrentValue();
+        highEnergyShelves[ch].gainMinusOne = highShelfGain[ch].getCurrentValue();
+    }
+    std::array<double, 2> largestReduction{0.0, 0.0};
+    // The shelves feed the limiters a run at a time: one call per run rather than per sample, so
+    // the limiters work through their pieces with their state in locals.
+    for (size_t start = 0; start < up.getNumSamples(); start += peakRunLength)
+    {
+        const auto n = std::min (peakRunLength, up.getNumSamples() - start);
+        double limited[2][peakRunLength];
+        float fed[2][peakRunLength];
+        for (size_t ch = 0; ch < channels; ++ch)
         {
-            const auto n = std::min (peakRunLength, up.getNumSamples() - start);
-            auto* io = samples + start;
-            double limited[peakRunLength];
-            float fed[peakRunLength];
-            if (gliding)
+            const auto* in = up.getChannelPointer (ch) + start;
+            auto& low = lowEnergyShelves[ch];
+            auto& high = highEnergyShelves[ch];
+            auto* run = limited[ch];
+            if (gliding[ch])
             {
                 for (size_t i = 0; i < n; ++i)
                 {
-                    low.gainMinusOne = lowGain.getNextValue();
-                    high.gainMinusOne = highGain.getNextValue();
-                    limited[i] = high.process (low.process (static_cast<double> (io[i]) * inputGainLinear));
+                    low.gainMinusOne = lowShelfGain[ch].getNextValue();
+                    high.gainMinusOne = highShelfGain[ch].getNextValue();
+                    run[i] = high.process (low.process (static_cast<double> (in[i]) * inputGainLinear));
                 }
             }
             else
             {
                 // Steady gains: each shelf works through the run with its state in a local.
                 for (size_t i = 0; i < n; ++i)
-                    limited[i] = static_cast<double> (io[i]) * inputGainLinear;
-                low.process (limited, n);
-                high.process (limited, n);
+                    run[i] = static_cast<double> (in[i]) * inputGainLinear;
+                low.process (run, n);
+                high.process (run, n);
             }
             for (size_t i = 0; i < n; ++i)
-                fed[i] = static_cast<float> (limited[i]);
-            limiter.process (limited, n);
+                fed[ch][i] = static_cast<float> (run[i]);
+        }
+
+        if (channels == 2)
+            orvane::dynamics::BrumoLimiterChannel::processPair (limiters[0], limiters[1], limited[0], limited[1], n);
+        else if (channels == 1)
+            limiters[0].process (limited[0], n);
+
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto* io = up.getChannelPointer (ch) + start;
             for (size_t i = 0; i < n; ++i)
             {
-                const auto out = static_cast<float> (limited[i]);
-                largestReduction = juce::jmax (largestReduction, static_cast<double> (fed[i] - out));
+                const auto out = static_cast<float> (limited[ch][i]);
+                largestReduction[ch] = juce::jmax (largestReduction[ch], static_cast<double> (fed[ch][i] - out));
                 io[i] = out;
             }
         }
-        blockReductionPeak[ch] = largestReduction;
     }
+    for (size_t ch = 0; ch < channels; ++ch)
+        blockReductionPeak[ch] = largestReduction[ch];
     // A mono block's unused glides still reach their targets.
     for (size_t ch = up.getNumChannels(); ch < 2; ++ch)
     {

@@ -693,3 +693,61 @@ TEST (MazzelDsp, TheLimiterFedInRunsMatchesItFedSampleBySample)
     }
     EXPECT_LT (largestError, 1.0e-11);
 }
+
+TEST (MazzelProcessor, AStereoBlockLimitsEachChannelAsItWouldAlone)
+{
+    // The peak stage runs both limiters side by side; each channel's output must be bit-identical to
+    // that channel run through a mono instance: one side limiting while the other rests, silence, the
+    // shelves gliding on, with and without true peak.
+    for (const auto truePeak : {false, true})
+    {
+        const auto setUp = [truePeak] (Instance& instance, bool mono)
+        {
+            if (mono)
+            {
+                juce::AudioProcessor::BusesLayout layout;
+                layout.inputBuses.add (juce::AudioChannelSet::mono());
+                layout.outputBuses.add (juce::AudioChannelSet::mono());
+                ASSERT_TRUE (instance.processor.setBusesLayout (layout));
+            }
+            setTransparent (instance);
+            instance.set (Ids::TruePeak, truePeak ? 1.0f : 0.0f);
+            instance.set (Ids::LowEnergyOn, 1.0f);
+            instance.set (Ids::HighEnergyOn, 1.0f);
+            setPlain (instance, Ids::InputGain, 12.0f);
+            instance.prepare (700);
+        };
+        Instance stereo, left, right;
+        setUp (stereo, false);
+        setUp (left, true);
+        setUp (right, true);
+
+        constexpr int length = 48000;
+        auto signal = signals::make (2, length);
+        juce::Random random (11);
+        for (int i = 0; i < length; ++i)
+        {
+            const auto noise = random.nextFloat() * 2.0f - 1.0f;
+            const auto stretch = i / 8000 % 3; // left loud, then both, then right alone
+            signal.setSample (0, i, stretch == 2 ? 0.0f : 0.9f * std::sin (0.02f * static_cast<float> (i)));
+            signal.setSample (1, i, noise * (stretch == 0 ? 0.01f : 0.8f));
+        }
+        juce::AudioBuffer<float> leftAlone (1, length), rightAlone (1, length);
+        leftAlone.copyFrom (0, 0, signal, 0, 0, length);
+        rightAlone.copyFrom (0, 0, signal, 1, 0, length);
+
+        stereo.run (signal, 700);
+        left.run (leftAlone, 700);
+        right.run (rightAlone, 700);
+        int leftDifferences = 0, rightDifferences = 0;
+        for (int i = 0; i < length; ++i)
+        {
+            leftDifferences += signal.getSample (0, i) != leftAlone.getSample (0, i) ? 1 : 0;
+            rightDifferences += signal.getSample (1, i) != rightAlone.getSample (0, i) ? 1 : 0;
+        }
+        EXPECT_EQ (leftDifferences, 0) << (truePeak ? "true peak" : "sample peak");
+        EXPECT_EQ (rightDifferences, 0) << (truePeak ? "true peak" : "sample peak");
+        EXPECT_LT (signals::peak (signal), 1.0f);
+        EXPECT_GT (signals::peak (signal), 0.9f) << "the limiters were working";
+    }
+}
