@@ -465,7 +465,7 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
     Value reductions[maximumPieceLength];
     for (size_t i = 0; i < numSamples; ++i)
     {
-        Value g;
+        Value g{};
         for (size_t lane = 0; lane < Lanes; ++lane)
             setLane (g, lane, perChannel[lane][i]);
         for (size_t k = 0; k < 4; ++k)
@@ -515,7 +515,7 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
     }
 
     // The sliding sums A_k <- z_k A_k + r - z_k^N r_dropped and the smoothed reduction, all lanes at once.
-    Value re[4], im[4], rotRe[4], rotIm[4], wrapRe[4], wrapIm[4], normalisation;
+    Value re[4], im[4], rotRe[4], rotIm[4], wrapRe[4], wrapIm[4], normalisation{};
     for (size_t lane = 0; lane < Lanes; ++lane)
     {
         auto& channel = *channels[lane];
@@ -535,7 +535,7 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
     for (size_t i = 0; i < numSamples; ++i)
     {
         const auto reduction = reductions[i];
-        Value out;
+        Value out{};
         for (size_t lane = 0; lane < Lanes; ++lane)
             setLane (out, lane, dropped[lane][i]);
         re[0] += reduction - out;

@@ -388,7 +388,7 @@ void tdps::startGrain (int channels) noexcept
         double reference = previousStart + (0.5 + r / 8.0) * size;
         double segment = candidate + (0.5 - r / 8.0) * size;
         const double newest = static_cast<double> (writePos - 16);
-        auto excessOver = [this, newest] (double position)
+        auto excessOver = [newest] (double position)
         {
             double d = wrap (position - newest);
             if (d >= ringSize / 2)

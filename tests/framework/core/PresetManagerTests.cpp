@@ -201,7 +201,7 @@ TEST_F (PresetManagerTest, FactoryNamesWinAndFailedLoadsChangeNothing)
 
 TEST_F (PresetManagerTest, TitlePropertyAndFactoryCaseAreOptions)
 {
-    PresetManager older (processor.state, { ChainIds::Name, true });
+    PresetManager older (processor.state, { .titleProperty = ChainIds::Name, .factoryFileNameIgnoresCase = true, .readOutParameterIds = {}, .resetToDefaultWhenUnnamed = {} });
     older.setFactoryPresetNames ({ "Default", "WARM" });
 
     ASSERT_TRUE (older.loadPreset ("WARM")) << "Warm.preset matched ignoring case";

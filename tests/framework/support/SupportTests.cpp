@@ -130,5 +130,6 @@ TEST (AllocationGuard, CountsTheCAllocatorAndJuceHeapBlocks)
     block[7] = 1.0f;
     static volatile float sink;
     sink = block[7];
+    EXPECT_EQ (sink, 1.0f);
     EXPECT_EQ (guard.allocations(), 3u);
 }
