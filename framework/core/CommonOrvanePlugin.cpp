@@ -81,10 +81,16 @@ __attribute__ ((target ("avx"))) int peakMagnitudesAvx (const float* first, cons
     return i;
 }
 
+// Asked once when the library loads, so the audio thread never meets a guarded first call.
+const bool processorHasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+
 bool hasAvx() noexcept
 {
-    static const bool avx = __builtin_cpu_supports ("avx");
-    return avx;
+    return processorHasAvx;
 }
 #endif
 

@@ -206,7 +206,7 @@ inline void updateCoarseSums (double a, const float* __restrict oneBack, const f
 
 const std::array<float, AutoPitch::lowpassLength>& AutoPitch::lowpassTaps() noexcept
 {
-    static const auto table = []
+    static constexpr auto table = []
     {
         std::array<float, lowpassLength> t{};
         for (int k = 0; k < lowpassLength; ++k)
