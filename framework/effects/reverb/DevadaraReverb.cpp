@@ -269,20 +269,35 @@ void DevadaraTapLine::process (const float* input, float* output, int numSamples
         tapGains[k] = taps[k].gain * 0.09f;
     }
 
-    // Copy k holds input sample i at index i + inputPadding - k; the zeros before it are never written.
-    auto* copies = shiftedInputs.data();
-    while ((reinterpret_cast<std::uintptr_t> (copies) & 31) != 0)
-        ++copies;
-    for (int shift = 0; shift < tapKernel.numCopies; ++shift)
-    {
-        auto* copy = copies + shift * shiftedStride + inputPadding - shift;
-        std::copy (input, input + numSamples, copy);
-        std::fill (copy + numSamples, copy + numSamples + inputPadding + 8, 0.0f);
-    }
+    // Only the input from its first to its last nonzero sample is added into the ring: the silent
+    // samples either side of it would add nothing but zeros.
+    int first = 0, last = numSamples;
+    while (first < last && input[first] == 0.0f)
+        ++first;
+    while (last > first && input[last - 1] == 0.0f)
+        --last;
 
-    if (numTaps > 0)
-        tapKernel.addTaps (data, length, readIndex, { copies, shiftedStride, tapOffsets.data() }, numSamples, tapDelays.data(),
-                 tapGains.data(), numTaps);
+    if (numTaps > 0 && first < last)
+    {
+        // Copy k holds input sample first + i at index i + inputPadding - k; the zeros before it are never
+        // written.
+        const auto count = last - first;
+        auto* copies = shiftedInputs.data();
+        while ((reinterpret_cast<std::uintptr_t> (copies) & 31) != 0)
+            ++copies;
+        for (int shift = 0; shift < tapKernel.numCopies; ++shift)
+        {
+            auto* copy = copies + shift * shiftedStride + inputPadding - shift;
+            std::copy (input + first, input + last, copy);
+            std::fill (copy + count, copy + count + inputPadding + 8, 0.0f);
+        }
+
+        auto start = readIndex + first;
+        if (start >= length)
+            start -= length;
+        tapKernel.addTaps (data, length, start, { copies, shiftedStride, tapOffsets.data() }, count, tapDelays.data(),
+                           tapGains.data(), numTaps);
+    }
 
     // The output is read and cleared, and fed back one loop later; the two runs never overlap
     // (a part is at most one loop long).

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -368,6 +369,81 @@ TEST (DevadaraTapLine, MatchesEveryTapWritingItsOwnRunOnNoiseSilenceAndChangingT
     }
 }
 
+// The tap line against the direct form while the reverb time holds, steps and glides, on input with a
+// gap of silence that starts and ends inside blocks (the silent samples either side of a block's signal
+// are not added into the ring). Held to 1e-6 of the peak of the signal and, separately, of the tail
+// in silence, as above.
+TEST (DevadaraTapLine, MatchesTheDirectFormWhileTheGainsHoldStepAndGlide)
+{
+    struct Case
+    {
+        const char* name;
+        float (*time) (int block); // the reverb time for a block (220 samples on average)
+    };
+    const Case cases[] = {
+        { "held", [] (int) { return 1.3f; } },
+        { "a step each 0.3 s", [] (int block) { return 0.6f + 0.5f * static_cast<float> ((block / 65) % 3); } },
+        { "gliding for 1.5 s, then held",
+          [] (int block) { return block < 330 ? 0.5f + 0.004f * static_cast<float> (block % 300) : 1.9f; } },
+        { "a step, then another after 1.2 s", [] (int block) { return block < 150 ? 0.8f : block < 420 ? 1.6f : 2.5f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        DevadaraSettings settings;
+        settings.sampleRate = 48000.0f;
+        settings.msSamples = 48;
+        settings.loopLength = 48000;
+        settings.lineLength = 96000;
+        DevadaraTapGenerator generator (settings);
+        generator.seed (5);
+        generator.generateBoth();
+
+        constexpr int maximumPart = 1024;
+        DevadaraTapLine line (settings, generator.tapSets[0]);
+        line.prepare (maximumPart);
+        ReferenceTapLine reference (settings, generator.tapSets[0]);
+
+        // Noise for 2.5 s, silence for 0.2 s, noise for 0.5 s, then silence round the loop.
+        juce::AudioBuffer<float> source (1, 5 * 48000);
+        source.clear();
+        juce::AudioBuffer<float> noise (1, 120000);
+        signals::noise (noise, 8, 0.5f);
+        source.copyFrom (0, 0, noise, 0, 0, 120000);
+        source.copyFrom (0, 129600, noise, 0, 0, 24000);
+        constexpr int signalEnd = 153600;
+        std::vector<float> expected ((size_t) maximumPart), actual ((size_t) maximumPart);
+
+        float signalDifference = 0.0f, signalPeak = 0.0f, tailDifference = 0.0f, tailPeak = 0.0f;
+        const int blockSizes[] = { 96, 1, 130, 1024, 7, 64 };
+        int block = 0;
+        for (int start = 0; start < source.getNumSamples(); ++block)
+        {
+            settings.tapTime = c.time (block);
+            settings.feedback = std::pow (0.001f, 48000.0f / (settings.tapTime * 48000.0f));
+            generator.updateGains();
+
+            const auto length = juce::jmin (blockSizes[block % 6], source.getNumSamples() - start);
+            reference.process (source.getReadPointer (0, start), expected.data(), length);
+            line.process (source.getReadPointer (0, start), actual.data(), length);
+            for (int i = 0; i < length; ++i)
+            {
+                const auto difference = std::abs (expected[(size_t) i] - actual[(size_t) i]);
+                const auto magnitude = std::abs (expected[(size_t) i]);
+                auto [maxDifference, peak] = start + i < signalEnd ? std::tie (signalDifference, signalPeak)
+                                                                    : std::tie (tailDifference, tailPeak);
+                maxDifference = juce::jmax (maxDifference, difference);
+                peak = juce::jmax (peak, magnitude);
+            }
+            start += length;
+        }
+        EXPECT_GT (signalPeak, 0.01f) << c.name;
+        EXPECT_GT (tailPeak, 1.0e-4f) << c.name;
+        EXPECT_LE (signalDifference, 1.0e-6f * signalPeak) << c.name;
+        EXPECT_LE (tailDifference, 1.0e-6f * tailPeak) << c.name;
+    }
+}
+
 //==============================================================================
 // The whole reverb against its per-sample form: the tone filters, the pre-delay and the width and mix
 // smoothers kept in the reverb's members sample by sample, and the direct tap lines above. The same
@@ -493,5 +569,44 @@ TEST (DevadaraReverb, MatchesItsPerSampleFormOnNoiseAndSilence)
             EXPECT_GT (peak, 1.0e-4f) << c.blockSize << " from " << begin;
             EXPECT_LE (maxDifference, 1.0e-6f * peak) << c.blockSize << " from " << begin;
         }
+    }
+}
+
+TEST (DevadaraReverb, MatchesItsPerSampleFormWhileTheTimeMoves)
+{
+    // The time glides for 0.6 s, holds, steps twice within a second, then holds through the tail.
+    const Parameters p { .time = 1.0f, .delay = 10.0f, .bass = 60.0f, .treble = 70.0f, .width = 70.0f, .mix = 80.0f };
+    auto reverb = makeReverb (p, 512, 17);
+    ReferenceReverb reference (*reverb);
+
+    juce::AudioBuffer<float> actual (2, 192000);
+    actual.clear();
+    juce::AudioBuffer<float> noise (2, 96000);
+    signals::noise (noise, 6, 0.5f);
+    for (int ch = 0; ch < 2; ++ch)
+        actual.copyFrom (ch, 0, noise, ch, 0, noise.getNumSamples());
+    juce::AudioBuffer<float> expected;
+    expected.makeCopyOf (actual);
+
+    juce::dsp::AudioBlock<float> block (actual);
+    for (int start = 0, index = 0; start < actual.getNumSamples(); start += 256, ++index)
+    {
+        const auto time = index < 112 ? 0.6f + 0.01f * static_cast<float> (index) : index < 250 ? 1.7f : index < 330 ? 0.9f : 2.2f;
+        reverb->setParameters (time, p.delay, p.bass, p.treble, p.width, p.mix);
+        reverb->process (block.getSubBlock ((size_t) start, 256));
+        reference.process (expected, start, 256);
+    }
+
+    for (const auto& [begin, end] : { std::pair { 0, 96000 }, std::pair { 96000, 192000 } })
+    {
+        float maxDifference = 0.0f, peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = begin; i < end; ++i)
+            {
+                maxDifference = juce::jmax (maxDifference, std::abs (expected.getSample (ch, i) - actual.getSample (ch, i)));
+                peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
+            }
+        EXPECT_GT (peak, 1.0e-4f) << "from " << begin;
+        EXPECT_LE (maxDifference, 1.0e-6f * peak) << "from " << begin;
     }
 }
