@@ -69,45 +69,54 @@ inline DoublePair smallerOf (DoublePair a, DoublePair b) noexcept
  #endif
 }
 
+// The gain targets and the sliding sums run per sample of every limiting channel: on processors with AVX2 a
+// second copy of each, chosen once at load time, takes four targets at a time and holds each channel's four
+// sums in one register. The copies have no FMA, so they do the same operations in the same order: their
+// output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_LIMITER_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_LIMITER_LOOP_CLONES
+#endif
+
 /** The gain targets of n samples, limit / |x| kept within 0..1: at or below the limit the ratio is at least 1
     (or, for a zero or NaN sample, infinite or NaN), so the smaller of it and 1 is 1 there (no reduction). No
     branches: while limiting about every other sample crosses the limit, and a branch would be mispredicted
-    half the time. Pairs of samples take one minimum and one maximum instruction each (a select by compare
-    takes four). */
-template <typename Sample> void gainTargets (const Sample* in, double* targets, size_t n, double limit) noexcept
+    half the time. Four samples at a time in vectors (the division dominates). */
+template <typename Sample>
+[[gnu::always_inline]] inline void gainTargetsOf (const Sample* in, double* targets, size_t n, double limit) noexcept
 {
+    typedef double Four __attribute__ ((vector_size (32)));
+    typedef long long FourBits __attribute__ ((vector_size (32)));
+    const Four limits{limit, limit, limit, limit}, one{1.0, 1.0, 1.0, 1.0}, zero{};
+    const auto magnitudeBits = FourBits{} + 0x7fffffffffffffffLL;
     size_t i = 0;
- #if defined(__SSE2__)
-    typedef long long BitsPair __attribute__ ((vector_size (16)));
-    const DoublePair limits{limit, limit}, one{1.0, 1.0}, zero{};
-    const BitsPair magnitudeBits{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    for (; i + 2 <= n; i += 2)
+    for (; i + 4 <= n; i += 4)
     {
-        const DoublePair x{(double)in[i], (double)in[i + 1]};
-        const auto magnitude = (DoublePair)((BitsPair)x & magnitudeBits);
-        const auto ratio = limits / magnitude;
-        // minpd (a, b) is a < b ? a : b (a NaN ratio gives 1), maxpd (a, b) is a > b ? a : b.
-        const auto target = __builtin_ia32_maxpd (__builtin_ia32_minpd (ratio, one), zero);
-        targets[i] = target[0];
-        targets[i + 1] = target[1];
+        const Four x{(double)in[i], (double)in[i + 1], (double)in[i + 2], (double)in[i + 3]};
+        const auto ratio = limits / (Four)((FourBits)x & magnitudeBits);
+        const auto target = ratio < one ? ratio : one; // a NaN ratio gives 1
+        const auto bounded = zero < target ? target : zero;
+        for (size_t k = 0; k < 4; ++k)
+            targets[i + k] = bounded[k];
     }
- #endif
     for (; i < n; ++i)
     {
         const auto ratio = limit / std::abs ((double)in[i]);
-        const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
+        const auto target = ratio < 1.0 ? ratio : 1.0;
         targets[i] = 0.0 < target ? target : 0.0;
     }
 }
 
-// The sliding sums run per sample of every limiting channel: on processors with AVX2 a second copy, chosen
-// once at load time, holds each channel's four sums in one register instead of two. The copy has no FMA, so
-// it does the same operations in the same order: its output is bit-identical.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
- #define ORVANE_SUM_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define ORVANE_SUM_LOOP_CLONES
-#endif
+ORVANE_LIMITER_LOOP_CLONES void gainTargets (const float* in, double* targets, size_t n, double limit) noexcept
+{
+    gainTargetsOf (in, targets, n, limit);
+}
+
+ORVANE_LIMITER_LOOP_CLONES void gainTargets (const double* in, double* targets, size_t n, double limit) noexcept
+{
+    gainTargetsOf (in, targets, n, limit);
+}
 
 /** The four release stages of Count channels (one per lane of each value), in locals of the caller. */
 template <size_t Count> struct ReleaseLanes
@@ -208,13 +217,13 @@ template <size_t Count>
     }
 }
 
-ORVANE_SUM_LOOP_CLONES void SlidingSums::slide (const Constants& constants, SlidingSums& sums, const double* reductions,
+ORVANE_LIMITER_LOOP_CLONES void SlidingSums::slide (const Constants& constants, SlidingSums& sums, const double* reductions,
                                                 const double* dropped, double* gains, size_t n) noexcept
 {
     slideSums<1> (constants, {&sums}, {reductions}, {dropped}, {gains}, n);
 }
 
-ORVANE_SUM_LOOP_CLONES void SlidingSums::slidePair (const Constants& constants, SlidingSums& a, SlidingSums& b,
+ORVANE_LIMITER_LOOP_CLONES void SlidingSums::slidePair (const Constants& constants, SlidingSums& a, SlidingSums& b,
                                                     const double* reductionsA, const double* reductionsB,
                                                     const double* droppedA, const double* droppedB, double* gainsA,
                                                     double* gainsB, size_t n) noexcept
