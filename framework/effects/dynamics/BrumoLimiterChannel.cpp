@@ -69,6 +69,168 @@ inline DoublePair smallerOf (DoublePair a, DoublePair b) noexcept
  #endif
 }
 
+// The gain targets and the sliding sums run per sample of every limiting channel: on processors with AVX2 a
+// second copy of each, chosen once at load time, takes four targets at a time and holds each channel's four
+// sums in one register. The copies have no FMA, so they do the same operations in the same order: their
+// output is bit-identical.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ORVANE_LIMITER_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANE_LIMITER_LOOP_CLONES
+#endif
+
+/** The gain targets of n samples, limit / |x| kept within 0..1: at or below the limit the ratio is at least 1
+    (or, for a zero or NaN sample, infinite or NaN), so the smaller of it and 1 is 1 there (no reduction). No
+    branches: while limiting about every other sample crosses the limit, and a branch would be mispredicted
+    half the time. Four samples at a time in vectors (the division dominates). */
+template <typename Sample>
+[[gnu::always_inline]] inline void gainTargetsOf (const Sample* in, double* targets, size_t n, double limit) noexcept
+{
+    typedef double Four __attribute__ ((vector_size (32)));
+    typedef long long FourBits __attribute__ ((vector_size (32)));
+    const Four limits{limit, limit, limit, limit}, one{1.0, 1.0, 1.0, 1.0}, zero{};
+    const auto magnitudeBits = FourBits{} + 0x7fffffffffffffffLL;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const Four x{(double)in[i], (double)in[i + 1], (double)in[i + 2], (double)in[i + 3]};
+        const auto ratio = limits / (Four)((FourBits)x & magnitudeBits);
+        const auto target = ratio < one ? ratio : one; // a NaN ratio gives 1
+        const auto bounded = zero < target ? target : zero;
+        for (size_t k = 0; k < 4; ++k)
+            targets[i + k] = bounded[k];
+    }
+    for (; i < n; ++i)
+    {
+        const auto ratio = limit / std::abs ((double)in[i]);
+        const auto target = ratio < 1.0 ? ratio : 1.0;
+        targets[i] = 0.0 < target ? target : 0.0;
+    }
+}
+
+ORVANE_LIMITER_LOOP_CLONES void gainTargets (const float* in, double* targets, size_t n, double limit) noexcept
+{
+    gainTargetsOf (in, targets, n, limit);
+}
+
+ORVANE_LIMITER_LOOP_CLONES void gainTargets (const double* in, double* targets, size_t n, double limit) noexcept
+{
+    gainTargetsOf (in, targets, n, limit);
+}
+
+/** The four release stages of Count channels (one per lane of each value), in locals of the caller. */
+template <size_t Count> struct ReleaseLanes
+{
+    using Value = typename LaneValue<Count>::Value;
+    Value stage[4]{}, coefficient[4]{}, keep[4]{};
+
+    /** Stage k's step on its input g (a falling gain passes at once); returns its output. */
+    [[gnu::always_inline]] Value stepStage (size_t k, Value g) noexcept
+    {
+        stage[k] = keep[k] * stage[k] + coefficient[k] * g;
+        return smallerOf (g, stage[k]);
+    }
+};
+
+/** The smoothing's sliding sums A_k <- z_k A_k + r - z_k^N r_dropped (k = 0..3, the window's frequencies) of
+    one channel, the four k in the four lanes of a vector, and the smoothed reduction
+    ((t_0 Re A_0 + t_1 Re A_1) + t_2 Re A_2) + t_3 Re A_3, times the normalisation: the arithmetic of four
+    separate sums. Lane 0 has z = z^N = 1 and an imaginary part of 0, so its steps come out as
+    A_0 + (r - r_dropped) exactly. */
+struct SlidingSums
+{
+    typedef double Lanes __attribute__ ((vector_size (32)));
+
+    struct Constants
+    {
+        Lanes rotationRe{}, rotationIm{}, wrapRe{}, wrapIm{}, terms{};
+        double normalisation = 1.0;
+    };
+
+    Lanes re{}, im{};
+
+    /** One channel: each reduction in, the gain 1 - smoothed reduction out (reductions, dropped and gains of n
+        samples, n at most longestRun). */
+    static void slide (const Constants& constants, SlidingSums& sums, const double* reductions, const double* dropped,
+                       double* gains, size_t n) noexcept;
+    /** Two channels of one look-ahead, their steps side by side (each exactly as slide gives it). */
+    static void slidePair (const Constants& constants, SlidingSums& a, SlidingSums& b, const double* reductionsA,
+                           const double* reductionsB, const double* droppedA, const double* droppedB, double* gainsA,
+                           double* gainsB, size_t n) noexcept;
+
+    static constexpr size_t longestRun = 128;
+};
+
+/** The loops of SlidingSums for Count channels. */
+template <size_t Count>
+[[gnu::always_inline]] inline void slideSums (const SlidingSums::Constants& c, const std::array<SlidingSums*, Count>& sums,
+                                              const std::array<const double*, Count>& reductions,
+                                              const std::array<const double*, Count>& dropped,
+                                              const std::array<double*, Count>& gains, size_t n) noexcept
+{
+    using Lanes = SlidingSums::Lanes;
+    n = std::min (n, SlidingSums::longestRun);
+    Lanes re[Count], im[Count];
+    for (size_t ch = 0; ch < Count; ++ch)
+    {
+        re[ch] = sums[ch]->re;
+        im[ch] = sums[ch]->im;
+    }
+
+    const auto normalisation = c.normalisation;
+    for (size_t i = 0; i < n; ++i)
+    {
+        Lanes weighted[Count];
+        for (size_t ch = 0; ch < Count; ++ch)
+        {
+            const auto out = dropped[ch][i];
+            const auto inRe = reductions[ch][i] - c.wrapRe * out;
+            const auto inIm = c.wrapIm * out;
+            const auto nextRe = (c.rotationRe * re[ch] - c.rotationIm * im[ch]) + inRe;
+            im[ch] = (c.rotationRe * im[ch] + c.rotationIm * re[ch]) - inIm;
+            re[ch] = nextRe;
+            weighted[ch] = c.terms * nextRe;
+        }
+        if constexpr (Count == 2)
+        {
+            // ((w_0 + w_1) + w_2) + w_3 of both channels at once, from [A0, B0, A2, B2] and [A1, B1, A3, B3].
+            const auto even = __builtin_shufflevector (weighted[0], weighted[1], 0, 4, 2, 6);
+            const auto odd = __builtin_shufflevector (weighted[0], weighted[1], 1, 5, 3, 7);
+            const auto total = ((__builtin_shufflevector (even, even, 0, 1) + __builtin_shufflevector (odd, odd, 0, 1)) +
+                                __builtin_shufflevector (even, even, 2, 3)) +
+                               __builtin_shufflevector (odd, odd, 2, 3);
+            const auto gain = 1.0 - total * normalisation;
+            gains[0][i] = gain[0];
+            gains[1][i] = gain[1];
+        }
+        else
+        {
+            const auto& w = weighted[0];
+            gains[0][i] = 1.0 - (((w[0] + w[1]) + w[2]) + w[3]) * normalisation;
+        }
+    }
+
+    for (size_t ch = 0; ch < Count; ++ch)
+    {
+        sums[ch]->re = re[ch];
+        sums[ch]->im = im[ch];
+    }
+}
+
+ORVANE_LIMITER_LOOP_CLONES void SlidingSums::slide (const Constants& constants, SlidingSums& sums, const double* reductions,
+                                                const double* dropped, double* gains, size_t n) noexcept
+{
+    slideSums<1> (constants, {&sums}, {reductions}, {dropped}, {gains}, n);
+}
+
+ORVANE_LIMITER_LOOP_CLONES void SlidingSums::slidePair (const Constants& constants, SlidingSums& a, SlidingSums& b,
+                                                    const double* reductionsA, const double* reductionsB,
+                                                    const double* droppedA, const double* droppedB, double* gainsA,
+                                                    double* gainsB, size_t n) noexcept
+{
+    slideSums<2> (constants, {&a, &b}, {reductionsA, reductionsB}, {droppedA, droppedB}, {gainsA, gainsB}, n);
+}
+
 /** The largest value of the sample type not above a double, so that x > it exactly when (double) x > value. */
 template <typename Sample> Sample largestNotAbove (double value) noexcept
 {
@@ -405,12 +567,7 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
         const auto limit = channel.ceiling;
         const auto* in = samples[lane];
         auto* targets = perChannel[lane];
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            const auto ratio = limit / std::abs ((double)in[i]);
-            const auto target = ratio < 1.0 ? ratio : 1.0; // a NaN ratio gives 1
-            targets[i] = 0.0 < target ? target : 0.0;
-        }
+        gainTargets (in, targets, numSamples, limit);
     }
 
     // The sliding minima: two queues split alike run side by side. A queue holding nothing but targets of 1
@@ -452,37 +609,63 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
     // The release stages, on the minima; the reductions 1 - g replace them. Each stage's step is written
     // as s (1 - c) + c g, two products and a sum, so that a step waits on the one before it for one product
     // and one sum only.
-    Value stage[4], coefficient[4], keep[4];
+    ReleaseLanes<Lanes> release;
     for (size_t k = 0; k < 4; ++k)
         for (size_t lane = 0; lane < Lanes; ++lane)
         {
             const auto c = channels[lane]->releaseStages[k].coefficient;
-            setLane (stage[k], lane, channels[lane]->releaseStages[k].state);
-            setLane (coefficient[k], lane, c);
-            setLane (keep[k], lane, 1.0 - c);
+            setLane (release.stage[k], lane, channels[lane]->releaseStages[k].state);
+            setLane (release.coefficient[k], lane, c);
+            setLane (release.keep[k], lane, 1.0 - c);
         }
 
-    Value reductions[maximumPieceLength];
-    for (size_t i = 0; i < numSamples; ++i)
+    // The stages run skewed: pass i takes stage k on sample i - k, so the four steps of a pass are independent
+    // (each reads the stage before it from the pass before) and only a stage's own chain links the passes.
+    // Every stage still takes its samples in order, with the same arithmetic: the results are unchanged.
+    const auto minimumAt = [&perChannel] (size_t i)
     {
         Value g{};
         for (size_t lane = 0; lane < Lanes; ++lane)
             setLane (g, lane, perChannel[lane][i]);
-        for (size_t k = 0; k < 4; ++k)
-        {
-            stage[k] = keep[k] * stage[k] + coefficient[k] * g;
-            g = smallerOf (g, stage[k]);
-        }
-        reductions[i] = 1.0 - g;
+        return g;
+    };
+    const auto storeReduction = [&perChannel] (size_t i, Value g)
+    {
+        const auto reduction = 1.0 - g;
         for (size_t lane = 0; lane < Lanes; ++lane)
-            perChannel[lane][i] = laneOf (reductions[i], lane);
+            perChannel[lane][i] = laneOf (reduction, lane);
+    };
+    Value carried[3]{}; // the outputs of stages 0, 1 and 2 in the pass before
+    const auto edgePass = [&] (size_t i)
+    {
+        // A pass at the start or the end of the piece, where some stages have no sample.
+        if (i >= 3 && i - 3 < numSamples)
+            storeReduction (i - 3, release.stepStage (3, carried[2]));
+        for (size_t k = 2; k >= 1; --k)
+            if (i >= k && i - k < numSamples)
+                carried[k] = release.stepStage (k, carried[k - 1]);
+        if (i < numSamples)
+            carried[0] = release.stepStage (0, minimumAt (i));
+    };
+    const auto passes = numSamples + 3;
+    size_t pass = 0;
+    for (; pass < std::min ((size_t)3, numSamples); ++pass)
+        edgePass (pass);
+    for (; pass < numSamples; ++pass)
+    {
+        storeReduction (pass - 3, release.stepStage (3, carried[2]));
+        carried[2] = release.stepStage (2, carried[1]);
+        carried[1] = release.stepStage (1, carried[0]);
+        carried[0] = release.stepStage (0, minimumAt (pass));
     }
+    for (; pass < passes; ++pass)
+        edgePass (pass);
 
     for (size_t lane = 0; lane < Lanes; ++lane)
     {
         auto& channel = *channels[lane];
         for (size_t k = 0; k < 4; ++k)
-            channel.releaseStages[k].state = laneOf (stage[k], lane);
+            channel.releaseStages[k].state = laneOf (release.stage[k], lane);
         channel.quietReductions = countTrailing (perChannel[lane], numSamples, channel.quietReductions, n,
                                                  [] (double reduction) { return reduction <= restLimit; });
     }
@@ -514,46 +697,42 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
         channel.ringIndex = at;
     }
 
-    // The sliding sums A_k <- z_k A_k + r - z_k^N r_dropped and the smoothed reduction, all lanes at once.
-    Value re[4], im[4], rotRe[4], rotIm[4], wrapRe[4], wrapIm[4], normalisation{};
+    // The sliding sums A_k <- z_k A_k + r - z_k^N r_dropped and the smoothed reduction (SlidingSums).
+    std::array<SlidingSums, Lanes> sums;
     for (size_t lane = 0; lane < Lanes; ++lane)
     {
         auto& channel = *channels[lane];
         for (size_t k = 0; k < 4; ++k)
         {
-            setLane (re[k], lane, channel.sumRe[k]);
-            setLane (im[k], lane, channel.sumIm[k]);
-            setLane (rotRe[k], lane, channel.rotationRe[k]);
-            setLane (rotIm[k], lane, channel.rotationIm[k]);
-            setLane (wrapRe[k], lane, channel.wrapRe[k]);
-            setLane (wrapIm[k], lane, channel.wrapIm[k]);
+            sums[lane].re[k] = channel.sumRe[k];
+            sums[lane].im[k] = channel.sumIm[k];
         }
-        setLane (normalisation, lane, channel.normalisation);
     }
+    const auto& first = *channels[0]; // every lane has the same look-ahead, so the same rotations and window
+    SlidingSums::Constants constants;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        constants.rotationRe[k] = first.rotationRe[k];
+        constants.rotationIm[k] = first.rotationIm[k];
+        constants.wrapRe[k] = first.wrapRe[k];
+        constants.wrapIm[k] = first.wrapIm[k];
+        constants.terms[k] = windowTerms[k];
+    }
+    constants.normalisation = first.normalisation;
 
     double gains[Lanes][maximumPieceLength];
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const auto reduction = reductions[i];
-        Value out{};
-        for (size_t lane = 0; lane < Lanes; ++lane)
-            setLane (out, lane, dropped[lane][i]);
-        re[0] += reduction - out;
-        for (size_t k = 1; k < 4; ++k)
+    if constexpr (Lanes == 2)
+        SlidingSums::slidePair (constants, sums[0], sums[1], perChannel[0], perChannel[1], dropped[0], dropped[1],
+                                gains[0], gains[1], numSamples);
+    else
+        SlidingSums::slide (constants, sums[0], perChannel[0], dropped[0], gains[0], numSamples);
+
+    for (size_t lane = 0; lane < Lanes; ++lane)
+        for (size_t k = 0; k < 4; ++k)
         {
-            const auto inRe = reduction - wrapRe[k] * out;
-            const auto inIm = wrapIm[k] * out;
-            const auto nextRe = (rotRe[k] * re[k] - rotIm[k] * im[k]) + inRe;
-            im[k] = (rotRe[k] * im[k] + rotIm[k] * re[k]) - inIm;
-            re[k] = nextRe;
+            channels[lane]->sumRe[k] = sums[lane].re[k];
+            channels[lane]->sumIm[k] = sums[lane].im[k];
         }
-        const auto smoothed =
-            (windowTerms[0] * re[0] + windowTerms[1] * re[1] + windowTerms[2] * re[2] + windowTerms[3] * re[3]) *
-            normalisation;
-        const auto gain = 1.0 - smoothed;
-        for (size_t lane = 0; lane < Lanes; ++lane)
-            gains[lane][i] = laneOf (gain, lane);
-    }
 
     // The delay line, per channel, and the rebuild of the sums (at the end of the piece in which it falls
     // due, from the ring as it stands then).
@@ -581,11 +760,6 @@ void BasicBrumoLimiterChannel<Sample>::processActive (const std::array<BasicBrum
         }
         channel.delayIndex = at;
 
-        for (size_t k = 0; k < 4; ++k)
-        {
-            channel.sumRe[k] = laneOf (re[k], lane);
-            channel.sumIm[k] = laneOf (im[k], lane);
-        }
         channel.samplesSinceRebuild += (int)numSamples;
         if (channel.samplesSinceRebuild >= channel.rebuildInterval)
         {

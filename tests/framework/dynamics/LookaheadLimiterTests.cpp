@@ -346,3 +346,125 @@ TEST (LookaheadLimiter, PairOfChannelsGivesExactlyWhatEachGivesAlone)
     checkPairMatchesSingleChannels<float> (1, 1);
     checkPairMatchesSingleChannels<double> (33, 32);
 }
+
+namespace
+{
+/** The channel's arithmetic as it was written before its loops were rearranged (the gain targets by compare
+    and select, the release stages one after the other on each sample, the four sliding sums as separate
+    complex recursions, their weighted sum in order), one sample at a time with no idle state. Until the sums
+    are first rebuilt from the ring (16384 samples) and while the channel never rests and restarts, every
+    output must be the channel's bit for bit. */
+template <typename Sample> struct PreviousForm
+{
+    PreviousForm (size_t n, double ceilingIn, double releaseCoefficient)
+        : length (n), ceiling (ceilingIn), coefficient (releaseCoefficient), delay (n, Sample (0)), targets (n, 1.0),
+          ring (n, 0.0)
+    {
+        const auto nd = (double)n;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const auto angle = (double)k * 6.283 / nd;
+            rotationRe[k] = std::cos (angle);
+            rotationIm[k] = std::sin (angle);
+            wrapRe[k] = std::cos (angle * nd);
+            wrapIm[k] = std::sin (angle * nd);
+        }
+        normalisation = 1.0 / (nd * 0.35875);
+    }
+
+    Sample process (Sample x)
+    {
+        const auto ratio = ceiling / std::abs ((double)x);
+        const auto bounded = ratio < 1.0 ? ratio : 1.0;
+        targets.push_back (0.0 < bounded ? bounded : 0.0);
+        auto g = *std::min_element (targets.begin(), targets.end());
+        targets.pop_front();
+        for (auto& stage : stages)
+        {
+            stage = (1.0 - coefficient) * stage + coefficient * g;
+            g = stage < g ? stage : g;
+        }
+        const auto reduction = 1.0 - g;
+        const auto out = ring[position];
+        ring[position] = reduction;
+        position = (position + 1) % length;
+
+        re[0] += reduction - out;
+        for (size_t k = 1; k < 4; ++k)
+        {
+            const auto inRe = reduction - wrapRe[k] * out;
+            const auto inIm = wrapIm[k] * out;
+            const auto nextRe = (rotationRe[k] * re[k] - rotationIm[k] * im[k]) + inRe;
+            im[k] = (rotationRe[k] * im[k] + rotationIm[k] * re[k]) - inIm;
+            re[k] = nextRe;
+        }
+        const auto smoothed = (0.35875 * re[0] + -0.48829 * re[1] + 0.14128 * re[2] + -0.01168 * re[3]) * normalisation;
+
+        delay.push_back (x);
+        const auto delayed = (double)delay.front();
+        delay.pop_front();
+        return (Sample)((1.0 - smoothed) * delayed);
+    }
+
+    size_t length, position = 0;
+    double ceiling, coefficient, normalisation;
+    std::deque<Sample> delay;
+    std::deque<double> targets;
+    std::vector<double> ring;
+    std::array<double, 4> stages{1.0, 1.0, 1.0, 1.0}, re{}, im{}, rotationRe{}, rotationIm{}, wrapRe{}, wrapIm{};
+};
+
+template <typename Sample> void checkAgainstPreviousForm (size_t n, bool paired)
+{
+    const auto coefficient = 1.0 - std::exp (-1.0 / 4800.0);
+    BasicBrumoLimiterChannel<Sample> first, second;
+    for (auto* channel : {&first, &second})
+    {
+        channel->setLookaheadSamples (n);
+        channel->ceiling = 0.125;
+        for (auto& stage : channel->releaseStages)
+            stage.coefficient = coefficient;
+    }
+    PreviousForm<Sample> firstReference (n, 0.125, coefficient), secondReference (n, 0.125, coefficient);
+
+    // Loud noise on both, then the first falls silent while the second goes on quietly (its release still
+    // running), in blocks of odd sizes; 16000 samples in all.
+    juce::Random random (17);
+    std::vector<Sample> a (997), b (997);
+    size_t position = 0;
+    for (int block = 0; position < 16000; ++block)
+    {
+        const auto size = std::min ((size_t)(1 + (block * 131) % 997), (size_t)16000 - position);
+        for (size_t i = 0; i < size; ++i, ++position)
+        {
+            const auto noise = random.nextDouble() * 2.0 - 1.0;
+            a[i] = (Sample)(position < 8000 ? 0.25 * noise : 0.0);
+            b[i] = (Sample)(position < 8000 ? 0.25 * noise : 0.01 * noise);
+        }
+        std::vector<Sample> inA (a.begin(), a.begin() + (std::ptrdiff_t)size), inB (b.begin(), b.begin() + (std::ptrdiff_t)size);
+        if (paired)
+            BasicBrumoLimiterChannel<Sample>::processPair (first, second, a.data(), b.data(), size);
+        else
+        {
+            first.process (a.data(), size);
+            second.process (b.data(), size);
+        }
+        for (size_t i = 0; i < size; ++i)
+        {
+            ASSERT_EQ (a[i], firstReference.process (inA[i])) << "look-ahead " << n << ", block " << block << ", sample " << i;
+            ASSERT_EQ (b[i], secondReference.process (inB[i])) << "look-ahead " << n << ", block " << block << ", sample " << i;
+        }
+    }
+}
+} // namespace
+
+TEST (LookaheadLimiter, GivesExactlyWhatItsPreviousArithmeticGaveOnSignalAndSilence)
+{
+    // Look-aheads shorter and longer than a piece (128 samples), lone channels and pairs, both sample types.
+    for (const size_t n : {1u, 3u, 97u, 240u, 1000u})
+        for (const auto paired : {false, true})
+        {
+            checkAgainstPreviousForm<float> (n, paired);
+            checkAgainstPreviousForm<double> (n, paired);
+        }
+}
