@@ -46,7 +46,7 @@ CompressorUnit::CompressorUnit (const CompressorCurve& c, bool preStage) : curve
     compressor.setAttack (470.0f);
     compressor.setRelease (preStage ? 73.0f : 68.0f);
     compressor.setRatio (preStage ? 9.6f : 12.6f);
-    compressor.setThreshold (-29.0f);
+    compressor.setThresholdDb (-29.0f);
     makeup.setGainLinear (0.0f);
 }
 

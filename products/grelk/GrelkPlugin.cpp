@@ -305,7 +305,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     preGateRan = gateOn && (location == 0 || location == 1);
     if (preGateRan)
     {
-        preGate.setThreshold (threshold);
+        preGate.setThresholdDb (threshold);
         preGate.process (block);
     }
 
@@ -332,7 +332,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     postGateRan = gateOn && (location == 1 || location == 2);
     if (postGateRan)
     {
-        postGate.setThreshold (threshold);
+        postGate.setThresholdDb (threshold);
         postGate.process (block);
     }
 

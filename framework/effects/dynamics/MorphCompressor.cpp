@@ -38,7 +38,7 @@ void MorphCompressor::updateParameters()
         const juce::ScopedLock sl (effectLock);
         compressor.setAttack (soundTimeMs (readFloat (ChainIds::attack)));
         compressor.setRelease (soundTimeMs (readFloat (ChainIds::release)));
-        compressor.setThreshold (soundThresholdDb (readFloat (ChainIds::thresh)));
+        compressor.setThresholdDb (soundThresholdDb (readFloat (ChainIds::thresh)));
         compressor.setRatio (soundRatio (readFloat (ChainIds::ratio)));
         outputGain.setGainLinear (gainFromDb (readFloat (ChainIds::gain)));
         mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, readFloat (ChainIds::mix)));

@@ -33,7 +33,7 @@ void MorphGate::updateParameters()
         const juce::ScopedLock sl (effectLock);
         gate.setAttack (soundTimeMs (readFloat (ChainIds::attack)));
         gate.setRelease (soundTimeMs (readFloat (ChainIds::release)));
-        gate.setThreshold (soundThresholdDb (readFloat (ChainIds::thresh)));
+        gate.setThresholdDb (soundThresholdDb (readFloat (ChainIds::thresh)));
         gate.setRatio (soundRatio (readFloat (ChainIds::ratio)));
         mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, readFloat (ChainIds::mix)));
     }

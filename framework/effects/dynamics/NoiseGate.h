@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/effects/dynamics/LevelFollower.h"
+#include "framework/effects/dynamics/FeedForwardSettings.h"
 
 namespace orvane::dynamics
 {
@@ -15,7 +15,7 @@ namespace orvane::dynamics
 
     One pair of follower states per prepared channel; channels of a block beyond them are left unchanged.
     Setters and process are allocation-free. */
-class NoiseGate
+class NoiseGate : public FeedForwardSettings
 {
 public:
     NoiseGate() noexcept;
@@ -25,26 +25,12 @@ public:
     /** Zeroes both followers' states. */
     void reset() noexcept;
 
-    /** Threshold in dB (JUCE's derivation: a gain of 0 at or below -200 dB). */
-    void setThreshold (float decibels) noexcept;
-    /** Ratio, 1 or more. */
-    void setRatio (float newRatio) noexcept;
-    /** Attack time in ms. */
-    void setAttack (float milliseconds) noexcept;
-    /** Release time in ms. */
-    void setRelease (float milliseconds) noexcept;
-
     /** Gates the block in place (audio thread). */
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    float getThresholdDb() const noexcept { return thresholdDb; }
+    using FeedForwardSettings::getThresholdDb;
 
 private:
-    void update() noexcept;
-
     LevelFollower rmsFilter{LevelFollower::Mode::rms};
-    LevelFollower envelopeFilter{LevelFollower::Mode::peak};
-    float thresholdDb = -100.0f, ratio = 10.0f, attackMs = 1.0f, releaseMs = 100.0f;
-    float threshold = 1.0f, thresholdInverse = 1.0f;
 };
 } // namespace orvane::dynamics

@@ -4,10 +4,7 @@
 
 namespace orvane::dynamics
 {
-PeakCompressor::PeakCompressor() noexcept
-{
-    update();
-}
+PeakCompressor::PeakCompressor() noexcept : FeedForwardSettings (Rule::juce, 0.0f, 1.0f) {}
 
 void PeakCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 {
@@ -18,39 +15,6 @@ void PeakCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 void PeakCompressor::reset() noexcept
 {
     envelope.reset();
-}
-
-void PeakCompressor::setThreshold (float decibels) noexcept
-{
-    thresholdDb = decibels;
-    update();
-}
-
-void PeakCompressor::setRatio (float newRatio) noexcept
-{
-    ratio = newRatio;
-    update();
-}
-
-void PeakCompressor::setAttack (float milliseconds) noexcept
-{
-    attackMs = milliseconds;
-    update();
-}
-
-void PeakCompressor::setRelease (float milliseconds) noexcept
-{
-    releaseMs = milliseconds;
-    update();
-}
-
-void PeakCompressor::update() noexcept
-{
-    threshold = juce::Decibels::decibelsToGain (thresholdDb, -200.0f);
-    thresholdInverse = 1.0f / threshold;
-    ratioInverse = 1.0f / ratio;
-    envelope.setAttack (attackMs);
-    envelope.setRelease (releaseMs);
 }
 
 void PeakCompressor::process (const juce::dsp::AudioBlock<float>& block) noexcept

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/effects/dynamics/GainLaw.h"
-#include "framework/effects/dynamics/LevelFollower.h"
+#include "framework/effects/dynamics/FeedForwardSettings.h"
 
 namespace orvane::dynamics
 {
@@ -14,7 +13,7 @@ namespace orvane::dynamics
 
     One envelope state per prepared channel; channels of a block beyond them are left unchanged. Setters and
     process are allocation-free. */
-class PeakCompressor
+class PeakCompressor : public FeedForwardSettings
 {
 public:
     PeakCompressor() noexcept;
@@ -24,27 +23,11 @@ public:
     /** Zeroes the envelope states. */
     void reset() noexcept;
 
-    /** Threshold in dB (the gain 0 at or below -200 dB, as JUCE's). */
-    void setThreshold (float decibels) noexcept;
-    /** Ratio, 1 or more. */
-    void setRatio (float newRatio) noexcept;
-    /** Attack time in ms. */
-    void setAttack (float milliseconds) noexcept;
-    /** Release time in ms. */
-    void setRelease (float milliseconds) noexcept;
-
     /** Compresses the block in place (audio thread). */
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     /** The level follower and the gain law process uses, for a caller that runs them in its own loops. */
     LevelFollower& getEnvelope() noexcept { return envelope; }
-    GainLaw getGainLaw() const noexcept { return {threshold, thresholdInverse, ratioInverse - 1.0f}; }
-
-private:
-    void update() noexcept;
-
-    LevelFollower envelope{LevelFollower::Mode::peak};
-    float thresholdDb = 0.0f, ratio = 1.0f, attackMs = 1.0f, releaseMs = 100.0f;
-    float threshold = 1.0f, thresholdInverse = 1.0f, ratioInverse = 1.0f;
+    using FeedForwardSettings::getGainLaw;
 };
 } // namespace orvane::dynamics

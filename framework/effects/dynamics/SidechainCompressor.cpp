@@ -1,15 +1,13 @@
 #include "framework/effects/dynamics/SidechainCompressor.h"
 
-#include "framework/effects/dynamics/DynamicsMath.h"
 #include "framework/effects/dynamics/FeedForwardLoop.h"
 
 namespace orvane::dynamics
 {
-SidechainCompressor::SidechainCompressor() noexcept
+SidechainCompressor::SidechainCompressor() noexcept : FeedForwardSettings (Rule::soundRanges, 0.0f, 1.0f)
 {
     for (auto& g : lastGain)
         g.store (1.0f);
-    update();
 }
 
 void SidechainCompressor::prepare (const juce::dsp::ProcessSpec& spec)
@@ -24,46 +22,13 @@ void SidechainCompressor::reset() noexcept
     envelope.reset();
 }
 
-void SidechainCompressor::setAttack (float milliseconds) noexcept
-{
-    attack = milliseconds;
-    update();
-}
-
-void SidechainCompressor::setRelease (float milliseconds) noexcept
-{
-    release = milliseconds;
-    update();
-}
-
-void SidechainCompressor::setThresholdDb (float decibels) noexcept
-{
-    thresholdDb = soundThresholdDb (decibels);
-    update();
-}
-
-void SidechainCompressor::setRatio (float newRatio) noexcept
-{
-    ratio = soundRatio (newRatio);
-    update();
-}
-
-void SidechainCompressor::update() noexcept
-{
-    threshold = (float)std::pow (10.0, 0.05 * (double)thresholdDb);
-    thresholdInverse = 1.0f / threshold;
-    ratioInverse = 1.0f / ratio;
-    envelope.setAttack (attack);
-    envelope.setRelease (release);
-}
-
 void SidechainCompressor::process (const juce::dsp::AudioBlock<float>& main,
                                    const juce::dsp::AudioBlock<const float>& key, KeyFilter* keyFilter) noexcept
 {
     auto channels = juce::jmin (main.getNumChannels(), key.getNumChannels(), (size_t)envelope.getNumChannels());
     if (keyFilter != nullptr)
         channels = juce::jmin (channels, keyFilter->getNumChannels());
-    const GainLaw law{threshold, thresholdInverse, ratioInverse - 1.0f};
+    const auto law = getGainLaw();
     const auto levels = processFeedForward (PeakDetector{envelope, keyFilter}, law, main, key, channels, {});
     if (keyFilter != nullptr)
         keyFilter->snapStates();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "framework/effects/dynamics/FeedForwardSettings.h"
 #include "framework/effects/dynamics/KeyFilter.h"
-#include "framework/effects/dynamics/LevelFollower.h"
 
 namespace orvane::dynamics
 {
@@ -12,7 +12,7 @@ namespace orvane::dynamics
 
     Threshold and ratio are kept in their sound ranges, so a missing ratio (read as 0) cannot raise silence
     to an infinite gain. One state per prepared channel; channels beyond it are left unchanged. */
-class SidechainNoiseGate
+class SidechainNoiseGate : public FeedForwardSettings
 {
 public:
     SidechainNoiseGate() noexcept;
@@ -22,26 +22,16 @@ public:
     /** Zeroes both followers' states. */
     void reset() noexcept;
 
-    void setAttack (float milliseconds) noexcept;
-    void setRelease (float milliseconds) noexcept;
-    void setThresholdDb (float decibels) noexcept;
-    void setRatio (float newRatio) noexcept;
-    /** Recomputes threshold, its inverse, the ratio and the envelope follower's coefficients. */
-    void update() noexcept;
-
     /** Gates main in place, detecting on key (same length; may be the same memory as main), or on key
         through keyFilter when one is given (as SidechainCompressor::process). */
     void process (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<const float>& key,
                   KeyFilter* keyFilter = nullptr) noexcept;
 
-    float getThreshold() const noexcept { return threshold; }
-    float getRatio() const noexcept { return currentRatio; }
+    using FeedForwardSettings::getRatio;
+    using FeedForwardSettings::getThreshold;
 
 private:
-    float threshold = 1.0e-5f, thresholdInverse = 1.0e5f, currentRatio = 10.0f;
-    LevelFollower envelopeFilter{LevelFollower::Mode::peak};
     LevelFollower rmsFilter{LevelFollower::Mode::rms};
     double sampleRate = 44100.0;
-    float thresholdDb = -100.0f, ratio = 10.0f, attack = 1.0f, release = 100.0f;
 };
 } // namespace orvane::dynamics

@@ -36,12 +36,12 @@ void StagedLimiter::setRelease (float milliseconds) noexcept
 
 void StagedLimiter::update() noexcept
 {
-    firstStage.setThreshold (-10.0f);
+    firstStage.setThresholdDb (-10.0f);
     firstStage.setRatio (4.0f);
     firstStage.setAttack (2.0f);
     firstStage.setRelease (200.0f);
 
-    secondStage.setThreshold (thresholdDb);
+    secondStage.setThresholdDb (thresholdDb);
     secondStage.setRatio (1000.0f);
     secondStage.setAttack (0.001f);
     secondStage.setRelease (releaseMs);

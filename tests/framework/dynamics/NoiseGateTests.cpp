@@ -34,7 +34,7 @@ TEST (NoiseGate, GivesJucesNoiseGateOutputWithinItsGainLawsTolerance)
         for (int block = 0; block < 14; ++block)
         {
             const auto thresholdDb = s.thresholdDb + (block >= 7 ? 12.0f : 0.0f);
-            ours.setThreshold (thresholdDb);
+            ours.setThresholdDb (thresholdDb);
             juces.setThreshold (thresholdDb);
 
             // Bursts, stretches below the threshold (the gate closing and opening) and silence.

@@ -24,7 +24,7 @@ TEST (PeakCompressor, GivesJucesCompressorOutputWithinItsGainLawsTolerance)
         juce::dsp::Compressor<float> juces;
         ours.prepare (spec);
         juces.prepare (spec);
-        ours.setThreshold (s.thresholdDb);
+        ours.setThresholdDb (s.thresholdDb);
         ours.setRatio (s.ratio);
         ours.setAttack (s.attackMs);
         ours.setRelease (s.releaseMs);
@@ -39,7 +39,7 @@ TEST (PeakCompressor, GivesJucesCompressorOutputWithinItsGainLawsTolerance)
         {
             if (block == 7)
             {
-                ours.setThreshold (s.thresholdDb - 10.0f);
+                ours.setThresholdDb (s.thresholdDb - 10.0f);
                 juces.setThreshold (s.thresholdDb - 10.0f);
                 ours.setRatio (s.ratio * 2.0f);
                 juces.setRatio (s.ratio * 2.0f);
@@ -116,7 +116,7 @@ TEST (StagedLimiter, FollowsBothStagesTogetherExactlyAsOneAfterTheOther)
         PeakCompressor first, second;
         first.prepare (spec);
         second.prepare (spec);
-        first.setThreshold (-10.0f);
+        first.setThresholdDb (-10.0f);
         first.setRatio (4.0f);
         first.setAttack (2.0f);
         first.setRelease (200.0f);
@@ -140,7 +140,7 @@ TEST (StagedLimiter, FollowsBothStagesTogetherExactlyAsOneAfterTheOther)
             const auto releaseMs = block % 4 == 0 ? 10.0f : 150.0f;
             ours.setThreshold (thresholdDb);
             ours.setRelease (releaseMs);
-            second.setThreshold (thresholdDb);
+            second.setThresholdDb (thresholdDb);
             second.setRelease (releaseMs);
             volume.setTargetValue (makeUp (thresholdDb));
 

@@ -69,7 +69,7 @@ TEST (GrelkDynamics, TheGatesGiveJucesNoiseGateOutput)
             b.makeCopyOf (a);
             {
                 AllocationGuard guard;
-                ours.setThreshold (threshold);
+                ours.setThresholdDb (threshold);
                 ours.process (juce::dsp::AudioBlock<float> (a));
                 EXPECT_EQ (guard.allocations(), 0u);
             }
