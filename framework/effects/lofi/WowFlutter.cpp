@@ -329,32 +329,44 @@ inline float uniformOf (std::uint64_t seed) noexcept
 
 void UniformSequence::setSeed (juce::int64 newSeed) noexcept { seed = static_cast<std::uint64_t> (newSeed); }
 
+namespace
+{
+/** Eight steps as one: two jumps of four. */
+constexpr std::uint64_t lcgMultiplier8 = lcgMultiplier4 * lcgMultiplier4;
+constexpr std::uint64_t lcgIncrement8 = lcgIncrement4 * lcgMultiplier4 + lcgIncrement4;
+static_assert (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (987654321))))))))
+               == ((987654321 * lcgMultiplier8 + lcgIncrement8) & lcgMask));
+
+/** Fills states[8 ..] from states[0 .. 7]: each state eight steps after the one eight before it (eight
+    interleaved streams, the lanes of the loop). */
+ORVANE_WOW_LOOP_CLONES void stepStreams (std::uint64_t* states, int n) noexcept
+{
+    for (int j = 8; j < n; ++j)
+        states[j] = (states[j - 8] * lcgMultiplier8 + lcgIncrement8) & lcgMask;
+}
+
+ORVANE_WOW_LOOP_CLONES void uniformsOf (const std::uint64_t* __restrict states, float* __restrict values, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        values[j] = uniformOf (states[j]);
+}
+} // namespace
+
 void UniformSequence::next (float* values, int numValues) noexcept
 {
-    int j = 0;
-    if (numValues >= 4)
+    // In runs of up to 128: the first eight states stepped one by one, the rest eight streams at a time,
+    // then all of their values in a loop of their own.
+    constexpr int longest = 128;
+    std::uint64_t states[longest];
+    for (int start = 0; start < numValues; start += longest)
     {
-        std::uint64_t s0 = lcgStep (seed), s1 = lcgStep (s0), s2 = lcgStep (s1), s3 = lcgStep (s2);
-        for (;;)
-        {
-            values[j] = uniformOf (s0);
-            values[j + 1] = uniformOf (s1);
-            values[j + 2] = uniformOf (s2);
-            values[j + 3] = uniformOf (s3);
-            j += 4;
-            if (j + 4 > numValues)
-                break;
-            s0 = (s0 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-            s1 = (s1 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-            s2 = (s2 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-            s3 = (s3 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-        }
-        seed = s3;
-    }
-    for (; j < numValues; ++j)
-    {
-        seed = lcgStep (seed);
-        values[j] = uniformOf (seed);
+        const auto n = juce::jmin (longest, numValues - start);
+        auto state = seed;
+        for (int j = 0; j < juce::jmin (n, 8); ++j)
+            states[j] = state = lcgStep (state);
+        stepStreams (states, n);
+        seed = states[n - 1];
+        uniformsOf (states, values + start, n);
     }
 }
 
@@ -380,8 +392,13 @@ ORVANE_WOW_LOOP_CLONES void addGaussians (const float* uniforms, float* samples,
         const auto h = choose (0.9999999f < radius[i], 0.9999999f, radius[i]);
         radius[i] = -2.0f * logarithm (1.0f - h);
     }
-    for (int i = 0; i < n; ++i)
-        radius[i] = std::sqrt (radius[i]);
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= n; j += 4) // std::sqrt keeps errno, so its loop would stay scalar
+        _mm_storeu_ps (radius + j, _mm_sqrt_ps (_mm_loadu_ps (radius + j)));
+#endif
+    for (; j < n; ++j)
+        radius[j] = std::sqrt (radius[j]);
     for (int i = 0; i < n; ++i)
     {
         const auto m = choose (0.9999999f < angle[i], 0.9999999f, angle[i]);
