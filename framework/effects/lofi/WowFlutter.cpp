@@ -154,6 +154,47 @@ void setDepthTargets (Smoothers& smoothers, float depth) noexcept
 }
 } // namespace
 
+float accumulatePhases (float phase, float increment, float* phases, int numSteps) noexcept
+{
+    // Between two powers of two, 2^e <= p < 2^(e+1), the floats are the multiples of u = 2^(e-23), so each
+    // addition p + increment rounds to p + s, with s the multiple of u nearest the increment, the same s
+    // for every p in that range (unless the increment lies exactly halfway between two multiples, where
+    // the rounding goes to even and alternates). Within such a range the phases are base + k s, all
+    // exact: a run of them has no dependence from step to step. The steps that cross a power of two, or
+    // that start where base + s is not within the range, run as single additions.
+    int k = 0;
+    while (k < numSteps)
+    {
+        const auto next = phase + increment;
+        if (increment >= 0.0f && increment <= phase && phase >= 1.0e-20f && phase < 1.0e30f) // NaN fails
+        {
+            const auto step = next - phase; // exact: next is within phase .. 2 phase
+            const auto bottom = std::bit_cast<float> (std::bit_cast<std::uint32_t> (phase) & 0x7f800000u); // 2^e
+            const auto spacing = bottom * std::numeric_limits<float>::epsilon(); // u
+            const auto rounding = static_cast<double> (phase) + static_cast<double> (increment) - static_cast<double> (next);
+            if (std::abs (rounding) != 0.5 * static_cast<double> (spacing))
+            {
+                // The most steps k with base + k s below 2^(e+1), as whole numbers of u.
+                const auto room = static_cast<std::int32_t> ((bottom + bottom - phase) / spacing); // exact
+                const auto units = static_cast<std::int32_t> (step / spacing);
+                const auto steps = units == 0 ? numSteps - k : juce::jmin (numSteps - k, (room - 1) / units);
+                if (steps > 0)
+                {
+                    auto* out = phases + k;
+                    for (int j = 0; j < steps; ++j)
+                        out[j] = phase + static_cast<float> (j + 1) * step;
+                    phase = out[steps - 1];
+                    k += steps;
+                    continue;
+                }
+            }
+        }
+        phase = next;
+        phases[k++] = phase;
+    }
+    return phase;
+}
+
 void BiquadSection::process (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -605,11 +646,7 @@ void WowModulator::renderCosinesAndDepths (int channel, int numSamples) noexcept
 {
     auto& phase = phases[static_cast<size_t> (channel)];
     auto* cosinesOfPhase = phaseRun.data();
-    for (int k = 0; k < numSamples; ++k)
-    {
-        phase += phaseIncrement;
-        cosinesOfPhase[k] = phase;
-    }
+    phase = accumulatePhases (phase, phaseIncrement, cosinesOfPhase, numSamples);
     cosines (cosinesOfPhase, numSamples);
     fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depthRun.data(), numSamples);
 }
@@ -692,20 +729,15 @@ void FlutterModulator::update (float fDepth, float fRate) noexcept
 void FlutterModulator::render (int channel, float* flutterMs, int numSamples) noexcept
 {
     const auto c = static_cast<size_t> (channel);
-    auto p1 = phases1[c], p2 = phases2[c], p3 = phases3[c];
     auto *first = run1.data(), *second = run2.data(), *third = run3.data();
+    phases1[c] = accumulatePhases (phases1[c], increment1, first, numSamples);
+    phases2[c] = accumulatePhases (phases2[c], increment2, second, numSamples);
+    phases3[c] = accumulatePhases (phases3[c], increment3, third, numSamples);
     for (int k = 0; k < numSamples; ++k)
     {
-        p1 += increment1;
-        p2 += increment2;
-        p3 += increment3;
-        first[k] = p1;
-        second[k] = p2 + 10.2101765f;
-        third[k] = p3 - 0.31415927f;
+        second[k] += 10.2101765f;
+        third[k] -= 0.31415927f;
     }
-    phases1[c] = p1;
-    phases2[c] = p2;
-    phases3[c] = p3;
 
     cosines (first, numSamples);
     cosines (second, numSamples);
