@@ -154,6 +154,17 @@ void setDepthTargets (Smoothers& smoothers, float depth) noexcept
 }
 } // namespace
 
+namespace
+{
+/** Writes base + k step for k = 1 .. n to out and returns the last (n at least 1). */
+ORVANE_WOW_LOOP_CLONES float addSteps (float base, float step, float* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] = base + static_cast<float> (j + 1) * step;
+    return out[n - 1];
+}
+} // namespace
+
 float accumulatePhases (float phase, float increment, float* phases, int numSteps) noexcept
 {
     // Between two powers of two, 2^e <= p < 2^(e+1), the floats are the multiples of u = 2^(e-23), so each
@@ -180,10 +191,7 @@ float accumulatePhases (float phase, float increment, float* phases, int numStep
                 const auto steps = units == 0 ? numSteps - k : juce::jmin (numSteps - k, (room - 1) / units);
                 if (steps > 0)
                 {
-                    auto* out = phases + k;
-                    for (int j = 0; j < steps; ++j)
-                        out[j] = phase + static_cast<float> (j + 1) * step;
-                    phase = out[steps - 1];
+                    phase = addSteps (phase, step, phases + k, steps);
                     k += steps;
                     continue;
                 }
