@@ -154,6 +154,55 @@ void setDepthTargets (Smoothers& smoothers, float depth) noexcept
 }
 } // namespace
 
+namespace
+{
+/** Writes base + k step for k = 1 .. n to out and returns the last (n at least 1). */
+ORVANE_WOW_LOOP_CLONES float addSteps (float base, float step, float* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] = base + static_cast<float> (j + 1) * step;
+    return out[n - 1];
+}
+} // namespace
+
+float accumulatePhases (float phase, float increment, float* phases, int numSteps) noexcept
+{
+    // Between two powers of two, 2^e <= p < 2^(e+1), the floats are the multiples of u = 2^(e-23), so each
+    // addition p + increment rounds to p + s, with s the multiple of u nearest the increment, the same s
+    // for every p in that range (unless the increment lies exactly halfway between two multiples, where
+    // the rounding goes to even and alternates). Within such a range the phases are base + k s, all
+    // exact: a run of them has no dependence from step to step. The steps that cross a power of two, or
+    // that start where base + s is not within the range, run as single additions.
+    int k = 0;
+    while (k < numSteps)
+    {
+        const auto next = phase + increment;
+        if (increment >= 0.0f && increment <= phase && phase >= 1.0e-20f && phase < 1.0e30f) // NaN fails
+        {
+            const auto step = next - phase; // exact: next is within phase .. 2 phase
+            const auto bottom = std::bit_cast<float> (std::bit_cast<std::uint32_t> (phase) & 0x7f800000u); // 2^e
+            const auto spacing = bottom * std::numeric_limits<float>::epsilon(); // u
+            const auto rounding = static_cast<double> (phase) + static_cast<double> (increment) - static_cast<double> (next);
+            if (std::abs (rounding) != 0.5 * static_cast<double> (spacing))
+            {
+                // The most steps k with base + k s below 2^(e+1), as whole numbers of u.
+                const auto room = static_cast<std::int32_t> ((bottom + bottom - phase) / spacing); // exact
+                const auto units = static_cast<std::int32_t> (step / spacing);
+                const auto steps = units == 0 ? numSteps - k : juce::jmin (numSteps - k, (room - 1) / units);
+                if (steps > 0)
+                {
+                    phase = addSteps (phase, step, phases + k, steps);
+                    k += steps;
+                    continue;
+                }
+            }
+        }
+        phase = next;
+        phases[k++] = phase;
+    }
+    return phase;
+}
+
 void BiquadSection::process (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -329,32 +378,44 @@ inline float uniformOf (std::uint64_t seed) noexcept
 
 void UniformSequence::setSeed (juce::int64 newSeed) noexcept { seed = static_cast<std::uint64_t> (newSeed); }
 
+namespace
+{
+/** Eight steps as one: two jumps of four. */
+constexpr std::uint64_t lcgMultiplier8 = lcgMultiplier4 * lcgMultiplier4;
+constexpr std::uint64_t lcgIncrement8 = lcgIncrement4 * lcgMultiplier4 + lcgIncrement4;
+static_assert (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (lcgStep (987654321))))))))
+               == ((987654321 * lcgMultiplier8 + lcgIncrement8) & lcgMask));
+
+/** Fills states[8 ..] from states[0 .. 7]: each state eight steps after the one eight before it (eight
+    interleaved streams, the lanes of the loop). */
+ORVANE_WOW_LOOP_CLONES void stepStreams (std::uint64_t* states, int n) noexcept
+{
+    for (int j = 8; j < n; ++j)
+        states[j] = (states[j - 8] * lcgMultiplier8 + lcgIncrement8) & lcgMask;
+}
+
+ORVANE_WOW_LOOP_CLONES void uniformsOf (const std::uint64_t* __restrict states, float* __restrict values, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        values[j] = uniformOf (states[j]);
+}
+} // namespace
+
 void UniformSequence::next (float* values, int numValues) noexcept
 {
-    int j = 0;
-    if (numValues >= 4)
+    // In runs of up to 128: the first eight states stepped one by one, the rest eight streams at a time,
+    // then all of their values in a loop of their own.
+    constexpr int longest = 128;
+    std::uint64_t states[longest];
+    for (int start = 0; start < numValues; start += longest)
     {
-        std::uint64_t s0 = lcgStep (seed), s1 = lcgStep (s0), s2 = lcgStep (s1), s3 = lcgStep (s2);
-        for (;;)
-        {
-            values[j] = uniformOf (s0);
-            values[j + 1] = uniformOf (s1);
-            values[j + 2] = uniformOf (s2);
-            values[j + 3] = uniformOf (s3);
-            j += 4;
-            if (j + 4 > numValues)
-                break;
-            s0 = (s0 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-            s1 = (s1 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-            s2 = (s2 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-            s3 = (s3 * lcgMultiplier4 + lcgIncrement4) & lcgMask;
-        }
-        seed = s3;
-    }
-    for (; j < numValues; ++j)
-    {
-        seed = lcgStep (seed);
-        values[j] = uniformOf (seed);
+        const auto n = juce::jmin (longest, numValues - start);
+        auto state = seed;
+        for (int j = 0; j < juce::jmin (n, 8); ++j)
+            states[j] = state = lcgStep (state);
+        stepStreams (states, n);
+        seed = states[n - 1];
+        uniformsOf (states, values + start, n);
     }
 }
 
@@ -380,8 +441,13 @@ ORVANE_WOW_LOOP_CLONES void addGaussians (const float* uniforms, float* samples,
         const auto h = choose (0.9999999f < radius[i], 0.9999999f, radius[i]);
         radius[i] = -2.0f * logarithm (1.0f - h);
     }
-    for (int i = 0; i < n; ++i)
-        radius[i] = std::sqrt (radius[i]);
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= n; j += 4) // std::sqrt keeps errno, so its loop would stay scalar
+        _mm_storeu_ps (radius + j, _mm_sqrt_ps (_mm_loadu_ps (radius + j)));
+#endif
+    for (; j < n; ++j)
+        radius[j] = std::sqrt (radius[j]);
     for (int i = 0; i < n; ++i)
     {
         const auto m = choose (0.9999999f < angle[i], 0.9999999f, angle[i]);
@@ -588,11 +654,7 @@ void WowModulator::renderCosinesAndDepths (int channel, int numSamples) noexcept
 {
     auto& phase = phases[static_cast<size_t> (channel)];
     auto* cosinesOfPhase = phaseRun.data();
-    for (int k = 0; k < numSamples; ++k)
-    {
-        phase += phaseIncrement;
-        cosinesOfPhase[k] = phase;
-    }
+    phase = accumulatePhases (phase, phaseIncrement, cosinesOfPhase, numSamples);
     cosines (cosinesOfPhase, numSamples);
     fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depthRun.data(), numSamples);
 }
@@ -675,20 +737,15 @@ void FlutterModulator::update (float fDepth, float fRate) noexcept
 void FlutterModulator::render (int channel, float* flutterMs, int numSamples) noexcept
 {
     const auto c = static_cast<size_t> (channel);
-    auto p1 = phases1[c], p2 = phases2[c], p3 = phases3[c];
     auto *first = run1.data(), *second = run2.data(), *third = run3.data();
+    phases1[c] = accumulatePhases (phases1[c], increment1, first, numSamples);
+    phases2[c] = accumulatePhases (phases2[c], increment2, second, numSamples);
+    phases3[c] = accumulatePhases (phases3[c], increment3, third, numSamples);
     for (int k = 0; k < numSamples; ++k)
     {
-        p1 += increment1;
-        p2 += increment2;
-        p3 += increment3;
-        first[k] = p1;
-        second[k] = p2 + 10.2101765f;
-        third[k] = p3 - 0.31415927f;
+        second[k] += 10.2101765f;
+        third[k] -= 0.31415927f;
     }
-    phases1[c] = p1;
-    phases2[c] = p2;
-    phases3[c] = p3;
 
     cosines (first, numSamples);
     cosines (second, numSamples);

@@ -38,9 +38,15 @@ struct ButterworthHighPass
                              int numSamples) noexcept;
 };
 
-/** The sequence of juce::Random::nextFloat from a seed, drawn a run at a time: four interleaved steps of
-    the same 48-bit linear congruential generator (each stream jumps four steps at once), so the runs
-    cost a fraction of the calls they replace and hold the same values bit for bit. */
+/** Writes the numSteps phases of phase += increment, added one step at a time in single precision, to
+    phases and returns the last: the same values bit for bit, computed in runs whose steps do not wait on
+    one another. */
+float accumulatePhases (float phase, float increment, float* phases, int numSteps) noexcept;
+
+/** The sequence of juce::Random::nextFloat from a seed, drawn a run at a time: eight interleaved streams
+    of the same 48-bit linear congruential generator (each stream jumps eight steps at once, the streams
+    side by side in vector lanes where AVX2 is there), so the runs cost a fraction of the calls they
+    replace and hold the same values bit for bit. */
 class UniformSequence
 {
 public:

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <complex>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -137,6 +143,80 @@ TEST (WowFlutter, UniformRunsAreJuceRandomsSequence)
             sequence.next (run, length);
             for (int i = 0; i < length; ++i)
                 ASSERT_EQ (run[i], reference.nextFloat()) << seed << " " << length << " " << i;
+        }
+    }
+}
+
+namespace
+{
+/** The phases as the modulators added them before their runs: one single-precision addition a step. */
+float phasesOneByOne (float phase, float increment, float* phases, int numSteps)
+{
+    for (int k = 0; k < numSteps; ++k)
+    {
+        phase += increment;
+        phases[k] = phase;
+    }
+    return phase;
+}
+
+/** Expects accumulatePhases to give phasesOneByOne's phases, bit for bit (NaN included). */
+void expectPhasesAsOneByOne (float phase, float increment, int numSteps)
+{
+    std::vector<float> expected (static_cast<size_t> (numSteps)), actual (static_cast<size_t> (numSteps));
+    const auto expectedLast = phasesOneByOne (phase, increment, expected.data(), numSteps);
+    const auto actualLast = accumulatePhases (phase, increment, actual.data(), numSteps);
+    ASSERT_EQ (std::bit_cast<std::uint32_t> (actualLast), std::bit_cast<std::uint32_t> (expectedLast)) << phase << " + " << increment;
+    for (size_t k = 0; k < expected.size(); ++k)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (actual[k]), std::bit_cast<std::uint32_t> (expected[k]))
+            << phase << " + " << increment << ", step " << k;
+}
+} // namespace
+
+// The runs of phases hold the additions' values bit for bit: from zero and from tiny phases, across powers
+// of two, at increments that fall halfway between two float spacings (where the rounding alternates), at
+// increments too small to move the phase, larger than it, negative or subnormal, from non-finite phases,
+// with and without the denormal flushing the effect runs under.
+TEST (WowFlutter, PhaseRunsAreTheAdditionsOneByOne)
+{
+    struct Case
+    {
+        float phase, increment;
+        int steps;
+    };
+    const auto half = std::ldexp (1.0f, -24); // half the spacing of the floats from 1 to 2
+    const Case cases[] = {
+        { 0.0f, 1.35e-4f, 600 },       { 0.0f, 0.0f, 9 },           { 1.0e-30f, 1.0e-3f, 600 },
+        { 0.49999f, 1.0e-6f, 600 },     { 1.9999f, 3.7e-7f, 600 },     { 3.99f, 0.001f, 600 },
+        { 1.0f, half, 600 },           { 1.0f + 2.0f * half, half, 600 }, { 1.0f, 3.0f * half, 600 },
+        { 1.5f, half * 0.999f, 600 },   { 1.5f, half * 1.001f, 600 },  { 6.0f, 1.0e-9f, 600 },
+        { 0.25f, 0.3f, 600 },          { 2.0f, 2.0f, 600 },           { 5.0f, -1.0e-4f, 600 },
+        { 5.0f, -0.0f, 17 },           { 5.0f, 1.0e-40f, 17 },        { 1.0e-40f, 1.0e-40f, 17 },
+        { std::numeric_limits<float>::quiet_NaN(), 0.1f, 9 },        { std::numeric_limits<float>::infinity(), 0.1f, 9 },
+        { 6.0f, std::numeric_limits<float>::infinity(), 9 },         { 1.0e30f, 1.0e29f, 9 },
+        { 6.2f, 0.05f, 1 },            { 6.2f, 0.05f, 0 },
+    };
+    for (const auto flushDenormals : { false, true })
+    {
+        std::optional<juce::ScopedNoDenormals> flushing;
+        if (flushDenormals)
+            flushing.emplace();
+        for (const auto& [phase, increment, steps] : cases)
+            expectPhasesAsOneByOne (phase, increment, steps);
+
+        // Phases within the modulators' 0 .. 2 pi and rates from far below to far above theirs; every
+        // fourth increment on a tie of its phase's spacing.
+        juce::Random random (17);
+        for (int n = 0; n < 20000; ++n)
+        {
+            const auto phase = n % 8 == 0 ? 0.0f : 6.2831855f * random.nextFloat();
+            auto increment = std::ldexp (0.5f + 0.5f * random.nextFloat(), -30 + random.nextInt (30));
+            if (n % 4 == 1 && phase > 0.0f)
+            {
+                const auto spacing = std::ldexp (1.0f, std::ilogb (phase) - 23);
+                increment = (std::floor (increment / spacing) + 0.5f) * spacing;
+            }
+            expectPhasesAsOneByOne (phase, increment, 1 + random.nextInt (700));
         }
     }
 }
