@@ -243,12 +243,14 @@ int headPartitionSize (int maximumBlockSize) noexcept
     return juce::jmax (64, juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize)));
 }
 
-// Each stage's partitions are sixteen times the previous stage's, up to 8192 samples and 256 times the
-// head's: for 512-sample blocks a head of sixteen partitions, then 8192-sample partitions. With the
-// vectorised sums of products, a longer head costs less than the transforms of more stages would.
-constexpr int largestPartitionSize = 8192;
-constexpr int stageGrowth = 16;
-constexpr int largestGrowth = 256;
+// Each stage's partitions are eight times the previous stage's, up to 4096 samples: for 512-sample
+// blocks a head of eight partitions, then 4096-sample partitions. The head's sums run at every block,
+// so with several convolutions running its spectra must stay in cache; the grouped sums stream the
+// later stages' spectra, so (for responses of a few seconds) more of their partitions cost less than
+// a longer head or the transforms of larger partitions would, and a block that finishes a stage's
+// partition has less to do.
+constexpr int largestPartitionSize = 4096;
+constexpr int stageGrowth = 8;
 } // namespace
 
 //==============================================================================
@@ -498,7 +500,7 @@ PartitionedConvolver::PartitionedConvolver (const juce::AudioBuffer<float>& resp
     }
 
     const auto head = headPartitionSize (maximumBlockSize);
-    const auto largest = juce::jmax (head, juce::jmin (largestPartitionSize, head * largestGrowth));
+    const auto largest = juce::jmax (head, largestPartitionSize);
 
     // Stage k > 0 starts at its own partition size, so its one block of latency is covered by the
     // stages before it; the last stage takes the rest of the response.

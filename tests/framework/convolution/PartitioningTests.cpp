@@ -126,7 +126,7 @@ TEST (ConvolutionEngine, GivesTheReferenceResultOnImpulseNoiseAndSilenceAtEveryB
     };
 
     TemporaryAudioFolder files;
-    const auto fileSize = 25810; // past every stage of a 512- and a 128-sample head (512, 8192; 128, 2048, 8192)
+    const auto fileSize = 25810; // past every stage of a 512- and a 128-sample head (512, 4096; 128, 1024, 4096)
 
     for (const auto& c : cases)
     {
@@ -166,7 +166,7 @@ TEST (ConvolutionEngine, GivesTheReferenceResultOnImpulseNoiseAndSilenceAtEveryB
 
 TEST (ConvolutionEngine, GivesTheReferenceResultOnATwoSecondResponseMonoAndStereo)
 {
-    // Two seconds at 48 kHz: the 8192-sample stage holds eleven partitions, so every channel's
+    // Two seconds at 48 kHz: the 4096-sample stage holds twenty-three partitions, so every channel's
     // history ring wraps many times over the run. A mono response serves both sides. The same
     // tolerance as at every block size above.
     TemporaryAudioFolder files;
@@ -216,10 +216,10 @@ TEST (ConvolutionEngine, PartitionsGrowFromTheBlockSizeAndAddNoLatency)
         int blockSize;
         std::vector<int> sizes;
     };
-    const Case cases[] = { { 512, { 512, 8192 } },
-                           { 1, { 64, 1024, 8192 } },
-                           { 100, { 128, 2048, 8192 } },
-                           { 300, { 512, 8192 } },
+    const Case cases[] = { { 512, { 512, 4096 } },
+                           { 1, { 64, 512, 4096 } },
+                           { 100, { 128, 1024, 4096 } },
+                           { 300, { 512, 4096 } },
                            { 16384, { 16384 } } };
     for (const auto& c : cases)
     {
