@@ -109,6 +109,115 @@ ORVANE_SPECTRUM_LOOP_CLONES void multiplyAddSum (float* __restrict acc, const fl
         }
 }
 
+/** A set of spectra (numPartitions of them, numBins complex values each) laid out for the sums of
+    products: bin by bin in groups of 32, and within a group partition by partition (the group's 32
+    real parts, then its 32 imaginary parts); the bins past the last whole group follow in the same
+    order, in split form. A sum over consecutive partitions then reads each set as one forward run
+    of memory instead of two runs per partition. */
+struct GroupedLayout
+{
+    static constexpr int groupSize = 32;
+
+    GroupedLayout (int numPartitionsIn, int numBinsIn) noexcept
+        : numPartitions (numPartitionsIn), numBins (numBinsIn), numGroups (numBinsIn / groupSize),
+          rest (numBinsIn - groupSize * (numBinsIn / groupSize))
+    {
+    }
+
+    size_t size() const noexcept { return static_cast<size_t> (2 * numPartitions * numBins); }
+
+    /** Where a group of a partition starts (its real parts; the imaginary parts follow). */
+    size_t group (int g, int partition) const noexcept
+    {
+        return static_cast<size_t> ((g * numPartitions + partition) * 2 * groupSize);
+    }
+
+    /** Where a partition's remaining bins start (real parts, then as many imaginary parts). */
+    size_t remainder (int partition) const noexcept
+    {
+        return static_cast<size_t> (numGroups * numPartitions * 2 * groupSize + partition * 2 * rest);
+    }
+
+    /** Stores numBins interleaved complex values (FFTW's layout) as the given partition. */
+    void store (const float* __restrict interleaved, float* __restrict set, int partition) const noexcept
+    {
+        for (int g = 0; g < numGroups; ++g)
+        {
+            auto* destination = set + group (g, partition);
+            const auto* source = interleaved + 2 * groupSize * g;
+            for (int j = 0; j < groupSize; ++j)
+            {
+                destination[j] = source[2 * j];
+                destination[groupSize + j] = source[2 * j + 1];
+            }
+        }
+        auto* destination = set + remainder (partition);
+        const auto* source = interleaved + 2 * groupSize * numGroups;
+        for (int j = 0; j < rest; ++j)
+        {
+            destination[j] = source[2 * j];
+            destination[rest + j] = source[2 * j + 1];
+        }
+    }
+
+    const int numPartitions, numBins, numGroups, rest;
+};
+
+/** acc (numBins complex values in split form) += the sum over k < count of frame slots[k] of frames
+    times partition firstPartition + k of responses, both sets in the layout given. The same sums in
+    the same order as multiplyAddSum, so the results are bit-identical to it. */
+ORVANE_SPECTRUM_LOOP_CLONES void multiplyAddGrouped (float* __restrict acc, const float* frames, const float* responses,
+                                                     const int* slots, int firstPartition, int count,
+                                                     const GroupedLayout& layout) noexcept
+{
+    constexpr int groupSize = GroupedLayout::groupSize;
+    static_assert (groupSize == 4 * 8, "four groups of lanes per group of bins");
+    auto* accReal = acc;
+    auto* accImaginary = acc + layout.numBins;
+
+    for (int g = 0; g < layout.numGroups; ++g)
+    {
+        const auto i = groupSize * g;
+        Lanes sumReal[4], sumImaginary[4];
+        for (int q = 0; q < 4; ++q)
+        {
+            sumReal[q] = loadLanes (accReal + i + 8 * q);
+            sumImaginary[q] = loadLanes (accImaginary + i + 8 * q);
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            const auto* x = frames + layout.group (g, slots[k]);
+            const auto* y = responses + layout.group (g, firstPartition + k);
+            for (int q = 0; q < 4; ++q)
+            {
+                const auto xReal = loadLanes (x + 8 * q), xImaginary = loadLanes (x + groupSize + 8 * q);
+                const auto yReal = loadLanes (y + 8 * q), yImaginary = loadLanes (y + groupSize + 8 * q);
+                sumReal[q] += xReal * yReal - xImaginary * yImaginary;
+                sumImaginary[q] += xReal * yImaginary + xImaginary * yReal;
+            }
+        }
+        for (int q = 0; q < 4; ++q)
+        {
+            storeLanes (accReal + i + 8 * q, sumReal[q]);
+            storeLanes (accImaginary + i + 8 * q, sumImaginary[q]);
+        }
+    }
+
+    const auto rest = layout.rest;
+    for (int j = 0; j < rest; ++j)
+    {
+        const auto i = groupSize * layout.numGroups + j;
+        for (int k = 0; k < count; ++k)
+        {
+            const auto* x = frames + layout.remainder (slots[k]);
+            const auto* y = responses + layout.remainder (firstPartition + k);
+            const auto xr = x[j], xi = x[rest + j], yr = y[j], yi = y[rest + j];
+            accReal[i] += xr * yr - xi * yi;
+            accImaginary[i] += xr * yi + xi * yr;
+        }
+    }
+}
+
 /** numBins interleaved complex values (FFTW's layout) to split form, and back. */
 void toSplit (const float* __restrict interleaved, float* __restrict split, int numBins) noexcept
 {
@@ -134,12 +243,14 @@ int headPartitionSize (int maximumBlockSize) noexcept
     return juce::jmax (64, juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize)));
 }
 
-// Each stage's partitions are sixteen times the previous stage's, up to 8192 samples and 256 times the
-// head's: for 512-sample blocks a head of sixteen partitions, then 8192-sample partitions. With the
-// vectorised sums of products, a longer head costs less than the transforms of more stages would.
-constexpr int largestPartitionSize = 8192;
-constexpr int stageGrowth = 16;
-constexpr int largestGrowth = 256;
+// Each stage's partitions are eight times the previous stage's, up to 4096 samples: for 512-sample
+// blocks a head of eight partitions, then 4096-sample partitions. The head's sums run at every block,
+// so with several convolutions running its spectra must stay in cache; the grouped sums stream the
+// later stages' spectra, so (for responses of a few seconds) more of their partitions cost less than
+// a longer head or the transforms of larger partitions would, and a block that finishes a stage's
+// partition has less to do.
+constexpr int largestPartitionSize = 4096;
+constexpr int stageGrowth = 8;
 } // namespace
 
 //==============================================================================
@@ -154,7 +265,7 @@ class PartitionedConvolver::Stage
 public:
     Stage (const juce::AudioBuffer<float>& response, int offsetIn, int lengthIn, int sizeIn, int numChannelsIn)
         : size (sizeIn), numBins (sizeIn + 1), zeroDelay (offsetIn == 0),
-          numPartitions ((lengthIn + sizeIn - 1) / sizeIn)
+          numPartitions ((lengthIn + sizeIn - 1) / sizeIn), layout (numPartitions, numBins)
     {
         const auto fftSize = 2 * size;
         spectrum = alignedArray<float> (static_cast<size_t> (2 * numBins));
@@ -175,11 +286,13 @@ public:
         const auto scale = 1.0f / static_cast<float> (fftSize);
         const auto responseChannels = juce::jmin (numChannelsIn, response.getNumChannels());
         responseSpectra.resize (static_cast<size_t> (responseChannels));
+        firstPartitions.resize (static_cast<size_t> (responseChannels));
 
         for (int ch = 0; ch < responseChannels; ++ch)
         {
             auto& spectra = responseSpectra[static_cast<size_t> (ch)];
-            spectra.assign (static_cast<size_t> (numPartitions * 2 * numBins), 0.0f);
+            spectra.assign (layout.size(), 0.0f);
+            firstPartitions[static_cast<size_t> (ch)].assign (static_cast<size_t> (2 * numBins), 0.0f);
 
             for (int p = 0; p < numPartitions; ++p)
             {
@@ -190,20 +303,21 @@ public:
                     timeOut[static_cast<size_t> (i)] = response.getSample (ch, start + i) * scale;
 
                 fftwf_execute_dft_r2c (forward, timeOut.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
-                toSplit (spectrum.get(), spectra.data() + p * 2 * numBins, numBins);
+                layout.store (spectrum.get(), spectra.data(), p);
+                if (p == 0)
+                    toSplit (spectrum.get(), firstPartitions[static_cast<size_t> (ch)].data(), numBins);
             }
         }
 
         splitSpectrum.assign (static_cast<size_t> (2 * numBins), 0.0f);
         splitProduct.assign (static_cast<size_t> (2 * numBins), 0.0f);
-        frames.assign (static_cast<size_t> (numPartitions), nullptr);
-        partitions.assign (static_cast<size_t> (numPartitions), nullptr);
+        slots.assign (static_cast<size_t> (numPartitions), 0);
 
         for (int ch = 0; ch < numChannelsIn; ++ch)
         {
             auto& state = channels.emplace_back();
             state.frame = alignedArray<float> (static_cast<size_t> (fftSize));
-            state.history.assign (static_cast<size_t> (numPartitions * 2 * numBins), 0.0f);
+            state.history.assign (layout.size(), 0.0f);
             state.accumulated.assign (static_cast<size_t> (2 * numBins), 0.0f);
             state.output.assign (static_cast<size_t> (size), 0.0f);
             state.responseChannel = juce::jmin (ch, responseChannels - 1);
@@ -267,21 +381,39 @@ private:
     struct ChannelState
     {
         FloatArray frame;               // the previous block, then the current one (zero beyond position)
-        std::vector<float> history;     // the spectra of the last numPartitions whole frames (split), a ring
+        std::vector<float> history;     // the spectra of the last numPartitions whole frames (grouped), a ring
         std::vector<float> accumulated; // head: the older partitions' sum for the current block (split)
         std::vector<float> output;      // other stages: the result heard during the current block
         int newest = 0, position = 0, responseChannel = 0;
     };
 
-    const float* responsePartition (const ChannelState& state, int partition) const noexcept
+    const float* responses (const ChannelState& state) const noexcept
     {
-        return responseSpectra[static_cast<size_t> (state.responseChannel)].data() + partition * 2 * numBins;
+        return responseSpectra[static_cast<size_t> (state.responseChannel)].data();
     }
 
-    float* historySlot (ChannelState& state, int age) noexcept
+    /** The ring runs backwards, so that older frames sit in later slots and a sum over partitions
+        reads the history forwards, as it reads the response. */
+    int historySlot (const ChannelState& state, int age) const noexcept
     {
-        const auto index = (state.newest - age + numPartitions) % numPartitions;
-        return state.history.data() + index * 2 * numBins;
+        return (state.newest + age) % numPartitions;
+    }
+
+    /** accumulated += the sum over partitions [first, numPartitions) of each with the frame
+        (partition - first) blocks older than the newest held. */
+    void sumPartitions (ChannelState& state, float* accumulated, int first) noexcept
+    {
+        const auto count = numPartitions - first;
+        for (int k = 0; k < count; ++k)
+            slots[static_cast<size_t> (k)] = historySlot (state, k);
+        multiplyAddGrouped (accumulated, state.history.data(), responses (state), slots.data(), first, count, layout);
+    }
+
+    /** Takes the frame just transformed as the newest in the history. */
+    void storeNewestFrame (ChannelState& state) noexcept
+    {
+        state.newest = (state.newest + numPartitions - 1) % numPartitions;
+        layout.store (spectrum.get(), state.history.data(), state.newest);
     }
 
     void transformFrame (ChannelState& state) noexcept
@@ -297,7 +429,7 @@ private:
         toSplit (spectrum.get(), splitSpectrum.data(), numBins);
         std::copy (state.accumulated.begin(), state.accumulated.end(), splitProduct.data());
         const float* frameSpectrum = splitSpectrum.data();
-        const float* firstPartition = responsePartition (state, 0);
+        const float* firstPartition = firstPartitions[static_cast<size_t> (state.responseChannel)].data();
         multiplyAddSum (splitProduct.data(), &frameSpectrum, &firstPartition, 1, numBins);
         toInterleaved (splitProduct.data(), product.get(), numBins);
         fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
@@ -312,30 +444,19 @@ private:
         if (! zeroDelay)
             transformFrame (state); // the head's last call has just transformed the whole frame
 
-        state.newest = (state.newest + 1) % numPartitions;
-        toSplit (spectrum.get(), historySlot (state, 0), numBins);
+        storeNewestFrame (state);
 
         if (zeroDelay)
         {
             // For the next block, partition k meets the frame k blocks older than it: the frame
             // just finished and those before it, through partitions 1 and up.
             std::fill (state.accumulated.begin(), state.accumulated.end(), 0.0f);
-            for (int k = 1; k < numPartitions; ++k)
-            {
-                frames[static_cast<size_t> (k - 1)] = historySlot (state, k - 1);
-                partitions[static_cast<size_t> (k - 1)] = responsePartition (state, k);
-            }
-            multiplyAddSum (state.accumulated.data(), frames.data(), partitions.data(), numPartitions - 1, numBins);
+            sumPartitions (state, state.accumulated.data(), 1);
         }
         else
         {
             std::fill (splitProduct.begin(), splitProduct.end(), 0.0f);
-            for (int k = 0; k < numPartitions; ++k)
-            {
-                frames[static_cast<size_t> (k)] = historySlot (state, k);
-                partitions[static_cast<size_t> (k)] = responsePartition (state, k);
-            }
-            multiplyAddSum (splitProduct.data(), frames.data(), partitions.data(), numPartitions, numBins);
+            sumPartitions (state, splitProduct.data(), 0);
             toInterleaved (splitProduct.data(), product.get(), numBins);
             fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
             std::copy (timeOut.get() + size, timeOut.get() + 2 * size, state.output.data());
@@ -350,11 +471,13 @@ private:
     const int size, numBins;
     const bool zeroDelay;
     const int numPartitions;
+    const GroupedLayout layout; // of the response's partitions and of every channel's history
     fftwf_plan forward = nullptr, inverse = nullptr;
     FloatArray spectrum, product, timeOut; // scratch shared by the channels
-    std::vector<std::vector<float>> responseSpectra; // partitions in split form, as are the histories
+    std::vector<std::vector<float>> responseSpectra; // the partitions, grouped
+    std::vector<std::vector<float>> firstPartitions; // partition 0 in split form, for the head's every call
     std::vector<ChannelState> channels;
-    std::vector<const float*> frames, partitions; // the pairs one sum of products takes
+    std::vector<int> slots; // the history slots one sum of products takes
     std::vector<float> splitSpectrum, splitProduct; // scratch in split form
 };
 
@@ -377,7 +500,7 @@ PartitionedConvolver::PartitionedConvolver (const juce::AudioBuffer<float>& resp
     }
 
     const auto head = headPartitionSize (maximumBlockSize);
-    const auto largest = juce::jmax (head, juce::jmin (largestPartitionSize, head * largestGrowth));
+    const auto largest = juce::jmax (head, largestPartitionSize);
 
     // Stage k > 0 starts at its own partition size, so its one block of latency is covered by the
     // stages before it; the last stage takes the rest of the response.

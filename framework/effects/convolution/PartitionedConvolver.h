@@ -12,8 +12,8 @@ namespace orvane
 
     The response's head runs in partitions of the block size (at least 64, rounded up to a power of
     two), transformed at every call so that nothing is delayed; each further stage runs in partitions
-    sixteen times the previous one's (at most 8192 samples and 256 times the head's), starting where its own
-    latency is hidden by the stages before it. Every channel keeps its own history; a mono response
+    eight times the previous one's (at most 4096 samples), starting where its own latency is hidden by
+    the stages before it. Every channel keeps its own history; a mono response
     serves both channels.
 
     Construction (which allocates every buffer and makes the FFT plans, one at a time in the module) and

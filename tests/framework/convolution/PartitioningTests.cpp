@@ -126,7 +126,7 @@ TEST (ConvolutionEngine, GivesTheReferenceResultOnImpulseNoiseAndSilenceAtEveryB
     };
 
     TemporaryAudioFolder files;
-    const auto fileSize = 25810; // past every stage of a 512- and a 128-sample head (512, 8192; 128, 2048, 8192)
+    const auto fileSize = 25810; // past every stage of a 512- and a 128-sample head (512, 4096; 128, 1024, 4096)
 
     for (const auto& c : cases)
     {
@@ -164,6 +164,46 @@ TEST (ConvolutionEngine, GivesTheReferenceResultOnImpulseNoiseAndSilenceAtEveryB
     }
 }
 
+TEST (ConvolutionEngine, GivesTheReferenceResultOnATwoSecondResponseMonoAndStereo)
+{
+    // Two seconds at 48 kHz: the 4096-sample stage holds twenty-three partitions, so every channel's
+    // history ring wraps many times over the run. A mono response serves both sides. The same
+    // tolerance as at every block size above.
+    TemporaryAudioFolder files;
+    const auto irSize = 96000;
+
+    for (const auto numChannels : { 2, 1 })
+    {
+        SCOPED_TRACE (testing::Message() << numChannels << " response channel(s)");
+        auto audio = reverbResponse (irSize);
+        audio.setSize (numChannels, irSize, true);
+        const auto path = files.writeWav ("long" + juce::String (numChannels) + ".wav", audio, 48000.0);
+
+        EngineAndReference engines (512, 48000.0);
+        ASSERT_TRUE (engines.load (path, audio, 48000.0, irSize));
+
+        const auto impulseEnd = irSize + 1000, noiseEnd = impulseEnd + 30000, total = noiseEnd + irSize + 3000;
+        auto input = signals::make (2, total);
+        input.clear();
+        input.setSample (0, 0, 1.0f);
+        input.setSample (1, 0, -0.5f);
+        juce::Random random (7);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = impulseEnd; i < noiseEnd; ++i)
+                input.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        auto viaEngine = input, viaReference = input;
+        engines.process (viaEngine, viaReference, { 512, 300, 212, 1 });
+
+        const auto peak = peakOf (viaReference);
+        ASSERT_GT (peak, 0.0f);
+        EXPECT_LT (largestDifference (viaEngine, viaReference, 0, impulseEnd), 1.0e-5f * peak) << "impulse";
+        EXPECT_LT (largestDifference (viaEngine, viaReference, impulseEnd, total), 1.0e-5f * peak) << "noise";
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (viaEngine.getMagnitude (ch, noiseEnd + irSize + 1000, 2000), 1.0e-6f);
+    }
+}
+
 TEST (ConvolutionEngine, PartitionsGrowFromTheBlockSizeAndAddNoLatency)
 {
     juce::AudioBuffer<float> response (1, 100000);
@@ -176,10 +216,10 @@ TEST (ConvolutionEngine, PartitionsGrowFromTheBlockSizeAndAddNoLatency)
         int blockSize;
         std::vector<int> sizes;
     };
-    const Case cases[] = { { 512, { 512, 8192 } },
-                           { 1, { 64, 1024, 8192 } },
-                           { 100, { 128, 2048, 8192 } },
-                           { 300, { 512, 8192 } },
+    const Case cases[] = { { 512, { 512, 4096 } },
+                           { 1, { 64, 512, 4096 } },
+                           { 100, { 128, 1024, 4096 } },
+                           { 300, { 512, 4096 } },
                            { 16384, { 16384 } } };
     for (const auto& c : cases)
     {
