@@ -131,3 +131,13 @@ static void productCore_NoEffects (benchmark::State& state)
     orvane::bench::runProcessBlock (state, processor);
 }
 BENCHMARK (productCore_NoEffects)->Unit (benchmark::kMicrosecond);
+
+// One level tap over the stereo block, on top of the same block copy: what each of the product's
+// two taps (input and output) adds to the bare processor's figure.
+static void productCore_LevelTap (benchmark::State& state)
+{
+    orvane::MeterValues levels;
+    orvane::bench::runBlocks (state, [&] (juce::AudioBuffer<float>& buffer)
+                              { orvane::CommonOrvanePlugin::tapChannelLevels (buffer, &levels.left, &levels.right); });
+}
+BENCHMARK (productCore_LevelTap)->Unit (benchmark::kMicrosecond);

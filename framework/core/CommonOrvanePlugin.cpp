@@ -94,6 +94,35 @@ bool hasAvx() noexcept
 }
 #endif
 
+/** As juce::ScopedNoDenormals: flush-to-zero and denormals-are-zero for the scope, and the
+    caller's status register exactly as it was after it. The register is written only when its
+    value has to change (a host's audio thread often has both flags set already): a write to it
+    waits for the floating-point work in flight. */
+class DenormalFlushScope
+{
+public:
+#if defined(__SSE2__)
+    DenormalFlushScope() noexcept : previous (_mm_getcsr())
+    {
+        if ((previous & flushFlags) != flushFlags)
+            _mm_setcsr (previous | flushFlags);
+    }
+    ~DenormalFlushScope()
+    {
+        if (_mm_getcsr() != previous)
+            _mm_setcsr (previous);
+    }
+
+private:
+    static constexpr unsigned int flushFlags = 0x8040; // flush-to-zero (bit 15), denormals-are-zero (bit 6)
+    const unsigned int previous;
+#else
+private:
+    juce::ScopedNoDenormals noDenormals;
+#endif
+    JUCE_DECLARE_NON_COPYABLE (DenormalFlushScope)
+};
+
 float peakFrom (const float* samples, int start, int numSamples, float peak) noexcept
 {
     for (int i = start; i < numSamples; ++i)
@@ -516,7 +545,7 @@ void CommonOrvanePlugin::updateMeters() noexcept
 
 void CommonOrvanePlugin::runProcessSteps (juce::AudioBuffer<float>& buffer)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const DenormalFlushScope noDenormals;
 
     const auto maximum = static_cast<int> (processSpec.maximumBlockSize);
     if (maximum <= 0 || processSteps.empty())

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
 using namespace orvane::test;
 
 namespace
@@ -409,6 +413,42 @@ TEST_F (Testbed, LongBlocksRunInPiecesWithoutAllocating)
     }
     EXPECT_TRUE (signals::allFinite (buffer));
     EXPECT_GT (signals::peak (buffer), 0.0f);
+}
+
+// The process steps run with flush-to-zero and denormals-are-zero set, and the caller's floating-point
+// status comes back exactly as it was: with those flags clear, already set (as many hosts leave them)
+// or half set, and after a step raised the underflow flag.
+TEST_F (Testbed, ProcessStepsFlushDenormalsAndLeaveTheCallersStatusAsItWas)
+{
+#if defined(__SSE2__)
+    constexpr unsigned int flushFlags = 0x8040, exceptionFlags = 0x3f;
+    prepare();
+    unsigned int inside = 0;
+    orvane::ProcessStep probe;
+    probe.kind = 0;
+    probe.plainStep = [&inside]
+    {
+        inside = _mm_getcsr();
+        volatile float tiny = 1.0e-30f;
+        tiny = tiny * 1.0e-30f; // underflows
+    };
+    plugin().processSteps.push_back (std::move (probe));
+
+    auto buffer = signals::make (2, block);
+    signals::noise (buffer, 3, 0.5f);
+    const auto callers = _mm_getcsr();
+    for (const auto flags : {0u, flushFlags, 0x8000u})
+    {
+        _mm_setcsr ((callers & ~(flushFlags | exceptionFlags)) | flags);
+        const auto before = _mm_getcsr();
+        inside = 0;
+        run (buffer);
+        const auto after = _mm_getcsr();
+        _mm_setcsr (callers);
+        EXPECT_EQ (inside & flushFlags, flushFlags) << "flags " << flags;
+        EXPECT_EQ (after, before) << "flags " << flags;
+    }
+#endif
 }
 
 TEST_F (Testbed, EditorRecordsItsSizeInTheState)
