@@ -78,6 +78,48 @@ bool allZero (const float* values, int n) noexcept
     return true;
 }
 
+/** One channel's DC blocker, y = x - x1 + c * y1 (a non-finite result resets it to 0). */
+struct DcBlocker
+{
+    double lastInput, lastOutput;
+
+    forcedinline float step (float input, double coefficient) noexcept
+    {
+        const auto x = static_cast<double> (input);
+        const double blocked = x - lastInput + coefficient * lastOutput;
+        lastInput = x;
+        lastOutput = std::isfinite (blocked) ? blocked : 0.0;
+        return static_cast<float> (lastOutput);
+    }
+    /** Blocks n samples in place and returns the largest |output|. */
+    float run (float* samples, int n, double coefficient) noexcept
+    {
+        float largest = 0.0f;
+        for (int j = 0; j < n; ++j)
+        {
+            samples[j] = step (samples[j], coefficient);
+            largest = std::max (largest, std::abs (samples[j]));
+        }
+        return largest;
+    }
+    /** run on this channel and another's blocker and samples in the same loop; the other's largest
+        |output| goes to otherLargest. */
+    float run (float* __restrict samples, int n, double coefficient, DcBlocker& other, float* __restrict otherSamples,
+               float& otherLargest) noexcept
+    {
+        float largest = 0.0f, second = 0.0f;
+        for (int j = 0; j < n; ++j)
+        {
+            samples[j] = step (samples[j], coefficient);
+            otherSamples[j] = other.step (otherSamples[j], coefficient);
+            largest = std::max (largest, std::abs (samples[j]));
+            second = std::max (second, std::abs (otherSamples[j]));
+        }
+        otherLargest = second;
+        return largest;
+    }
+};
+
 /** std::round for 0 <= v < 2^52 without a library call: v + 0.5 is exact in double there, and
     truncation is floor for what is not negative. Anything else goes to std::round. */
 forcedinline float roundNonNegative (float v) noexcept
@@ -403,6 +445,12 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
     // rest, the channel's fraction is one value and only the modulation moves.
     const bool steady = allSame (offsets, n) && allSame (spans, n);
 
+    // Channels whose target holds over the chunk while their smoother still glides toward it: they
+    // run after this loop, two at a time, so that the steps of the two smoothers overlap.
+    int gliding[maxChannels];
+    float glidingTargets[maxChannels];
+    int glidingCount = 0;
+
     for (int k = 0; k < channels; ++k)
     {
         float* fractions = delayFractions[(size_t)k].data();
@@ -435,6 +483,10 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
                 delaySmoother[(size_t)k] = smoother;
                 continue;
             }
+            // Not at rest: every sample's target is the held one (and the first chunk has jumped).
+            gliding[glidingCount] = k;
+            glidingTargets[glidingCount++] = held;
+            continue;
         }
 
         for (int j = 0; j < n; ++j)
@@ -446,6 +498,33 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
             fractions[j] = smoothed * (1.0f - depths[j]) + modulations[j];
         }
         delaySmoother[(size_t)k] = smoother;
+    }
+
+    int g = 0;
+    for (; g + 1 < glidingCount; g += 2)
+    {
+        const auto first = (size_t)gliding[g], second = (size_t)gliding[g + 1];
+        const float firstTarget = glidingTargets[g], secondTarget = glidingTargets[g + 1];
+        DampedSmoother a = delaySmoother[first], b = delaySmoother[second];
+        float* firstFractions = delayFractions[first].data();
+        float* secondFractions = delayFractions[second].data();
+        for (int j = 0; j < n; ++j)
+        {
+            firstFractions[j] = a.next (firstTarget, delayTime) * (1.0f - depths[j]) + modulations[j];
+            secondFractions[j] = b.next (secondTarget, delayTime) * (1.0f - depths[j]) + modulations[j];
+        }
+        delaySmoother[first] = a;
+        delaySmoother[second] = b;
+    }
+    if (g < glidingCount)
+    {
+        const auto k = (size_t)gliding[g];
+        const float target = glidingTargets[g];
+        DampedSmoother smoother = delaySmoother[k];
+        float* fractions = delayFractions[k].data();
+        for (int j = 0; j < n; ++j)
+            fractions[j] = smoother.next (target, delayTime) * (1.0f - depths[j]) + modulations[j];
+        delaySmoother[k] = smoother;
     }
 }
 
@@ -499,28 +578,36 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
         chewExponents[(size_t)j] = exponent;
     }
 
+    // The DC blocker runs two channels in one loop, so that their recursions overlap.
     const double coefficient = dcCoefficient;
-    for (int k = 0; k < channels; ++k)
+    float largest[maxChannels];
+    int k = 0;
+    for (; k + 1 < channels; k += 2)
+    {
+        DcBlocker a{dcInput[(size_t)k], dcOutput[(size_t)k]}, b{dcInput[(size_t)k + 1], dcOutput[(size_t)k + 1]};
+        largest[k] = a.run (loopBuffer[(size_t)k].data(), n, coefficient, b, loopBuffer[(size_t)k + 1].data(),
+                            largest[k + 1]);
+        dcInput[(size_t)k] = a.lastInput;
+        dcOutput[(size_t)k] = a.lastOutput;
+        dcInput[(size_t)k + 1] = b.lastInput;
+        dcOutput[(size_t)k + 1] = b.lastOutput;
+    }
+    if (k < channels)
+    {
+        DcBlocker a{dcInput[(size_t)k], dcOutput[(size_t)k]};
+        largest[k] = a.run (loopBuffer[(size_t)k].data(), n, coefficient);
+        dcInput[(size_t)k] = a.lastInput;
+        dcOutput[(size_t)k] = a.lastOutput;
+    }
+
+    for (k = 0; k < channels; ++k)
     {
         float* loop = loopBuffer[(size_t)k].data();
-        double lastInput = dcInput[(size_t)k], lastOutput = dcOutput[(size_t)k];
-        float largest = 0.0f;
-        for (int j = 0; j < n; ++j)
-        {
-            const auto x = static_cast<double> (loop[j]);
-            const double blocked = x - lastInput + coefficient * lastOutput;
-            lastInput = x;
-            lastOutput = std::isfinite (blocked) ? blocked : 0.0;
-            loop[j] = static_cast<float> (lastOutput);
-            largest = std::max (largest, std::abs (loop[j]));
-        }
-        dcInput[(size_t)k] = lastInput;
-        dcOutput[(size_t)k] = lastOutput;
 
         // Within +-1 the limiter's target is 1 at every sample; resting there, its gain is 1 and
         // the loop stays as blocked.
         auto& limiter = limiterSmoother[(size_t)k];
-        if (largest <= 1.0f && limiter.skipWhileResting (1.0f, limiterRelease, n))
+        if (largest[k] <= 1.0f && limiter.skipWhileResting (1.0f, limiterRelease, n))
             continue;
 
         DampedSmoother moving = limiter;
@@ -536,7 +623,7 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
     }
 
     if (chewing) // a chew of 0 leaves the loop as it is
-        for (int k = 0; k < channels; ++k)
+        for (k = 0; k < channels; ++k)
         {
             float* loop = loopBuffer[(size_t)k].data();
             if (allZero (loop, n)) // a silent loop: the shaper gives +0 for either zero
@@ -575,7 +662,25 @@ void RerazDelay::lowpassLoop (int n, int channels) noexcept
     if (!filtering)
         return;
 
-    for (int k = 0; k < channels; ++k)
+    int k = 0;
+    if (everySample) // two channels in one loop, so that their recursions overlap
+        for (; k + 1 < channels; k += 2)
+        {
+            float* __restrict first = loopBuffer[(size_t)k].data();
+            float* __restrict second = loopBuffer[(size_t)k + 1].data();
+            double a = lowpassState[(size_t)k], b = lowpassState[(size_t)k + 1];
+            for (int j = 0; j < n; ++j)
+            {
+                a = (1.0 - poles[j]) * first[j] + poles[j] * a;
+                b = (1.0 - poles[j]) * second[j] + poles[j] * b;
+                first[j] = static_cast<float> (a);
+                second[j] = static_cast<float> (b);
+            }
+            lowpassState[(size_t)k] = a;
+            lowpassState[(size_t)k + 1] = b;
+        }
+
+    for (; k < channels; ++k)
     {
         float* loop = loopBuffer[(size_t)k].data();
         double state = lowpassState[(size_t)k];
