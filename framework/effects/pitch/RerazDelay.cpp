@@ -411,6 +411,7 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
                             depthSmoother.skipWhileResting (heldAmount, depthTime, n);
     const float heldDepth = clampUnit (heldAmount);
     const float heldQ = 0.36f * heldDepth * heldDepth * heldDepth * heldDepth;
+    DampedSmoother depthState = depthSmoother; // a local through the loop, kept in registers
 
     for (int j = 0; j < n; ++j)
     {
@@ -426,8 +427,8 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
         {
             const float amount = clampUnit (modAmountSmoother.getNextValue());
             if (firstChunk && j == 0)
-                depthSmoother.jump (amount);
-            const float depth = clampUnit (depthSmoother.next (amount, depthTime));
+                depthState.jump (amount);
+            const float depth = clampUnit (depthState.next (amount, depthTime));
             q = 0.36f * depth * depth * depth * depth;
         }
         depths[j] = q;
@@ -440,6 +441,7 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
         phasorSin = rotatedSin;
         modulations[j] = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (phasorSin)) * q : 0.0f;
     }
+    depthSmoother = depthState;
 
     // With the time and the ping-pong offset holding over the chunk and a channel's smoother at
     // rest, the channel's fraction is one value and only the modulation moves.
