@@ -538,11 +538,18 @@ void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block, int bl
     const float targetLatency = blockLatency;
     float* gains = feedbackGains.data();
     float* lags = readLags.data();
-    for (int j = 0; j < n; ++j)
+    // A feedback that holds and a latency smoother at rest give the same gain and lag all through.
+    if (!feedbackSmoother.isSmoothing() && latencySmoother[0].skipWhileResting (targetLatency, latencyTime, n))
     {
-        gains[j] = feedbackSmoother.getNextValue();
-        lags[j] = latencySmoother[0].next (targetLatency, latencyTime);
+        std::fill (gains, gains + n, feedbackSmoother.getTargetValue());
+        std::fill (lags, lags + n, targetLatency);
     }
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            gains[j] = feedbackSmoother.getNextValue();
+            lags[j] = latencySmoother[0].next (targetLatency, latencyTime);
+        }
 
     for (int k = 0; k < channels; ++k)
     {
@@ -720,12 +727,8 @@ void RerazDelay::writeOutput (const juce::dsp::AudioBlock<float>& block, int blo
     float* backwardGains = backwardMix.data();
     float* wets = wetGains.data();
     float* dryGains = dryMix.data();
-    for (int j = 0; j < n; ++j)
+    const auto blendsFor = [this] (float r, float w)
     {
-        const float r = clampUnit (reverseSmoother.getNextValue());
-        const float w = clampUnit (wetSmoother.getNextValue());
-        lags[j] = latencySmoother[1].next (targetLatency, latencyTime);
-
         if (r != cachedReverse)
         {
             cachedReverse = r;
@@ -738,12 +741,34 @@ void RerazDelay::writeOutput (const juce::dsp::AudioBlock<float>& block, int blo
             wetSin = std::sin (w * halfPi);
             wetCos = std::cos (w * halfPi);
         }
-        reverses[j] = r;
-        forwardGains[j] = reverseCos;
-        backwardGains[j] = reverseSin;
-        wets[j] = wetSin;
-        dryGains[j] = wetCos;
+    };
+    // With reverse and wet holding and the latency smoother at rest, every sample has the same values.
+    if (!reverseSmoother.isSmoothing() && !wetSmoother.isSmoothing() &&
+        latencySmoother[1].skipWhileResting (targetLatency, latencyTime, n))
+    {
+        const float r = clampUnit (reverseSmoother.getTargetValue());
+        const float w = clampUnit (wetSmoother.getTargetValue());
+        blendsFor (r, w);
+        std::fill (lags, lags + n, targetLatency);
+        std::fill (reverses, reverses + n, r);
+        std::fill (forwardGains, forwardGains + n, reverseCos);
+        std::fill (backwardGains, backwardGains + n, reverseSin);
+        std::fill (wets, wets + n, wetSin);
+        std::fill (dryGains, dryGains + n, wetCos);
     }
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            const float r = clampUnit (reverseSmoother.getNextValue());
+            const float w = clampUnit (wetSmoother.getNextValue());
+            lags[j] = latencySmoother[1].next (targetLatency, latencyTime);
+            blendsFor (r, w);
+            reverses[j] = r;
+            forwardGains[j] = reverseCos;
+            backwardGains[j] = reverseSin;
+            wets[j] = wetSin;
+            dryGains[j] = wetCos;
+        }
     const float* offsets = pingpongValues.data();
 
     for (int k = 0; k < channels; ++k)
