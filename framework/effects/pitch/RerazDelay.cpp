@@ -413,14 +413,24 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
     const float heldQ = 0.36f * heldDepth * heldDepth * heldDepth * heldDepth;
     DampedSmoother depthState = depthSmoother; // a local through the loop, kept in registers
 
+    const auto spanFor = [this] (float d)
+    { return clampUnit (syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d); };
+    // A time and a ping-pong offset that hold give one span and one offset for the chunk.
+    const bool timeHolds = !timeSmoother.isSmoothing() && !pingpongSmoother.isSmoothing();
+    if (timeHolds)
+    {
+        std::fill (offsets, offsets + n, std::clamp (finiteOrZero (pingpongSmoother.getTargetValue()), -1.0f, 1.0f));
+        std::fill (spans, spans + n, spanFor (timeSmoother.getTargetValue()));
+    }
+
     for (int j = 0; j < n; ++j)
     {
-        const float d = timeSmoother.getNextValue();
-        offsets[j] = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
-
-        const float spanFraction =
-            syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d;
-        spans[j] = clampUnit (spanFraction);
+        if (!timeHolds)
+        {
+            const float d = timeSmoother.getNextValue();
+            offsets[j] = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
+            spans[j] = spanFor (d);
+        }
 
         float q = heldQ;
         if (!depthHolds)
@@ -573,9 +583,8 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
 {
     float cachedChew = -1.0f, threshold = 0.0f, exponent = 0.0f;
     bool chewing = false;
-    for (int j = 0; j < n; ++j)
+    const auto shapeFor = [&] (float chew)
     {
-        const float chew = clampUnit (chewSmoother.getNextValue());
         if (chew != cachedChew)
         {
             cachedChew = chew;
@@ -583,9 +592,20 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
             exponent = 3.0f / (1.0f - 0.73f * chew) - 3.0f;
         }
         chewing = chewing || chew > 0.0f;
-        chewThresholds[(size_t)j] = threshold;
-        chewExponents[(size_t)j] = exponent;
+    };
+    if (!chewSmoother.isSmoothing()) // one threshold and exponent for the chunk
+    {
+        shapeFor (clampUnit (chewSmoother.getTargetValue()));
+        std::fill (chewThresholds.begin(), chewThresholds.begin() + n, threshold);
+        std::fill (chewExponents.begin(), chewExponents.begin() + n, exponent);
     }
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            shapeFor (clampUnit (chewSmoother.getNextValue()));
+            chewThresholds[(size_t)j] = threshold;
+            chewExponents[(size_t)j] = exponent;
+        }
 
     // The DC blocker runs two channels in one loop, so that their recursions overlap.
     const double coefficient = dcCoefficient;
@@ -648,16 +668,13 @@ void RerazDelay::lowpassLoop (int n, int channels) noexcept
     const float fs = sampleRate;
     float* poles = lowpassPoles.data();
     bool filtering = false, everySample = true;
-    for (int j = 0; j < n; ++j)
+    const auto poleFor = [&] (float amount)
     {
-        const float amount = clampUnit (lowpassSmoother.getNextValue());
         if (amount <= 0.0f)
         {
-            poles[j] = -1.0f; // this sample passes unfiltered
             everySample = false;
-            continue;
+            return -1.0f; // this sample passes unfiltered
         }
-
         if (amount != cachedLowpass)
         {
             cachedLowpass = amount;
@@ -665,9 +682,14 @@ void RerazDelay::lowpassLoop (int n, int channels) noexcept
             const double cutoff = std::pow (10.0, low + (high - low) * (1.0 - amount));
             lowpassPole = static_cast<float> (std::exp (-twoPi * cutoff / fs));
         }
-        poles[j] = lowpassPole;
         filtering = true;
-    }
+        return lowpassPole;
+    };
+    if (!lowpassSmoother.isSmoothing()) // one pole for the chunk
+        std::fill (poles, poles + n, poleFor (clampUnit (lowpassSmoother.getTargetValue())));
+    else
+        for (int j = 0; j < n; ++j)
+            poles[j] = poleFor (clampUnit (lowpassSmoother.getNextValue()));
     if (!filtering)
         return;
 
