@@ -78,6 +78,48 @@ bool allZero (const float* values, int n) noexcept
     return true;
 }
 
+/** One channel's DC blocker, y = x - x1 + c * y1 (a non-finite result resets it to 0). */
+struct DcBlocker
+{
+    double lastInput, lastOutput;
+
+    forcedinline float step (float input, double coefficient) noexcept
+    {
+        const auto x = static_cast<double> (input);
+        const double blocked = x - lastInput + coefficient * lastOutput;
+        lastInput = x;
+        lastOutput = std::isfinite (blocked) ? blocked : 0.0;
+        return static_cast<float> (lastOutput);
+    }
+    /** Blocks n samples in place and returns the largest |output|. */
+    float run (float* samples, int n, double coefficient) noexcept
+    {
+        float largest = 0.0f;
+        for (int j = 0; j < n; ++j)
+        {
+            samples[j] = step (samples[j], coefficient);
+            largest = std::max (largest, std::abs (samples[j]));
+        }
+        return largest;
+    }
+    /** run on this channel and another's blocker and samples in the same loop; the other's largest
+        |output| goes to otherLargest. */
+    float run (float* __restrict samples, int n, double coefficient, DcBlocker& other, float* __restrict otherSamples,
+               float& otherLargest) noexcept
+    {
+        float largest = 0.0f, second = 0.0f;
+        for (int j = 0; j < n; ++j)
+        {
+            samples[j] = step (samples[j], coefficient);
+            otherSamples[j] = other.step (otherSamples[j], coefficient);
+            largest = std::max (largest, std::abs (samples[j]));
+            second = std::max (second, std::abs (otherSamples[j]));
+        }
+        otherLargest = second;
+        return largest;
+    }
+};
+
 /** std::round for 0 <= v < 2^52 without a library call: v + 0.5 is exact in double there, and
     truncation is floor for what is not negative. Anything else goes to std::round. */
 forcedinline float roundNonNegative (float v) noexcept
@@ -369,23 +411,34 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
                             depthSmoother.skipWhileResting (heldAmount, depthTime, n);
     const float heldDepth = clampUnit (heldAmount);
     const float heldQ = 0.36f * heldDepth * heldDepth * heldDepth * heldDepth;
+    DampedSmoother depthState = depthSmoother; // a local through the loop, kept in registers
+
+    const auto spanFor = [this] (float d)
+    { return clampUnit (syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d); };
+    // A time and a ping-pong offset that hold give one span and one offset for the chunk.
+    const bool timeHolds = !timeSmoother.isSmoothing() && !pingpongSmoother.isSmoothing();
+    if (timeHolds)
+    {
+        std::fill (offsets, offsets + n, std::clamp (finiteOrZero (pingpongSmoother.getTargetValue()), -1.0f, 1.0f));
+        std::fill (spans, spans + n, spanFor (timeSmoother.getTargetValue()));
+    }
 
     for (int j = 0; j < n; ++j)
     {
-        const float d = timeSmoother.getNextValue();
-        offsets[j] = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
-
-        const float spanFraction =
-            syncOn ? std::min ((30.0f * syncTime / tempoBpm - 0.02f) / 5.98f, 1.0f) : d * d;
-        spans[j] = clampUnit (spanFraction);
+        if (!timeHolds)
+        {
+            const float d = timeSmoother.getNextValue();
+            offsets[j] = std::clamp (finiteOrZero (pingpongSmoother.getNextValue()), -1.0f, 1.0f);
+            spans[j] = spanFor (d);
+        }
 
         float q = heldQ;
         if (!depthHolds)
         {
             const float amount = clampUnit (modAmountSmoother.getNextValue());
             if (firstChunk && j == 0)
-                depthSmoother.jump (amount);
-            const float depth = clampUnit (depthSmoother.next (amount, depthTime));
+                depthState.jump (amount);
+            const float depth = clampUnit (depthState.next (amount, depthTime));
             q = 0.36f * depth * depth * depth * depth;
         }
         depths[j] = q;
@@ -398,10 +451,17 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
         phasorSin = rotatedSin;
         modulations[j] = q > 0.0f ? (0.5f + 0.5f * static_cast<float> (phasorSin)) * q : 0.0f;
     }
+    depthSmoother = depthState;
 
     // With the time and the ping-pong offset holding over the chunk and a channel's smoother at
     // rest, the channel's fraction is one value and only the modulation moves.
     const bool steady = allSame (offsets, n) && allSame (spans, n);
+
+    // Channels whose target holds over the chunk while their smoother still glides toward it: they
+    // run after this loop, two at a time, so that the steps of the two smoothers overlap.
+    int gliding[maxChannels];
+    float glidingTargets[maxChannels];
+    int glidingCount = 0;
 
     for (int k = 0; k < channels; ++k)
     {
@@ -435,6 +495,10 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
                 delaySmoother[(size_t)k] = smoother;
                 continue;
             }
+            // Not at rest: every sample's target is the held one (and the first chunk has jumped).
+            gliding[glidingCount] = k;
+            glidingTargets[glidingCount++] = held;
+            continue;
         }
 
         for (int j = 0; j < n; ++j)
@@ -447,6 +511,33 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
         }
         delaySmoother[(size_t)k] = smoother;
     }
+
+    int g = 0;
+    for (; g + 1 < glidingCount; g += 2)
+    {
+        const auto first = (size_t)gliding[g], second = (size_t)gliding[g + 1];
+        const float firstTarget = glidingTargets[g], secondTarget = glidingTargets[g + 1];
+        DampedSmoother a = delaySmoother[first], b = delaySmoother[second];
+        float* firstFractions = delayFractions[first].data();
+        float* secondFractions = delayFractions[second].data();
+        for (int j = 0; j < n; ++j)
+        {
+            firstFractions[j] = a.next (firstTarget, delayTime) * (1.0f - depths[j]) + modulations[j];
+            secondFractions[j] = b.next (secondTarget, delayTime) * (1.0f - depths[j]) + modulations[j];
+        }
+        delaySmoother[first] = a;
+        delaySmoother[second] = b;
+    }
+    if (g < glidingCount)
+    {
+        const auto k = (size_t)gliding[g];
+        const float target = glidingTargets[g];
+        DampedSmoother smoother = delaySmoother[k];
+        float* fractions = delayFractions[k].data();
+        for (int j = 0; j < n; ++j)
+            fractions[j] = smoother.next (target, delayTime) * (1.0f - depths[j]) + modulations[j];
+        delaySmoother[k] = smoother;
+    }
 }
 
 // 3. Feedback read: input plus the line, read one delay time (less the shifter's latency) back.
@@ -457,11 +548,18 @@ void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block, int bl
     const float targetLatency = blockLatency;
     float* gains = feedbackGains.data();
     float* lags = readLags.data();
-    for (int j = 0; j < n; ++j)
+    // A feedback that holds and a latency smoother at rest give the same gain and lag all through.
+    if (!feedbackSmoother.isSmoothing() && latencySmoother[0].skipWhileResting (targetLatency, latencyTime, n))
     {
-        gains[j] = feedbackSmoother.getNextValue();
-        lags[j] = latencySmoother[0].next (targetLatency, latencyTime);
+        std::fill (gains, gains + n, feedbackSmoother.getTargetValue());
+        std::fill (lags, lags + n, targetLatency);
     }
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            gains[j] = feedbackSmoother.getNextValue();
+            lags[j] = latencySmoother[0].next (targetLatency, latencyTime);
+        }
 
     for (int k = 0; k < channels; ++k)
     {
@@ -485,9 +583,8 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
 {
     float cachedChew = -1.0f, threshold = 0.0f, exponent = 0.0f;
     bool chewing = false;
-    for (int j = 0; j < n; ++j)
+    const auto shapeFor = [&] (float chew)
     {
-        const float chew = clampUnit (chewSmoother.getNextValue());
         if (chew != cachedChew)
         {
             cachedChew = chew;
@@ -495,32 +592,51 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
             exponent = 3.0f / (1.0f - 0.73f * chew) - 3.0f;
         }
         chewing = chewing || chew > 0.0f;
-        chewThresholds[(size_t)j] = threshold;
-        chewExponents[(size_t)j] = exponent;
-    }
-
-    const double coefficient = dcCoefficient;
-    for (int k = 0; k < channels; ++k)
+    };
+    if (!chewSmoother.isSmoothing()) // one threshold and exponent for the chunk
     {
-        float* loop = loopBuffer[(size_t)k].data();
-        double lastInput = dcInput[(size_t)k], lastOutput = dcOutput[(size_t)k];
-        float largest = 0.0f;
+        shapeFor (clampUnit (chewSmoother.getTargetValue()));
+        std::fill (chewThresholds.begin(), chewThresholds.begin() + n, threshold);
+        std::fill (chewExponents.begin(), chewExponents.begin() + n, exponent);
+    }
+    else
         for (int j = 0; j < n; ++j)
         {
-            const auto x = static_cast<double> (loop[j]);
-            const double blocked = x - lastInput + coefficient * lastOutput;
-            lastInput = x;
-            lastOutput = std::isfinite (blocked) ? blocked : 0.0;
-            loop[j] = static_cast<float> (lastOutput);
-            largest = std::max (largest, std::abs (loop[j]));
+            shapeFor (clampUnit (chewSmoother.getNextValue()));
+            chewThresholds[(size_t)j] = threshold;
+            chewExponents[(size_t)j] = exponent;
         }
-        dcInput[(size_t)k] = lastInput;
-        dcOutput[(size_t)k] = lastOutput;
+
+    // The DC blocker runs two channels in one loop, so that their recursions overlap.
+    const double coefficient = dcCoefficient;
+    float largest[maxChannels];
+    int k = 0;
+    for (; k + 1 < channels; k += 2)
+    {
+        DcBlocker a{dcInput[(size_t)k], dcOutput[(size_t)k]}, b{dcInput[(size_t)k + 1], dcOutput[(size_t)k + 1]};
+        largest[k] = a.run (loopBuffer[(size_t)k].data(), n, coefficient, b, loopBuffer[(size_t)k + 1].data(),
+                            largest[k + 1]);
+        dcInput[(size_t)k] = a.lastInput;
+        dcOutput[(size_t)k] = a.lastOutput;
+        dcInput[(size_t)k + 1] = b.lastInput;
+        dcOutput[(size_t)k + 1] = b.lastOutput;
+    }
+    if (k < channels)
+    {
+        DcBlocker a{dcInput[(size_t)k], dcOutput[(size_t)k]};
+        largest[k] = a.run (loopBuffer[(size_t)k].data(), n, coefficient);
+        dcInput[(size_t)k] = a.lastInput;
+        dcOutput[(size_t)k] = a.lastOutput;
+    }
+
+    for (k = 0; k < channels; ++k)
+    {
+        float* loop = loopBuffer[(size_t)k].data();
 
         // Within +-1 the limiter's target is 1 at every sample; resting there, its gain is 1 and
         // the loop stays as blocked.
         auto& limiter = limiterSmoother[(size_t)k];
-        if (largest <= 1.0f && limiter.skipWhileResting (1.0f, limiterRelease, n))
+        if (largest[k] <= 1.0f && limiter.skipWhileResting (1.0f, limiterRelease, n))
             continue;
 
         DampedSmoother moving = limiter;
@@ -536,7 +652,7 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
     }
 
     if (chewing) // a chew of 0 leaves the loop as it is
-        for (int k = 0; k < channels; ++k)
+        for (k = 0; k < channels; ++k)
         {
             float* loop = loopBuffer[(size_t)k].data();
             if (allZero (loop, n)) // a silent loop: the shaper gives +0 for either zero
@@ -552,16 +668,13 @@ void RerazDelay::lowpassLoop (int n, int channels) noexcept
     const float fs = sampleRate;
     float* poles = lowpassPoles.data();
     bool filtering = false, everySample = true;
-    for (int j = 0; j < n; ++j)
+    const auto poleFor = [&] (float amount)
     {
-        const float amount = clampUnit (lowpassSmoother.getNextValue());
         if (amount <= 0.0f)
         {
-            poles[j] = -1.0f; // this sample passes unfiltered
             everySample = false;
-            continue;
+            return -1.0f; // this sample passes unfiltered
         }
-
         if (amount != cachedLowpass)
         {
             cachedLowpass = amount;
@@ -569,13 +682,36 @@ void RerazDelay::lowpassLoop (int n, int channels) noexcept
             const double cutoff = std::pow (10.0, low + (high - low) * (1.0 - amount));
             lowpassPole = static_cast<float> (std::exp (-twoPi * cutoff / fs));
         }
-        poles[j] = lowpassPole;
         filtering = true;
-    }
+        return lowpassPole;
+    };
+    if (!lowpassSmoother.isSmoothing()) // one pole for the chunk
+        std::fill (poles, poles + n, poleFor (clampUnit (lowpassSmoother.getTargetValue())));
+    else
+        for (int j = 0; j < n; ++j)
+            poles[j] = poleFor (clampUnit (lowpassSmoother.getNextValue()));
     if (!filtering)
         return;
 
-    for (int k = 0; k < channels; ++k)
+    int k = 0;
+    if (everySample) // two channels in one loop, so that their recursions overlap
+        for (; k + 1 < channels; k += 2)
+        {
+            float* __restrict first = loopBuffer[(size_t)k].data();
+            float* __restrict second = loopBuffer[(size_t)k + 1].data();
+            double a = lowpassState[(size_t)k], b = lowpassState[(size_t)k + 1];
+            for (int j = 0; j < n; ++j)
+            {
+                a = (1.0 - poles[j]) * first[j] + poles[j] * a;
+                b = (1.0 - poles[j]) * second[j] + poles[j] * b;
+                first[j] = static_cast<float> (a);
+                second[j] = static_cast<float> (b);
+            }
+            lowpassState[(size_t)k] = a;
+            lowpassState[(size_t)k + 1] = b;
+        }
+
+    for (; k < channels; ++k)
     {
         float* loop = loopBuffer[(size_t)k].data();
         double state = lowpassState[(size_t)k];
@@ -613,12 +749,8 @@ void RerazDelay::writeOutput (const juce::dsp::AudioBlock<float>& block, int blo
     float* backwardGains = backwardMix.data();
     float* wets = wetGains.data();
     float* dryGains = dryMix.data();
-    for (int j = 0; j < n; ++j)
+    const auto blendsFor = [this] (float r, float w)
     {
-        const float r = clampUnit (reverseSmoother.getNextValue());
-        const float w = clampUnit (wetSmoother.getNextValue());
-        lags[j] = latencySmoother[1].next (targetLatency, latencyTime);
-
         if (r != cachedReverse)
         {
             cachedReverse = r;
@@ -631,12 +763,34 @@ void RerazDelay::writeOutput (const juce::dsp::AudioBlock<float>& block, int blo
             wetSin = std::sin (w * halfPi);
             wetCos = std::cos (w * halfPi);
         }
-        reverses[j] = r;
-        forwardGains[j] = reverseCos;
-        backwardGains[j] = reverseSin;
-        wets[j] = wetSin;
-        dryGains[j] = wetCos;
+    };
+    // With reverse and wet holding and the latency smoother at rest, every sample has the same values.
+    if (!reverseSmoother.isSmoothing() && !wetSmoother.isSmoothing() &&
+        latencySmoother[1].skipWhileResting (targetLatency, latencyTime, n))
+    {
+        const float r = clampUnit (reverseSmoother.getTargetValue());
+        const float w = clampUnit (wetSmoother.getTargetValue());
+        blendsFor (r, w);
+        std::fill (lags, lags + n, targetLatency);
+        std::fill (reverses, reverses + n, r);
+        std::fill (forwardGains, forwardGains + n, reverseCos);
+        std::fill (backwardGains, backwardGains + n, reverseSin);
+        std::fill (wets, wets + n, wetSin);
+        std::fill (dryGains, dryGains + n, wetCos);
     }
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            const float r = clampUnit (reverseSmoother.getNextValue());
+            const float w = clampUnit (wetSmoother.getNextValue());
+            lags[j] = latencySmoother[1].next (targetLatency, latencyTime);
+            blendsFor (r, w);
+            reverses[j] = r;
+            forwardGains[j] = reverseCos;
+            backwardGains[j] = reverseSin;
+            wets[j] = wetSin;
+            dryGains[j] = wetCos;
+        }
     const float* offsets = pingpongValues.data();
 
     for (int k = 0; k < channels; ++k)
