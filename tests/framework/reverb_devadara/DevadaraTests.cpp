@@ -519,6 +519,36 @@ struct ReferenceReverb
     float width = 0.0f, mix = 0.0f;
     bool initialised = false;
 };
+
+/** Two channels of noise for noiseLength samples, then silence to the end. */
+juce::AudioBuffer<float> noiseThenSilence (int length, int noiseLength, int seed)
+{
+    juce::AudioBuffer<float> buffer (2, length);
+    buffer.clear();
+    juce::AudioBuffer<float> noise (2, noiseLength);
+    signals::noise (noise, seed, 0.5f);
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.copyFrom (ch, 0, noise, ch, 0, noiseLength);
+    return buffer;
+}
+
+/** The signal part and the silent tail, each held within 1e-6 of its own peak. */
+void expectSignalAndTailWithinPeak (const juce::AudioBuffer<float>& expected, const juce::AudioBuffer<float>& actual,
+                                    int signalEnd, const juce::String& label)
+{
+    for (const auto& [begin, end] : { std::pair { 0, signalEnd }, std::pair { signalEnd, actual.getNumSamples() } })
+    {
+        float maxDifference = 0.0f, peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = begin; i < end; ++i)
+            {
+                maxDifference = juce::jmax (maxDifference, std::abs (expected.getSample (ch, i) - actual.getSample (ch, i)));
+                peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
+            }
+        EXPECT_GT (peak, 1.0e-4f) << label << " from " << begin;
+        EXPECT_LE (maxDifference, 1.0e-6f * peak) << label << " from " << begin;
+    }
+}
 } // namespace
 
 TEST (DevadaraReverb, MatchesItsPerSampleFormOnNoiseAndSilence)
@@ -540,12 +570,7 @@ TEST (DevadaraReverb, MatchesItsPerSampleFormOnNoiseAndSilence)
         ReferenceReverb reference (*reverb);
 
         // Noise, then silence while the tail rings round the loop.
-        juce::AudioBuffer<float> actual (2, 80000);
-        actual.clear();
-        juce::AudioBuffer<float> noise (2, 24000);
-        signals::noise (noise, 5, 0.5f);
-        for (int ch = 0; ch < 2; ++ch)
-            actual.copyFrom (ch, 0, noise, ch, 0, noise.getNumSamples());
+        auto actual = noiseThenSilence (80000, 24000, 5);
         juce::AudioBuffer<float> expected;
         expected.makeCopyOf (actual);
 
@@ -557,18 +582,7 @@ TEST (DevadaraReverb, MatchesItsPerSampleFormOnNoiseAndSilence)
             reference.process (expected, start, length);
         }
 
-        for (const auto& [begin, end] : { std::pair { 0, 24000 }, std::pair { 24000, 80000 } })
-        {
-            float maxDifference = 0.0f, peak = 0.0f;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = begin; i < end; ++i)
-                {
-                    maxDifference = juce::jmax (maxDifference, std::abs (expected.getSample (ch, i) - actual.getSample (ch, i)));
-                    peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
-                }
-            EXPECT_GT (peak, 1.0e-4f) << c.blockSize << " from " << begin;
-            EXPECT_LE (maxDifference, 1.0e-6f * peak) << c.blockSize << " from " << begin;
-        }
+        expectSignalAndTailWithinPeak (expected, actual, 24000, "block " + juce::String (c.blockSize));
     }
 }
 
@@ -579,12 +593,7 @@ TEST (DevadaraReverb, MatchesItsPerSampleFormWhileTheTimeMoves)
     auto reverb = makeReverb (p, 512, 17);
     ReferenceReverb reference (*reverb);
 
-    juce::AudioBuffer<float> actual (2, 192000);
-    actual.clear();
-    juce::AudioBuffer<float> noise (2, 96000);
-    signals::noise (noise, 6, 0.5f);
-    for (int ch = 0; ch < 2; ++ch)
-        actual.copyFrom (ch, 0, noise, ch, 0, noise.getNumSamples());
+    auto actual = noiseThenSilence (192000, 96000, 6);
     juce::AudioBuffer<float> expected;
     expected.makeCopyOf (actual);
 
@@ -597,16 +606,5 @@ TEST (DevadaraReverb, MatchesItsPerSampleFormWhileTheTimeMoves)
         reference.process (expected, start, 256);
     }
 
-    for (const auto& [begin, end] : { std::pair { 0, 96000 }, std::pair { 96000, 192000 } })
-    {
-        float maxDifference = 0.0f, peak = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = begin; i < end; ++i)
-            {
-                maxDifference = juce::jmax (maxDifference, std::abs (expected.getSample (ch, i) - actual.getSample (ch, i)));
-                peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
-            }
-        EXPECT_GT (peak, 1.0e-4f) << "from " << begin;
-        EXPECT_LE (maxDifference, 1.0e-6f * peak) << "from " << begin;
-    }
+    expectSignalAndTailWithinPeak (expected, actual, 96000, "moving time");
 }
