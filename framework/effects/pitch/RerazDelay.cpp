@@ -83,16 +83,17 @@ forcedinline __m128 pairOf (float first, float second) noexcept
 }
 
 /** readInterpolated of two lines at once, at the first and second lane's position: the same
-    operations lane by lane, so the same values. A position that one wrap does not bring into the
-    line takes the scalar read for both lanes. */
+    operations lane by lane, so the same values. A position that one wrap from below does not bring
+    into the line takes the scalar read for both lanes. */
 forcedinline __m128 readInterpolatedPair (const float* first, const float* second, int lineLength,
                                           __m128d position) noexcept
 {
     const __m128d length = _mm_set1_pd (static_cast<double> (lineLength)), zero = _mm_setzero_pd();
     const auto select = [] (__m128d mask, __m128d yes, __m128d no)
     { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
-    __m128d wrapped = select (_mm_cmplt_pd (position, zero), _mm_add_pd (position, length), position);
-    wrapped = select (_mm_cmpge_pd (wrapped, length), _mm_sub_pd (wrapped, length), wrapped);
+    // The reads lag the write position, so only a wrap from below is common; the rest (a position
+    // at or past the end, far out of range or not finite) is left to the scalar read.
+    const __m128d wrapped = select (_mm_cmplt_pd (position, zero), _mm_add_pd (position, length), position);
     if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (wrapped, zero), _mm_cmplt_pd (wrapped, length))) != 3)
     {
         alignas (16) double positions[2];
@@ -981,8 +982,12 @@ void RerazDelay::writeOutputChannel (const juce::dsp::AudioBlock<float>& block, 
 void RerazDelay::writeOutputPair (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int k,
                                   const float* firstPostFactors, const float* secondPostFactors) noexcept
 {
-    const float* reverses = reverseValues.data();
-    const float* lags = readLags.data();
+    const float* __restrict reverses = reverseValues.data();
+    const float* __restrict lags = readLags.data();
+    const float* __restrict forwardGains = forwardMix.data();
+    const float* __restrict backwardGains = backwardMix.data();
+    const float* __restrict wets = wetGains.data();
+    const float* __restrict dryGains = dryMix.data();
     const float* firstFractions = delayFractions[(size_t)k].data();
     const float* secondFractions = delayFractions[(size_t)k + 1].data();
     const float* firstLoop = loopBuffer[(size_t)k].data();
@@ -1055,10 +1060,10 @@ void RerazDelay::writeOutputPair (const juce::dsp::AudioBlock<float>& block, int
         }
 
         const __m128 mixed = _mm_add_ps (
-            _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (forwardMix[(size_t)j]), forwards),
-                                    _mm_mul_ps (_mm_set1_ps (backwardMix[(size_t)j]), backwards)),
-                        _mm_set1_ps (wetGains[(size_t)j])),
-            _mm_mul_ps (_mm_set1_ps (dryMix[(size_t)j]), pairOf (firstOut[j], secondOut[j])));
+            _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (forwardGains[j]), forwards),
+                                    _mm_mul_ps (_mm_set1_ps (backwardGains[j]), backwards)),
+                        _mm_set1_ps (wets[j])),
+            _mm_mul_ps (_mm_set1_ps (dryGains[j]), pairOf (firstOut[j], secondOut[j])));
         firstOut[j] = _mm_cvtss_f32 (mixed);
         secondOut[j] = _mm_cvtss_f32 (_mm_shuffle_ps (mixed, mixed, _MM_SHUFFLE (1, 1, 1, 1)));
         firstLine[position] = firstLoop[j];
