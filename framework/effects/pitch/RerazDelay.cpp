@@ -11,13 +11,14 @@
  #include <emmintrin.h>
 #endif
 
-// The chew shaper runs per sample and channel: on processors with AVX2 a second copy of its loop,
-// chosen once at load time, runs eight samples at a time instead of four. The copy has no FMA, so it
-// does the same operations in the same order: its output is bit-identical.
+// The chew shaper, the feedback read and the output stage run per sample and channel: on processors
+// with AVX2 a second copy of each, chosen once at load time, runs on the wider instruction set (the
+// shaper eight samples at a time instead of four; the paired reads with three-operand instructions).
+// The copies have no FMA, so they do the same operations in the same order: their output is bit-identical.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
- #define ORVANE_CHEW_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ORVANE_RERAZ_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
- #define ORVANE_CHEW_LOOP_CLONES
+ #define ORVANE_RERAZ_LOOP_CLONES
 #endif
 
 namespace orvane
@@ -111,8 +112,8 @@ forcedinline __m128 readInterpolatedPair (const float* first, const float* secon
 }
 #endif
 
-ORVANE_CHEW_LOOP_CLONES void shapeChewBlock (float* __restrict samples, const float* __restrict thresholds,
-                                             const float* __restrict exponents, int n) noexcept
+ORVANE_RERAZ_LOOP_CLONES void shapeChewBlock (float* __restrict samples, const float* __restrict thresholds,
+                                              const float* __restrict exponents, int n) noexcept
 {
     for (int j = 0; j < n; ++j)
         samples[j] = RerazDelay::shapeChew (samples[j], thresholds[j], exponents[j]);
@@ -599,8 +600,8 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
 }
 
 // 3. Feedback read: input plus the line, read one delay time (less the shifter's latency) back.
-void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block, int blockStart, int n,
-                               int channels) noexcept
+ORVANE_RERAZ_LOOP_CLONES void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block,
+                                                        int blockStart, int n, int channels) noexcept
 {
     const float fs = sampleRate;
     const float targetLatency = blockLatency;
@@ -979,8 +980,9 @@ void RerazDelay::writeOutputChannel (const juce::dsp::AudioBlock<float>& block, 
 /** writeOutputChannel for channels k and k + 1 in the two lanes of each vector: every lane does the
     channel's arithmetic in its order and precision, the rare wraps and crossfades lane by lane in
     the same scalar code, so the output is the same bit for bit. */
-void RerazDelay::writeOutputPair (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int k,
-                                  const float* firstPostFactors, const float* secondPostFactors) noexcept
+ORVANE_RERAZ_LOOP_CLONES void RerazDelay::writeOutputPair (const juce::dsp::AudioBlock<float>& block, int blockStart,
+                                                           int n, int k, const float* firstPostFactors,
+                                                           const float* secondPostFactors) noexcept
 {
     const float* __restrict reverses = reverseValues.data();
     const float* __restrict lags = readLags.data();
