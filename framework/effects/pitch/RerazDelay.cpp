@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <limits>
 
-// The chew shaper runs per sample and channel: on processors with AVX2 a second copy of its loop,
-// chosen once at load time, runs eight samples at a time instead of four. The copy has no FMA, so it
-// does the same operations in the same order: its output is bit-identical.
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+// The chew shaper, the feedback read and the output stage run per sample and channel: on processors
+// with AVX2 a second copy of each, chosen once at load time, runs on the wider instruction set (the
+// shaper eight samples at a time instead of four; the paired reads with three-operand instructions).
+// The copies have no FMA, so they do the same operations in the same order: their output is bit-identical.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
- #define ORVANE_CHEW_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ORVANE_RERAZ_LOOP_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
- #define ORVANE_CHEW_LOOP_CLONES
+ #define ORVANE_RERAZ_LOOP_CLONES
 #endif
 
 namespace orvane
@@ -53,8 +58,62 @@ forcedinline float readInterpolated (const float* line, int lineLength, double p
     return a + fraction * (b - a);
 }
 
-ORVANE_CHEW_LOOP_CLONES void shapeChewBlock (float* __restrict samples, const float* __restrict thresholds,
-                                             const float* __restrict exponents, int n) noexcept
+/** A reverse read's offset brought into [0, window), as fmod does (for one that left it). */
+double wrapIntoWindow (double offsetIn, double window) noexcept
+{
+    offsetIn = std::fmod (offsetIn, window);
+    if (offsetIn < 0.0)
+        offsetIn += window;
+    return offsetIn;
+}
+
+/** The backwards read within 256 samples of a reverse window's start, blended equal-power with the
+    read one window further back. */
+float crossfadeBackwards (const float* line, int lineLength, double now, double offsetIn, double window,
+                          float backwards) noexcept
+{
+    const auto angle = static_cast<float> (offsetIn / 256.0) * halfPi;
+    return std::cos (angle) * readInterpolated (line, lineLength, now - offsetIn - window) + std::sin (angle) * backwards;
+}
+
+#if defined(__SSE2__)
+/** Two values in the first two lanes. */
+forcedinline __m128 pairOf (float first, float second) noexcept
+{
+    return _mm_unpacklo_ps (_mm_set_ss (first), _mm_set_ss (second));
+}
+
+/** readInterpolated of two lines at once, at the first and second lane's position: the same
+    operations lane by lane, so the same values. A position that one wrap from below does not bring
+    into the line takes the scalar read for both lanes. */
+forcedinline __m128 readInterpolatedPair (const float* first, const float* second, int lineLength,
+                                          __m128d position) noexcept
+{
+    const __m128d length = _mm_set1_pd (static_cast<double> (lineLength)), zero = _mm_setzero_pd();
+    const auto select = [] (__m128d mask, __m128d yes, __m128d no)
+    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
+    // The reads lag the write position, so only a wrap from below is common; the rest (a position
+    // at or past the end, far out of range or not finite) is left to the scalar read.
+    const __m128d wrapped = select (_mm_cmplt_pd (position, zero), _mm_add_pd (position, length), position);
+    if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (wrapped, zero), _mm_cmplt_pd (wrapped, length))) != 3)
+    {
+        alignas (16) double positions[2];
+        _mm_store_pd (positions, position);
+        return pairOf (readInterpolated (first, lineLength, positions[0]),
+                       readInterpolated (second, lineLength, positions[1]));
+    }
+    // Within [0, length) truncation gives at most length - 1, so no index needs to wrap.
+    const __m128i index = _mm_cvttpd_epi32 (wrapped);
+    const __m128 fraction = _mm_cvtpd_ps (_mm_sub_pd (wrapped, _mm_cvtepi32_pd (index)));
+    const int i0 = _mm_cvtsi128_si32 (index), i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+    const __m128 a = pairOf (first[i0], second[i1]);
+    const __m128 b = pairOf (first[i0 + 1 < lineLength ? i0 + 1 : 0], second[i1 + 1 < lineLength ? i1 + 1 : 0]);
+    return _mm_add_ps (a, _mm_mul_ps (fraction, _mm_sub_ps (b, a)));
+}
+#endif
+
+ORVANE_RERAZ_LOOP_CLONES void shapeChewBlock (float* __restrict samples, const float* __restrict thresholds,
+                                              const float* __restrict exponents, int n) noexcept
 {
     for (int j = 0; j < n; ++j)
         samples[j] = RerazDelay::shapeChew (samples[j], thresholds[j], exponents[j]);
@@ -541,8 +600,8 @@ void RerazDelay::computeDelayFractions (int n, int channels) noexcept
 }
 
 // 3. Feedback read: input plus the line, read one delay time (less the shifter's latency) back.
-void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block, int blockStart, int n,
-                               int channels) noexcept
+ORVANE_RERAZ_LOOP_CLONES void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block,
+                                                        int blockStart, int n, int channels) noexcept
 {
     const float fs = sampleRate;
     const float targetLatency = blockLatency;
@@ -561,7 +620,40 @@ void RerazDelay::readFeedback (const juce::dsp::AudioBlock<float>& block, int bl
             lags[j] = latencySmoother[0].next (targetLatency, latencyTime);
         }
 
-    for (int k = 0; k < channels; ++k)
+    int k = 0;
+#if defined(__SSE2__)
+    // Two channels in the lanes of one vector, each lane with its channel's operations in their order.
+    const __m128 fsFloat = _mm_set1_ps (fs);
+    for (; k + 1 < channels; k += 2)
+    {
+        const float* firstFractions = delayFractions[(size_t)k].data();
+        const float* secondFractions = delayFractions[(size_t)k + 1].data();
+        const float* firstLine = delayLine[(size_t)k].data();
+        const float* secondLine = delayLine[(size_t)k + 1].data();
+        const float* firstInput = block.getChannelPointer ((size_t)k) + blockStart;
+        const float* secondInput = block.getChannelPointer ((size_t)k + 1) + blockStart;
+        float* firstLoop = loopBuffer[(size_t)k].data();
+        float* secondLoop = loopBuffer[(size_t)k + 1].data();
+        for (int j = 0; j < n; ++j)
+        {
+            const __m128 distance = _mm_max_ps (
+                _mm_set1_ps (static_cast<float> (minimumReadSamples)),
+                _mm_sub_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (pairOf (firstFractions[j], secondFractions[j]),
+                                                                _mm_set1_ps (5.98f)),
+                                                    _mm_set1_ps (0.02f)),
+                                        fsFloat),
+                            _mm_set1_ps (lags[j])));
+            const __m128d position =
+                _mm_sub_pd (_mm_set1_pd (static_cast<double> (writePosition + j)), _mm_cvtps_pd (distance));
+            const __m128 read = _mm_mul_ps (_mm_set1_ps (gains[j]),
+                                            readInterpolatedPair (firstLine, secondLine, lineLength, position));
+            firstLoop[j] = (std::isfinite (firstInput[j]) ? firstInput[j] : 0.0f) + _mm_cvtss_f32 (read);
+            secondLoop[j] = (std::isfinite (secondInput[j]) ? secondInput[j] : 0.0f) +
+                            _mm_cvtss_f32 (_mm_shuffle_ps (read, read, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+    }
+#endif
+    for (; k < channels; ++k)
     {
         const float* fractions = delayFractions[(size_t)k].data();
         const float* line = delayLine[(size_t)k].data();
@@ -741,7 +833,6 @@ void RerazDelay::lowpassLoop (int n, int channels) noexcept
 void RerazDelay::writeOutput (const juce::dsp::AudioBlock<float>& block, int blockStart, int n,
                               int channels) noexcept
 {
-    const float fs = sampleRate;
     const float targetLatency = blockLatency;
     float* reverses = reverseValues.data();
     float* lags = readLags.data();
@@ -791,78 +882,199 @@ void RerazDelay::writeOutput (const juce::dsp::AudioBlock<float>& block, int blo
             wets[j] = wetSin;
             dryGains[j] = wetCos;
         }
-    const float* offsets = pingpongValues.data();
 
-    for (int k = 0; k < channels; ++k)
+    // Two channels run in the lanes of one vector; an odd last channel (and a build without SSE2) runs alone.
+    float postFactors[2][maxChunk];
+    int k = 0;
+#if defined(__SSE2__)
+    // (Unless a host gave both channels the same memory: then the second reads the first's output.)
+    for (; k + 1 < channels && block.getChannelPointer ((size_t)k) != block.getChannelPointer ((size_t)k + 1); k += 2)
     {
-        const float* fractions = delayFractions[(size_t)k].data();
-        const float* loop = loopBuffer[(size_t)k].data();
-        float* line = delayLine[(size_t)k].data();
-        float* out = block.getChannelPointer ((size_t)k) + blockStart; // the dry input, then the output
-        DampedSmoother post = postPingPongSmoother[(size_t)k];
-        int counter = reverseCounter[(size_t)k];
-        int position = writePosition;
-        const float channelPosition =
-            channels > 1 ? static_cast<float> (k) / static_cast<float> (channels - 1) : 0.0f;
-        const bool spread = pingPost && channels > 1;
-        if (!spread && firstChunk)
-            post.jump (1.0f);
-        const bool postAtRest = !spread && post.skipWhileResting (1.0f, postPingPongTime, n); // 1 all through
-
-        for (int j = 0; j < n; ++j)
-        {
-            float postFactor = 1.0f;
-            if (!postAtRest)
-            {
-                const float postTarget = spread ? pingPongFactorAt (channelPosition, offsets[j]) : 1.0f;
-                if (firstChunk && j == 0)
-                    post.jump (postTarget);
-                postFactor = post.next (postTarget, postPingPongTime);
-            }
-            const float fraction = fractions[j];
-            const auto now = static_cast<double> (position);
-
-            float backwards = 0.0f;
-            if (reverses[j] > 0.0f)
-            {
-                const double window = (static_cast<double> (fraction) * 5.98 + 0.02) * fs;
-                counter += 2;
-                if (static_cast<double> (counter) >= window)
-                    counter = 0;
-                double offsetIn = counter - window * postFactor + window;
-                if (offsetIn >= window || offsetIn < 0.0)
-                {
-                    offsetIn = std::fmod (offsetIn, window);
-                    if (offsetIn < 0.0)
-                        offsetIn += window;
-                }
-                backwards = readInterpolated (line, lineLength, now - offsetIn);
-                if (offsetIn <= 256.0)
-                {
-                    const auto angle = static_cast<float> (offsetIn / 256.0) * halfPi;
-                    backwards = std::cos (angle) * readInterpolated (line, lineLength, now - offsetIn - window) +
-                                std::sin (angle) * backwards;
-                }
-            }
-
-            float forwards = 0.0f;
-            if (reverses[j] < 1.0f)
-            {
-                const float distance = std::max ((fraction * postFactor * 5.98f + 0.02f) * fs - lags[j],
-                                                 static_cast<float> (minimumReadSamples));
-                forwards = readInterpolated (line, lineLength, now - distance);
-            }
-
-            out[j] = (forwardGains[j] * forwards + backwardGains[j] * backwards) * wets[j] + dryGains[j] * out[j];
-            line[position] = loop[j];
-            position = position + 1 < lineLength ? position + 1 : 0;
-        }
-
-        postPingPongSmoother[(size_t)k] = post;
-        reverseCounter[(size_t)k] = counter;
+        fillPostFactors (k, n, channels, postFactors[0]);
+        fillPostFactors (k + 1, n, channels, postFactors[1]);
+        writeOutputPair (block, blockStart, n, k, postFactors[0], postFactors[1]);
+    }
+#endif
+    for (; k < channels; ++k)
+    {
+        fillPostFactors (k, n, channels, postFactors[0]);
+        writeOutputChannel (block, blockStart, n, k, postFactors[0]);
     }
 
     for (int j = 0; j < n; ++j)
         writePosition = writePosition + 1 < lineLength ? writePosition + 1 : 0;
 }
+
+void RerazDelay::fillPostFactors (int k, int n, int channels, float* factors) noexcept
+{
+    DampedSmoother post = postPingPongSmoother[(size_t)k];
+    const float channelPosition = channels > 1 ? static_cast<float> (k) / static_cast<float> (channels - 1) : 0.0f;
+    const bool spread = pingPost && channels > 1;
+    if (!spread && firstChunk)
+        post.jump (1.0f);
+    if (!spread && post.skipWhileResting (1.0f, postPingPongTime, n)) // 1 all through
+        std::fill (factors, factors + n, 1.0f);
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            const float postTarget = spread ? pingPongFactorAt (channelPosition, pingpongValues[(size_t)j]) : 1.0f;
+            if (firstChunk && j == 0)
+                post.jump (postTarget);
+            factors[j] = post.next (postTarget, postPingPongTime);
+        }
+    postPingPongSmoother[(size_t)k] = post;
+}
+
+void RerazDelay::writeOutputChannel (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int k,
+                                     const float* postFactors) noexcept
+{
+    const float fs = sampleRate;
+    const float* reverses = reverseValues.data();
+    const float* lags = readLags.data();
+    const float* fractions = delayFractions[(size_t)k].data();
+    const float* loop = loopBuffer[(size_t)k].data();
+    float* line = delayLine[(size_t)k].data();
+    float* out = block.getChannelPointer ((size_t)k) + blockStart; // the dry input, then the output
+    int counter = reverseCounter[(size_t)k];
+    int position = writePosition;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const float postFactor = postFactors[j];
+        const float fraction = fractions[j];
+        const auto now = static_cast<double> (position);
+
+        float backwards = 0.0f;
+        if (reverses[j] > 0.0f)
+        {
+            const double window = (static_cast<double> (fraction) * 5.98 + 0.02) * fs;
+            counter += 2;
+            if (static_cast<double> (counter) >= window)
+                counter = 0;
+            double offsetIn = counter - window * postFactor + window;
+            if (offsetIn >= window || offsetIn < 0.0)
+                offsetIn = wrapIntoWindow (offsetIn, window);
+            backwards = readInterpolated (line, lineLength, now - offsetIn);
+            if (offsetIn <= 256.0)
+                backwards = crossfadeBackwards (line, lineLength, now, offsetIn, window, backwards);
+        }
+
+        float forwards = 0.0f;
+        if (reverses[j] < 1.0f)
+        {
+            const float distance = std::max ((fraction * postFactor * 5.98f + 0.02f) * fs - lags[j],
+                                             static_cast<float> (minimumReadSamples));
+            forwards = readInterpolated (line, lineLength, now - distance);
+        }
+
+        out[j] = (forwardMix[(size_t)j] * forwards + backwardMix[(size_t)j] * backwards) * wetGains[(size_t)j] +
+                 dryMix[(size_t)j] * out[j];
+        line[position] = loop[j];
+        position = position + 1 < lineLength ? position + 1 : 0;
+    }
+
+    reverseCounter[(size_t)k] = counter;
+}
+
+#if defined(__SSE2__)
+/** writeOutputChannel for channels k and k + 1 in the two lanes of each vector: every lane does the
+    channel's arithmetic in its order and precision, the rare wraps and crossfades lane by lane in
+    the same scalar code, so the output is the same bit for bit. */
+ORVANE_RERAZ_LOOP_CLONES void RerazDelay::writeOutputPair (const juce::dsp::AudioBlock<float>& block, int blockStart,
+                                                           int n, int k, const float* firstPostFactors,
+                                                           const float* secondPostFactors) noexcept
+{
+    const float* __restrict reverses = reverseValues.data();
+    const float* __restrict lags = readLags.data();
+    const float* __restrict forwardGains = forwardMix.data();
+    const float* __restrict backwardGains = backwardMix.data();
+    const float* __restrict wets = wetGains.data();
+    const float* __restrict dryGains = dryMix.data();
+    const float* firstFractions = delayFractions[(size_t)k].data();
+    const float* secondFractions = delayFractions[(size_t)k + 1].data();
+    const float* firstLoop = loopBuffer[(size_t)k].data();
+    const float* secondLoop = loopBuffer[(size_t)k + 1].data();
+    float* firstLine = delayLine[(size_t)k].data();
+    float* secondLine = delayLine[(size_t)k + 1].data();
+    float* firstOut = block.getChannelPointer ((size_t)k) + blockStart;
+    float* secondOut = block.getChannelPointer ((size_t)k + 1) + blockStart;
+    const int length = lineLength;
+
+    const __m128 fsFloat = _mm_set1_ps (sampleRate);
+    const __m128d fsDouble = _mm_set1_pd (static_cast<double> (sampleRate));
+    const __m128d zero = _mm_setzero_pd(), two = _mm_set1_pd (2.0), fadeLength = _mm_set1_pd (256.0);
+    // Exact: the counters are integers far below 2^53.
+    __m128d counter = _mm_setr_pd (reverseCounter[(size_t)k], reverseCounter[(size_t)k + 1]);
+    int position = writePosition;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128 postFactor = pairOf (firstPostFactors[j], secondPostFactors[j]);
+        const __m128 fraction = pairOf (firstFractions[j], secondFractions[j]);
+        const __m128d now = _mm_set1_pd (static_cast<double> (position));
+
+        __m128 backwards = _mm_setzero_ps();
+        if (reverses[j] > 0.0f)
+        {
+            const __m128d window = _mm_mul_pd (
+                _mm_add_pd (_mm_mul_pd (_mm_cvtps_pd (fraction), _mm_set1_pd (5.98)), _mm_set1_pd (0.02)), fsDouble);
+            counter = _mm_add_pd (counter, two);
+            counter = _mm_andnot_pd (_mm_cmpge_pd (counter, window), counter);
+            __m128d offsetIn = _mm_add_pd (_mm_sub_pd (counter, _mm_mul_pd (window, _mm_cvtps_pd (postFactor))), window);
+            if (_mm_movemask_pd (_mm_or_pd (_mm_cmpge_pd (offsetIn, window), _mm_cmplt_pd (offsetIn, zero))) != 0)
+            {
+                alignas (16) double offsets[2], windows[2];
+                _mm_store_pd (offsets, offsetIn);
+                _mm_store_pd (windows, window);
+                for (auto l : {0, 1})
+                    if (offsets[l] >= windows[l] || offsets[l] < 0.0)
+                        offsets[l] = wrapIntoWindow (offsets[l], windows[l]);
+                offsetIn = _mm_load_pd (offsets);
+            }
+            backwards = readInterpolatedPair (firstLine, secondLine, length, _mm_sub_pd (now, offsetIn));
+            if (_mm_movemask_pd (_mm_cmple_pd (offsetIn, fadeLength)) != 0)
+            {
+                alignas (16) double offsets[2], windows[2];
+                alignas (16) float reads[4];
+                _mm_store_pd (offsets, offsetIn);
+                _mm_store_pd (windows, window);
+                _mm_store_ps (reads, backwards);
+                const double nowValue = static_cast<double> (position);
+                if (offsets[0] <= 256.0)
+                    reads[0] = crossfadeBackwards (firstLine, length, nowValue, offsets[0], windows[0], reads[0]);
+                if (offsets[1] <= 256.0)
+                    reads[1] = crossfadeBackwards (secondLine, length, nowValue, offsets[1], windows[1], reads[1]);
+                backwards = _mm_load_ps (reads);
+            }
+        }
+
+        __m128 forwards = _mm_setzero_ps();
+        if (reverses[j] < 1.0f)
+        {
+            // std::max (x, minimum) is x < minimum ? minimum : x, as maxps with the minimum first.
+            const __m128 distance = _mm_max_ps (
+                _mm_set1_ps (static_cast<float> (minimumReadSamples)),
+                _mm_sub_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_mul_ps (fraction, postFactor), _mm_set1_ps (5.98f)),
+                                                    _mm_set1_ps (0.02f)),
+                                        fsFloat),
+                            _mm_set1_ps (lags[j])));
+            forwards = readInterpolatedPair (firstLine, secondLine, length, _mm_sub_pd (now, _mm_cvtps_pd (distance)));
+        }
+
+        const __m128 mixed = _mm_add_ps (
+            _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (forwardGains[j]), forwards),
+                                    _mm_mul_ps (_mm_set1_ps (backwardGains[j]), backwards)),
+                        _mm_set1_ps (wets[j])),
+            _mm_mul_ps (_mm_set1_ps (dryGains[j]), pairOf (firstOut[j], secondOut[j])));
+        firstOut[j] = _mm_cvtss_f32 (mixed);
+        secondOut[j] = _mm_cvtss_f32 (_mm_shuffle_ps (mixed, mixed, _MM_SHUFFLE (1, 1, 1, 1)));
+        firstLine[position] = firstLoop[j];
+        secondLine[position] = secondLoop[j];
+        position = position + 1 < length ? position + 1 : 0;
+    }
+
+    reverseCounter[(size_t)k] = _mm_cvtsi128_si32 (_mm_cvttpd_epi32 (counter));
+    reverseCounter[(size_t)k + 1] = _mm_cvtsi128_si32 (_mm_cvttpd_epi32 (_mm_unpackhi_pd (counter, counter)));
+}
+#endif
 } // namespace orvane

@@ -168,6 +168,12 @@ private:
     void conditionLoop (int n, int channels) noexcept;
     void lowpassLoop (int n, int channels) noexcept;
     void writeOutput (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int channels) noexcept;
+    /** Channel k's post-loop ping-pong factor for each sample of the chunk (1 where it is not spread). */
+    void fillPostFactors (int k, int n, int channels, float* factors) noexcept;
+    void writeOutputChannel (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int k,
+                             const float* postFactors) noexcept;
+    void writeOutputPair (const juce::dsp::AudioBlock<float>& block, int blockStart, int n, int k,
+                          const float* firstPostFactors, const float* secondPostFactors) noexcept;
     /** The ping-pong factor of a channel at position y (0 for the first channel, 1 for the last). */
     static float pingPongFactorAt (float y, float offset) noexcept
     {
