@@ -1028,7 +1028,7 @@ void TapeWowFlutter::readDelayed (int channel, float* samples, int start, int nu
 }
 
 #if defined(__SSE2__)
-void TapeWowFlutter::processInStepPair (const juce::dsp::AudioBlock<float>& channels, int numSamples) noexcept
+ORVANE_WOW_LOOP_CLONES void TapeWowFlutter::processInStepPair (const juce::dsp::AudioBlock<float>& channels, int numSamples) noexcept
 {
     // The drift walk and the high-pass are both recursions a sample at a time, and neither waits on the
     // other within a run: the run's delays need its drifts, and its high-pass needs its delayed samples.
