@@ -264,6 +264,77 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
     second.s2 = t2;
 }
 
+#if defined(__SSE2__)
+namespace
+{
+/** ButterworthHighPass::processPair's four sections as the lanes of one vector, a sample at a time: the
+    first sections of a and b, then their second sections a sample behind, fed by the first sections'
+    previous outputs. Each lane does process's arithmetic in its order, so the output is the same bit for
+    bit. begin, then step for k = 1 .. numSamples - 1, then finish. */
+class HighPassPairLanes
+{
+public:
+    HighPassPairLanes (ButterworthHighPass& one, ButterworthHighPass& other) noexcept
+        : p (one.sections[0]), q (one.sections[1]), u (other.sections[0]), v (other.sections[1]),
+          b0 (lanes (&BiquadSection::b0)), b1 (lanes (&BiquadSection::b1)), b2 (lanes (&BiquadSection::b2)),
+          a1 (lanes (&BiquadSection::a1)), a2 (lanes (&BiquadSection::a2))
+    {
+    }
+
+    /** Sample 0 through the first sections alone. */
+    void begin (float a0, float bFirst) noexcept
+    {
+        const auto firstA = scalarStep (p, a0), firstB = scalarStep (u, bFirst);
+        s1 = lanes (&BiquadSection::s1);
+        s2 = lanes (&BiquadSection::s2);
+        previous = _mm_setr_ps (firstA, firstB, 0.0f, 0.0f); // lanes 0 and 1: the first sections' last outputs
+    }
+
+    /** Sample k into the first sections, sample k - 1 out of the second. */
+    void step (float* a, float* b, int k) noexcept
+    {
+        const auto x = _mm_movelh_ps (_mm_setr_ps (a[k], b[k], 0.0f, 0.0f), previous);
+        const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+        s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (b1, x), s2), _mm_mul_ps (a1, y));
+        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        alignas (16) float out[4];
+        _mm_store_ps (out, y);
+        a[k - 1] = out[2];
+        b[k - 1] = out[3];
+        previous = y;
+    }
+
+    /** Stores the states and runs the last sample through the second sections alone. */
+    void finish (float* a, float* b, int numSamples) noexcept
+    {
+        alignas (16) float state1[4], state2[4], last[4];
+        _mm_store_ps (state1, s1);
+        _mm_store_ps (state2, s2);
+        _mm_store_ps (last, previous);
+        p.s1 = state1[0], u.s1 = state1[1], q.s1 = state1[2], v.s1 = state1[3];
+        p.s2 = state2[0], u.s2 = state2[1], q.s2 = state2[2], v.s2 = state2[3];
+        a[numSamples - 1] = scalarStep (q, last[0]);
+        b[numSamples - 1] = scalarStep (v, last[1]);
+    }
+
+private:
+    BiquadSection &p, &q, &u, &v;
+    __m128 b0, b1, b2, a1, a2;
+    __m128 s1 {}, s2 {}, previous {};
+
+    __m128 lanes (float BiquadSection::*member) const noexcept { return _mm_setr_ps (p.*member, u.*member, q.*member, v.*member); }
+
+    static float scalarStep (BiquadSection& section, float x) noexcept
+    {
+        const auto y = section.b0 * x + section.s1;
+        section.s1 = section.b1 * x + section.s2 - section.a1 * y;
+        section.s2 = section.b2 * x - section.a2 * y;
+        return y;
+    }
+};
+} // namespace
+#endif
+
 void ButterworthHighPass::processPair (ButterworthHighPass& one, ButterworthHighPass& other, float* a, float* b,
                                        int numSamples) noexcept
 {
@@ -275,48 +346,11 @@ void ButterworthHighPass::processPair (ButterworthHighPass& one, ButterworthHigh
 #if defined(__SSE2__)
     if (numSamples >= 2)
     {
-        // The four sections as the lanes of one vector (first sections of a and b, then their second
-        // sections a sample behind, fed by the first sections' previous outputs): each lane does process's
-        // arithmetic in its order, so the output is the same bit for bit.
-        const auto step = [] (BiquadSection& section, float x) noexcept
-        {
-            const auto y = section.b0 * x + section.s1;
-            section.s1 = section.b1 * x + section.s2 - section.a1 * y;
-            section.s2 = section.b2 * x - section.a2 * y;
-            return y;
-        };
-        const auto lanes = [&] (float BiquadSection::*member) { return _mm_setr_ps (p.*member, u.*member, q.*member, v.*member); };
-        const auto b0 = lanes (&BiquadSection::b0), b1 = lanes (&BiquadSection::b1), b2 = lanes (&BiquadSection::b2);
-        const auto a1 = lanes (&BiquadSection::a1), a2 = lanes (&BiquadSection::a2);
-
-        // Sample 0 through the first sections alone.
-        const auto firstA = step (p, a[0]), firstB = step (u, b[0]);
-        auto s1 = lanes (&BiquadSection::s1), s2 = lanes (&BiquadSection::s2);
-        auto previous = _mm_setr_ps (firstA, firstB, 0.0f, 0.0f); // lanes 0 and 1: the first sections' last outputs
-
+        HighPassPairLanes lanes (one, other);
+        lanes.begin (a[0], b[0]);
         for (int k = 1; k < numSamples; ++k)
-        {
-            const auto x = _mm_movelh_ps (_mm_setr_ps (a[k], b[k], 0.0f, 0.0f), previous);
-            const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-            s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (b1, x), s2), _mm_mul_ps (a1, y));
-            s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
-            alignas (16) float out[4];
-            _mm_store_ps (out, y);
-            a[k - 1] = out[2];
-            b[k - 1] = out[3];
-            previous = y;
-        }
-
-        alignas (16) float state1[4], state2[4], last[4];
-        _mm_store_ps (state1, s1);
-        _mm_store_ps (state2, s2);
-        _mm_store_ps (last, previous);
-        p.s1 = state1[0], u.s1 = state1[1], q.s1 = state1[2], v.s1 = state1[3];
-        p.s2 = state2[0], u.s2 = state2[1], q.s2 = state2[2], v.s2 = state2[3];
-
-        // The last sample through the second sections alone.
-        a[numSamples - 1] = step (q, last[0]);
-        b[numSamples - 1] = step (v, last[1]);
+            lanes.step (a, b, k);
+        lanes.finish (a, b, numSamples);
         return;
     }
 #endif
@@ -495,19 +529,25 @@ void DriftGenerator::update (int numSamples, float wVar) noexcept
     sigma = v;
     mu = v;
     theta = 20.0f * v + 1.0f;
+
+    // The walk's steps, noise * invSqrtSampleRate * sigma, in place of the noise: a loop of their own, off
+    // the walk's chain.
+    auto* steps = noiseBuffer.getWritePointer (0);
+    for (int k = 0; k < numSamples; ++k)
+        steps[k] = steps[k] * invSqrtSampleRate * sigma;
 }
 
 void DriftGenerator::render (int channel, float* drift, int numSamples) noexcept
 {
     const auto c = static_cast<size_t> (channel);
-    const auto* noiseValues = noiseBuffer.getReadPointer (0);
+    const auto* steps = noiseBuffer.getReadPointer (0);
     const auto [b0, b1, b2, a1, a2] = filterCoefficients;
     auto state = states[c];
     auto [z1, z2] = filterStates[c];
 
     for (int k = 0; k < numSamples; ++k)
     {
-        auto s = state + noiseValues[k] * invSqrtSampleRate * sigma;
+        auto s = state + steps[k];
         s = s + (mu - s) * theta * invSampleRate;
         state = s;
 
@@ -524,53 +564,91 @@ void DriftGenerator::render (int channel, float* drift, int numSamples) noexcept
         lastValues[c] = drift[numSamples - 1];
 }
 
+#if defined(__SSE2__)
+/** DriftGenerator::renderChannels's walks and low-passes for two channels (c and c + 1) as two lanes of a
+    vector, a sample at a time, each in render's scalar order (bit-identical): step for the block's samples
+    in order, then save. */
+class DriftPairLanes
+{
+public:
+    DriftPairLanes (DriftGenerator& generatorToUse, int firstChannel) noexcept
+        : generator (generatorToUse), c (static_cast<size_t> (firstChannel)),
+          steps (generator.noiseBuffer.getReadPointer (0)), mean (_mm_set1_ps (generator.mu)), rate (_mm_set1_ps (generator.theta)),
+          perSample (_mm_set1_ps (generator.invSampleRate)), c0 (_mm_set1_ps (generator.filterCoefficients[0])),
+          c1 (_mm_set1_ps (generator.filterCoefficients[1])), c2 (_mm_set1_ps (generator.filterCoefficients[2])),
+          d1 (_mm_set1_ps (generator.filterCoefficients[3])), d2 (_mm_set1_ps (generator.filterCoefficients[4])),
+          walk (_mm_setr_ps (generator.states[c], generator.states[c + 1], 0.0f, 0.0f)),
+          zz1 (_mm_setr_ps (generator.filterStates[c][0], generator.filterStates[c + 1][0], 0.0f, 0.0f)),
+          zz2 (_mm_setr_ps (generator.filterStates[c][1], generator.filterStates[c + 1][1], 0.0f, 0.0f))
+    {
+    }
+
+    /** Sample k of both channels' drifts into left[k] and right[k]. */
+    void step (int k, float* left, float* right) noexcept
+    {
+        auto v = _mm_add_ps (walk, _mm_set1_ps (steps[k]));
+        v = _mm_add_ps (v, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (mean, v), rate), perSample));
+        walk = v;
+
+        const auto y = _mm_add_ps (_mm_mul_ps (c0, v), zz1);
+        zz1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c1, v), _mm_mul_ps (d1, y)), zz2);
+        zz2 = _mm_sub_ps (_mm_mul_ps (c2, v), _mm_mul_ps (d2, y));
+        _mm_store_ss (left + k, y);
+        _mm_store_ss (right + k, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        last = y;
+        stepped = true;
+    }
+
+    /** Gives the generator the walks' and filters' states (and the last values, once a sample has run). */
+    void save() noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, walk);
+        generator.states[c] = lanes[0], generator.states[c + 1] = lanes[1];
+        _mm_store_ps (lanes, zz1);
+        generator.filterStates[c][0] = lanes[0], generator.filterStates[c + 1][0] = lanes[1];
+        _mm_store_ps (lanes, zz2);
+        generator.filterStates[c][1] = lanes[0], generator.filterStates[c + 1][1] = lanes[1];
+        if (stepped)
+        {
+            _mm_store_ps (lanes, last);
+            generator.lastValues[c] = lanes[0], generator.lastValues[c + 1] = lanes[1];
+        }
+    }
+
+private:
+    DriftGenerator& generator;
+    size_t c;
+    const float* steps;
+    __m128 mean, rate, perSample, c0, c1, c2, d1, d2;
+    __m128 walk, zz1, zz2, last {};
+    bool stepped = false;
+};
+#endif
+
 void DriftGenerator::renderChannels (float* const* drift, int numChannels, int numSamples) noexcept
 {
-    const auto* noiseValues = noiseBuffer.getReadPointer (0);
-    const auto [b0, b1, b2, a1, a2] = filterCoefficients;
     int channel = 0;
     for (; channel + 1 < numChannels; channel += 2)
     {
         // render's arithmetic for two channels, their recursions side by side.
-        const auto c = static_cast<size_t> (channel);
         auto* left = drift[channel];
         auto* right = drift[channel + 1];
+#if defined(__SSE2__)
+        DriftPairLanes lanes (*this, channel);
+        for (int k = 0; k < numSamples; ++k)
+            lanes.step (k, left, right);
+        lanes.save();
+#else
+        const auto c = static_cast<size_t> (channel);
+        const auto* steps = noiseBuffer.getReadPointer (0);
+        const auto [b0, b1, b2, a1, a2] = filterCoefficients;
         auto state = states[c], otherState = states[c + 1];
         auto [z1, z2] = filterStates[c];
         auto [w1, w2] = filterStates[c + 1];
-
-#if defined(__SSE2__)
-        {
-            // The two channels as two lanes of a vector, each in the scalar order below.
-            auto walk = _mm_setr_ps (state, otherState, 0.0f, 0.0f);
-            auto zz1 = _mm_setr_ps (z1, w1, 0.0f, 0.0f), zz2 = _mm_setr_ps (z2, w2, 0.0f, 0.0f);
-            const auto mean = _mm_set1_ps (mu), rate = _mm_set1_ps (theta), perSample = _mm_set1_ps (invSampleRate);
-            const auto c0 = _mm_set1_ps (b0), c1 = _mm_set1_ps (b1), c2 = _mm_set1_ps (b2);
-            const auto d1 = _mm_set1_ps (a1), d2 = _mm_set1_ps (a2);
-            for (int k = 0; k < numSamples; ++k)
-            {
-                auto v = _mm_add_ps (walk, _mm_set1_ps (noiseValues[k] * invSqrtSampleRate * sigma));
-                v = _mm_add_ps (v, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (mean, v), rate), perSample));
-                walk = v;
-
-                const auto y = _mm_add_ps (_mm_mul_ps (c0, v), zz1);
-                zz1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c1, v), _mm_mul_ps (d1, y)), zz2);
-                zz2 = _mm_sub_ps (_mm_mul_ps (c2, v), _mm_mul_ps (d2, y));
-                _mm_store_ss (left + k, y);
-                _mm_store_ss (right + k, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
-            }
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, walk);
-            state = lanes[0], otherState = lanes[1];
-            _mm_store_ps (lanes, zz1);
-            z1 = lanes[0], w1 = lanes[1];
-            _mm_store_ps (lanes, zz2);
-            z2 = lanes[0], w2 = lanes[1];
-        }
-#else
         for (int k = 0; k < numSamples; ++k)
         {
-            const auto step = noiseValues[k] * invSqrtSampleRate * sigma;
+            const auto step = steps[k];
             auto s = state + step;
             s = s + (mu - s) * theta * invSampleRate;
             state = s;
@@ -587,7 +665,6 @@ void DriftGenerator::renderChannels (float* const* drift, int numChannels, int n
             w2 = (b2 * t) - (a2 * x);
             right[k] = x;
         }
-#endif
 
         states[c] = state;
         states[c + 1] = otherState;
@@ -598,6 +675,7 @@ void DriftGenerator::renderChannels (float* const* drift, int numChannels, int n
             lastValues[c] = left[numSamples - 1];
             lastValues[c + 1] = right[numSamples - 1];
         }
+#endif
     }
     if (channel < numChannels)
         render (channel, drift[channel], numSamples);
@@ -659,10 +737,10 @@ void WowModulator::renderCosinesAndDepths (int channel, int numSamples) noexcept
     fillFromSmoother (depthSmoothers[static_cast<size_t> (channel)], depthRun.data(), numSamples);
 }
 
-void WowModulator::combine (const float* drifts, float* wowMs, float* depthMs, int numSamples) const noexcept
+void WowModulator::combine (const float* drifts, float* wowMs, float* depthMs, int start, int numSamples) const noexcept
 {
-    const auto* cosinesOfPhase = phaseRun.data();
-    const auto* depths = depthRun.data();
+    const auto* cosinesOfPhase = phaseRun.data() + start;
+    const auto* depths = depthRun.data() + start;
     for (int k = 0; k < numSamples; ++k)
     {
         const auto d = depths[k];
@@ -675,7 +753,7 @@ void WowModulator::render (int channel, float* wowMs, float* depthMs, int numSam
 {
     renderCosinesAndDepths (channel, numSamples);
     drift.render (channel, driftRun.data(), numSamples);
-    combine (driftRun.data(), wowMs, depthMs, numSamples);
+    combine (driftRun.data(), wowMs, depthMs, 0, numSamples);
 }
 
 void WowModulator::renderChannels (float* const* wowMs, float* const* depthMs, int numChannels, int numSamples) noexcept
@@ -699,8 +777,28 @@ void WowModulator::renderChannels (float* const* wowMs, float* const* depthMs, i
             renderCosinesAndDepths (channel, numSamples);
             wrapPhase (channel);
         }
-        combine (driftRuns[c].data(), wowMs[channel], depthMs[channel], numSamples);
+        combine (driftRuns[c].data(), wowMs[channel], depthMs[channel], 0, numSamples);
     }
+}
+
+void WowModulator::renderSharedRuns (int numChannels, int numSamples) noexcept
+{
+    numChannels = juce::jmin (numChannels, static_cast<int> (phases.size()));
+    channelsInStep = juce::jmin (channelsInStep, numChannels);
+    if (numChannels == 0)
+        return;
+    renderCosinesAndDepths (0, numSamples);
+    wrapPhase (0);
+    for (size_t c = 1; c < static_cast<size_t> (numChannels); ++c)
+    {
+        phases[c] = phases[0];
+        depthSmoothers[c] = depthSmoothers[0];
+    }
+}
+
+void WowModulator::combineRun (int channel, float* wowMs, float* depthMs, int start, int numSamples) const noexcept
+{
+    combine (driftRuns[static_cast<size_t> (channel)].data() + start, wowMs + start, depthMs + start, start, numSamples);
 }
 
 void WowModulator::wrapPhase (int channel) noexcept
@@ -872,39 +970,29 @@ void TapeWowFlutter::processChunk (const juce::dsp::AudioBlock<float>& block) no
     wow.update (numSamples, wDepth, wRate, wVar, wDrift);
     flutter.update (fDepth, fRate);
 
-    const auto offsetMs = flutter.getOffsetMs();
-    const auto longest = static_cast<float> (lineSamples);
-    const auto msToSamples = sampleRate / 1000.0f;
-
-    // Every channel's modulation for the whole block, then each channel's delays and its delay line.
-    wow.renderChannels (wowPointers.data(), depthPointers.data(), numChannels, numSamples);
-    flutter.renderChannels (flutterPointers.data(), numChannels, numSamples);
-
-    for (int channel = 0; channel < numChannels; ++channel)
+#if defined(__SSE2__)
+    if (numChannels == 2 && numSamples >= 2 && wow.rendersInStep (2))
     {
-        const auto c = static_cast<size_t> (channel);
-        const auto* wowMs = wowPointers[c];
-        const auto* depthMs = depthPointers[c];
-        const auto* flutterMs = flutterPointers[c];
-        auto* delays = wowPointers[c]; // the delays in samples, in place of the wow terms
-        for (int k = 0; k < numSamples; ++k)
-        {
-            const auto delayMs = wowMs[k] + flutterMs[k] + offsetMs + depthMs[k];
-            const auto delaySamples = delayMs * msToSamples;
-            delays[k] = choose (delaySamples > 0.0f, choose (longest < delaySamples, longest, delaySamples), 0.0f); // NaN gives 0
-        }
-        lastDelaySamples = delays[numSamples - 1];
-
-        delayLine.pushAndRead (channel, channels.getChannelPointer (c), delays, numSamples);
+        flutter.renderChannels (flutterPointers.data(), numChannels, numSamples);
+        processInStepPair (channels, numSamples);
     }
+    else
+#endif
+    {
+        // Every channel's modulation for the whole block, then each channel's delays and its delay line.
+        wow.renderChannels (wowPointers.data(), depthPointers.data(), numChannels, numSamples);
+        flutter.renderChannels (flutterPointers.data(), numChannels, numSamples);
+        for (int channel = 0; channel < numChannels; ++channel)
+            readDelayed (channel, channels.getChannelPointer (static_cast<size_t> (channel)), 0, numSamples);
 
-    int channel = 0;
-    for (; channel + 1 < numChannels; channel += 2)
-        ButterworthHighPass::processPair (highPass[static_cast<size_t> (channel)], highPass[static_cast<size_t> (channel + 1)],
-                                          channels.getChannelPointer (static_cast<size_t> (channel)),
-                                          channels.getChannelPointer (static_cast<size_t> (channel + 1)), numSamples);
-    if (channel < numChannels)
-        highPass[static_cast<size_t> (channel)].process (channels.getChannelPointer (static_cast<size_t> (channel)), numSamples);
+        int channel = 0;
+        for (; channel + 1 < numChannels; channel += 2)
+            ButterworthHighPass::processPair (highPass[static_cast<size_t> (channel)], highPass[static_cast<size_t> (channel + 1)],
+                                              channels.getChannelPointer (static_cast<size_t> (channel)),
+                                              channels.getChannelPointer (static_cast<size_t> (channel + 1)), numSamples);
+        if (channel < numChannels)
+            highPass[static_cast<size_t> (channel)].process (channels.getChannelPointer (static_cast<size_t> (channel)), numSamples);
+    }
 
     mixer.mixWetSamples (channels);
 
@@ -918,4 +1006,78 @@ void TapeWowFlutter::processChunk (const juce::dsp::AudioBlock<float>& block) no
                 delayLine.reset();
             }
 }
+void TapeWowFlutter::readDelayed (int channel, float* samples, int start, int numSamples) noexcept
+{
+    const auto offsetMs = flutter.getOffsetMs();
+    const auto longest = static_cast<float> (lineSamples);
+    const auto msToSamples = sampleRate / 1000.0f;
+    const auto c = static_cast<size_t> (channel);
+    const auto* wowMs = wowPointers[c] + start;
+    const auto* depthMs = depthPointers[c] + start;
+    const auto* flutterMs = flutterPointers[c] + start;
+    auto* delays = wowPointers[c] + start; // the delays in samples, in place of the wow terms
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto delayMs = wowMs[k] + flutterMs[k] + offsetMs + depthMs[k];
+        const auto delaySamples = delayMs * msToSamples;
+        delays[k] = choose (delaySamples > 0.0f, choose (longest < delaySamples, longest, delaySamples), 0.0f); // NaN gives 0
+    }
+    lastDelaySamples = delays[numSamples - 1];
+
+    delayLine.pushAndRead (channel, samples + start, delays, numSamples);
+}
+
+#if defined(__SSE2__)
+ORVANE_WOW_LOOP_CLONES void TapeWowFlutter::processInStepPair (const juce::dsp::AudioBlock<float>& channels, int numSamples) noexcept
+{
+    // The drift walk and the high-pass are both recursions a sample at a time, and neither waits on the
+    // other within a run: the run's delays need its drifts, and its high-pass needs its delayed samples.
+    // So the walks of run j + 1 step in the same loop as the high-pass of run j, and the processor overlaps
+    // the two chains. Each keeps its own arithmetic and order, so the output is the same bit for bit.
+    constexpr int run = 128;
+    auto* a = channels.getChannelPointer (0);
+    auto* b = channels.getChannelPointer (1);
+    auto* left = wow.getDriftRun (0);
+    auto* right = wow.getDriftRun (1);
+
+    wow.renderSharedRuns (2, numSamples);
+    DriftPairLanes walks (wow.getDrift(), 0);
+    HighPassPairLanes filters (highPass[0], highPass[1]);
+
+    for (int j = 0; j < juce::jmin (run, numSamples); ++j)
+        walks.step (j, left, right);
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto end = juce::jmin (numSamples, start + run);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            wow.combineRun (channel, wowPointers[static_cast<size_t> (channel)], depthPointers[static_cast<size_t> (channel)],
+                            start, end - start);
+            readDelayed (channel, channels.getChannelPointer (static_cast<size_t> (channel)), start, end - start);
+        }
+
+        auto k = start;
+        if (k == 0)
+        {
+            filters.begin (a[0], b[0]);
+            k = 1;
+        }
+        auto j = end;
+        const auto nextEnd = juce::jmin (numSamples, end + run);
+        for (const auto both = k + juce::jmin (end - k, nextEnd - j); k < both; ++k, ++j)
+        {
+            filters.step (a, b, k);
+            walks.step (j, left, right);
+        }
+        for (; k < end; ++k)
+            filters.step (a, b, k);
+        for (; j < nextEnd; ++j)
+            walks.step (j, left, right);
+        start = end;
+    }
+    filters.finish (a, b, numSamples);
+    walks.save();
+}
+#endif
 } // namespace orvane

@@ -98,12 +98,14 @@ public:
     float getState (int channel) const noexcept { return states[static_cast<size_t> (channel)]; }
 
 private:
+    friend class DriftPairLanes;
+
     float invSqrtSampleRate = 1.0f / std::sqrt (48000.0f);
     float invSampleRate = 1.0f / 48000.0f;
     std::vector<float> states;
     float sigma = 0, mu = 0, theta = 1;
     NoiseGenerator noise;
-    juce::AudioBuffer<float> noiseBuffer;
+    juce::AudioBuffer<float> noiseBuffer; // the block's walk steps: the noise times invSqrtSampleRate and sigma
     std::array<float, 5> filterCoefficients {}; // b0, b1, b2, a1, a2
     std::vector<std::array<float, 2>> filterStates;
     std::vector<float> lastValues;
@@ -132,6 +134,20 @@ public:
     /** Restarts the random rate variation and the drift's noise from a seed (for reproducible renders). */
     void setSeed (juce::int64 seed) noexcept;
 
+    /** renderChannels in parts, for a caller that runs the drift walks itself, a run at a time (channels
+        0 and 1, both in step with channel 0 since prepare; see rendersInStep): renderSharedRuns gives the
+        block's cosines and depths and steps the phases and smoothers, getDrift and getDriftRun give the
+        walks and where their values go, and combineRun turns a run of them into the wow and depth terms
+        renderChannels would give. */
+    bool rendersInStep (int numChannels) const noexcept
+    {
+        return numChannels <= channelsInStep && numChannels <= static_cast<int> (phases.size());
+    }
+    void renderSharedRuns (int numChannels, int numSamples) noexcept;
+    DriftGenerator& getDrift() noexcept { return drift; }
+    float* getDriftRun (int channel) noexcept { return driftRuns[static_cast<size_t> (channel)].data(); }
+    void combineRun (int channel, float* wowMs, float* depthMs, int start, int numSamples) const noexcept;
+
     float getPhaseIncrement() const noexcept { return phaseIncrement; }
     float getDepthScale() const noexcept { return depthScale; }
 
@@ -149,7 +165,9 @@ private:
     int channelsInStep = 0;
 
     void renderCosinesAndDepths (int channel, int numSamples) noexcept;
-    void combine (const float* drifts, float* wowMs, float* depthMs, int numSamples) const noexcept;
+    /** The wow and depth terms of samples start .. start + numSamples - 1 of the block's runs (drifts, wowMs
+        and depthMs point at the first of them). */
+    void combine (const float* drifts, float* wowMs, float* depthMs, int start, int numSamples) const noexcept;
 };
 
 /** The fast component: three harmonically related cosines around the base delay. */
@@ -226,6 +244,10 @@ private:
     WowModulator wow;
     FlutterModulator flutter;
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
+    /** processChunk's delays, reads and high-pass for two channels in step: in runs, the drift walks of
+        the next run in one loop with the high-pass of this one (two recursions that overlap). */
+    void processInStepPair (const juce::dsp::AudioBlock<float>& channels, int numSamples) noexcept;
+    void readDelayed (int channel, float* samples, int start, int numSamples) noexcept;
 
     DelayBuffer<DelayInterpolation::lagrange3rd> delayLine;
     std::vector<ButterworthHighPass> highPass;
