@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace orvane
@@ -34,8 +35,9 @@ void Analoger::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifie
 
 void Analoger::readPeriod()
 {
-    const auto speed = static_cast<int> (element.getProperty (ChainIds::speed));
-    periodBlocks.store (std::max (1, 100 - speed));
+    // Worked out wide, so a speed near the int range's end gives the longest or shortest period.
+    const auto speed = static_cast<juce::int64> (static_cast<int> (element.getProperty (ChainIds::speed)));
+    periodBlocks.store (static_cast<int> (juce::jlimit<juce::int64> (1, std::numeric_limits<int>::max(), 100 - speed)));
 }
 
 AnalogerHelper::AnalogerHelper (Analoger* source, const juce::ValueTree& parameterElement,

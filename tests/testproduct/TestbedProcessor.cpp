@@ -8,7 +8,7 @@ namespace
 class TestbedEditor final : public juce::GenericAudioProcessorEditor
 {
 public:
-    TestbedEditor (TestbedProcessor& owner) : GenericAudioProcessorEditor (owner), processor (owner)
+    TestbedEditor (TestbedProcessor& owner) : GenericAudioProcessorEditor (owner), testbed (owner)
     {
         const auto& limits = owner.getPlugin().editorSizeLimits;
         setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
@@ -19,11 +19,11 @@ public:
     void resized() override
     {
         GenericAudioProcessorEditor::resized();
-        processor.getPlugin().storeEditorSize (getWidth(), getHeight());
+        testbed.getPlugin().storeEditorSize (getWidth(), getHeight());
     }
 
 private:
-    TestbedProcessor& processor;
+    TestbedProcessor& testbed;
 };
 } // namespace
 

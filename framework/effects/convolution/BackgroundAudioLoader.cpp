@@ -370,6 +370,13 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decodeReader (std::unique_
     if (reader->numChannels == 0 || length <= 0)
         return { nullptr, what + " holds no audio" };
 
+    // An uncompressed frame narrower than a byte, or wider than a reader's buffer, can't be read
+    // (the reader would divide by its size of zero, or never move on).
+    if (reader->input != nullptr && (formatName == "WAV file" || formatName == "AIFF file")
+        && (reader->bitsPerSample < 8 || reader->bitsPerSample > 64
+            || static_cast<juce::int64> (reader->numChannels) * (reader->bitsPerSample / 8) > 1024))
+        return { nullptr, what + " has an unreadable sample format" };
+
     if (! (reader->sampleRate > 0.0) || ! std::isfinite (reader->sampleRate))
         return { nullptr, what + " has no valid sample rate" };
 

@@ -61,8 +61,8 @@ public:
 private:
     struct Slot
     {
-        Slot (ConvolutionLoaderThread& queue, BackgroundAudioLoader& loader, int index)
-            : engine (queue, loader, index)
+        Slot (ConvolutionLoaderThread& queue, BackgroundAudioLoader& sharedLoader, int index)
+            : engine (queue, sharedLoader, index)
         {
         }
 

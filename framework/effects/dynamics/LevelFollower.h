@@ -81,10 +81,10 @@ public:
 
         Vector state, attack, release;
 
-        Lanes (float state0, float state1, float attackCoefficient, float releaseCoefficient) noexcept
+        Lanes (float state0, float state1, float attackValue, float releaseValue) noexcept
             : state{state0, state1, 0.0f, 0.0f},
-              attack{attackCoefficient, attackCoefficient, attackCoefficient, attackCoefficient},
-              release{releaseCoefficient, releaseCoefficient, releaseCoefficient, releaseCoefficient}
+              attack{attackValue, attackValue, attackValue, attackValue},
+              release{releaseValue, releaseValue, releaseValue, releaseValue}
         {
         }
 
