@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 using namespace orvane;
@@ -317,25 +318,38 @@ struct ReferenceTapLine
     std::vector<float> ring;
     int readIndex = 0, feedbackIndex = 0;
 };
+
+/** Seeded taps at a sample rate, with a tap line under test and the direct form beside it. */
+struct TapLines
+{
+    TapLines (float sampleRate, std::uint32_t seed, size_t set, int maximumPart) : generator (settings)
+    {
+        // The generator keeps a reference to the settings and reads them only when it generates.
+        settings.sampleRate = sampleRate;
+        settings.msSamples = static_cast<int> (std::round (sampleRate / 1000.0f));
+        settings.loopLength = 1000 * settings.msSamples;
+        settings.lineLength = 2000 * settings.msSamples;
+        generator.seed (seed);
+        generator.generateBoth();
+        line = std::make_unique<DevadaraTapLine> (settings, generator.tapSets[set]);
+        line->prepare (maximumPart);
+        reference = std::make_unique<ReferenceTapLine> (settings, generator.tapSets[set]);
+    }
+
+    DevadaraSettings settings;
+    DevadaraTapGenerator generator;
+    std::unique_ptr<DevadaraTapLine> line;
+    std::unique_ptr<ReferenceTapLine> reference;
+};
 } // namespace
 
 TEST (DevadaraTapLine, MatchesEveryTapWritingItsOwnRunOnNoiseSilenceAndChangingTimes)
 {
     for (const auto sampleRate : { 48000.0f, 44100.0f, 8000.0f })
     {
-        DevadaraSettings settings;
-        settings.sampleRate = sampleRate;
-        settings.msSamples = static_cast<int> (std::round (sampleRate / 1000.0f));
-        settings.loopLength = 1000 * settings.msSamples;
-        settings.lineLength = 2000 * settings.msSamples;
-        DevadaraTapGenerator generator (settings);
-        generator.seed (11);
-        generator.generateBoth();
-
         constexpr int maximumPart = 2048;
-        DevadaraTapLine line (settings, generator.tapSets[1]);
-        line.prepare (maximumPart);
-        ReferenceTapLine reference (settings, generator.tapSets[1]);
+        TapLines lines (sampleRate, 11, 1, maximumPart);
+        auto& [settings, generator, line, reference] = lines;
 
         juce::AudioBuffer<float> source (1, 4 * settings.loopLength);
         source.clear();
@@ -355,8 +369,8 @@ TEST (DevadaraTapLine, MatchesEveryTapWritingItsOwnRunOnNoiseSilenceAndChangingT
             generator.updateGains();
 
             const auto length = juce::jmin (blockSizes[block % 6], source.getNumSamples() - start);
-            reference.process (source.getReadPointer (0, start), expected.data(), length);
-            line.process (source.getReadPointer (0, start), actual.data(), length);
+            reference->process (source.getReadPointer (0, start), expected.data(), length);
+            line->process (source.getReadPointer (0, start), actual.data(), length);
             for (size_t i = 0; i < (size_t) length; ++i)
             {
                 maxDifference = juce::jmax (maxDifference, std::abs (expected[i] - actual[i]));
@@ -390,19 +404,9 @@ TEST (DevadaraTapLine, MatchesTheDirectFormWhileTheGainsHoldStepAndGlide)
 
     for (const auto& c : cases)
     {
-        DevadaraSettings settings;
-        settings.sampleRate = 48000.0f;
-        settings.msSamples = 48;
-        settings.loopLength = 48000;
-        settings.lineLength = 96000;
-        DevadaraTapGenerator generator (settings);
-        generator.seed (5);
-        generator.generateBoth();
-
         constexpr int maximumPart = 1024;
-        DevadaraTapLine line (settings, generator.tapSets[0]);
-        line.prepare (maximumPart);
-        ReferenceTapLine reference (settings, generator.tapSets[0]);
+        TapLines lines (48000.0f, 5, 0, maximumPart);
+        auto& [settings, generator, line, reference] = lines;
 
         // Noise for 2.5 s, silence for 0.2 s, noise for 0.5 s, then silence round the loop.
         juce::AudioBuffer<float> source (1, 5 * 48000);
@@ -424,8 +428,8 @@ TEST (DevadaraTapLine, MatchesTheDirectFormWhileTheGainsHoldStepAndGlide)
             generator.updateGains();
 
             const auto length = juce::jmin (blockSizes[block % 6], source.getNumSamples() - start);
-            reference.process (source.getReadPointer (0, start), expected.data(), length);
-            line.process (source.getReadPointer (0, start), actual.data(), length);
+            reference->process (source.getReadPointer (0, start), expected.data(), length);
+            line->process (source.getReadPointer (0, start), actual.data(), length);
             for (int i = 0; i < length; ++i)
             {
                 const auto difference = std::abs (expected[(size_t) i] - actual[(size_t) i]);
