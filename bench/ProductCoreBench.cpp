@@ -6,7 +6,7 @@
 #include <cstring>
 
 // What the product core costs by itself: a chain product with no effects (its buses, process
-// steps, dry/wet mixer, input and output taps and meters, "Bypass", "Blend", "Input", "Output",
+// steps, dry/wet mixer, input and output taps and meters (measured only while read), "Bypass", "Blend", "Input", "Output",
 // "AutoGain" and "Oversampling") against a bare juce::AudioProcessor that passes its input, in
 // the same run. The goal: the empty product within twice the bare processor.
 namespace
@@ -131,6 +131,16 @@ static void productCore_NoEffects (benchmark::State& state)
     orvane::bench::runProcessBlock (state, processor);
 }
 BENCHMARK (productCore_NoEffects)->Unit (benchmark::kMicrosecond);
+
+// The same with its meters read, as while its editor is open: both level taps and the meters'
+// ten-block averages run.
+static void productCore_NoEffectsMetered (benchmark::State& state)
+{
+    EmptyCoreProcessor processor;
+    const orvane::MeterReading reading (processor.getPlugin());
+    orvane::bench::runProcessBlock (state, processor);
+}
+BENCHMARK (productCore_NoEffectsMetered)->Unit (benchmark::kMicrosecond);
 
 // One level tap over the stereo block, on top of the same block copy: what each of the product's
 // two taps (input and output) adds to the bare processor's figure.

@@ -4,6 +4,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/identifiers/ChainIds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <utility>
@@ -518,6 +519,20 @@ void CommonOrvanePlugin::prepareChannels (juce::AudioBuffer<float>& buffer)
 
 void CommonOrvanePlugin::updateMeters() noexcept
 {
+    const auto wasAveraging = std::exchange (metersAveraged, metersAreRead());
+    if (! metersAveraged)
+        return;
+
+    if (! wasAveraging)
+    {
+        for (auto& meter : meters)
+        {
+            std::fill (meter.leftHistory.begin(), meter.leftHistory.end(), 0.0f);
+            std::fill (meter.rightHistory.begin(), meter.rightHistory.end(), 0.0f);
+            meter.leftSum = meter.rightSum = 0.0f;
+        }
+    }
+
     meterRingIndex = meterRingIndex + 1 >= meterWindowBlocks ? 0 : meterRingIndex + 1;
     const auto i = static_cast<size_t> (meterRingIndex);
 
@@ -615,6 +630,28 @@ void CommonOrvanePlugin::tapChannelRms (const juce::AudioBuffer<float>& buffer, 
     if (right != nullptr)
         right->store (buffer.getNumChannels() == 2 ? rmsOf (1) : leftRms, std::memory_order_release);
 }
+
+void CommonOrvanePlugin::tapChannelLevels (const juce::AudioBuffer<float>& buffer, MeterValues& meter) const
+{
+    if (metersAreRead())
+        tapChannelLevels (buffer, &meter.left, &meter.right);
+}
+
+void CommonOrvanePlugin::tapChannelRms (const juce::AudioBuffer<float>& buffer, MeterValues& meter) const
+{
+    if (metersAreRead())
+        tapChannelRms (buffer, &meter.left, &meter.right);
+}
+
+MeterReading::MeterReading (CommonOrvanePlugin& owner) noexcept : plugin (owner)
+{
+    if (plugin.meterReaders.fetch_add (1) == 0)
+        for (auto* meter : {&plugin.inputMeter, &plugin.outputMeter})
+            for (auto* value : {&meter->left, &meter->right, &meter->level})
+                value->store (0.0f);
+}
+
+MeterReading::~MeterReading() { plugin.meterReaders.fetch_sub (1); }
 
 juce::dsp::AudioBlock<float> CommonOrvanePlugin::getPreparedBlock (juce::AudioBuffer<float>& buffer) const noexcept
 {

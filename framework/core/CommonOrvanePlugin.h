@@ -218,6 +218,15 @@ public:
         precision) in place of its peak. */
     static void tapChannelRms (const juce::AudioBuffer<float>& buffer, std::atomic<float>* left, std::atomic<float>* right);
 
+    /** tapChannelLevels / tapChannelRms into meter's left and right, only while the meters are
+        read (metersAreRead()); otherwise meter keeps its values and nothing is measured. */
+    void tapChannelLevels (const juce::AudioBuffer<float>& buffer, MeterValues& meter) const;
+    void tapChannelRms (const juce::AudioBuffer<float>& buffer, MeterValues& meter) const;
+
+    /** True while at least one MeterReading of this plug-in lives: only then does the audio
+        thread measure levels for the meters. Any thread. */
+    bool metersAreRead() const noexcept { return meterReaders.load (std::memory_order_relaxed) > 0; }
+
     /** Pushes the unprocessed block into the chain's dry/wet mixer (prepared channels only) with the
         block's wet proportion, so that a fully wet mix keeps only the dry history it needs. */
     void pushDry (juce::AudioBuffer<float>& buffer);
@@ -289,6 +298,10 @@ public:
     std::unique_ptr<ToggleChoiceHelper> toggleChoiceHelper;
     juce::StringArray toggleChoiceIds; ///< the parameters the helper is registered for
     std::vector<LevelMeter> meters;
+    /** How many MeterReadings live (see metersAreRead()). */
+    std::atomic<int> meterReaders { 0 };
+    /** Whether the last updateMeters() averaged, so a renewed reading starts from empty histories. */
+    bool metersAveraged = false;
     int meterRingIndex = 0;
     int meterWindowBlocks = 10;
     bool metersEnabled = false;
@@ -325,5 +338,23 @@ private:
     std::set<juce::String> listenedParameters;
 
     JUCE_DECLARE_NON_COPYABLE (CommonOrvanePlugin)
+};
+
+/** Keeps a plug-in's meters measured while it lives: held by every editor, and by anything else
+    that reads inputMeter, outputMeter or a product's own level values. With no reading alive the
+    audio thread measures no levels, so a plug-in whose editor is closed spends nothing on its
+    meters. The first reading clears the input and output meters, so that it never shows a level
+    from before it. Message thread (or a test's thread). */
+class MeterReading
+{
+public:
+    explicit MeterReading (CommonOrvanePlugin& plugin) noexcept;
+    ~MeterReading();
+
+    MeterReading (const MeterReading&) = delete;
+    MeterReading& operator= (const MeterReading&) = delete;
+
+private:
+    CommonOrvanePlugin& plugin;
 };
 } // namespace orvane

@@ -35,7 +35,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     buffer.setNotClear();
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
 
     for (const auto index : {preEqualiser, brightEqualiser, firstDrive, compressor, toneStack, secondDrive})
         processEffect (index, buffer);
@@ -47,6 +47,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
         processEffect (index, buffer);
 
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace brelo

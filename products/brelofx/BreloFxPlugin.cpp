@@ -29,7 +29,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     buffer.setNotClear();
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
 
     processEffect (presenceEqualiser, buffer);
     updateReverbProcessing (buffer.getNumSamples());
@@ -37,6 +37,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
         processEffect (index, buffer);
 
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace brelofx

@@ -179,7 +179,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     orvane::silenceNonFiniteSamples (juce::dsp::AudioBlock<float> (buffer));
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
 
     processEffect (midSideEncoder, buffer);
     processEffect (driveStage, buffer);
@@ -194,6 +194,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     outputScope.push (buffer);
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace drovil

@@ -118,8 +118,11 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
         chain->dryWet.mixWetSamples (block);
     }
 
-    const auto left = channelRms (buffer, 0);
-    outputMeter.left.store (left);
-    outputMeter.right.store (buffer.getNumChannels() == 2 ? channelRms (buffer, 1) : left);
+    if (metersAreRead())
+    {
+        const auto left = channelRms (buffer, 0);
+        outputMeter.left.store (left);
+        outputMeter.right.store (buffer.getNumChannels() == 2 ? channelRms (buffer, 1) : left);
+    }
 }
 } // namespace ekkart

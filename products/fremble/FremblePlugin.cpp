@@ -174,7 +174,7 @@ void ReverbCore::processReverbSection (const juce::dsp::ProcessContextReplacing<
 
 void ReverbCore::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    tapChannelRms (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelRms (buffer, inputMeter);
     buffer.setNotClear();
     updateReverbSection();
 
@@ -206,6 +206,6 @@ void ReverbCore::processBlock (juce::AudioBuffer<float>& buffer)
         }
     }
 
-    tapChannelRms (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelRms (buffer, outputMeter);
 }
 } // namespace fremble

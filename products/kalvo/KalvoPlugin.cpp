@@ -132,7 +132,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
     inputNeedleDb.store (inputLoudness().process (buffer));
 
     processEffect (midSideEncoder, buffer);
@@ -146,6 +146,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     outputNeedleDb.store (outputLoudness().process (buffer));
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace kalvo

@@ -125,7 +125,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
     processEffect (lowPass, buffer);
     processEffect (baseSaturation, buffer);
 
@@ -137,6 +137,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     processEffect (outputGain, buffer);
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace mirret

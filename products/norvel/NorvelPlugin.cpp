@@ -44,7 +44,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     buffer.setNotClear();
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
 
     for (const auto index : {firstDrive, compressor, secondDrive})
         processEffect (index, buffer);
@@ -57,6 +57,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
         processEffect (index, buffer);
 
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace norvel

@@ -145,7 +145,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     buffer.setNotClear();
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelRms (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelRms (buffer, inputMeter);
 
     for (int index = inputGain + 1; index < firstGritEffect; ++index)
         processEffect (index, buffer);
@@ -154,7 +154,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
         processEffect (index, buffer);
 
     mixWet (buffer);
-    tapChannelRms (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelRms (buffer, outputMeter);
 }
 
 void OrvanePlugin::processGritStage (juce::AudioBuffer<float>& buffer)

@@ -128,7 +128,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     buffer.setNotClear();
     pushDry (buffer);
     processStage (boostSwitch, buffer);
-    tapChannelRms (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelRms (buffer, inputMeter);
 
     processStage (gain12Switch, buffer);
     processStage (toneWidthSwitch, buffer);
@@ -136,6 +136,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     processEffect (outputGain, buffer);
 
     mixWet (buffer);
-    tapChannelRms (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelRms (buffer, outputMeter);
 }
 } // namespace pavlu

@@ -75,13 +75,13 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     processEffect (preTone, buffer);
     processEffect (markGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
 
     processEffect (modeSection, buffer);
     processEffect (postTone, buffer);
 
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
     outputMeterDb.store (displayLevelOf (outputLoudness(), buffer));
 }
 } // namespace quenby

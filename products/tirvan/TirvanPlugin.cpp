@@ -200,12 +200,12 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     followOversampling();
     updateLatency();
 
-    tapChannelRms (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelRms (buffer, inputMeter);
     const auto channels = static_cast<size_t> (juce::jmin (2, buffer.getNumChannels()));
     const auto bypassed = bypassParameter != nullptr && bypassParameter->get();
     if (bypassed || channels == 0 || buffer.getNumSamples() == 0 || chain == nullptr)
     {
-        tapChannelRms (buffer, &outputMeter.left, &outputMeter.right);
+        tapChannelRms (buffer, outputMeter);
         return;
     }
 
@@ -225,6 +225,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     outputGain.setGainLinear (targetOutputGain());
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (hostBlock));
 
-    tapChannelRms (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelRms (buffer, outputMeter);
 }
 } // namespace tirvan

@@ -88,7 +88,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 {
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
 
     auto block = getPreparedBlock (buffer);
     const juce::dsp::ProcessContextReplacing<float> context (block);
@@ -104,6 +104,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     processEffect (outputGain, buffer);
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace tobrin

@@ -68,7 +68,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     pushDry (buffer);
     processEffect (inputGain, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
 
     processEffect (distortion, buffer);
     processEffect (phaser, buffer);
@@ -82,6 +82,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     processEffect (outputGain, buffer);
 
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace visker

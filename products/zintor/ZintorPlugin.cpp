@@ -254,8 +254,11 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     wasOffline = offline;
 
     mixWet (buffer);
-    outputMeter.left.exchange (channelRms (buffer, 0));
-    outputMeter.right.exchange (buffer.getNumChannels() == 2 ? channelRms (buffer, 1) : outputMeter.left.load());
+    if (metersAreRead())
+    {
+        outputMeter.left.exchange (channelRms (buffer, 0));
+        outputMeter.right.exchange (buffer.getNumChannels() == 2 ? channelRms (buffer, 1) : outputMeter.left.load());
+    }
 }
 
 void OrvanePlugin::processOffline (juce::AudioBuffer<float>& buffer)
@@ -269,8 +272,11 @@ void OrvanePlugin::processRealtime (juce::AudioBuffer<float>& buffer)
     const auto stereo = buffer.getNumChannels() == 2;
 
     processEffect (inputDrive, buffer);
-    inputMeter.left.exchange (channelRms (buffer, 0));
-    inputMeter.right.exchange (stereo ? channelRms (buffer, 1) : inputMeter.left.load());
+    if (metersAreRead())
+    {
+        inputMeter.left.exchange (channelRms (buffer, 0));
+        inputMeter.right.exchange (stereo ? channelRms (buffer, 1) : inputMeter.left.load());
+    }
 
     processSwitch (equaliserSwitch, buffer);
 

@@ -101,7 +101,7 @@ void TestbedPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 {
     pushDry (buffer);
     processEffect (0, buffer);
-    tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+    tapChannelLevels (buffer, inputMeter);
     processEffect (1, buffer);
 
     if (auto* effectSwitch = getEffectSwitch (0))
@@ -112,6 +112,6 @@ void TestbedPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     processEffect (3, buffer);
     mixWet (buffer);
-    tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+    tapChannelLevels (buffer, outputMeter);
 }
 } // namespace testbed

@@ -241,6 +241,7 @@ TEST_F (Testbed, MetersPublishTheirTenBlockMeanEveryTenthBlock)
 {
     prepare();
     auto& p = plugin();
+    const orvane::MeterReading reading (p);
     auto silence = signals::make (2, block);
     auto loud = signals::make (2, block);
     signals::sine (loud, 1000.0, rate, 0.5f);
@@ -266,6 +267,56 @@ TEST_F (Testbed, MetersPublishTheirTenBlockMeanEveryTenthBlock)
         EXPECT_EQ (published[(size_t) i], published[9]) << "unchanged until the next tenth block";
     EXPECT_NEAR (published[19], 0.0f, 1.0e-6f) << "the loud block has left the window";
     EXPECT_GT (p.outputMeter.level.load() + published[9], 0.0f);
+}
+
+TEST_F (Testbed, MetersMeasureOnlyWhileSomethingReadsThem)
+{
+    prepare();
+    auto& p = plugin();
+    auto loud = signals::make (2, block);
+    signals::sine (loud, 1000.0, rate, 0.5f);
+    const auto silence = signals::make (2, block);
+    const auto runBlocks = [this] (const juce::AudioBuffer<float>& input, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto buffer = input;
+            run (buffer);
+        }
+    };
+    const auto expectClear = [&p] (const char* when)
+    {
+        for (const auto* meter : {&p.inputMeter, &p.outputMeter})
+            for (const auto* value : {&meter->left, &meter->right, &meter->level})
+                EXPECT_EQ (value->load(), 0.0f) << when;
+    };
+
+    runBlocks (loud, 20);
+    EXPECT_FALSE (p.metersAreRead());
+    expectClear ("with nothing reading them, nothing is measured");
+
+    {
+        const orvane::MeterReading reading (p);
+        EXPECT_TRUE (p.metersAreRead());
+        runBlocks (loud, 10);
+        EXPECT_NEAR (p.inputMeter.left.load(), 0.5f, 1.0e-3f);
+        EXPECT_GT (p.outputMeter.left.load(), 0.1f);
+        EXPECT_NEAR (p.inputMeter.level.load(), 0.5f, 1.0e-3f) << "ten loud blocks averaged";
+        runBlocks (loud, 5);
+    }
+    EXPECT_FALSE (p.metersAreRead());
+    runBlocks (loud, 20);
+
+    const orvane::MeterReading first (p);
+    expectClear ("a new reading starts from clear meters, not from the last levels measured");
+    {
+        const orvane::MeterReading second (p);
+        runBlocks (silence, 5);
+    }
+    EXPECT_TRUE (p.metersAreRead()) << "one reading still lives";
+    expectClear ("the average measured afresh: no loud block from before the reading is in it");
+    runBlocks (loud, 1);
+    EXPECT_NEAR (p.inputMeter.left.load(), 0.5f, 1.0e-3f);
 }
 
 TEST_F (Testbed, TapOfAMonoBufferFillsBothSides)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/CommonOrvanePlugin.h"
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/EditorScaling.h"
 
@@ -12,7 +13,8 @@ namespace orvane
     half and twice the processor's design editor size at its aspect ratio, however often and at
     whatever size it is reopened; it records every size in the processor and in the state
     ("Width", "Height"), and draws with the kit's look-and-feel in the product's accent colour.
-    The panel keeps its own design size and is scaled by the window's width over it.
+    The panel keeps its own design size and is scaled by the window's width over it. While the
+    window is open, the plug-in measures its meters (MeterReading).
 
     Processor is the product's processor (getPlugin(), getEditorSize(), setEditorSize(),
     getDesignEditorSize()); Panel is its main panel, built from the processor's plug-in object.
@@ -29,7 +31,7 @@ public:
     /** As above, with the product's build of the look-and-feel (its embedded typeface). */
     ScaledPanelEditor (Processor& owner, juce::Colour accent, int panelWidth, int panelHeight,
                        CustomLookAndFeel::Options lookAndFeelOptions)
-        : AudioProcessorEditor (owner), processorRef (owner), valueTreeState (*owner.getPlugin().state),
+        : AudioProcessorEditor (owner), processorRef (owner), meterReading (owner.getPlugin()), valueTreeState (*owner.getPlugin().state),
           mainPanel (owner.getPlugin()), customLookAndFeel (lookAndFeelOptions), panelDesignWidth (panelWidth),
           panelDesignHeight (panelHeight)
     {
@@ -50,6 +52,8 @@ public:
     }
 
     Processor& processorRef;
+    /** The plug-in measures its meters while its window is open. */
+    MeterReading meterReading;
     juce::AudioProcessorValueTreeState& valueTreeState;
     Panel mainPanel;
     juce::ComponentBoundsConstrainer boundsConstrainer;
