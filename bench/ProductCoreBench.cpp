@@ -73,9 +73,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer) override
     {
         pushDry (buffer);
-        tapChannelLevels (buffer, &inputMeter.left, &inputMeter.right);
+        tapChannelLevels (buffer, inputMeter);
         mixWet (buffer);
-        tapChannelLevels (buffer, &outputMeter.left, &outputMeter.right);
+        tapChannelLevels (buffer, outputMeter);
     }
 };
 

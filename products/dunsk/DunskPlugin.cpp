@@ -245,7 +245,8 @@ void DunskPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     bypassDelay.feed (buffer);
 
     monoInput = processor.getTotalNumInputChannels() == 1;
-    tapChannelRms (buffer, &meterLevels[0], &meterLevels[1]);
+    if (metersAreRead())
+        tapChannelRms (buffer, &meterLevels[0], &meterLevels[1]);
 
     if (restoredOutputGain.exchange (false))
         snapOutputGain();
@@ -255,7 +256,8 @@ void DunskPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     if (n == 0 || nc == 0)
     {
-        tapChannelRms (buffer, &meterLevels[2], &meterLevels[3]);
+        if (metersAreRead())
+            tapChannelRms (buffer, &meterLevels[2], &meterLevels[3]);
         return;
     }
 
@@ -285,6 +287,7 @@ void DunskPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     else if (gain != 1.0f)
         buffer.applyGain (gain);
 
-    tapChannelRms (buffer, &meterLevels[2], &meterLevels[3]);
+    if (metersAreRead())
+        tapChannelRms (buffer, &meterLevels[2], &meterLevels[3]);
 }
 } // namespace dunsk

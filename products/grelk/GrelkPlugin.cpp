@@ -278,7 +278,8 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     for (auto& engine : engines)
         engine->serviceLoads();
 
-    setMeters (meterLevels[0], meterLevels[1], active);
+    if (metersAreRead())
+        setMeters (meterLevels[0], meterLevels[1], active);
 
     preDelaySmoother.setTargetValue (std::round (plain (p.preDelay)));
     const auto delaySamples = juce::jlimit (0.0f, (float) maximumDelaySamples,
@@ -293,7 +294,8 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     if (samples == 0)
     {
-        setMeters (meterLevels[2], meterLevels[3], active);
+        if (metersAreRead())
+            setMeters (meterLevels[2], meterLevels[3], active);
         return;
     }
 
@@ -342,6 +344,8 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     dryWetMixer.setWetMixProportion (bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, blend));
     dryWetMixer.mixWetSamples (block);
 
-    setMeters (meterLevels[2], meterLevels[3], active);
+
+    if (metersAreRead())
+        setMeters (meterLevels[2], meterLevels[3], active);
 }
 } // namespace grelk

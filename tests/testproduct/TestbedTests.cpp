@@ -314,7 +314,8 @@ TEST_F (Testbed, MetersMeasureOnlyWhileSomethingReadsThem)
         runBlocks (silence, 5);
     }
     EXPECT_TRUE (p.metersAreRead()) << "one reading still lives";
-    expectClear ("the average measured afresh: no loud block from before the reading is in it");
+    // Five loud blocks from before would make this at least a quarter.
+    EXPECT_LT (p.inputMeter.level.load(), 0.05f) << "the average measured afresh: no block from before the reading is in it";
     runBlocks (loud, 1);
     EXPECT_NEAR (p.inputMeter.left.load(), 0.5f, 1.0e-3f);
 }

@@ -190,6 +190,7 @@ TEST (BreloFxPlugin, BypassAndZeroBlendGiveTheInputWithNoLatencyWhateverOversamp
     for (const auto& c : cases)
     {
         Instance brelo;
+        const orvane::MeterReading meters (brelo.plugin()); // as while the editor is open
         for (const auto& [id, v] :
              {std::pair{"Oversampling", c.oversampling}, {"Bypass", c.bypass}, {"Blend", c.blend}, {"Input", 0.9f}})
             brelo.set (id, v);

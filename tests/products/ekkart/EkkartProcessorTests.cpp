@@ -275,6 +275,7 @@ TEST (EkkartPlugin, OnOffAndBlendZeroGiveTheInputAndBlendOneOnlyTheChain)
 TEST (EkkartProcessor, TheMeterShowsEachChannelsRmsTheLeftForAMonoBlockAndZeroForAnEmptyOne)
 {
     Instance ekkart;
+    const orvane::MeterReading meters (ekkart.plugin()); // as while the editor is open
     ekkart.set ("On", 0.0f); // the dry input reaches the meter unchanged
     ekkart.prepare();
 

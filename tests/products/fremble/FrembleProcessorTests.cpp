@@ -281,6 +281,7 @@ TEST (FrembleCore, TheTailIsTheLengthOfTheResponsesSwitchedOn)
 TEST (FrembleProcessor, TheMetersShowEachChannelsRmsBeforeAndAfterTheChain)
 {
     Instance fremble;
+    const orvane::MeterReading meters (fremble.plugin()); // as while the editor is open
     fremble.set ("Bypass", 1.0f); // the output is the input, so both meters read alike
     fremble.prepare();
 
@@ -331,6 +332,7 @@ TEST (FrembleProcessor, MonoToMonoMonoToStereoAndStereoToStereoAreTheOnlyLayouts
 TEST (FrembleProcessor, AMonoInputReachesBothSidesAndBothInputMeters)
 {
     Instance fremble;
+    const orvane::MeterReading meters (fremble.plugin()); // as while the editor is open
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());

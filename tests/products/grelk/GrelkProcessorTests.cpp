@@ -416,6 +416,7 @@ TEST (GrelkMix, BypassAndBlendZeroGiveTheDryInputWhateverTheGain)
 TEST (GrelkMeters, TwoInstancesShowTheirOwnInputLevels)
 {
     Instance loud, quiet;
+    const orvane::MeterReading meters (loud.plugin()); // as while the editor is open
     loud.prepare();
     quiet.prepare();
     auto a = sine (2, 512, 0.5f);

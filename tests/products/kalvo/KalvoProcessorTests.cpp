@@ -426,6 +426,7 @@ TEST (KalvoPlugin, MidSideSendsOnlyOnePartThroughTheStages)
 TEST (KalvoPlugin, TheNeedleLevelsFollowTheInputGainAndTheOutputBeforeTheMix)
 {
     Instance kalvo;
+    const orvane::MeterReading meters (kalvo.plugin()); // as while the editor is open
     kalvo.set ("Bypass", 1.0f);
     kalvo.prepare();
     auto quiet = signals::make (2, 40 * block);

@@ -232,6 +232,7 @@ TEST (MirretPlugin, BypassAndZeroBlendGiveTheInputDelayedByTheReportedLatency)
                          Case{1, 1, 0, 0, false}, Case{0, 0, 0, 0, false}, Case{1, 1, 1, 1, true}})
     {
         Instance mirret;
+        const orvane::MeterReading meters (mirret.plugin()); // as while the editor is open
         for (const auto& [id, v] : {std::pair{"Oversampling", c.oversampling},
                                     {"DriveOn", c.driveOn},
                                     {"Blend", c.blend},

@@ -388,6 +388,7 @@ TEST (OsmikPlugin, AutoGainMirrorsInputAndOutputBelowTheGateAndPresetLoadsKeepWh
 TEST (OsmikProcessor, MonoIntoStereoIsCopiedToBothSidesAndOnlyTheThreePlainLayoutsAreTaken)
 {
     Instance osmik;
+    const orvane::MeterReading meters (osmik.plugin()); // as while the editor is open
     const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
     struct Row
     {
@@ -423,6 +424,7 @@ TEST (OsmikProcessor, MonoIntoStereoIsCopiedToBothSidesAndOnlyTheThreePlainLayou
 TEST (OsmikProcessor, MetersPublishTheLouderSidesTenBlockRmsAverageEveryTenthBlock)
 {
     Instance osmik;
+    const orvane::MeterReading meters (osmik.plugin()); // as while the editor is open
     osmik.prepare();
     auto& p = osmik.plugin();
     for (int i = 0; i < 9; ++i)

@@ -172,6 +172,7 @@ TEST (PavluProcessor, GainTypeLeavesExactlyItsOwnGainSwitchOnOnceAudioHasRun)
 TEST (PavluProcessor, BoostToggledQuicklyEndsAtItsLastValueAndLiftsTheInputTap)
 {
     Instance pavlu;
+    const orvane::MeterReading meters (pavlu.plugin()); // as while the editor is open
     pavlu.prepare();
     for (int i = 0; i < 25; ++i)
     {
@@ -244,6 +245,7 @@ TEST (PavluProcessor, BypassGivesTheDryInputDelayedByTheLatencyAndBlendZeroTheDr
 TEST (PavluProcessor, MetersPublishTheTenBlockAverageEveryTenthBlockAndMonoCopiesLeft)
 {
     Instance pavlu;
+    const orvane::MeterReading meters (pavlu.plugin()); // as while the editor is open
     pavlu.prepare();
     auto& plugin = pavlu.plugin();
     auto buffer = toneBlocks (30, 440.0, 0.3f);

@@ -216,6 +216,7 @@ TEST (TirvanProcessor, LatencyIsTheActiveOversamplersOwnFigureAndZeroWhileBypass
 TEST (TirvanProcessor, HardBypassIsBitIdenticalWithOversamplingOnAndMetersStillMeasure)
 {
     Instance tirvan;
+    const orvane::MeterReading meters (tirvan.plugin()); // as while the editor is open
     tirvan.set ("Oversampling", 1.0f);
     tirvan.set ("OutGain", 0.25f);
     tirvan.set ("Bypass", 1.0f);

@@ -353,6 +353,7 @@ TEST (TobrinPlugin, PunchAndDriveOffFadeTheirSectionsOutBeforeTheyStop)
 TEST (TobrinPlugin, MetersReadTheLevelAfterTheInputGainAndTheDelayedDryOutputWhenBypassed)
 {
     Instance tobrin;
+    const orvane::MeterReading meters (tobrin.plugin()); // as while the editor is open
     tobrin.set ("Bypass", 1.0f);
     tobrin.set ("Input", 1.0f); // +12 dB
     tobrin.prepare();

@@ -258,6 +258,7 @@ TEST (ZintorPlugin, GrValueIsZeroForSilenceAndFollowsTheCompressorsReduction)
 TEST (ZintorPlugin, MeterStepsPublishTheLouderSidesTenBlockRmsAverage)
 {
     Instance zintor;
+    const orvane::MeterReading meters (zintor.plugin()); // as while the editor is open
     zintor.set ("Input", 0.0f);
     zintor.prepare();
     auto first = toneBlocks (9);
