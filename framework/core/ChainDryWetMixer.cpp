@@ -147,6 +147,19 @@ void ChainDryWetMixer::push (const juce::dsp::AudioBlock<const float>& drySample
         auto last = dryReadPosition + n - 1; // below twice the ring's size
         if (last >= historySize)
             last -= historySize;
+        if (kept == 1)
+        {
+            // No latency: the newest sample is all that is kept, and it is the all-pass state.
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                const auto newest = drySamples.getChannelPointer (ch)[n - 1];
+                history.getWritePointer (static_cast<int> (ch))[keptStart] = newest;
+                allpassState[ch] = newest;
+            }
+            validHistory = kept;
+            writePosition = start + n >= historySize ? start + n - historySize : start + n;
+            return;
+        }
         for (size_t ch = 0; ch < channels; ++ch)
         {
             auto* ring = history.getWritePointer (static_cast<int> (ch));

@@ -146,21 +146,26 @@ TEST (ChainDryWetMixer, KeepingOnlyTheHistoryWhileFullyWetGivesThePlainOutput)
 // The one case the history does not cover: the latency grows while fully wet and the dry path is
 // heard before the larger delay has passed. The samples that were never kept read as silence: the
 // plain form fed with those samples zeroed gives the same output.
+// From no latency, the one sample kept is the newest, which a latency of one sample reads first.
 TEST (ChainDryWetMixer, HistoryReachedOnlyAfterTheLatencyGrewReadsAsSilence)
 {
-    std::vector<MixStep> steps;
-    std::vector<int> zeroedBefore;
-    for (int i = 0; i < 8; ++i)
+    for (const auto [before, after] : { std::pair { 10, 200 }, { 0, 1 }, { 0, 5 } })
     {
-        steps.push_back ({ 1.0f, 10.0f, 256 });
-        zeroedBefore.push_back (256 - 11); // only the newest latency + 1 samples are kept
+        SCOPED_TRACE (testing::Message() << "latency " << before << " to " << after);
+        std::vector<MixStep> steps;
+        std::vector<int> zeroedBefore;
+        for (int i = 0; i < 8; ++i)
+        {
+            steps.push_back ({ 1.0f, static_cast<float> (before), 256 });
+            zeroedBefore.push_back (256 - (before + 1)); // only the newest latency + 1 samples are kept
+        }
+        for (int i = 0; i < 6; ++i)
+        {
+            steps.push_back ({ 0.5f, static_cast<float> (after), 256 });
+            zeroedBefore.push_back (0);
+        }
+        expectSameBits (runMixer (steps, 256, true), runMixer (steps, 256, false, zeroedBefore));
     }
-    for (int i = 0; i < 6; ++i)
-    {
-        steps.push_back ({ 0.5f, 200.0f, 256 });
-        zeroedBefore.push_back (0);
-    }
-    expectSameBits (runMixer (steps, 256, true), runMixer (steps, 256, false, zeroedBefore));
 }
 
 // A proportion set after a history-only push (another thread moving "Blend" inside the block) waits
