@@ -31,9 +31,9 @@ public:
     /** As above, with the product's build of the look-and-feel (its embedded typeface). */
     ScaledPanelEditor (Processor& owner, juce::Colour accent, int panelWidth, int panelHeight,
                        CustomLookAndFeel::Options lookAndFeelOptions)
-        : AudioProcessorEditor (owner), processorRef (owner), meterReading (owner.getPlugin()), valueTreeState (*owner.getPlugin().state),
-          mainPanel (owner.getPlugin()), customLookAndFeel (lookAndFeelOptions), panelDesignWidth (panelWidth),
-          panelDesignHeight (panelHeight)
+        : AudioProcessorEditor (owner), processorRef (owner), meterReading (owner.getPlugin()),
+          valueTreeState (*owner.getPlugin().state), mainPanel (owner.getPlugin()), customLookAndFeel (lookAndFeelOptions),
+          panelDesignWidth (panelWidth), panelDesignHeight (panelHeight)
     {
         addAndMakeVisible (mainPanel);
         setLookAndFeel (&customLookAndFeel);
