@@ -91,19 +91,6 @@ float OrvanePlugin::getEkkartWetProportion() const noexcept
     return std::isfinite (blend) ? juce::jlimit (0.0f, 1.0f, blend) : 0.0f;
 }
 
-float OrvanePlugin::channelRms (const juce::AudioBuffer<float>& buffer, int channel) noexcept
-{
-    const auto n = buffer.getNumSamples();
-    if (n <= 0 || channel >= buffer.getNumChannels())
-        return 0.0f;
-
-    const auto* data = buffer.getReadPointer (channel);
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum += static_cast<double> (data[i]) * static_cast<double> (data[i]);
-    return static_cast<float> (std::sqrt (sum / n));
-}
-
 void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 {
     buffer.setNotClear();
@@ -118,11 +105,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
         chain->dryWet.mixWetSamples (block);
     }
 
-    if (metersAreRead())
-    {
-        const auto left = channelRms (buffer, 0);
-        outputMeter.left.store (left);
-        outputMeter.right.store (buffer.getNumChannels() == 2 ? channelRms (buffer, 1) : left);
-    }
+    tapChannelRms (buffer, outputMeter);
 }
 } // namespace ekkart

@@ -59,9 +59,6 @@ public:
     /** The chain's convolution effect, or null when the chain lacks it. */
     orvane::MorphConvolution* getConvolution() const noexcept;
 
-    /** The root-mean-square of one channel of the block (0 for an empty block). */
-    static float channelRms (const juce::AudioBuffer<float>& buffer, int channel) noexcept;
-
     juce::AudioParameterBool* onParameter = nullptr;
 
 private:

@@ -254,11 +254,7 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
     wasOffline = offline;
 
     mixWet (buffer);
-    if (metersAreRead())
-    {
-        outputMeter.left.exchange (channelRms (buffer, 0));
-        outputMeter.right.exchange (buffer.getNumChannels() == 2 ? channelRms (buffer, 1) : outputMeter.left.load());
-    }
+    tapChannelRms (buffer, outputMeter);
 }
 
 void OrvanePlugin::processOffline (juce::AudioBuffer<float>& buffer)
@@ -272,11 +268,7 @@ void OrvanePlugin::processRealtime (juce::AudioBuffer<float>& buffer)
     const auto stereo = buffer.getNumChannels() == 2;
 
     processEffect (inputDrive, buffer);
-    if (metersAreRead())
-    {
-        inputMeter.left.exchange (channelRms (buffer, 0));
-        inputMeter.right.exchange (stereo ? channelRms (buffer, 1) : inputMeter.left.load());
-    }
+    tapChannelRms (buffer, inputMeter);
 
     processSwitch (equaliserSwitch, buffer);
 
