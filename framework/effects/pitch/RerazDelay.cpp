@@ -726,9 +726,10 @@ void RerazDelay::conditionLoop (int n, int channels) noexcept
         float* loop = loopBuffer[(size_t)k].data();
 
         // Within +-1 the limiter's target is 1 at every sample; resting there, its gain is 1 and
-        // the loop stays as blocked.
+        // the loop stays as blocked. (Its time is the one the loop takes for a target of 1.)
         auto& limiter = limiterSmoother[(size_t)k];
-        if (largest[k] <= 1.0f && limiter.skipWhileResting (1.0f, limiterRelease, n))
+        const auto& limiterTime = limiter.current > 1.0 ? limiterAttack : limiterRelease;
+        if (largest[k] <= 1.0f && limiter.skipWhileResting (1.0f, limiterTime, n))
             continue;
 
         DampedSmoother moving = limiter;

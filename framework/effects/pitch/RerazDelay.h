@@ -54,7 +54,8 @@ struct DampedSmoother
     }
     /** Advances n samples at once where next (target) would return the target n times: the value
         rests on the target and at most a residual velocity is left to decay (after a glide that
-        takes a few minutes to reach zero). Returns false, changing nothing, where that is not so.
+        takes a few minutes to reach zero), or the state is held where it is. Returns false,
+        changing nothing, where neither is so.
         The velocity takes next()'s own steps, so the state is the same as after n calls.
         It holds because the velocity only shrinks: if the first step's value rounds to the
         target, every later one does. */
@@ -62,7 +63,7 @@ struct DampedSmoother
     {
         const double target = targetValue;
         if (current != target)
-            return false;
+            return isHeldOn (targetValue, c);
         const double change = 0.0;
         if (velocity != 0.0 && target + (change + (velocity + c.omega * change) * c.inverseRate) * c.decay != target)
             return false;
@@ -72,6 +73,15 @@ struct DampedSmoother
             velocity = (velocity - c.omega * temp) * c.decay;
         }
         return true;
+    }
+    /** True where next (target) returns the target and leaves the state as it was, so that every
+        later step does the same. A glide can end there a hair off its target: the value's last step
+        is smaller than half the spacing of doubles next to it and rounds away, and the velocity
+        settles where that distance holds it, so the state never reaches the target itself. */
+    bool isHeldOn (float targetValue, const Coefficients& c) const noexcept
+    {
+        auto probe = *this;
+        return probe.next (targetValue, c) == targetValue && probe.current == current && probe.velocity == velocity;
     }
     /** Sets the value to the target at once, with no velocity. */
     void jump (float target) noexcept

@@ -342,3 +342,56 @@ TEST (RerazChew, ShaperMatchesItsPowerFormAndNoChewLeavesTheLoop)
     }
     EXPECT_LT (worst, 1.0e-6); // measured about 2e-7
 }
+
+TEST (RerazSmoother, GlidesComeToRestAndSkippingThemMatchesTheirSteps)
+{
+    // The smoothing times of the delay, the depth, the limiter's release and the post ping-pong
+    // factor, each from a start to a target and, half-way, to a second target. Stepping sample by
+    // sample and skipping the chunks that rest must give the same values and states bit for bit,
+    // and every glide must come to rest within its first half (25 s), even where rounding holds it
+    // a hair off its target (the bench's delay of 0.4 ends 2.6e-13 short of its fraction).
+    struct Glide
+    {
+        double seconds;
+        float start, target, secondTarget;
+    };
+    const Glide glides[] = {{1.0, 0.0f, 0.159998611f, 0.2025f},
+                            {0.5, 0.0f, 0.3f, 0.7f},
+                            {0.1, 0.25f, 1.0f, 0.5f},
+                            {0.3, 0.0f, 1.0f, 0.35f},
+                            {1.0, 0.7f, 0.05f, 1.0f}};
+    constexpr int chunk = 512, chunksPerHalf = 25 * 48000 / chunk;
+    const juce::ScopedNoDenormals noDenormals;
+    int heldOffTarget = 0;
+
+    for (const auto& glide : glides)
+    {
+        SCOPED_TRACE (testing::Message() << glide.seconds << " s, to " << glide.target);
+        const DampedSmoother::Coefficients c (glide.seconds, rate);
+        DampedSmoother stepped{glide.start, 0.0}, skipping = stepped;
+        int lastActiveChunk[2] = {-1, -1};
+        for (int i = 0; i < 2 * chunksPerHalf; ++i)
+        {
+            const int half = i < chunksPerHalf ? 0 : 1;
+            const float target = half == 0 ? glide.target : glide.secondTarget;
+            const bool offTarget = skipping.current != static_cast<double> (target);
+            const bool skipped = skipping.skipWhileResting (target, c, chunk);
+            heldOffTarget += skipped && offTarget ? 1 : 0;
+            if (!skipped)
+                lastActiveChunk[half] = i;
+            for (int j = 0; j < chunk; ++j)
+            {
+                const float expected = stepped.next (target, c);
+                const float got = skipped ? target : skipping.next (target, c);
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (got), std::bit_cast<std::uint32_t> (expected))
+                    << "chunk " << i << ", sample " << j;
+            }
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (skipping.current), std::bit_cast<std::uint64_t> (stepped.current));
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (skipping.velocity),
+                       std::bit_cast<std::uint64_t> (stepped.velocity));
+        }
+        EXPECT_LT (lastActiveChunk[0], chunksPerHalf - 1) << "the first glide never came to rest";
+        EXPECT_LT (lastActiveChunk[1], 2 * chunksPerHalf - 1) << "the second glide never came to rest";
+    }
+    EXPECT_GT (heldOffTarget, 0); // the table holds glides that end a hair off their targets
+}
