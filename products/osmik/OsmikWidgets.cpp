@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "framework/ui/kit/ImageButtons.h"
+#include "framework/ui/kit/NeedleMarks.h"
 
 #include <array>
 #include <utility>
@@ -64,17 +65,6 @@ float needleAngleFor (float vu) noexcept
                                                                     {1.0f, -2.7f},
                                                                     {2.0f, -2.51f},
                                                                     {3.0f, -2.35f}}};
-    if (!(vu >= marks.front().first))
-        return marks.front().second;
-    for (size_t i = 1; i < marks.size(); ++i)
-    {
-        if (vu < marks[i].first)
-        {
-            const auto [x0, y0] = marks[i - 1];
-            const auto [x1, y1] = marks[i];
-            return y0 + (y1 - y0) * (vu - x0) / (x1 - x0);
-        }
-    }
-    return marks.back().second;
+    return orvane::valueThroughMarks (marks, vu);
 }
 } // namespace osmik

@@ -4,6 +4,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "framework/ui/kit/ImageButtons.h"
+#include "framework/ui/kit/NeedleMarks.h"
 
 #include <array>
 #include <utility>
@@ -152,17 +153,6 @@ float needleAngleFor (float level) noexcept
                                                                     {1.0f, -2.76f},
                                                                     {2.0f, -2.60f},
                                                                     {3.0f, -2.43f}}};
-    if (!(level > marks.front().first))
-        return marks.front().second;
-    for (size_t i = 1; i < marks.size(); ++i)
-    {
-        if (level <= marks[i].first)
-        {
-            const auto [x0, y0] = marks[i - 1];
-            const auto [x1, y1] = marks[i];
-            return y0 + (y1 - y0) * (level - x0) / (x1 - x0);
-        }
-    }
-    return marks.back().second;
+    return orvane::valueThroughMarks (marks, level);
 }
 } // namespace zintor
