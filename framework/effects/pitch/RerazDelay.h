@@ -6,7 +6,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -74,14 +76,17 @@ struct DampedSmoother
         }
         return true;
     }
-    /** True where next (target) returns the target and leaves the state as it was, so that every
-        later step does the same. A glide can end there a hair off its target: the value's last step
-        is smaller than half the spacing of doubles next to it and rounds away, and the velocity
-        settles where that distance holds it, so the state never reaches the target itself. */
+    /** True where next (target) returns the target and leaves the state as it was, bit for bit, so
+        that every later step does the same. A glide can end there a hair off its target: the value's
+        last step is smaller than half the spacing of doubles next to it and rounds away, and the
+        velocity settles where that distance holds it, so the state never reaches the target itself. */
     bool isHeldOn (float targetValue, const Coefficients& c) const noexcept
     {
         auto probe = *this;
-        return probe.next (targetValue, c) == targetValue && probe.current == current && probe.velocity == velocity;
+        const auto value = probe.next (targetValue, c);
+        return std::bit_cast<std::uint32_t> (value) == std::bit_cast<std::uint32_t> (targetValue) &&
+               std::bit_cast<std::uint64_t> (probe.current) == std::bit_cast<std::uint64_t> (current) &&
+               std::bit_cast<std::uint64_t> (probe.velocity) == std::bit_cast<std::uint64_t> (velocity);
     }
     /** Sets the value to the target at once, with no velocity. */
     void jump (float target) noexcept
