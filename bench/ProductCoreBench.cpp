@@ -6,9 +6,9 @@
 #include <cstring>
 
 // What the product core costs by itself: a chain product with no effects (its buses, process
-// steps, dry/wet mixer, input and output taps and meters (measured only while read), "Bypass", "Blend", "Input", "Output",
-// "AutoGain" and "Oversampling") against a bare juce::AudioProcessor that passes its input, in
-// the same run. The goal: the empty product within twice the bare processor.
+// steps, dry/wet mixer, input and output taps and meters, which measure only while read, "Bypass",
+// "Blend", "Input", "Output", "AutoGain" and "Oversampling") against a bare juce::AudioProcessor
+// that passes its input, in the same run. The goal: the empty product within twice the bare processor.
 namespace
 {
 namespace files

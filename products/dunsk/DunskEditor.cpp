@@ -121,8 +121,8 @@ const orvane::PanelLayout& DunskPanel::panelLayout()
 }
 
 DunskPanel::DunskPanel (DunskPlugin& plugin)
-    : inputMeter (&plugin.meterLevels[0], &plugin.meterLevels[1]),
-      outputMeter (&plugin.meterLevels[2], &plugin.meterLevels[3]),
+    : inputMeter (&plugin.inputMeter.left, &plugin.inputMeter.right),
+      outputMeter (&plugin.outputMeter.left, &plugin.outputMeter.right),
       state (*plugin.state)
 {
     presetBox = std::make_unique<orvane::GlobalPresetBox> (state, *plugin.presetManager, presetParameterIds());

@@ -245,8 +245,7 @@ void DunskPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     bypassDelay.feed (buffer);
 
     monoInput = processor.getTotalNumInputChannels() == 1;
-    if (metersAreRead())
-        tapChannelRms (buffer, &meterLevels[0], &meterLevels[1]);
+    tapChannelRms (buffer, inputMeter);
 
     if (restoredOutputGain.exchange (false))
         snapOutputGain();
@@ -256,8 +255,7 @@ void DunskPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     if (n == 0 || nc == 0)
     {
-        if (metersAreRead())
-            tapChannelRms (buffer, &meterLevels[2], &meterLevels[3]);
+        tapChannelRms (buffer, outputMeter);
         return;
     }
 
@@ -287,7 +285,6 @@ void DunskPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     else if (gain != 1.0f)
         buffer.applyGain (gain);
 
-    if (metersAreRead())
-        tapChannelRms (buffer, &meterLevels[2], &meterLevels[3]);
+    tapChannelRms (buffer, outputMeter);
 }
 } // namespace dunsk

@@ -35,8 +35,6 @@ public:
     /** The latency at a sample rate: trunc(rate x 2.5 ms). */
     static int latencyFor (double sampleRate) noexcept { return static_cast<int> (sampleRate * 0.001 * latencyMs); }
 
-    /** Input left, input right, output left, output right: linear block RMS levels. */
-    std::array<std::atomic<float>, 4> meterLevels{};
     double lastHostTempo = -1.0;
     juce::SmoothedValue<float> outputGain;
     juce::RangedAudioParameter *outGainParameter = nullptr, *bypassParameterHandle = nullptr, *syncParameter = nullptr,

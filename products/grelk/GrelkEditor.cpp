@@ -185,8 +185,8 @@ GateSelectionButton::~GateSelectionButton()
 //==============================================================================
 GrelkPanel::GrelkPanel (GrelkPlugin& owner)
     : plugin (owner),
-      inputMeter (&owner.meterLevels[0], &owner.meterLevels[1]),
-      outputMeter (&owner.meterLevels[2], &owner.meterLevels[3]),
+      inputMeter (&owner.inputMeter.left, &owner.inputMeter.right),
+      outputMeter (&owner.outputMeter.left, &owner.outputMeter.right),
       preDriveKnob (*owner.state, parameterIds().preDrive, 1, 0.0f, 100.0f, "%"),
       lowPassKnob (*owner.state, parameterIds().lowPass, 3, 1000.0f, 12000.0f, "LP"),
       highPassKnob (*owner.state, parameterIds().highPass, 3, 41.0f, 2500.0f, "HP"),

@@ -41,13 +41,16 @@ float levelDb (const juce::AudioBuffer<float>& buffer, int channel) noexcept
     return rms > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (rms)) : -100.0f;
 }
 
-void setMeters (std::atomic<float>& left, std::atomic<float>& right, const juce::AudioBuffer<float>& buffer) noexcept
-{
-    const auto l = buffer.getNumChannels() > 0 ? rmsOf (buffer, 0) : 0.0f;
-    left.store (l);
-    right.store (buffer.getNumChannels() == 2 ? rmsOf (buffer, 1) : l);
-}
 } // namespace
+
+void GrelkPlugin::measure (orvane::MeterValues& meter, const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (!metersAreRead())
+        return;
+    const auto l = buffer.getNumChannels() > 0 ? rmsOf (buffer, 0) : 0.0f;
+    meter.left.store (l);
+    meter.right.store (buffer.getNumChannels() == 2 ? rmsOf (buffer, 1) : l);
+}
 
 ResponsePair ResponsePair::at (float time) noexcept
 {
@@ -278,8 +281,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     for (auto& engine : engines)
         engine->serviceLoads();
 
-    if (metersAreRead())
-        setMeters (meterLevels[0], meterLevels[1], active);
+    measure (inputMeter, active);
 
     preDelaySmoother.setTargetValue (std::round (plain (p.preDelay)));
     const auto delaySamples = juce::jlimit (0.0f, (float) maximumDelaySamples,
@@ -294,8 +296,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     if (samples == 0)
     {
-        if (metersAreRead())
-            setMeters (meterLevels[2], meterLevels[3], active);
+        measure (outputMeter, active);
         return;
     }
 
@@ -344,8 +345,6 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     dryWetMixer.setWetMixProportion (bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, blend));
     dryWetMixer.mixWetSamples (block);
 
-
-    if (metersAreRead())
-        setMeters (meterLevels[2], meterLevels[3], active);
+    measure (outputMeter, active);
 }
 } // namespace grelk

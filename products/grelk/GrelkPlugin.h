@@ -73,13 +73,15 @@ public:
     float getOutputGain() const noexcept { return outGainSmoother.getCurrentValue(); }
     float getPreDelayMs() const noexcept { return preDelaySmoother.getCurrentValue(); }
 
-    /** Meter levels (linear RMS of the last block) and this instance's input level in dB, the
-        lower of the two channels (-100 for silence or a one-channel block). Written by the audio
-        thread, read by the editor; -100 until a block was processed. */
-    std::array<std::atomic<float>, 4> meterLevels{}; // input left, right, output left, right
+    /** This instance's input level in dB, the lower of the two channels (-100 for silence or a
+        one-channel block). Written by the audio thread, read by the editor; -100 until a block was
+        processed. The meters (inputMeter, outputMeter) hold each channel's linear RMS of the last
+        block, measured while they are read. */
     std::atomic<float> inputLevelDb{-100.0f};
 
 private:
+    /** Each channel's RMS (JUCE's, in single precision) into meter, while the meters are read. */
+    void measure (orvane::MeterValues& meter, const juce::AudioBuffer<float>& buffer) const noexcept;
     struct Handles
     {
         juce::RangedAudioParameter *bypass = nullptr, *overSampling = nullptr, *preDrive = nullptr,

@@ -139,8 +139,8 @@ TEST (DunskEditor, PresetChangesMarkThePresetAndTheMetersFollowTheLevels)
     EXPECT_TRUE (pumpUntil ([&] { return instance.plugin().presetManager->dirty.load(); })) << "Time is a preset parameter";
 
     auto& meter = editor->mainPanel.inputMeter;
-    instance.plugin().meterLevels[0] = 1.0f;
-    instance.plugin().meterLevels[1] = 0.1f;
+    instance.plugin().inputMeter.left = 1.0f;
+    instance.plugin().inputMeter.right = 0.1f;
     juce::Image image (juce::Image::ARGB, 44, 273, true);
     for (int paint = 0; paint < 8; ++paint)
     {

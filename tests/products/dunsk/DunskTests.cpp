@@ -361,10 +361,10 @@ TEST (DunskProcessor, LatencyAndTheBypassedPathDelayedByIt)
     auto input = signals::make (2, 4096);
     signals::noise (input, 3, 0.5f);
     auto output = input;
-    const auto metersBefore = instance.plugin().meterLevels[2].load();
+    const auto metersBefore = instance.plugin().outputMeter.left.load();
     instance.run (output);
     EXPECT_TRUE (compareDelayed (input, output, 120).within (0.0f)) << "the input, delayed by the reported 120 samples";
-    EXPECT_EQ (instance.plugin().meterLevels[2].load(), metersBefore) << "bypassed, the meters keep their values";
+    EXPECT_EQ (instance.plugin().outputMeter.left.load(), metersBefore) << "bypassed, the meters keep their values";
 }
 
 TEST (DunskProcessor, BlendZeroIsTheDryInputThroughTheLimiterAndGain)

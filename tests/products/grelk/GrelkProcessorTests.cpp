@@ -425,12 +425,12 @@ TEST (GrelkMeters, TwoInstancesShowTheirOwnInputLevels)
     quiet.run (b);
     EXPECT_NEAR (loud.plugin().inputLevelDb.load(), 20.0f * std::log10 (0.5f / std::sqrt (2.0f)), 0.2f);
     EXPECT_NEAR (quiet.plugin().inputLevelDb.load(), 20.0f * std::log10 (0.005f / std::sqrt (2.0f)), 0.2f);
-    EXPECT_NEAR (loud.plugin().meterLevels[0].load(), 0.5f / std::sqrt (2.0f), 0.01f);
+    EXPECT_NEAR (loud.plugin().inputMeter.left.load(), 0.5f / std::sqrt (2.0f), 0.01f);
 
     // One channel: both input meters agree and the level reads -100 dB.
     auto mono = sine (1, 512, 0.5f);
     loud.run (mono);
-    EXPECT_FLOAT_EQ (loud.plugin().meterLevels[1].load(), loud.plugin().meterLevels[0].load());
+    EXPECT_FLOAT_EQ (loud.plugin().inputMeter.right.load(), loud.plugin().inputMeter.left.load());
     EXPECT_FLOAT_EQ (loud.plugin().inputLevelDb.load(), -100.0f);
 }
 
