@@ -17,7 +17,17 @@ juce::File productBundle();
 /** Runs the host with the given arguments; returns its exit code and fills its standard output. */
 int runHost (const juce::StringArray& arguments, juce::String& output, int timeoutMilliseconds = 120000);
 
-/** Runs any program with arguments; returns its exit code and fills its standard output and error. */
+/** What runProgram returns when the program couldn't be started, or didn't finish in time (it is
+    then killed). */
+constexpr int programNotStarted = -1;
+constexpr int programTimedOut = -2;
+/** A program that a signal ended gives this plus the signal's number (never an exit code). */
+constexpr int programKilledBySignal = 1000;
+
+/** Runs any program with arguments; returns its exit code and fills its standard output and error
+    (one stream, in the order written). A program that a signal ended (a crash, an abort, a sanitizer
+    report) returns programKilledBySignal + the signal's number, and the output ends with a line
+    naming the signal; one that doesn't finish in time is killed and returns programTimedOut. */
 int runProgram (const juce::File& program, const juce::StringArray& arguments, juce::String& output,
                 int timeoutMilliseconds = 120000);
 } // namespace orvane::test

@@ -11,13 +11,60 @@ namespace orvane
 {
 namespace
 {
-/** FFTW's planner and plan destruction are not thread-safe: every plan of the process is made and
-    destroyed under this lock (never on the audio thread). */
-std::mutex& fftwPlanLock()
+/** FFTW's planner and plan destruction are not thread-safe: every plan of the module is made and
+    destroyed under this lock (never on the audio thread). The planner's tables, which FFTW makes with
+    the first plan and keeps for the whole process, are released when the module's last plan goes
+    (the next plan makes them again), so that nothing of FFTW's is left behind when a host unloads the
+    module. Constant-initialised, so that it exists before any plan and outlives every one. */
+struct FftwPlanner
 {
-    static std::mutex lock;
-    return lock;
-}
+    std::mutex lock;
+    int owners = 0; // live TransformPairs; guarded by lock
+};
+constinit FftwPlanner fftwPlanner;
+
+/** A forward (real to complex) and an inverse (complex to real) plan of one transform size on given
+    arrays, made and destroyed under the planner's lock. */
+class TransformPair
+{
+public:
+    TransformPair (int fftSize, float* time, float* spectrum, float* product)
+    {
+        const std::lock_guard<std::mutex> guard (fftwPlanner.lock);
+        ++fftwPlanner.owners;
+        forward = fftwf_plan_dft_r2c_1d (fftSize, time, reinterpret_cast<fftwf_complex*> (spectrum),
+                                         FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+        inverse = fftwf_plan_dft_c2r_1d (fftSize, reinterpret_cast<fftwf_complex*> (product), time,
+                                         FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+        if (forward == nullptr || inverse == nullptr)
+        {
+            release();
+            throw std::runtime_error ("FFTW could not plan a transform");
+        }
+    }
+
+    ~TransformPair()
+    {
+        const std::lock_guard<std::mutex> guard (fftwPlanner.lock);
+        release();
+    }
+
+    TransformPair (const TransformPair&) = delete;
+    TransformPair& operator= (const TransformPair&) = delete;
+
+    fftwf_plan forward = nullptr, inverse = nullptr;
+
+private:
+    void release() noexcept // under the lock
+    {
+        if (forward != nullptr)
+            fftwf_destroy_plan (forward);
+        if (inverse != nullptr)
+            fftwf_destroy_plan (inverse);
+        if (--fftwPlanner.owners == 0)
+            fftwf_cleanup();
+    }
+};
 
 struct FftwFree
 {
@@ -265,22 +312,13 @@ class PartitionedConvolver::Stage
 public:
     Stage (const juce::AudioBuffer<float>& response, int offsetIn, int lengthIn, int sizeIn, int numChannelsIn)
         : size (sizeIn), numBins (sizeIn + 1), zeroDelay (offsetIn == 0),
-          numPartitions ((lengthIn + sizeIn - 1) / sizeIn), layout (numPartitions, numBins)
+          numPartitions ((lengthIn + sizeIn - 1) / sizeIn), layout (numPartitions, numBins),
+          spectrum (alignedArray<float> (static_cast<size_t> (2 * numBins))),
+          product (alignedArray<float> (static_cast<size_t> (2 * numBins))),
+          timeOut (alignedArray<float> (static_cast<size_t> (2 * sizeIn))),
+          plans (2 * sizeIn, timeOut.get(), spectrum.get(), product.get())
     {
         const auto fftSize = 2 * size;
-        spectrum = alignedArray<float> (static_cast<size_t> (2 * numBins));
-        product = alignedArray<float> (static_cast<size_t> (2 * numBins));
-        timeOut = alignedArray<float> (static_cast<size_t> (fftSize));
-
-        {
-            const std::lock_guard<std::mutex> lock (fftwPlanLock());
-            forward = fftwf_plan_dft_r2c_1d (fftSize, timeOut.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()),
-                                             FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-            inverse = fftwf_plan_dft_c2r_1d (fftSize, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get(),
-                                             FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-        }
-        if (forward == nullptr || inverse == nullptr)
-            throw std::runtime_error ("FFTW could not plan a transform");
 
         // The response's partitions, as spectra scaled by the inverse transform's 1 / fftSize.
         const auto scale = 1.0f / static_cast<float> (fftSize);
@@ -302,7 +340,7 @@ public:
                 for (int i = 0; i < count; ++i)
                     timeOut[static_cast<size_t> (i)] = response.getSample (ch, start + i) * scale;
 
-                fftwf_execute_dft_r2c (forward, timeOut.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
+                fftwf_execute_dft_r2c (plans.forward, timeOut.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
                 layout.store (spectrum.get(), spectra.data(), p);
                 if (p == 0)
                     toSplit (spectrum.get(), firstPartitions[static_cast<size_t> (ch)].data(), numBins);
@@ -322,13 +360,6 @@ public:
             state.output.assign (static_cast<size_t> (size), 0.0f);
             state.responseChannel = juce::jmin (ch, responseChannels - 1);
         }
-    }
-
-    ~Stage()
-    {
-        const std::lock_guard<std::mutex> lock (fftwPlanLock());
-        fftwf_destroy_plan (forward);
-        fftwf_destroy_plan (inverse);
     }
 
     void reset() noexcept
@@ -418,7 +449,7 @@ private:
 
     void transformFrame (ChannelState& state) noexcept
     {
-        fftwf_execute_dft_r2c (forward, state.frame.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
+        fftwf_execute_dft_r2c (plans.forward, state.frame.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()));
     }
 
     /** Output the part of the current block just received: its frame through the first partition,
@@ -432,7 +463,7 @@ private:
         const float* firstPartition = firstPartitions[static_cast<size_t> (state.responseChannel)].data();
         multiplyAddSum (splitProduct.data(), &frameSpectrum, &firstPartition, 1, numBins);
         toInterleaved (splitProduct.data(), product.get(), numBins);
-        fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
+        fftwf_execute_dft_c2r (plans.inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
 
         const auto* result = timeOut.get() + size + state.position;
         for (int i = 0; i < count; ++i)
@@ -458,7 +489,7 @@ private:
             std::fill (splitProduct.begin(), splitProduct.end(), 0.0f);
             sumPartitions (state, splitProduct.data(), 0);
             toInterleaved (splitProduct.data(), product.get(), numBins);
-            fftwf_execute_dft_c2r (inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
+            fftwf_execute_dft_c2r (plans.inverse, reinterpret_cast<fftwf_complex*> (product.get()), timeOut.get());
             std::copy (timeOut.get() + size, timeOut.get() + 2 * size, state.output.data());
         }
 
@@ -472,8 +503,8 @@ private:
     const bool zeroDelay;
     const int numPartitions;
     const GroupedLayout layout; // of the response's partitions and of every channel's history
-    fftwf_plan forward = nullptr, inverse = nullptr;
     FloatArray spectrum, product, timeOut; // scratch shared by the channels
+    TransformPair plans;                   // on the scratch arrays
     std::vector<std::vector<float>> responseSpectra; // the partitions, grouped
     std::vector<std::vector<float>> firstPartitions; // partition 0 in split form, for the head's every call
     std::vector<ChannelState> channels;

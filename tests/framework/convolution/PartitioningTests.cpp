@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -244,4 +248,48 @@ TEST (ConvolutionEngine, SilenceInGivesExactSilenceOut)
     auto viaReference = viaEngine;
     engines.process (viaEngine, viaReference, { 512, 37 });
     EXPECT_EQ (peakOf (viaEngine), 0.0f);
+}
+
+TEST (ConvolutionEngine, ConvolversMadeWhileOthersComeAndGoGiveTheSameResult)
+{
+    // FFTW's planner is released whenever the last convolver goes and made again by the next one:
+    // a convolver keeps working while others are made and destroyed on other threads, and one made
+    // after a release gives the same output as the first.
+    const auto response = reverbResponse (20000);
+    const auto input = [] { auto noise = signals::make (2, 30000); signals::noise (noise, 5, 0.5f); return noise; }();
+    const auto convolve = [&] (PartitionedConvolver& convolver)
+    {
+        auto output = input;
+        for (int start = 0; start < output.getNumSamples(); start += 512)
+            convolver.process (juce::dsp::AudioBlock<float> (output).getSubBlock (static_cast<size_t> (start),
+                                                                                  static_cast<size_t> (std::min (512, output.getNumSamples() - start))));
+        return output;
+    };
+
+    auto first = std::make_unique<PartitionedConvolver> (response, 512, 2);
+    const auto expected = convolve (*first);
+    first->reset();
+
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> churn;
+    for (int t = 0; t < 2; ++t)
+        churn.emplace_back ([&, t]
+                            {
+                                while (! stop)
+                                    PartitionedConvolver passing (response, 64 << t, 1);
+                            });
+    for (int round = 0; round < 3; ++round)
+    {
+        auto second = std::make_unique<PartitionedConvolver> (response, 512, 2);
+        EXPECT_EQ (largestDifference (convolve (*second), expected, 0, input.getNumSamples()), 0.0f) << round;
+        EXPECT_EQ (largestDifference (convolve (*first), expected, 0, input.getNumSamples()), 0.0f) << round;
+        first->reset();
+    }
+    stop = true;
+    for (auto& thread : churn)
+        thread.join();
+
+    first.reset(); // the last one: the planner goes
+    PartitionedConvolver afterRelease (response, 512, 2);
+    EXPECT_EQ (largestDifference (convolve (afterRelease), expected, 0, input.getNumSamples()), 0.0f);
 }

@@ -3,10 +3,12 @@
 #include "tests/support/NullTest.h"
 #include "tests/support/Signals.h"
 #include "tests/support/StateBlob.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <csignal>
 #include <vector>
 
 using namespace orvane::test;
@@ -132,4 +134,35 @@ TEST (AllocationGuard, CountsTheCAllocatorAndJuceHeapBlocks)
     sink = block[7];
     EXPECT_EQ (sink, 1.0f);
     EXPECT_EQ (guard.allocations(), 3u);
+}
+
+TEST (RunProgram, GivesTheExitCodeAndNamesASignalThatEndedTheChild)
+{
+    const juce::File shell ("/bin/sh");
+    struct Case
+    {
+        const char* script;
+        int code;
+        const char* expectedOutput;
+    };
+    const Case cases[] = {
+        { "echo out; echo err >&2; exit 0", 0, "out\nerr\n" },
+        { "exit 3", 3, "" },
+        { "echo before; kill -ABRT $$", programKilledBySignal + SIGABRT, "SIGABRT" }, // as an abort() or a sanitizer report ends a host
+        { "kill -SEGV $$", programKilledBySignal + SIGSEGV, "SIGSEGV" },
+        { "sleep 30 & echo left behind", 0, "left behind" }, // a grandchild keeping the pipe open doesn't hold the result
+    };
+    for (const auto& c : cases)
+    {
+        juce::String output;
+        const auto started = juce::Time::getMillisecondCounter();
+        EXPECT_EQ (runProgram (shell, { "-c", c.script }, output, 10000), c.code) << c.script << "\n" << output;
+        EXPECT_TRUE (output.contains (c.expectedOutput)) << c.script << "\n" << output;
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u) << c.script;
+    }
+
+    juce::String output;
+    EXPECT_EQ (runProgram (shell, { "-c", "echo waiting; exec sleep 30" }, output, 200), programTimedOut) << output;
+    EXPECT_TRUE (output.contains ("waiting")) << output;
+    EXPECT_EQ (runProgram (juce::File ("/nonexistent/program"), {}, output), programNotStarted);
 }
