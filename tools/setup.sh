@@ -56,20 +56,43 @@ orvane_configure_sanitized() {
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 }
 
-# Starts a private X server for editor tests when there is no display. JUCE aborts under a bare
-# server unless the window-manager atoms exist, so they are created on the root window first.
+# Starts a private X server for editor tests when there is no display. Xvfb picks a free display
+# number itself (-displayfd) and writes it once it accepts connections; the server must then answer
+# within a few seconds, or this fails with Xvfb's own words. JUCE aborts under a bare server unless
+# the window-manager atoms exist, so they are created on the root window first.
 orvane_start_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    local folder number=""
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/orvane-xvfb.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$folder/display" >"$folder/log" 2>&1 &
     ORVANE_XVFB_PID=$!
     trap 'kill $ORVANE_XVFB_PID 2>/dev/null || true' EXIT
-    export DISPLAY="$display"
-    for _ in $(seq 1 50); do
-        xprop -root >/dev/null 2>&1 && break
+    for _ in $(seq 1 100); do
+        # The number is written in one line, newline included, when the server is ready.
+        if [ -s "$folder/display" ] && [ -z "$(tail -c 1 "$folder/display")" ]; then
+            number=$(head -n 1 "$folder/display")
+            break
+        fi
+        kill -0 "$ORVANE_XVFB_PID" 2>/dev/null || break
         sleep 0.1
     done
-    xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW
-    xprop -root -f WM_STATE 32a -set WM_STATE WM_STATE
-    xprop -root -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_ABOVE
+    if [ -n "$number" ]; then
+        export DISPLAY=":$number"
+        for _ in $(seq 1 50); do
+            xprop -root >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+    fi
+    if [ -z "$number" ] || ! xprop -root >/dev/null 2>&1 \
+        || ! xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW \
+        || ! xprop -root -f WM_STATE 32a -set WM_STATE WM_STATE \
+        || ! xprop -root -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_ABOVE; then
+        echo "orvane_start_display: Xvfb gave no usable display${number:+ (:$number did not answer)}. Its output:" >&2
+        cat "$folder/log" >&2
+        kill "$ORVANE_XVFB_PID" 2>/dev/null || true
+        rm -rf "$folder"
+        unset DISPLAY
+        return 1
+    fi
+    rm -rf "$folder"
 }

@@ -24,14 +24,24 @@ foreach(case IN ITEMS "usr|usr/lib/vst3" "home/.vst3|home/.vst3")
     endif()
 endforeach()
 
-# The installed bundles load, play the demo signal and restore their state.
+# The installed bundles load, play the demo signal and restore their state: every bundle is tried,
+# then the ones the host couldn't use (an exit code, or the signal that ended it) are listed.
 file(GLOB bundles LIST_DIRECTORIES true "${WORK_DIR}/usr/lib/vst3/*.vst3")
+set(failed "")
 foreach(bundle IN LISTS bundles)
     execute_process(COMMAND "${HOST}" "${bundle}" --check-state --row
                     RESULT_VARIABLE code OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    get_filename_component(name "${bundle}" NAME)
     if(NOT code EQUAL 0)
-        message(FATAL_ERROR "the host could not use ${bundle} (${code}):\n${output}")
+        message(SEND_ERROR "the host could not use ${bundle} (${code}):\n${output}")
+        list(APPEND failed "${name} (${code})")
+    else()
+        message(STATUS "${output}")
     endif()
-    message(STATUS "${output}")
 endforeach()
+if(failed)
+    list(LENGTH failed failed_count)
+    list(JOIN failed "\n  " failed_list)
+    message(FATAL_ERROR "the host could not use ${failed_count} of ${PRODUCT_COUNT} bundles:\n  ${failed_list}")
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
