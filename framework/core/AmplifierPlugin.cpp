@@ -81,7 +81,7 @@ void AmplifierPlugin::processMicrophoneSwitch (juce::AudioBuffer<float>& buffer)
         if (cabinet != nullptr && !cabinet->isOn)
         {
             cabinet->updateParameters();
-            cabinet->processor.serviceLoads();
+            cabinet->serviceLoads();
         }
     }
 }

@@ -274,6 +274,7 @@ void CommonOrvanePlugin::loadChainDefinition (const juce::String& chainName)
     chain = std::make_unique<MacroChain> (macroParameters, floatParameters, switchParameters, choiceParameters,
                                           groupSwitchParameters, chainOptions);
     chain->onFault = [this] (const juce::String& text) { reportFault (text); };
+    chain->essentials.processor = &processor;
 
     juce::ValueTree definition;
     if (resource.isValid())

@@ -34,6 +34,13 @@ struct MacroChainEssentials
 
     DriftClock driftClock = DriftClock::everyBlock;
 
+    /** The product's processor (null for a chain outside one): effects that load in the background
+        ask it whether the host renders offline, where a block may wait for what is loading. */
+    const juce::AudioProcessor* processor = nullptr;
+
+    /** True while the product's host renders offline (juce::AudioProcessor::isNonRealtime). Any thread. */
+    bool rendersOffline() const noexcept { return processor != nullptr && processor->isNonRealtime(); }
+
     JUCE_DECLARE_NON_COPYABLE (MacroChainEssentials)
 };
 } // namespace orvane

@@ -64,8 +64,8 @@ void OrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
         chain->dryWet.reset();
     }
 
-    // The audio thread is stopped here: the convolution takes its name now and its loader starts
-    // decoding, so the response is there (and the tail known) as soon as audio runs.
+    // The audio thread is stopped here: the convolution takes its values now (the chain's prepare
+    // has built its response, so the tail is known before audio runs).
     if (auto* reverb = getConvolution())
         reverb->updateParameters();
 }

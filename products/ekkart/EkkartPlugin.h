@@ -43,8 +43,8 @@ public:
     void parameterChanged (const juce::String&, float) override {}
     void bindParameters() override;
     int computeLatencySamples() override { return 0; }
-    /** Prepares the chain and asks the convolution for its impulse response at once, so that it
-        is decoding before the first block. Not on the audio thread. */
+    /** Prepares the chain, which builds the convolution's impulse response, so that the first
+        block is convolved. Not on the audio thread. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     /** The chain under its try-lock inside the dry/wet mix, then the RMS output meter. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& buffer) override;

@@ -87,7 +87,8 @@ void ReverbCore::prepareToPlay (double sampleRate, int maximumBlockSize)
     sectionLevel = sectionOn ? 1.0f : 0.0f;
     sectionStep = static_cast<float> (1.0 / juce::jmax (1.0, sectionFadeSeconds * sampleRate));
 
-    // The audio thread is stopped here: the convolutions take their names now and start decoding.
+    // The audio thread is stopped here: the convolutions take their values now (the chain's prepare
+    // has built their responses already).
     for (const auto index : {springReverb, plateReverb})
         if (auto* reverb = getConvolution (index))
             reverb->updateParameters();
@@ -121,7 +122,7 @@ void ReverbCore::updateReverbSection() noexcept
         if (!reverb->isOn)
         {
             reverb->updateParameters();
-            reverb->processor.serviceLoads();
+            reverb->serviceLoads();
         }
         if (reverb->processingEnabled.load() == running)
             continue;

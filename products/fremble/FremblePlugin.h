@@ -47,8 +47,8 @@ public:
     void parameterChanged (const juce::String&, float) override {}
     void bindParameters() override;
     int computeLatencySamples() override { return 0; }
-    /** Prepares the chain and the section fade, and lets the convolutions start decoding their
-        responses. Not on the audio thread. */
+    /** Prepares the chain (which builds the convolutions' responses) and the section fade, and has
+        the convolutions take their values. Not on the audio thread. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     /** Input meter, the reverb section's switches, the chain under its try-lock inside the dry/wet
         mix, output meter. Audio thread. */

@@ -278,8 +278,10 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
     if (snapPending.exchange (false))
         snapSmoothers();
 
+    // Offline, a block waits for a response still on its way.
+    const auto offline = processor.isNonRealtime();
     for (auto& engine : engines)
-        engine->serviceLoads();
+        engine->serviceLoads (offline);
 
     measure (inputMeter, active);
 

@@ -137,18 +137,27 @@ void PimbelDSP::run()
 {
     while (!threadShouldExit())
     {
-        if (resetRequest.exchange (false))
+        if (resetRequest.load())
         {
             const juce::ScopedLock lock (dspLock);
-            const auto mode = echoMode != nullptr ? (int)echoMode->load() : -1;
-            clearHeadsOfMode (mode);
-            currentEchoMode.store (mode);
+            applyPendingMode();
         }
 
         if (threadShouldExit())
             break;
         wait (50);
     }
+}
+
+void PimbelDSP::applyPendingMode() noexcept
+{
+    // Taken under dspLock, so that whoever holds the lock sees the change either pending or done.
+    if (!resetRequest.exchange (false))
+        return;
+
+    const auto mode = echoMode != nullptr ? (int)echoMode->load() : -1;
+    clearHeadsOfMode (mode);
+    currentEchoMode.store (mode);
 }
 
 size_t PimbelDSP::getDelayLineMemoryBytes() const noexcept

@@ -24,8 +24,10 @@ namespace pimbel
 
     Switching echo modes: a change of "EchoMode" sets currentEchoMode to -1 (no head runs) and raises
     resetRequest; the "DSP background Thread" wakes every 50 ms, and on a request clears the heads of
-    the mode current then under dspLock and publishes it. The audio thread only try-locks dspLock
-    and skips the heads for a block while it is busy. The thread exits whenever asked: it checks
+    the mode current then under dspLock and publishes it (applyPendingMode). The audio thread only
+    try-locks dspLock and skips the heads for a block while it is busy; offline it locks it and
+    applies a pending mode itself, so an offline render never plays a block without its heads. The
+    processor's prepare applies a pending mode too. The thread exits whenever asked: it checks
     after every wait and is woken by the destructor. */
 class PimbelDSP final : public juce::AudioProcessorValueTreeState::Listener, public juce::Thread
 {
@@ -49,6 +51,9 @@ public:
     static std::array<int, 2> headsOfMode (int mode) noexcept;
     /** Clears the heads of a mode (caller holds dspLock). */
     void clearHeadsOfMode (int mode) noexcept;
+    /** Takes a pending "EchoMode" change: clears the heads of the mode current now and publishes it
+        (caller holds dspLock). Nothing when no change is pending. */
+    void applyPendingMode() noexcept;
     /** The memory the echo heads' delay lines take at the last prepare, in bytes. */
     size_t getDelayLineMemoryBytes() const noexcept;
     /** The longest echo time the current settings give, in seconds. */

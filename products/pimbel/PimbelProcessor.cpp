@@ -180,11 +180,13 @@ void PimbelAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     d.chorus.prepare (spec);
     d.chorusMixer.prepare (spec);
     {
-        // The DSP thread clears heads under the same lock.
+        // The DSP thread clears heads under the same lock; a mode change still pending is taken
+        // now, so the first block runs its heads.
         const juce::ScopedLock lock (d.dspLock);
         for (auto& head : d.echoHeads)
             head->prepare (spec);
         d.sonsHead->prepare (spec);
+        d.applyPendingMode();
     }
     d.convolution.prepare (spec);
     d.reverbMixer.prepare (spec);
@@ -230,8 +232,8 @@ void PimbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (outGainRestored.exchange (false))
         outGainSmoother.setCurrentAndTargetValue (gainOfDecibels (outGainParameter->get()));
 
-    // The reverb's response arrives whether or not the reverb is on.
-    dsp->convolution.serviceLoads();
+    // The reverb's response arrives whether or not the reverb is on (offline, waited for).
+    dsp->convolution.serviceLoads (isNonRealtime());
 
     // A block longer than prepared is processed in prepared-size pieces.
     for (int start = 0; start < buffer.getNumSamples(); start += maximumBlock)
@@ -291,12 +293,27 @@ void PimbelAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int s
 
         if (EchoHead::plain (d.echoOn) >= 0.5f)
         {
-            const auto mode = d.currentEchoMode.load();
-            const juce::ScopedTryLock lock (d.dspLock);
-            if (lock.isLocked())
+            const auto runHeads = [&d, &block] (int mode)
+            {
                 for (const auto head : PimbelDSP::headsOfMode (mode))
                     if (head > 0)
                         d.echoHeads[(size_t)head - 1]->process (block);
+            };
+
+            if (isNonRealtime())
+            {
+                // Offline the block waits for the lock and takes a pending mode change itself.
+                const juce::ScopedLock lock (d.dspLock);
+                d.applyPendingMode();
+                runHeads (d.currentEchoMode.load());
+            }
+            else
+            {
+                const auto mode = d.currentEchoMode.load();
+                const juce::ScopedTryLock lock (d.dspLock);
+                if (lock.isLocked())
+                    runHeads (mode);
+            }
         }
 
         if (EchoHead::plain (d.sonsOn) >= 0.5f)

@@ -223,6 +223,10 @@ void RendavoAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     inputGain.setCurrentAndTargetValue (decibelsToLinear (inGainValue->load()));
     outputGain.setCurrentAndTargetValue (decibelsToLinear (outGainValue->load()));
 
+    // The audio thread is stopped: the decade's layers and its recording are made ready now, so
+    // the first block plays them.
+    finishPendingDecadeSwitch();
+    selectNoiseRecording();
     noise.setMix (isOn (bypassValue) ? 0.0f : noiseGainNow());
     noise.prepare (spec);
 
@@ -243,6 +247,10 @@ void RendavoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto channels = static_cast<size_t> (juce::jlimit (0, 2, juce::jmin (inputs, buffer.getNumChannels())));
     if (channels == 0 || buffer.getNumSamples() == 0 || preparedBlockSize == 0)
         return;
+
+    // Offline, the decade's layers are in place before the block is played.
+    if (isNonRealtime())
+        finishPendingDecadeSwitch();
 
     juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), channels,
                                         static_cast<size_t> (buffer.getNumSamples()));
@@ -289,18 +297,52 @@ void RendavoAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block) no
     levels[2].exchange (outLeft);
     levels[3].exchange (stereo ? rmsOf (block.getChannelPointer (1), numSamples) : outLeft);
 
-    // The decade recording: asked for here, decoded by the loop's loader, taken when ready.
+    // The decade recording: asked for here, decoded by the loop's loader, taken when ready (offline,
+    // waited for).
+    selectNoiseRecording();
+    noise.serviceLoads (isNonRealtime());
+
+    // Bypass fades the noise out (and back in) with the loop's own mix ramp.
+    noise.setMix (bypassed ? 0.0f : noiseGainNow());
+    noise.process (block);
+}
+
+void RendavoAudioProcessor::selectNoiseRecording() noexcept
+{
     const auto wanted = requestedNoiseDecade.load();
     if (wanted >= 0 && wanted != noiseDecadeInUse)
     {
         noiseDecadeInUse = wanted;
         noise.setFileName (noiseNames[static_cast<size_t> (wanted)]);
     }
-    noise.serviceLoads();
+}
 
-    // Bypass fades the noise out (and back in) with the loop's own mix ramp.
-    noise.setMix (bypassed ? 0.0f : noiseGainNow());
-    noise.process (block);
+void RendavoAudioProcessor::finishPendingDecadeSwitch()
+{
+    const auto asked = switchesAsked.load();
+    if (switchesRun.load() == asked || asked == switchGivenUp)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        switchRequested.store (false);
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+        return;
+    }
+
+    // Another thread: the message thread runs the switch; a host that keeps that thread blocked
+    // gets the block after 5 s, and the next blocks don't wait for this switch again.
+    const auto started = juce::Time::getMillisecondCounter();
+    while (switchesRun.load() != switchesAsked.load())
+    {
+        if (juce::Time::getMillisecondCounter() - started >= 5000u)
+        {
+            switchGivenUp = switchesAsked.load();
+            return;
+        }
+        juce::Thread::sleep (1);
+    }
 }
 
 float RendavoAudioProcessor::noiseGainNow() const noexcept
@@ -327,6 +369,7 @@ void RendavoAudioProcessor::parameterChanged (const juce::String& parameterID, f
 
 void RendavoAudioProcessor::requestDecadeSwitch()
 {
+    ++switchesAsked;
     if (juce::MessageManager::existsAndIsCurrentThread())
         triggerAsyncUpdate();
     else
@@ -335,6 +378,7 @@ void RendavoAudioProcessor::requestDecadeSwitch()
 
 void RendavoAudioProcessor::handleAsyncUpdate()
 {
+    const auto asked = switchesAsked.load();
     const auto decade = pendingDecade.exchange (0);
     if (decade >= 1 && decade <= decades::count)
     {
@@ -344,6 +388,7 @@ void RendavoAudioProcessor::handleAsyncUpdate()
         distortion->getEngine().setMixOffset (0.0f);
     }
     rebuildChain();
+    switchesRun.store (asked);
 }
 
 void RendavoAudioProcessor::rebuildChain()

@@ -110,7 +110,7 @@ public:
     bool isChainAInUse() const noexcept { return (chainState.load() & aInUseBit) != 0; }
     bool isChainSwapPending() const noexcept { return (chainState.load() & swapPendingBit) != 0; }
     int getPendingDecade() const noexcept { return pendingDecade.load(); }
-    /** The decade whose recording the noise loop was last asked for (-1 before the first block). */
+    /** The decade whose recording the noise loop was last asked for (-1 before the first prepare). */
     int getNoiseDecade() const noexcept { return noiseDecadeInUse; }
 
 private:
@@ -119,6 +119,12 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     void rebuildChain();
     void requestDecadeSwitch();
+    /** A decade switch asked for and not yet run is run now on the message thread, or waited for
+        (at most 5 s, once per switch) on any other; for prepare and offline blocks, so that no
+        block plays the layers of a decade that was left. */
+    void finishPendingDecadeSwitch();
+    /** Hands the decade's recording to the noise loop when it changed (audio thread, or prepare). */
+    void selectNoiseRecording() noexcept;
     /** The noise level: NoiseAmount as a factor, 24 dB more in the 50s. */
     float noiseGainNow() const noexcept;
     float value (const std::atomic<float>* parameter) const noexcept { return parameter->load(); }
@@ -175,6 +181,9 @@ private:
 
     std::atomic<int> pendingDecade{0};
     std::atomic<bool> switchRequested{false};
+    /** Decade switches asked for and run (handleAsyncUpdate), counted; unequal while one is due. */
+    std::atomic<juce::uint32> switchesAsked{0}, switchesRun{0};
+    juce::uint32 switchGivenUp = 0; // the switch an offline block stopped waiting for
     std::unique_ptr<SwitchPoll> switchPoll;
 
     /** The AutoGain coupling of InGain and OutGain. */

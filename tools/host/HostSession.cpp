@@ -65,6 +65,9 @@ std::unique_ptr<HostSession> HostSession::load (const juce::File& bundle, double
 
     auto& plugin = *session->instance;
     plugin.enableAllBuses();
+    // The render runs faster than real time: say so, as a host's export does, so that the plug-in
+    // makes every block wait for what it is still loading.
+    plugin.setNonRealtime (true);
     plugin.setRateAndBufferSizeDetails (rate, block);
     plugin.prepareToPlay (rate, block);
     pumpMessages();

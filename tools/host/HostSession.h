@@ -19,8 +19,9 @@ struct RenderReport
 class HostSession
 {
 public:
-    /** Loads the first plug-in type in the bundle and prepares it; on failure returns null and
-        sets the error text. Call on the message thread. */
+    /** Loads the first plug-in type in the bundle and prepares it for an offline render (it is told
+        it runs non-realtime, as a host's export does); on failure returns null and sets the error
+        text. Call on the message thread. */
     static std::unique_ptr<HostSession> load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
 
     juce::AudioPluginInstance& getInstance() { return *instance; }

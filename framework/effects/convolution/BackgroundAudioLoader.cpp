@@ -82,6 +82,9 @@ public:
     /** Waits until a decode in progress for this loader has finished. */
     ~Worker() override { thread->removeTimeSliceClient (this); }
 
+    /** Has the thread call this loader at once instead of at its next poll. */
+    void wake() { thread->moveToFrontOfQueue (this); }
+
 private:
     int useTimeSlice() override
     {
@@ -109,6 +112,7 @@ BackgroundAudioLoader::BackgroundAudioLoader (int numSlots, Purpose purposeIn) :
         slots.push_back (std::make_unique<Slot>());
 
     formatManager.registerBasicFormats();
+    immediateFormats.registerBasicFormats();
     worker = std::make_unique<Worker> (*this);
 }
 
@@ -184,6 +188,49 @@ void BackgroundAudioLoader::retire (LoadedAudio* audio) noexcept
     }
 }
 
+std::unique_ptr<LoadedAudio> BackgroundAudioLoader::loadNow (int slotIndex, const FixedName& name, AudioSource source)
+{
+    if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
+        return {};
+
+    auto& slot = *slots[static_cast<size_t> (slotIndex)];
+    std::uint32_t generation;
+    {
+        // From here on a result of an earlier request is out of date.
+        const juce::SpinLock::ScopedLockType lock (slot.requestLock);
+        slot.requestPending = false;
+        generation = slot.requestedGeneration = ++slot.latestGeneration;
+        slot.state = State::loading;
+    }
+    delete slot.ready.exchange (nullptr, std::memory_order_acq_rel);
+
+    auto outcome = name.isTruncated() ? Outcome { nullptr, "a name longer than " + juce::String (FixedName::capacity - 1)
+                                                               + " bytes can't be loaded" }
+                                      : decode (name.toString(), source, immediateFormats);
+
+    if (outcome.audio == nullptr)
+    {
+        fail (slotIndex, outcome.fault, true);
+        return {};
+    }
+
+    outcome.audio->generation = generation;
+    slot.state = State::loaded;
+    return std::move (outcome.audio);
+}
+
+void BackgroundAudioLoader::wake() noexcept
+{
+    if (worker != nullptr)
+        worker->wake();
+}
+
+bool BackgroundAudioLoader::isLatestRequest (Slot& slot, std::uint32_t generation) const noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (slot.requestLock);
+    return generation == slot.requestedGeneration;
+}
+
 BackgroundAudioLoader::State BackgroundAudioLoader::getState (int slotIndex) const noexcept
 {
     if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
@@ -246,16 +293,22 @@ void BackgroundAudioLoader::serviceRequests()
 
         auto outcome = truncated ? Outcome { nullptr, "a name longer than " + juce::String (FixedName::capacity - 1)
                                                           + " bytes can't be loaded" }
-                                 : decode (name, source);
+                                 : decode (name, source, formatManager);
 
         if (shuttingDown)
             return;
 
+        // A request superseded meanwhile (by a load made at once) leaves the slot's state alone.
+        const auto latest = isLatestRequest (slot, generation);
+
         if (outcome.audio == nullptr)
         {
-            fail (index, outcome.fault);
+            fail (index, outcome.fault, latest);
             continue;
         }
+
+        if (! latest)
+            continue;
 
         outcome.audio->generation = generation;
         delete slot.ready.exchange (outcome.audio.release(), std::memory_order_acq_rel);
@@ -265,7 +318,7 @@ void BackgroundAudioLoader::serviceRequests()
     }
 }
 
-void BackgroundAudioLoader::fail (int index, const juce::String& message)
+void BackgroundAudioLoader::fail (int index, const juce::String& message, bool latest)
 {
     auto& slot = *slots[static_cast<size_t> (index)];
 
@@ -274,7 +327,7 @@ void BackgroundAudioLoader::fail (int index, const juce::String& message)
         slot.lastFault = message;
     }
 
-    if (! slot.requestPending.load())
+    if (latest && ! slot.requestPending.load())
         slot.state = State::failed;
 
     juce::Logger::writeToLog ((purpose == Purpose::impulseResponse ? "Impulse response: " : "Noise file: ") + message);
@@ -284,7 +337,8 @@ void BackgroundAudioLoader::fail (int index, const juce::String& message)
         faultCallback (index, message);
 }
 
-BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String& name, AudioSource source)
+BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String& name, AudioSource source,
+                                                              juce::AudioFormatManager& formats)
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::String what;
@@ -307,7 +361,7 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
             return { nullptr, what + " can't be read" };
         if (wavChunkClaimsMoreThanTheStreamHolds (*stream))
             return { nullptr, what + " has a damaged header" };
-        reader.reset (formatManager.createReaderFor (std::move (stream)));
+        reader.reset (formats.createReaderFor (std::move (stream)));
     }
     else
     {
@@ -325,7 +379,7 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
         if (resource.data == nullptr || resource.size <= 0)
             return { nullptr, "no embedded resource is named \"" + wanted + "\"" };
 
-        reader.reset (formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (
+        reader.reset (formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (
             resource.data, static_cast<size_t> (resource.size), false)));
     }
 
@@ -340,7 +394,7 @@ std::unique_ptr<LoadedAudio> BackgroundAudioLoader::decodeBytes (const void* dat
         fault = "the audio data has a damaged header";
         return {};
     }
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
+    std::unique_ptr<juce::AudioFormatReader> reader (immediateFormats.createReaderFor (std::move (stream)));
     auto outcome = decodeReader (std::move (reader), "the audio data");
     fault = outcome.fault;
     return std::move (outcome.audio);

@@ -121,6 +121,16 @@ public:
     /** Audio thread (or any thread). Gives decoded audio back to be freed on the loading thread. */
     void retire (LoadedAudio* audio) noexcept;
 
+    /** Message thread, while the audio thread is stopped (its prepare): decodes the name for the
+        slot at once, on the calling thread, with the same checks and fault reports as a request.
+        Any request of the slot that hasn't been picked up yet is superseded: what the loading
+        thread still makes of it is discarded. Null when the name yields nothing. */
+    std::unique_ptr<LoadedAudio> loadNow (int slot, const FixedName& name, AudioSource source);
+
+    /** Audio thread, only while rendering offline: has the loading thread look at its requests now
+        rather than at its next poll. */
+    void wake() noexcept;
+
     /** Any thread. */
     State getState (int slot) const noexcept;
 
@@ -131,7 +141,7 @@ public:
 
     /** Decodes audio file bytes (WAV, AIFF, FLAC, Ogg) with the same checks a request gets: null,
         with fault set to the reason, for bytes that hold no usable audio. Not for the audio thread;
-        not while the loader's own thread may be decoding. */
+        one caller at a time (it shares its readers with loadNow). */
     std::unique_ptr<LoadedAudio> decodeBytes (const void* data, size_t size, juce::String& fault);
 
     /** The last path component of a name, cut at '/' or '\\' (names written on another system
@@ -162,11 +172,12 @@ private:
     struct LoadingThread;
     struct Outcome;
 
-    Outcome decode (const juce::String& name, AudioSource source);
+    Outcome decode (const juce::String& name, AudioSource source, juce::AudioFormatManager& formats);
     Outcome decodeReader (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what);
     void serviceRequests();
     void freeRetired() noexcept;
-    void fail (int slot, const juce::String& message);
+    void fail (int slot, const juce::String& message, bool latest);
+    bool isLatestRequest (Slot& slot, std::uint32_t generation) const noexcept;
 
     const Purpose purpose;
     std::vector<std::unique_ptr<Slot>> slots;
@@ -174,6 +185,7 @@ private:
     std::atomic<bool> shuttingDown { false };
 
     juce::AudioFormatManager formatManager; // loading thread only, after construction
+    juce::AudioFormatManager immediateFormats; // loadNow and decodeBytes (message thread)
     juce::CriticalSection callbackLock;
     EmbeddedResourceLookup resourceLookup;  // guarded by callbackLock
     std::function<void (int, const juce::String&)> faultCallback; // guarded by callbackLock

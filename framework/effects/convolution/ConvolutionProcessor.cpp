@@ -36,16 +36,16 @@ void ConvolutionProcessor::setImpulseResponseName (const juce::String& name,
     engine.setName (name, naming);
 }
 
-void ConvolutionProcessor::serviceLoads() noexcept
+void ConvolutionProcessor::serviceLoads (bool waitUntilReady) noexcept
 {
-    engine.serviceLoads();
+    engine.serviceLoads (waitUntilReady);
 }
 
 void ConvolutionProcessor::process (juce::dsp::AudioBlock<float> block) noexcept
 {
-    // Without a name, or before any response has arrived, the wet signal is the input itself:
-    // leave the block exactly as it is.
-    if (! engine.hasName() || ! engine.hasResponse())
+    // Without a name the wet signal is the input itself: leave the block exactly as it is. (With a
+    // name and no response yet, the engine's wet signal is silence.)
+    if (! engine.hasName())
         return;
 
     auto channels = block.getSubsetChannelBlock (0, juce::jmin (mixerChannels, block.getNumChannels()));

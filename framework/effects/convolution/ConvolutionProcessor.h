@@ -30,11 +30,13 @@ public:
         ImpulseResponseEngine::setName). */
     void setImpulseResponseName (const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
 
-    /** Hands finished loads to the convolution; run once per block, whether or not the effect is on. */
-    void serviceLoads() noexcept;
+    /** Hands finished loads to the convolution; run once per block, whether or not the effect is on.
+        With waitUntilReady (offline) it waits for a pending response (ImpulseResponseEngine::serviceLoads). */
+    void serviceLoads (bool waitUntilReady = false) noexcept;
 
     /** Mixes the convolved block with the input. While no name is set the convolution is skipped and
-        the output equals the input whatever the mix. */
+        the output equals the input whatever the mix; with a name whose response isn't there yet the
+        wet signal is silence. */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
     /** Clears the convolution's history only (for owners that restart the reverb themselves). */

@@ -64,28 +64,73 @@ void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec)
     preparedChannels = juce::jlimit<size_t> (1, 2, spec.numChannels);
     preparedBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
 
-    // What is on its way is taken now, so the response is in use from the first block.
+    // The audio thread is stopped: what is on its way for the current name is taken now, and a name
+    // still waiting to be decoded is decoded here, so the response is in use from the first block.
+    handOver (loader.takeLoaded (slot));
     if (auto* audio = incoming.exchange (nullptr))
     {
-        response = trimmed (audio->samples);
-        responseRate = audio->sampleRate;
+        --unbuilt;
+        takeResponse (*audio);
         loader.retire (audio);
     }
+    if (hasName() && (requestOutstanding || loader.getState (slot) == BackgroundAudioLoader::State::loading))
+    {
+        requestOutstanding = false;
+        if (const auto audio = loader.loadNow (slot, currentName, requestSource))
+            takeResponse (*audio);
+    }
 
+    rebuildCurrent();
+    fadeGains.setSize (1, static_cast<int> (preparedBlockSize));
+    previousOutput.setSize (static_cast<int> (preparedChannels), static_cast<int> (preparedBlockSize));
+    prepared = true;
+}
+
+void ImpulseResponseEngine::installResponse (const LoadedAudio& decoded)
+{
+    const std::lock_guard<std::mutex> lock (buildLock);
+
+    requestOutstanding = false;
+    if (auto* audio = incoming.exchange (nullptr))
+    {
+        --unbuilt;
+        loader.retire (audio);
+    }
+    takeResponse (decoded);
+    rebuildCurrent();
+}
+
+void ImpulseResponseEngine::takeResponse (const LoadedAudio& decoded)
+{
+    response = trimmed (decoded.samples);
+    responseRate = decoded.sampleRate;
+    if (decoded.sampleRate > 0.0)
+        responseSeconds.store (decoded.samples.getNumSamples() / decoded.sampleRate);
+    responseGiven = true;
+}
+
+void ImpulseResponseEngine::rebuildCurrent()
+{
     delete pending.exchange (nullptr);
     retire (previous.release());
     freeRetired();
     current.reset();
 
     if (response.getNumSamples() > 0)
-        current = makeConvolver();
+    {
+        try
+        {
+            current = makeConvolver();
+        }
+        catch (const std::exception& e)
+        {
+            juce::Logger::writeToLog (juce::String ("Impulse response: could not be prepared (") + e.what() + ")");
+        }
+    }
     currentResponseSize = current != nullptr ? current->getResponseSize() : 0;
 
     fade.reset (sampleRate, 0.05);
     fade.setCurrentAndTargetValue (0.0f);
-    fadeGains.setSize (1, static_cast<int> (preparedBlockSize));
-    previousOutput.setSize (static_cast<int> (preparedChannels), static_cast<int> (preparedBlockSize));
-    prepared = true;
 }
 
 void ImpulseResponseEngine::reset() noexcept
@@ -115,24 +160,57 @@ void ImpulseResponseEngine::setName (const juce::String& name, const ImpulseResp
     requestOutstanding = ! loader.requestLoad (slot, currentName, requestSource);
 }
 
-void ImpulseResponseEngine::serviceLoads() noexcept
+void ImpulseResponseEngine::handOver (LoadedAudio* loaded) noexcept
 {
-    if (requestOutstanding)
-        requestOutstanding = ! loader.requestLoad (slot, currentName, requestSource);
+    if (loaded == nullptr)
+        return;
 
-    if (auto* loaded = loader.takeLoaded (slot))
+    if (loaded->sampleRate > 0.0)
+        responseSeconds.store (loaded->samples.getNumSamples() / loaded->sampleRate);
+
+    // A newer response replaces one the loader thread hasn't taken yet.
+    ++unbuilt;
+    if (auto* replaced = incoming.exchange (loaded))
     {
-        if (loaded->sampleRate > 0.0)
-            responseSeconds.store (loaded->samples.getNumSamples() / loaded->sampleRate);
-        // A newer response replaces one the loader thread hasn't taken yet.
-        loader.retire (incoming.exchange (loaded));
-        responseGiven = true;
+        loader.retire (replaced);
+        --unbuilt;
+    }
+    responseGiven = true;
+}
+
+bool ImpulseResponseEngine::isResponsePending() const noexcept
+{
+    return requestOutstanding || unbuilt.load() > 0
+           || (hasName() && loader.getState (slot) == BackgroundAudioLoader::State::loading);
+}
+
+void ImpulseResponseEngine::serviceLoads (bool waitUntilReady) noexcept
+{
+    const auto collect = [this]
+    {
+        if (requestOutstanding)
+            requestOutstanding = ! loader.requestLoad (slot, currentName, requestSource);
+        handOver (loader.takeLoaded (slot));
+    };
+
+    collect();
+    if (! waitUntilReady)
+        return;
+
+    const auto started = juce::Time::getMillisecondCounter();
+    while (isResponsePending()
+           && juce::Time::getMillisecondCounter() - started < static_cast<juce::uint32> (maximumOfflineWaitMilliseconds))
+    {
+        loader.wake();
+        thread.wake();
+        juce::Thread::sleep (1);
+        collect();
     }
 }
 
 void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcept
 {
-    if (! prepared || ! responseGiven || block.getNumChannels() == 0)
+    if (! prepared || block.getNumChannels() == 0)
         return;
 
     auto channels = block.getSubsetChannelBlock (0, juce::jmin<size_t> (preparedChannels, block.getNumChannels()));
@@ -148,6 +226,8 @@ void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcep
             runCrossFade (part);
         else if (current != nullptr)
             current->process (part);
+        else if (hasName())
+            part.clear(); // no response for the name yet: the wet signal is silent
     }
 }
 
@@ -172,13 +252,19 @@ void ImpulseResponseEngine::runCrossFade (juce::dsp::AudioBlock<float> part) noe
     for (int i = 0; i < numSamples; ++i)
         gains[i] = fade.getNextValue();
 
-    // The previous convolution (or, before the first, the input itself) fades out as the new one fades in.
+    // The previous convolution (or, before the first, silence) fades out as the new one fades in.
     auto before = juce::dsp::AudioBlock<float> (previousOutput)
                       .getSubsetChannelBlock (0, part.getNumChannels())
                       .getSubBlock (0, part.getNumSamples());
-    before.copyFrom (part);
     if (previous != nullptr)
+    {
+        before.copyFrom (part);
         previous->process (before);
+    }
+    else
+    {
+        before.clear();
+    }
 
     current->process (part);
 
@@ -221,26 +307,33 @@ void ImpulseResponseEngine::build()
 {
     freeRetired();
 
-    auto* audio = incoming.exchange (nullptr, std::memory_order_acquire);
+    if (incoming.load (std::memory_order_acquire) == nullptr)
+        return;
+
+    // Taken under the lock, so that prepare finds either the audio still waiting or the response
+    // made from it, never neither.
+    const std::lock_guard<std::mutex> lock (buildLock);
+    auto* audio = incoming.exchange (nullptr, std::memory_order_acq_rel);
     if (audio == nullptr)
         return;
 
-    const std::lock_guard<std::mutex> lock (buildLock);
     response = trimmed (audio->samples);
     responseRate = audio->sampleRate;
     loader.retire (audio);
 
-    if (! prepared)
-        return; // prepare builds it
+    if (prepared) // otherwise prepare builds it
+    {
+        try
+        {
+            delete pending.exchange (makeConvolver().release(), std::memory_order_acq_rel);
+        }
+        catch (const std::exception& e)
+        {
+            juce::Logger::writeToLog (juce::String ("Impulse response: could not be prepared (") + e.what() + ")");
+        }
+    }
 
-    try
-    {
-        delete pending.exchange (makeConvolver().release(), std::memory_order_acq_rel);
-    }
-    catch (const std::exception& e)
-    {
-        juce::Logger::writeToLog (juce::String ("Impulse response: could not be prepared (") + e.what() + ")");
-    }
+    --unbuilt; // after the convolution is waiting: an offline block sees one or the other
 }
 
 std::unique_ptr<PartitionedConvolver> ImpulseResponseEngine::makeConvolver() const

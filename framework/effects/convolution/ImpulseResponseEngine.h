@@ -44,6 +44,8 @@ private:
     friend class ImpulseResponseEngine;
     void add (ImpulseResponseEngine& engine);
     void remove (ImpulseResponseEngine& engine);
+    /** Has the thread look at its engines at once rather than at its next poll. */
+    void wake() noexcept { notify(); }
     void run() override;
 
     std::mutex enginesLock;
@@ -53,15 +55,19 @@ private:
 /** One zero-latency convolution (a PartitionedConvolver: a head partitioned at the host's block size,
     larger partitions further on) whose impulse response is named by text.
 
-    A new name is decoded off the audio thread by a BackgroundAudioLoader slot; the decoded audio is
-    handed to the loader thread, which makes it a stereo, trimmed (-80 dB), whole-length, normalised
-    response at the prepared rate and builds the convolution, which the engine cross-fades in (50 ms)
-    at a later block. A name that yields nothing leaves the response the engine had (an engine that never
-    had one passes the signal unchanged: see hasResponse). An empty name clears the convolution's
+    A name known when the engine is prepared is decoded and built by prepare itself, on the calling
+    thread, so the convolution runs from the first block. A name given later is decoded off the audio
+    thread by a BackgroundAudioLoader slot; the decoded audio is handed to the loader thread, which
+    makes it a stereo, trimmed (-80 dB), whole-length, normalised response at the prepared rate and
+    builds the convolution, which the engine cross-fades in (50 ms) at a later block. Offline (see
+    serviceLoads) the block waits for that instead, so an offline render is the same on every run.
+    A name that yields nothing leaves the response the engine had; until an engine has a response
+    for its name, its output (the wet signal) is silence. An empty name clears the convolution's
     history only. A newer response replaces one not yet installed; none is taken during a cross-fade.
 
-    Every method but the constructor, prepare and the destructor runs on the audio thread and is
-    allocation-free and lock-free. At most two channels are convolved. */
+    Every method but the constructor, prepare, installResponse and the destructor runs on the audio
+    thread and is allocation-free and lock-free (serviceLoads waits only when asked to, offline). At
+    most two channels are convolved. */
 class ImpulseResponseEngine
 {
 public:
@@ -69,9 +75,18 @@ public:
     ImpulseResponseEngine (ConvolutionLoaderThread& thread, BackgroundAudioLoader& loader, int loaderSlot);
     ~ImpulseResponseEngine();
 
-    /** Prepares the convolution for at most two of the set-up's channels; a response held
-        already is rebuilt for the new rate and block size at once. Audio must not run meanwhile. */
+    /** Prepares the convolution for at most two of the set-up's channels and builds it from the
+        response for the current name: one held already (rebuilt for the new rate and block size),
+        one the loader has decoded and not handed over yet, or, while the name is still waiting to
+        be decoded, one decoded now on the calling thread (BackgroundAudioLoader::loadNow). Blocks
+        and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Makes decoded audio the response for the current name at once, as prepare does with one it
+        loads itself (trimmed, resampled, normalised, built; history cleared, no cross-fade); a
+        request still on its way is superseded. Message thread, on a prepared engine while audio is
+        stopped; for a response decoded by the owner. */
+    void installResponse (const LoadedAudio& decoded);
 
     /** Clears the convolution's history and ends a cross-fade; the response stays. */
     void reset() noexcept;
@@ -81,20 +96,32 @@ public:
     void setName (const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
 
     /** Posts a request the loader was too busy to take, and hands newly decoded audio to the
-        loader thread. Call once per block before process. */
-    void serviceLoads() noexcept;
+        loader thread. Call once per block before process. With waitUntilReady (an offline render,
+        where blocking is allowed) it then waits until the response for the current name is built or
+        has failed, at most maximumOfflineWaitMilliseconds, so the response is heard from this very
+        block as it would be in real time had it been ready. */
+    void serviceLoads (bool waitUntilReady = false) noexcept;
 
     /** Convolves the block in place (at most the prepared channels, in parts of at most the prepared
-        block size); leaves it untouched while the engine is unprepared or has no response yet. Until
-        the first response is built the convolution passes its input. */
+        block size); leaves it untouched while the engine is unprepared or has never had a name.
+        With a name but no convolution built yet, the block becomes silence. */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
     bool isPrepared() const noexcept { return prepared; }
     bool hasName() const noexcept { return ! currentName.isEmpty(); }
+    /** The name last acted on, and where it points. Allocates: not for the audio thread. */
+    juce::String getName() const { return currentName.toString(); }
+    AudioSource getSource() const noexcept { return requestSource; }
 
-    /** True once a decoded response has been handed over for the convolution; callers leave the
-        signal untouched before that instead of running it. */
+    /** True once a decoded response has been handed over for the convolution. */
     bool hasResponse() const noexcept { return responseGiven; }
+
+    /** True while the response for the current name is on its way: not yet asked for, being
+        decoded, or decoded and not yet built. Audio thread. */
+    bool isResponsePending() const noexcept;
+
+    /** The longest an offline block waits for a pending response. */
+    static constexpr int maximumOfflineWaitMilliseconds = 5000;
 
     /** The length in samples (at the prepared rate, trimmed) of the response in use; 0 before one is
         installed. Any thread. */
@@ -124,6 +151,9 @@ private:
     void freeRetired() noexcept;
     void installPending() noexcept;
     void runCrossFade (juce::dsp::AudioBlock<float> part) noexcept;
+    void handOver (LoadedAudio* loaded) noexcept;
+    void takeResponse (const LoadedAudio& decoded); // needs buildLock
+    void rebuildCurrent();                           // needs buildLock
 
     ConvolutionLoaderThread& thread;
     BackgroundAudioLoader& loader;
@@ -141,6 +171,7 @@ private:
     std::atomic<PartitionedConvolver*> pending { nullptr };
     std::atomic<PartitionedConvolver*> retired { nullptr };
     std::atomic<int> currentResponseSize { 0 };
+    std::atomic<int> unbuilt { 0 }; // decoded responses handed over and not yet built
 
     // Loader thread and prepare, under buildLock.
     std::mutex buildLock;

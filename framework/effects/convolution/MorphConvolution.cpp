@@ -6,7 +6,7 @@
 namespace orvane
 {
 MorphConvolution::MorphConvolution (MacroChainEssentials& essentials, juce::ValueTree& element)
-    : MorphableEffect (essentials, element)
+    : MorphableEffect (essentials, element), chainRecord (essentials)
 {
     processor.getLoader().setResourceLookup (productResourceLookup());
 }
@@ -14,7 +14,19 @@ MorphConvolution::MorphConvolution (MacroChainEssentials& essentials, juce::Valu
 void MorphConvolution::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
+    {
+        // The name and mix as they stand now, so that prepare builds the response and the mix
+        // starts where it is: the first block is convolved.
+        const juce::ScopedLock sl (effectLock);
+        processor.setMix (readFloat (ChainIds::mix));
+        processor.setImpulseResponseName (effectTree.getProperty (ChainIds::ConvoFile).toString(), naming());
+    }
     processor.prepare (newSpec);
+}
+
+void MorphConvolution::serviceLoads() noexcept
+{
+    processor.serviceLoads (chainRecord.rendersOffline());
 }
 
 void MorphConvolution::reset()
@@ -37,7 +49,7 @@ void MorphConvolution::updateParameters()
 void MorphConvolution::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    processor.serviceLoads();
+    serviceLoads();
     if (! isOn || ! processingEnabled.load())
         return;
     processor.process (context.getOutputBlock());

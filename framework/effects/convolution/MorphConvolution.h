@@ -9,11 +9,14 @@ namespace orvane
     zero-latency partitioned convolution (ConvolutionProcessor).
 
     "ConvoFile" names an absolute file path, or, with loadFromBinaryData set, the original file name of
-    an embedded resource (the product's resource index). It is acted on when its text changes, at the
-    effect's next parameter update: an empty name clears the convolution's history and passes the
-    input through; any other is decoded off the audio thread and prepared on the effect's own
-    "Convolution background loader" thread. A name that yields no response is reported (see
-    getLoadFault) and leaves the response the effect had, or the input unchanged.
+    an embedded resource (the product's resource index). The name standing when the effect is
+    prepared is decoded and built by prepare, so the first block is convolved. A later change is
+    acted on at the effect's next parameter update: an empty name clears the convolution's history
+    and passes the input through; any other is decoded off the audio thread and prepared on the
+    effect's own "Convolution background loader" thread, then cross-faded in; while the chain's
+    product renders offline (MacroChainEssentials::rendersOffline) the block waits for it instead.
+    A name that yields no response is reported (see getLoadFault) and leaves the response the effect
+    had; until the effect has one, its wet signal is silence.
 
     Options a product sets right after the chain is built, before audio runs:
     - loadFromBinaryData: names are embedded resources;
@@ -31,6 +34,10 @@ struct MorphConvolution final : public MorphableEffect
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 
+    /** Hands finished loads to the convolution, waiting for a pending one while the product renders
+        offline; process runs it, and a product runs it for an effect it keeps off. Audio thread. */
+    void serviceLoads() noexcept;
+
     /** Clears the convolution's history only. Audio thread. */
     void resetConvolution() noexcept { processor.resetConvolution(); }
 
@@ -47,6 +54,7 @@ struct MorphConvolution final : public MorphableEffect
     ConvolutionProcessor processor;
 
 private:
+    const MacroChainEssentials& chainRecord;
     ImpulseResponseNaming naming() const noexcept { return { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() }; }
 };
 } // namespace orvane

@@ -5,8 +5,14 @@
 
 namespace orvane
 {
+namespace
+{
+const juce::Identifier* const convoFileIds[] = { &ChainIds::ConvoFile1, &ChainIds::ConvoFile2, &ChainIds::ConvoFile3,
+                                                 &ChainIds::ConvoFile4 };
+} // namespace
+
 MorphMultiConvo::MorphMultiConvo (MacroChainEssentials& essentials, juce::ValueTree& element)
-    : MorphableEffect (essentials, element)
+    : MorphableEffect (essentials, element), chainRecord (essentials)
 {
     processor.getLoader().setResourceLookup (productResourceLookup());
 }
@@ -14,6 +20,13 @@ MorphMultiConvo::MorphMultiConvo (MacroChainEssentials& essentials, juce::ValueT
 void MorphMultiConvo::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
+    {
+        // The names as they stand now, so that prepare builds the responses for the first block.
+        const juce::ScopedLock sl (effectLock);
+        const ImpulseResponseNaming naming { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() };
+        for (int k = 0; k < MultiConvolutionProcessor::numEngines; ++k)
+            processor.setImpulseResponseName (k, effectTree.getProperty (*convoFileIds[k]).toString(), naming);
+    }
     processor.prepare (newSpec);
 }
 
@@ -43,7 +56,7 @@ void MorphMultiConvo::updateParameters()
 void MorphMultiConvo::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    processor.serviceLoads();
+    processor.serviceLoads (chainRecord.rendersOffline());
     if (! isOn)
         return;
     processor.process (context.getOutputBlock());

@@ -7,8 +7,9 @@ namespace orvane
 {
 /** Type "MultiConvo": four impulse responses ("ConvoFile1" to "ConvoFile4") that "time" (nominally
     0..1, not clamped) morphs across two neighbours at a time, inside a dry/wet mix ("mix", 0..1)
-    (MultiConvolutionProcessor). Names are read like those of "Convolution" (loadFromBinaryData); the
-    four engines share one "Convolution background loader" thread. Reports no latency. */
+    (MultiConvolutionProcessor). Names are read and loaded like those of "Convolution"
+    (loadFromBinaryData; built by prepare, waited for offline); the four engines share one
+    "Convolution background loader" thread. Reports no latency. */
 struct MorphMultiConvo final : public MorphableEffect
 {
     MorphMultiConvo (MacroChainEssentials& essentials, juce::ValueTree& element);
@@ -26,5 +27,8 @@ struct MorphMultiConvo final : public MorphableEffect
     std::atomic<bool> matchFileNameIgnoringCase { false };
 
     MultiConvolutionProcessor processor;
+
+private:
+    const MacroChainEssentials& chainRecord;
 };
 } // namespace orvane

@@ -5,8 +5,14 @@
 
 namespace orvane
 {
+namespace
+{
+const juce::Identifier* const convoFileIds[] = { &ChainIds::ConvoFile1, &ChainIds::ConvoFile2, &ChainIds::ConvoFile3,
+                                                 &ChainIds::ConvoFile4 };
+} // namespace
+
 MorphMultiConvoSC::MorphMultiConvoSC (MacroChainEssentials& essentials, juce::ValueTree& element)
-    : MorphableEffect (essentials, element)
+    : MorphableEffect (essentials, element), chainRecord (essentials)
 {
     loader.setResourceLookup (productResourceLookup());
 }
@@ -16,6 +22,13 @@ MorphMultiConvoSC::~MorphMultiConvoSC() = default;
 void MorphMultiConvoSC::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
+    {
+        // The names as they stand now, so that prepare builds the responses.
+        const juce::ScopedLock sl (effectLock);
+        const ImpulseResponseNaming naming { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() };
+        for (int k = 0; k < numEngines; ++k)
+            engines[static_cast<size_t> (k)].setName (effectTree.getProperty (*convoFileIds[k]).toString(), naming);
+    }
     for (auto& engine : engines)
         engine.prepare (newSpec);
 }
@@ -45,7 +58,8 @@ void MorphMultiConvoSC::updateParameters()
 void MorphMultiConvoSC::process (const juce::dsp::ProcessContextReplacing<float>&)
 {
     updateParameters();
+    const auto offline = chainRecord.rendersOffline();
     for (auto& engine : engines)
-        engine.serviceLoads();
+        engine.serviceLoads (offline);
 }
 } // namespace orvane

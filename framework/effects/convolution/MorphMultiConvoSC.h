@@ -32,6 +32,7 @@ struct MorphMultiConvoSC final : public MorphableEffect
     std::atomic<bool> matchFileNameIgnoringCase { false };
 
 private:
+    const MacroChainEssentials& chainRecord;
     ConvolutionLoaderThread messageQueue;
     BackgroundAudioLoader loader { numEngines, BackgroundAudioLoader::Purpose::impulseResponse };
     std::array<ImpulseResponseEngine, numEngines> engines { { { messageQueue, loader, 0 },

@@ -53,10 +53,10 @@ void MultiConvolutionProcessor::setImpulseResponseName (int engine, const juce::
         slots[static_cast<size_t> (engine)].engine.setName (name, naming);
 }
 
-void MultiConvolutionProcessor::serviceLoads() noexcept
+void MultiConvolutionProcessor::serviceLoads (bool waitUntilReady) noexcept
 {
     for (auto& slot : slots)
-        slot.engine.serviceLoads();
+        slot.engine.serviceLoads (waitUntilReady);
 }
 
 MultiConvolutionProcessor::Pair MultiConvolutionProcessor::pairFor (float x) noexcept

@@ -39,8 +39,9 @@ public:
     /** The impulse response of engine 0..3; acted on only when it differs from the last one. */
     void setImpulseResponseName (int engine, const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
 
-    /** Hands finished loads to the engines; run once per block, whether or not the effect is on. */
-    void serviceLoads() noexcept;
+    /** Hands finished loads to the engines; run once per block, whether or not the effect is on.
+        With waitUntilReady (offline) it waits for pending responses (ImpulseResponseEngine::serviceLoads). */
+    void serviceLoads (bool waitUntilReady = false) noexcept;
 
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 

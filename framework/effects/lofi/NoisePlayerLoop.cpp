@@ -37,6 +37,20 @@ void NoisePlayerLoop::prepare (const juce::dsp::ProcessSpec& spec)
     maximumBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
     mixer.prepare ({ sampleRate, static_cast<juce::uint32> (maximumBlockSize),
                      static_cast<juce::uint32> (mixerChannels) });
+
+    // The audio thread is stopped: a loop decoded and not yet taken is taken now, and a name still
+    // waiting to be decoded is decoded here, so the noise plays from the first block.
+    serviceLoads();
+    if (! currentName.isEmpty() && (requestOutstanding || loader.getState (0) == BackgroundAudioLoader::State::loading))
+    {
+        requestOutstanding = false;
+        if (auto audio = loader.loadNow (0, currentName, source))
+        {
+            loader.retire (loop);
+            loop = audio.release();
+            position = 0.0;
+        }
+    }
 }
 
 void NoisePlayerLoop::reset() noexcept
@@ -59,16 +73,36 @@ void NoisePlayerLoop::setFileName (const juce::String& name) noexcept
                          && ! loader.requestLoad (0, currentName, source);
 }
 
-void NoisePlayerLoop::serviceLoads() noexcept
+void NoisePlayerLoop::serviceLoads (bool waitUntilReady) noexcept
 {
-    if (requestOutstanding)
-        requestOutstanding = ! loader.requestLoad (0, currentName, source);
-
-    if (auto* loaded = loader.takeLoaded (0))
+    const auto collect = [this]
     {
-        loader.retire (loop);
-        loop = loaded;
-        position = 0.0;
+        if (requestOutstanding)
+            requestOutstanding = ! loader.requestLoad (0, currentName, source);
+
+        if (auto* loaded = loader.takeLoaded (0))
+        {
+            loader.retire (loop);
+            loop = loaded;
+            position = 0.0;
+        }
+    };
+
+    collect();
+    if (! waitUntilReady)
+        return;
+
+    const auto pending = [this]
+    {
+        return ! currentName.isEmpty()
+               && (requestOutstanding || loader.getState (0) == BackgroundAudioLoader::State::loading);
+    };
+    const auto started = juce::Time::getMillisecondCounter();
+    while (pending() && juce::Time::getMillisecondCounter() - started < static_cast<juce::uint32> (maximumOfflineWaitMilliseconds))
+    {
+        loader.wake();
+        juce::Thread::sleep (1);
+        collect();
     }
 }
 

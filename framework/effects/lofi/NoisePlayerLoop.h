@@ -32,6 +32,9 @@ public:
     explicit NoisePlayerLoop (AudioSource source);
     ~NoisePlayerLoop();
 
+    /** Prepares the mixer and takes the loop for the current name: one decoded already, or one
+        decoded now on the calling thread while the name is still waiting. Blocks and allocates;
+        audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Resets the mixer; the loop and its position stay. */
@@ -45,8 +48,13 @@ public:
     void setFileName (const juce::String& name) noexcept;
 
     /** Posts a request the loader was too busy to take and installs a newly decoded loop (which then
-        starts from its beginning). Run once per block, whether or not the effect is on. */
-    void serviceLoads() noexcept;
+        starts from its beginning). Run once per block, whether or not the effect is on. With
+        waitUntilReady (an offline render) it first waits for a loop still being decoded, at most
+        maximumOfflineWaitMilliseconds. */
+    void serviceLoads (bool waitUntilReady = false) noexcept;
+
+    /** The longest an offline block waits for a loop being decoded. */
+    static constexpr int maximumOfflineWaitMilliseconds = 5000;
 
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 

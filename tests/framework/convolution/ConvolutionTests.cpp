@@ -4,7 +4,9 @@
 #include "framework/effects/convolution/MorphConvolution.h"
 #include "framework/identifiers/ChainIds.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/Signals.h"
+#include "tests/support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -88,27 +90,104 @@ struct ConvolutionTest : public ::testing::Test
 };
 } // namespace
 
-TEST_F (ConvolutionTest, AnImpulseThroughAUnitImpulseResponseComesOutAtOnceAtTheNormalisedLevel)
+TEST_F (ConvolutionTest, AResponseNamedBeforePrepareConvolvesTheFirstBlockAtTheNormalisedLevel)
 {
     // Left: a unit impulse; right: half an impulse ten samples late. The loudest channel sets the
-    // normalisation, so the right keeps its relative level.
+    // normalisation, so the right keeps its relative level. No block runs before the one measured,
+    // in real time or offline: prepare has decoded and built the response.
     const auto path = files.writeWav ("unit.wav", sparseAudio (2, 64, { { 0, 0, 1.0f }, { 1, 10, 0.5f } }), 48000.0);
-    auto effect = make (path);
-    EXPECT_EQ (effect->getResponseLengthSeconds(), 0.0) << "no response yet";
-    ASSERT_TRUE (waitForResponse (*effect, 11));
-    EXPECT_EQ (effect->processor.getLoader().getState (0), State::loaded);
-    EXPECT_DOUBLE_EQ (effect->getResponseLengthSeconds(), 64.0 / 48000.0) << "the decoded file's length";
-    EXPECT_TRUE (effect->getLoadFault().isEmpty());
+    TestProcessor host ("host");
+    parameters.essentials.processor = &host;
 
-    auto buffer = signals::make (2, 512);
-    signals::impulse (buffer, 3);
-    processBlock (*effect, buffer);
-
-    for (int i = 0; i < 512; ++i)
+    for (const auto offline : { false, true })
     {
-        EXPECT_NEAR (buffer.getSample (0, i), i == 3 ? unitImpulseGain : 0.0f, 1.0e-6f) << i;
-        EXPECT_NEAR (buffer.getSample (1, i), i == 13 ? 0.5f * unitImpulseGain : 0.0f, 1.0e-6f) << i;
+        host.setNonRealtime (offline);
+        auto effect = make (path);
+        EXPECT_EQ (convolutionOf (*effect).getCurrentResponseSize(), 11) << offline;
+        EXPECT_EQ (effect->processor.getLoader().getState (0), State::loaded) << offline;
+        EXPECT_DOUBLE_EQ (effect->getResponseLengthSeconds(), 64.0 / 48000.0) << "the decoded file's length";
+        EXPECT_TRUE (effect->getLoadFault().isEmpty());
+
+        auto buffer = signals::make (2, 512);
+        signals::impulse (buffer, 3);
+        processBlock (*effect, buffer);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_NEAR (buffer.getSample (0, i), i == 3 ? unitImpulseGain : 0.0f, 1.0e-6f) << i << " offline " << offline;
+            ASSERT_NEAR (buffer.getSample (1, i), i == 13 ? 0.5f * unitImpulseGain : 0.0f, 1.0e-6f) << i << " offline " << offline;
+        }
     }
+}
+
+TEST_F (ConvolutionTest, AnEngineNamedBeforePrepareTakesItsResponseThereWhereverTheLoadHadGot)
+{
+    // Named at construction as Grelk and Pimbel do, then prepared at once (the request still
+    // waiting or being decoded) or after the loader has finished (the audio waiting to be taken).
+    const auto path = impulseFile ("early.wav");
+    for (const auto pauseMs : { 0, 50 })
+    {
+        ConvolutionLoaderThread thread;
+        BackgroundAudioLoader loader (1, BackgroundAudioLoader::Purpose::impulseResponse);
+        ImpulseResponseEngine engine (thread, loader, 0);
+        engine.setName (path, {});
+        juce::Thread::sleep (pauseMs);
+        engine.prepare ({ 48000.0, 512, 2 });
+        EXPECT_EQ (engine.getCurrentResponseSize(), 8) << pauseMs;
+        EXPECT_FALSE (engine.isResponsePending()) << pauseMs;
+
+        auto buffer = signals::make (2, 512);
+        signals::impulse (buffer, 0);
+        engine.serviceLoads();
+        engine.process (buffer);
+        EXPECT_NEAR (buffer.getSample (0, 0), unitImpulseGain, 1.0e-6f) << pauseMs;
+        EXPECT_NEAR (buffer.getSample (0, 7), unitImpulseGain * faintTap, 1.0e-7f) << pauseMs;
+    }
+}
+
+TEST_F (ConvolutionTest, OfflineABlockWaitsForANewResponseSoEveryRenderIsTheSame)
+{
+    TestProcessor host ("host");
+    host.setNonRealtime (true);
+    parameters.essentials.processor = &host;
+    const auto first = impulseFile ("offline first.wav", 2);
+    const auto second = files.writeWav ("offline second.wav", sparseAudio (2, 300, { { 0, 0, 0.6f }, { 1, 299, 0.4f } }), 48000.0);
+
+    const auto render = [&]
+    {
+        auto effect = make ({});
+        juce::AudioBuffer<float> output (2, 512 * 12), buffer (2, 512);
+        for (int block = 0; block < 12; ++block)
+        {
+            if (block == 2)
+                setAttribute (*effect, ChainIds::ConvoFile, first);
+            if (block == 8) // past the first one's 50 ms cross-fade
+                setAttribute (*effect, ChainIds::ConvoFile, second);
+            signals::noise (buffer, block + 1, 0.5f);
+            processBlock (*effect, buffer);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, block * 512, buffer, ch, 0, 512);
+
+            // The block that names a response already runs it.
+            if (block == 2)
+            {
+                EXPECT_EQ (convolutionOf (*effect).getCurrentResponseSize(), 8);
+            }
+            if (block == 8)
+            {
+                EXPECT_EQ (convolutionOf (*effect).getCurrentResponseSize(), 300);
+            }
+        }
+        return output;
+    };
+
+    const auto once = render();
+    EXPECT_EQ (firstDifference (once, render()), -1);
+
+    // Before a name the input passes; the first response fades in from silence, never from the
+    // input (which peaks near 0.5; through the response the signal stays below 0.125 x 0.5 x 2).
+    EXPECT_EQ (once.getSample (0, 100), [] { auto b = signals::make (2, 512); signals::noise (b, 1, 0.5f); return b.getSample (0, 100); }());
+    EXPECT_LT (once.getMagnitude (2 * 512, 512), 0.15f);
 }
 
 TEST_F (ConvolutionTest, WithoutAResponseNameTheOutputIsTheInputWhateverTheMix)
@@ -130,7 +209,7 @@ TEST_F (ConvolutionTest, WithoutAResponseNameTheOutputIsTheInputWhateverTheMix)
     }
 }
 
-TEST_F (ConvolutionTest, ANameThatYieldsNoResponseIsReportedAndTheInputPassesUnchanged)
+TEST_F (ConvolutionTest, ANameThatYieldsNoResponseIsReportedAndTheWetSignalIsSilent)
 {
     juce::AudioBuffer<float> silent (1, 4800);
     silent.clear();
@@ -151,17 +230,19 @@ TEST_F (ConvolutionTest, ANameThatYieldsNoResponseIsReportedAndTheInputPassesUnc
 
     for (const auto& c : cases)
     {
-        auto effect = make (c.convoFile);
-        ASSERT_TRUE (waitForState (*effect, State::failed)) << c.what;
+        // Prepare tried the name already: the fault is known before the first block.
+        auto effect = make (c.convoFile, 0.75f);
+        EXPECT_EQ (effect->processor.getLoader().getState (0), State::failed) << c.what;
         EXPECT_TRUE (effect->getLoadFault().contains (c.faultMentions)) << c.what << ": " << effect->getLoadFault();
 
+        // Never the input as the wet signal: only the dry share (1 - mix) is heard.
         juce::AudioBuffer<float> buffer (2, 512), input (2, 512);
         signals::noise (buffer, 3, 0.5f);
         input.makeCopyOf (buffer);
         processBlock (*effect, buffer);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
-                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << c.what;
+                ASSERT_NEAR (buffer.getSample (ch, i), 0.25f * input.getSample (ch, i), 1.0e-6f) << c.what;
     }
 }
 

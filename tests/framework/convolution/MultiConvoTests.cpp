@@ -97,7 +97,7 @@ TEST (MultiConvo, MorphsBetweenItsResponsesAndClearsAnEngineOnceWhenItLeavesTheP
 
     MorphMultiConvo effect (parameters.essentials, element);
     effect.prepare ({ 48000.0, 512, 2 });
-    // Engines 1 and 2 install their responses while they run; 3 and 4 once they join the pair.
+    // Prepare has built all four responses.
     ASSERT_TRUE (runUntil ([&] { processSilence (effect); }, [&] { return irSizeOf (effect, 0) == 11 && irSizeOf (effect, 1) == 21; }));
     processSilence (effect, 30); // past the 0.2 s gain ramps and the cross-fades
 
@@ -244,7 +244,8 @@ TEST (ConvolutionResources, EmbeddedResponsesAreFoundByTheirOriginalFileName)
             processSilence (effect, 20);
         }
 
+        // A name that yields nothing leaves the wet signal silent (the mix is fully wet).
         const auto response = impulseResponseOf (effect);
-        EXPECT_NEAR (response.getSample (0, 0), c.loads ? firstTap : 1.0f, 1.0e-5f) << c.what;
+        EXPECT_NEAR (response.getSample (0, 0), c.loads ? firstTap : 0.0f, 1.0e-5f) << c.what;
     }
 }

@@ -1,5 +1,6 @@
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ConvolutionChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,4 +11,10 @@ TEST (BreloBundle, LoadsRendersAndRestoresItsStateInTheHost)
     const auto output = expectBundleRendersInHost ("Brelo", "Oversampling=1",
                                                    {"Effect = Effect On", "Output = 4.0 dB", "Microphone = Condenser"});
     EXPECT_FALSE (output.contains ("latency: 0")) << "oversampling reports its latency";
+}
+
+TEST (BreloBundle, RendersTheSameEveryRunInTheHost)
+{
+    // The host renders offline, so every block waits for the responses it needs.
+    EXPECT_EQ (orvane::test::checkHostRendersAreTheSameEveryRun(), juce::String());
 }

@@ -5,6 +5,7 @@
 #include "framework/core/Parameters.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
@@ -451,4 +452,19 @@ TEST (BreloProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
         SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
         expectEveryAudioShapeIsHandled (instance.processor);
     }
+}
+
+TEST (BreloResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its two cabinets and its reverb) are decoded and built before its first block,
+    // and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<brelo::AudioPluginAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<brelo::AudioPluginAudioProcessor&> (processor).getPlugin();
+            return orvane::test::chainResponseEngines (plugin.chain.get(), {brelo::OrvanePlugin::condenserCabinet, brelo::OrvanePlugin::dynamicCabinet, brelo::OrvanePlugin::reverb});
+        },
+        3};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }

@@ -3,6 +3,7 @@
 #include "BreloFxTestSupport.h"
 
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
@@ -331,4 +332,25 @@ TEST (BreloFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Reverb", 0.2f);
     source.plugin().storeEditorSize (945, 675);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (BreloFxResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its reverb) are decoded and built before its first block,
+    // and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<brelofx::AudioPluginAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<brelofx::AudioPluginAudioProcessor&> (processor).getPlugin();
+            return orvane::test::chainResponseEngines (plugin.chain.get(), {brelofx::OrvanePlugin::reverb});
+        },
+        1};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
+
+TEST (BreloFxBundle, RendersTheSameEveryRunInTheHost)
+{
+    // The host renders offline, so every block waits for the responses it needs.
+    EXPECT_EQ (orvane::test::checkHostRendersAreTheSameEveryRun(), juce::String());
 }

@@ -4,6 +4,7 @@
 #include "framework/effects/convolution/MorphConvolution.h"
 #include "framework/effects/stereo/MorphWidth.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
@@ -367,4 +368,19 @@ TEST (EkkartProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Width", 0.25f);
     source.plugin().storeEditorSize (1470, 870);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (EkkartResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its reverb) are decoded and built before its first block,
+    // and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<ekkart::EkkartReverbAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<ekkart::EkkartReverbAudioProcessor&> (processor).getPlugin();
+            return orvane::test::chainResponseEngines (plugin.chain.get(), {ekkart::OrvanePlugin::convolution});
+        },
+        1};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }

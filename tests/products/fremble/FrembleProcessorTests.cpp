@@ -4,6 +4,7 @@
 #include "framework/effects/convolution/MorphConvolution.h"
 #include "framework/effects/stereo/MorphGain.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -395,4 +396,26 @@ TEST (FrembleProcessor, EveryAudioShapeIsHandledAndTheSectionSwitchesFade)
     // No fresh-start check: until a response has loaded (a few blocks, longer on a loaded machine)
     // the convolution passes its input, as Brelo's does.
     expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
+
+TEST (FrembleResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its spring and its plate) are decoded and built before its first
+    // block, and an offline render is the same on every run. The lo-fi section's noise is seeded
+    // afresh in every instance: it is off here, so that two renders can be compared.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<fremble::FrembleReverbAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<fremble::FrembleReverbAudioProcessor&> (processor).getPlugin();
+            return orvane::test::chainResponseEngines (plugin.chain.get(),
+                                                       {fremble::ReverbCore::springReverb, fremble::ReverbCore::plateReverb});
+        },
+        2,
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<fremble::FrembleReverbAudioProcessor&> (processor).getPlugin();
+            plugin.state->getParameter (fremble::parameterIds().loFiOn.toString())->setValueNotifyingHost (0.0f);
+        }};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }

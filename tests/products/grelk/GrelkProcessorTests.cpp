@@ -4,6 +4,7 @@
 #include "GrelkBinaryData.h"
 
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
@@ -440,4 +441,22 @@ TEST (GrelkProcessor, EveryAudioShapeIsHandled)
     grelk.prepare();
     waitForResponses (grelk);
     expectEveryAudioShapeIsHandled (grelk.processor);
+}
+
+TEST (GrelkResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its four reverbs) are decoded and built before its first block,
+    // and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<grelk::GrelkVerbAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<grelk::GrelkVerbAudioProcessor&> (processor).getPlugin();
+            orvane::test::ResponseEngines engines;
+            for (int i = 0; i < grelk::GrelkPlugin::numResponses; ++i)
+                engines.push_back (&plugin.getResponseEngine (i));
+            return engines;
+        },
+        grelk::GrelkPlugin::numResponses};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }

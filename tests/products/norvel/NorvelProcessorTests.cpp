@@ -6,6 +6,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/effects/time/MorphDelay.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
@@ -407,4 +408,19 @@ TEST (NorvelProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Slap", 0.4f);
     source.plugin().storeEditorSize (1478, 1232);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (NorvelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its two cabinets and its spring) are decoded and built before its first block,
+    // and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<norvel::AudioPluginAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<norvel::AudioPluginAudioProcessor&> (processor).getPlugin();
+            return orvane::test::chainResponseEngines (plugin.chain.get(), {norvel::OrvanePlugin::condenserCabinet, norvel::OrvanePlugin::dynamicCabinet, norvel::OrvanePlugin::springReverb});
+        },
+        3};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }

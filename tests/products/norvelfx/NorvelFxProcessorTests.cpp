@@ -5,6 +5,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/effects/time/MorphDelay.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -213,4 +214,19 @@ TEST (NorvelFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Slap", 0.3f);
     source.plugin().storeEditorSize (945, 675);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (NorvelFxResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its spring) are decoded and built before its first block,
+    // and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<norvelfx::AudioPluginAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<norvelfx::AudioPluginAudioProcessor&> (processor).getPlugin();
+            return orvane::test::chainResponseEngines (plugin.chain.get(), {norvelfx::OrvanePlugin::springReverb});
+        },
+        1};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }

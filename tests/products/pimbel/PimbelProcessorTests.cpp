@@ -2,6 +2,7 @@
 #include "PimbelProcessor.h"
 
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
@@ -327,4 +328,18 @@ TEST (PimbelProcessor, EveryAudioShapeIsHandled)
     Instance pimbel;
     pimbel.prepare();
     expectEveryAudioShapeIsHandled (pimbel.processor);
+}
+
+TEST (PimbelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // A new instance's responses (its reverb) are decoded and built before its first block,
+    // and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<pimbel::PimbelAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            return orvane::test::ResponseEngines{&static_cast<pimbel::PimbelAudioProcessor&> (processor).dsp->convolution};
+        },
+        1};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }
