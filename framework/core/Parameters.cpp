@@ -1,7 +1,9 @@
 #include "framework/core/Parameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace orvane::Parameters
 {
@@ -19,12 +21,32 @@ juce::String cutAtPoint (const juce::String& text)
 {
     return text.upToFirstOccurrenceOf (".", false, false);
 }
-/** The range with its own mapping but no snapping: a value is only held inside start..end. */
+/** How far a mapped value may lie from a step and still be taken as that step: float rounding of
+    the mapping (a few units in the last place of the range's ends), so that a step set through
+    its normalised value (a preset, a default, the editor's drag) is used exactly, not a hair
+    beside it. None for a step too fine to tell from rounding. */
+float roundingAroundSteps (const juce::NormalisableRange<float>& stepped)
+{
+    const auto rounding = 8.0f * std::numeric_limits<float>::epsilon()
+                        * std::max (std::abs (stepped.start), std::abs (stepped.end));
+    return stepped.interval > 0.0f && rounding < 1.0e-3f * stepped.interval ? rounding : 0.0f;
+}
+
+/** The range with its own mapping but no snapping: a value is only held inside start..end, and
+    taken as a step only where it lies within float rounding of one. */
 juce::NormalisableRange<float> withoutSnapping (const juce::NormalisableRange<float>& stepped)
 {
+    const auto rounding = roundingAroundSteps (stepped);
     juce::NormalisableRange<float> held (
         stepped.start, stepped.end,
-        [stepped] (float, float, float normalised) { return stepped.convertFrom0to1 (normalised); },
+        [stepped, rounding] (float, float, float normalised)
+        {
+            const auto plain = stepped.convertFrom0to1 (normalised);
+            if (rounding <= 0.0f)
+                return plain;
+            const auto step = stepped.snapToLegalValue (plain);
+            return std::abs (plain - step) <= rounding ? step : plain;
+        },
         [stepped] (float, float, float plain) { return stepped.convertTo0to1 (plain); },
         [] (float start, float end, float plain) { return end <= start ? start : juce::jlimit (start, end, plain); });
     held.interval = stepped.interval;

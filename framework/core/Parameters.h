@@ -13,7 +13,8 @@ namespace orvane::Parameters
     A plain juce::AudioParameterFloat snaps every value to its range's interval when it is set, so
     a host that sets 0.183856 reads back, and the plug-in uses and saves, the nearest step (and
     the host is never told). This one holds the normalised value exactly as it was set (getValue
-    returns it bit for bit) and uses the plain value it maps to, off the step grid or not. The
+    returns it bit for bit) and uses the plain value it maps to, off the step grid or not (a value
+    within float rounding of a step is that step, so a step set by its normalised value is exact). The
     interval stays in getNormalisableRange() as it is, but only the text (getText shows the value
     at its nearest step, a typed text lands on a step) and the editor's drag (stepSliderDrag) keep
     to it. Hosts are shown no step count for a continuous float, so they never snap either. */

@@ -23,20 +23,20 @@ void expectFindsEveryFile (const char* const* originalFilenames, int count, cons
 }
 
 /** The host parameters a host moves freely: floats that are not discrete and not meters. */
-std::vector<juce::AudioParameterFloat*> continuousParameters (juce::AudioProcessor& processor)
+std::vector<juce::RangedAudioParameter*> continuousParameters (juce::AudioProcessor& processor)
 {
-    std::vector<juce::AudioParameterFloat*> found;
+    std::vector<juce::RangedAudioParameter*> found;
     for (auto* parameter : processor.getParameters())
     {
         auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (parameter);
-        const auto isMeter = (static_cast<int> (parameter->getCategory()) >> 16) == 1;
+        const auto isMeter = (static_cast<int> (parameter->getCategory()) >> 16) == 2;
         if (continuous != nullptr && !continuous->isDiscrete() && !continuous->isBoolean() && !isMeter)
             found.push_back (continuous);
     }
     return found;
 }
 
-juce::String idOf (const juce::AudioParameterFloat& parameter)
+juce::String idOf (const juce::RangedAudioParameter& parameter)
 {
     return parameter.paramID;
 }
@@ -92,8 +92,9 @@ void expectTheHostsValuesAreKept (const ProcessorFactory& create)
         if (range.interval > 0.0f)
         {
             const auto plain = range.convertFrom0to1 (value);
-            const auto step = juce::jlimit (range.start, range.end,
-                                            range.start + range.interval * std::round ((plain - range.start) / range.interval));
+            const auto step =
+                juce::jlimit (range.start, range.end,
+                              range.start + range.interval * std::round ((plain - range.start) / range.interval));
             EXPECT_EQ (parameter.getText (value, 1024), parameter.getText (range.convertTo0to1 (step), 1024))
                 << idOf (parameter) << ": the text shows the nearest step";
         }
