@@ -1,6 +1,9 @@
 #include "framework/core/Parameters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace orvane::Parameters
 {
@@ -18,7 +21,133 @@ juce::String cutAtPoint (const juce::String& text)
 {
     return text.upToFirstOccurrenceOf (".", false, false);
 }
+/** How far a mapped value may lie from a step and still be taken as that step: float rounding of
+    the mapping (a few units in the last place of the range's ends), so that a step set through
+    its normalised value (a preset, a default, the editor's drag) is used exactly, not a hair
+    beside it. None for a step too fine to tell from rounding. */
+float roundingAroundSteps (const juce::NormalisableRange<float>& stepped)
+{
+    const auto rounding = 8.0f * std::numeric_limits<float>::epsilon()
+                        * std::max (std::abs (stepped.start), std::abs (stepped.end));
+    return stepped.interval > 0.0f && rounding < 1.0e-3f * stepped.interval ? rounding : 0.0f;
+}
+
+/** The range with its own mapping but no snapping: a value is only held inside start..end, and
+    taken as a step only where it lies within float rounding of one. */
+juce::NormalisableRange<float> withoutSnapping (const juce::NormalisableRange<float>& stepped)
+{
+    const auto rounding = roundingAroundSteps (stepped);
+    juce::NormalisableRange<float> held (
+        stepped.start, stepped.end,
+        [stepped, rounding] (float, float, float normalised)
+        {
+            const auto plain = stepped.convertFrom0to1 (normalised);
+            if (rounding <= 0.0f)
+                return plain;
+            const auto step = stepped.snapToLegalValue (plain);
+            return std::abs (plain - step) <= rounding ? step : plain;
+        },
+        [stepped] (float, float, float plain) { return stepped.convertTo0to1 (plain); },
+        [] (float start, float end, float plain) { return end <= start ? start : juce::jlimit (start, end, plain); });
+    held.interval = stepped.interval;
+    held.skew = stepped.skew;
+    held.symmetricSkew = stepped.symmetricSkew;
+    return held;
+}
+
+// juce::AudioParameterFloat holds its plain value in a private member that only its own snapping
+// setter writes; a continuous float writes it unsnapped. An explicit template instantiation may
+// name a private member, which gives the member's pointer here and nowhere else.
+struct PlainValueTag
+{
+    using Member = std::atomic<float> juce::AudioParameterFloat::*;
+    friend Member plainValueMember (PlainValueTag);
+};
+
+template <PlainValueTag::Member member> struct PlainValueAccess
+{
+    friend PlainValueTag::Member plainValueMember (PlainValueTag) { return member; }
+};
+
+template struct PlainValueAccess<&juce::AudioParameterFloat::value>;
 } // namespace
+
+//==============================================================================
+ContinuousAudioParameterFloat::ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName,
+                                                              juce::NormalisableRange<float> stepped, float defaultValue,
+                                                              const juce::AudioParameterFloatAttributes& attributes)
+    : juce::AudioParameterFloat (parameterId, parameterName, withoutSnapping (stepped), defaultValue, attributes),
+      steppedRange (std::move (stepped)),
+      stringFromValue (attributes.getStringFromValueFunction()),
+      valueFromString (attributes.getValueFromStringFunction())
+{
+    held.store (juce::jlimit (0.0f, 1.0f, convertTo0to1 (get())));
+}
+
+ContinuousAudioParameterFloat::ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName,
+                                                              float minimum, float maximum, float defaultValue)
+    : ContinuousAudioParameterFloat (parameterId, parameterName, juce::NormalisableRange<float> (minimum, maximum, 0.01f), defaultValue)
+{
+}
+
+void ContinuousAudioParameterFloat::setValue (float newValue)
+{
+    if (!std::isfinite (newValue))
+        return;
+    newValue = juce::jlimit (0.0f, 1.0f, newValue);
+    held.store (newValue, std::memory_order_relaxed);
+    const auto plain = range.convertFrom0to1 (newValue);
+    (this->*plainValueMember (PlainValueTag {})).store (plain);
+    valueChanged (plain);
+}
+
+juce::String ContinuousAudioParameterFloat::getText (float normalisedValue, int maximumLength) const
+{
+    const auto plain = snappedToStep (convertFrom0to1 (normalisedValue));
+    if (stringFromValue != nullptr)
+        return stringFromValue (plain, maximumLength);
+
+    // juce::AudioParameterFloat's own text: as many decimals as the step has, at most 7.
+    int decimals = 7;
+    if (steppedRange.interval > 0.0f)
+    {
+        if (std::abs (steppedRange.interval - std::floor (steppedRange.interval)) == 0.0f)
+            decimals = 0;
+        else
+            for (auto v = std::abs (juce::roundToInt (steppedRange.interval * 1.0e7f)); v % 10 == 0 && decimals > 0; v /= 10)
+                --decimals;
+    }
+    const juce::String text (plain, decimals);
+    return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+}
+
+float ContinuousAudioParameterFloat::getValueForText (const juce::String& text) const
+{
+    const auto typed = valueFromString != nullptr ? valueFromString (text) : text.getFloatValue();
+    return convertTo0to1 (snappedToStep (typed));
+}
+
+void stepSliderDrag (juce::Slider& slider, const juce::RangedAudioParameter* parameter)
+{
+    const auto* continuous = dynamic_cast<const ContinuousAudioParameterFloat*> (parameter);
+    if (continuous == nullptr)
+        return;
+
+    // The mapping a slider attachment gives the slider, with the parameter's steps as its snapping.
+    const auto held = continuous->getNormalisableRange();
+    juce::NormalisableRange<double> stepped (
+        held.start, held.end,
+        [held] (double, double, double normalised)
+        { return static_cast<double> (held.convertFrom0to1 (static_cast<float> (normalised))); },
+        [held] (double, double, double plain)
+        { return static_cast<double> (held.convertTo0to1 (static_cast<float> (plain))); },
+        [continuous] (double, double, double plain)
+        { return static_cast<double> (continuous->snappedToStep (static_cast<float> (plain))); });
+    stepped.interval = held.interval;
+    stepped.skew = held.skew;
+    stepped.symmetricSkew = held.symmetricSkew;
+    slider.setNormalisableRange (stepped);
+}
 
 std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::Identifier& id, int versionHint,
                                                       const juce::String& name, bool defaultOn)

@@ -2,16 +2,63 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace orvane::Parameters
 {
+/** A continuous float that keeps the value the host sets.
+
+    A plain juce::AudioParameterFloat snaps every value to its range's interval when it is set, so
+    a host that sets 0.183856 reads back, and the plug-in uses and saves, the nearest step (and
+    the host is never told). This one holds the normalised value exactly as it was set (getValue
+    returns it bit for bit) and uses the plain value it maps to, off the step grid or not (a value
+    within float rounding of a step is that step, so a step set by its normalised value is exact). The
+    interval stays in getNormalisableRange() as it is, but only the text (getText shows the value
+    at its nearest step, a typed text lands on a step) and the editor's drag (stepSliderDrag) keep
+    to it. Hosts are shown no step count for a continuous float, so they never snap either. */
+class ContinuousAudioParameterFloat : public juce::AudioParameterFloat
+{
+public:
+    ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName,
+                                   juce::NormalisableRange<float> steppedRange, float defaultValue,
+                                   const juce::AudioParameterFloatAttributes& attributes = {});
+    /** Over minimum..maximum in steps of 0.01, as juce::AudioParameterFloat's short form. */
+    ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName, float minimum,
+                                   float maximum, float defaultValue);
+
+    /** Exactly the normalised value last set (the default's until then). Any thread. */
+    float getValue() const override { return held.load (std::memory_order_relaxed); }
+    /** Holds the value clamped to 0..1; a value that is not finite is ignored. Any thread (the
+        host's automation runs it on the audio thread): no allocation. */
+    void setValue (float newValue) override;
+    /** The text of the plain value at its nearest step. */
+    juce::String getText (float normalisedValue, int maximumLength) const override;
+    /** The normalised value of a typed text, at its nearest step. */
+    float getValueForText (const juce::String& text) const override;
+
+    /** A plain value moved to the nearest value of the step grid (the range as the product gave it). */
+    float snappedToStep (float plainValue) const { return steppedRange.snapToLegalValue (plainValue); }
+
+private:
+    juce::NormalisableRange<float> steppedRange;
+    std::function<juce::String (float, int)> stringFromValue;
+    std::function<float (const juce::String&)> valueFromString;
+    std::atomic<float> held { 0.0f };
+};
+
+/** Makes a slider attached to a continuous float (through a juce::SliderParameterAttachment or
+    the tree's SliderAttachment, created before this call) step as the parameter's range steps
+    when it is dragged, while the parameter keeps any value the host sets. Other parameters leave
+    the slider as it is. Message thread. */
+void stepSliderDrag (juce::Slider& slider, const juce::RangedAudioParameter* parameter);
+
 /** A host parameter that moves many values (a macro knob): a meta parameter, automatable unless
     `automatable` is cleared before the parameter is handed to the host. */
-struct MetaAudioParameterFloat : public juce::AudioParameterFloat
+struct MetaAudioParameterFloat : public ContinuousAudioParameterFloat
 {
-    using juce::AudioParameterFloat::AudioParameterFloat;
+    using ContinuousAudioParameterFloat::ContinuousAudioParameterFloat;
 
     bool isAutomatable() const override { return automatable; }
     bool isMetaParameter() const override { return true; }
@@ -40,9 +87,9 @@ struct NoAutomationAudioParameterBool : public juce::AudioParameterBool
 };
 
 /** A float the host does not automate (not a meta parameter). */
-struct NoAutomationAudioParameterFloat : public juce::AudioParameterFloat
+struct NoAutomationAudioParameterFloat : public ContinuousAudioParameterFloat
 {
-    using juce::AudioParameterFloat::AudioParameterFloat;
+    using ContinuousAudioParameterFloat::ContinuousAudioParameterFloat;
 
     bool isAutomatable() const override { return false; }
 };

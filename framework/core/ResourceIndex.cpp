@@ -45,11 +45,19 @@ void BinaryDataWrapper::addBinaryData (const char* const* resourceNames, const c
     if (resourceNames == nullptr || originalFileNames == nullptr || getNamedResource == nullptr)
         return;
 
+    const juce::ScopedWriteLock sl (lock);
+
+    for (const auto& registered : registeredLists)
+        if (registered.resourceNames == resourceNames && registered.getNamedResource == getNamedResource)
+            return;
+
+    registeredLists.push_back ({ resourceNames, getNamedResource });
+
     for (int i = 0; i < count; ++i)
     {
         int size = 0;
         const auto* data = getNamedResource (resourceNames[i], size);
-        addEntry ({ resourceNames[i], juce::String::fromUTF8 (originalFileNames[i]), data, data != nullptr ? size : 0 });
+        entries.push_back ({ resourceNames[i], juce::String::fromUTF8 (originalFileNames[i]), data, data != nullptr ? size : 0 });
     }
 }
 

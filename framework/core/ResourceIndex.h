@@ -31,9 +31,12 @@ struct ResourceData
 
 /** The process-wide index of a product's embedded files, looked up by original file name.
 
-    Every plug-in instance registers its list in its constructor (message thread); lookups run
-    on the message thread and on background loader threads. A read/write lock keeps a lookup from
-    overlapping the registration of a second instance. */
+    Every plug-in instance registers its list in its constructor (message thread); a list already
+    in this index is not added again, so the index holds each product's files once however many
+    instances came and went, and an index made anew after JUCE deleted the old one (when a host
+    let go of the last plug-in object) is filled again by the next instance. Lookups run on the
+    message thread and on background loader threads. A read/write lock keeps a lookup from
+    overlapping the registration of another instance. */
 class BinaryDataWrapper final : private juce::DeletedAtShutdown
 {
 public:
@@ -46,9 +49,10 @@ public:
         registered entry of a name is the one every lookup returns. */
     void addEntry (ResourceEntry entry);
 
-    /** Appends every file of a juce_add_binary_data namespace, in its list order.
-        Pass the namespace's namedResourceList, originalFilenames, namedResourceListSize and
-        getNamedResource. */
+    /** Appends every file of a juce_add_binary_data namespace, in its list order, unless this
+        index already holds that namespace (the same name list and lookup function): registering
+        a namespace twice changes nothing. Pass the namespace's namedResourceList,
+        originalFilenames, namedResourceListSize and getNamedResource. */
     void addBinaryData (const char* const* resourceNames, const char* const* originalFileNames, int count,
                         const char* (*getNamedResource) (const char*, int&));
 
@@ -67,8 +71,16 @@ public:
 private:
     BinaryDataWrapper() = default;
 
+    /** One binary-data namespace registered in this index. */
+    struct RegisteredList
+    {
+        const char* const* resourceNames;
+        const char* (*getNamedResource) (const char*, int&);
+    };
+
     mutable juce::ReadWriteLock lock;
     std::vector<ResourceEntry> entries;
+    std::vector<RegisteredList> registeredLists;
 
     static std::atomic<BinaryDataWrapper*> instance;
     static juce::CriticalSection creationLock;

@@ -76,7 +76,7 @@ std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::String& id, bo
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, Range range, float defaultValue,
                                                       juce::String (*text) (float, int))
 {
-    return std::make_unique<juce::AudioParameterFloat> (
+    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         juce::ParameterID{id, 0}, id, range, defaultValue, juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
 }
 

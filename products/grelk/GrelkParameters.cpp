@@ -1,5 +1,7 @@
 #include "GrelkParameters.h"
 
+#include "framework/core/Parameters.h"
+
 #include <cstdio>
 
 namespace grelk
@@ -96,7 +98,7 @@ using TextFunction = juce::String (*) (float, int);
 std::unique_ptr<juce::AudioParameterFloat> position (const juce::String& id, int version, float defaultValue,
                                                      TextFunction text)
 {
-    return std::make_unique<juce::AudioParameterFloat> (
+    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         juce::ParameterID{id, version}, id, juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f), defaultValue,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
 }
@@ -116,7 +118,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (position (p.preDrive, 0, 0.5f, percentText));
     layout.add (position (p.postDrive, 0, 0.5f, percentText));
     layout.add (position (p.time, 0, 0.5f, timeText));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{p.preDelay, 0}, p.preDelay,
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (juce::ParameterID{p.preDelay, 0}, p.preDelay,
                                                              juce::NormalisableRange<float> (0.0f, 150.0f, 1.0f), 0.0f));
     layout.add (position (p.highPass, 0, 0.0f, highPassText));
     layout.add (position (p.lowPass, 0, 1.0f, lowPassText));
@@ -129,7 +131,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                                                               gateLocationChoices(), 1));
     layout.add (onOff (p.filterOn, true));
     layout.add (onOff (p.preDelayOn, true));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         juce::ParameterID{p.outGain, 1}, p.outGain, juce::NormalisableRange<float> (-18.0f, 18.0f, 0.1f), 0.0f,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (gainDecibelText)));
     layout.add (position (p.blendAmount, 1, 1.0f, percentText));

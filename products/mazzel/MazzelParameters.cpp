@@ -74,7 +74,7 @@ std::unique_ptr<juce::AudioParameterFloat> plainFloat (const juce::String& id, c
                                                        const juce::NormalisableRange<float>& range, float defaultValue,
                                                        juce::String (*text) (float, int))
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 0}, name, range, defaultValue,
+    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (juce::ParameterID{id, 0}, name, range, defaultValue,
                                                         withText (text));
 }
 
@@ -116,7 +116,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     layout.add (plainFloat (Ids::CrossOver, "CrossOver", crossOverRange, 8000.0f, hertzText));
     layout.add (plainFloat (Ids::OutGain, "Outout Level", outputRange, -0.5f, decibelText));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         juce::ParameterID{Ids::GrValue, 0}, "Gain Reduction", reductionRange, 0.0f,
         juce::AudioParameterFloatAttributes().withCategory (
             juce::AudioProcessorParameter::compressorLimiterGainReductionMeter)));

@@ -31,7 +31,7 @@ void addFloat (juce::AudioProcessorValueTreeState::ParameterLayout& layout, cons
     auto attributes = juce::AudioParameterFloatAttributes();
     if (text != nullptr)
         attributes = orvane::Parameters::textAttributes (text);
-    layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (id), id, range, defaultValue, attributes));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (idOf (id), id, range, defaultValue, attributes));
 }
 
 void addGain (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id)

@@ -1,5 +1,6 @@
 #include "PimbelWidgets.h"
 
+#include "framework/core/Parameters.h"
 #include "framework/core/ResourceIndex.h"
 
 #include <cmath>
@@ -13,6 +14,7 @@ EchoKonb::EchoKonb (juce::AudioProcessorValueTreeState& state, const juce::Strin
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setComponentID (parameterId);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, *this);
+    orvane::Parameters::stepSliderDrag (*this, state.getParameter (parameterId));
     setLookAndFeel (&lookAndFeel);
 }
 

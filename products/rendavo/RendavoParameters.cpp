@@ -51,17 +51,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<orvane::Parameters::MetaAudioParameterBool> (id (ParameterIds::AutoGain),
                                                                               ParameterIds::AutoGain, false));
     layout.add (
-        std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::InGain), ParameterIds::InGain, gainRange, 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::OutGain), ParameterIds::OutGain,
+        std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::InGain), ParameterIds::InGain, gainRange, 0.0f));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::OutGain), ParameterIds::OutGain,
                                                              gainRange, 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::CompressorMix),
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::CompressorMix),
                                                              ParameterIds::CompressorMix, mixRange, 0.5f));
     layout.add (std::make_unique<juce::AudioParameterInt> (
         id (ParameterIds::DecadeSelection), ParameterIds::DecadeSelection, 0, 3, 0,
         juce::AudioParameterIntAttributes().withStringFromValueFunction (DecadesTextConverter{})));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::NoiseAmount), ParameterIds::NoiseAmount,
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::NoiseAmount), ParameterIds::NoiseAmount,
                                                              noiseRange, -48.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParameterIds::BlendAmount), ParameterIds::BlendAmount,
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::BlendAmount), ParameterIds::BlendAmount,
                                                              mixRange, 1.0f));
     return layout;
 }

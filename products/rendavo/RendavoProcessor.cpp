@@ -8,23 +8,18 @@
 #include "framework/core/ResourceIndex.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace rendavo
 {
 namespace
 {
+/** Registers the embedded files on every construction: the index takes them once, and again when
+    a host let go of every instance and JUCE deleted the index with them. */
 void registerResources()
 {
-    static std::once_flag once;
-    std::call_once (once,
-                    []
-                    {
-                        if (auto* index = orvane::BinaryDataWrapper::getInstance())
-                            index->addBinaryData (
-                                RendavoBinaryData::namedResourceList, RendavoBinaryData::originalFilenames,
-                                RendavoBinaryData::namedResourceListSize, RendavoBinaryData::getNamedResource);
-                    });
+    if (auto* index = orvane::BinaryDataWrapper::getInstance())
+        index->addBinaryData (RendavoBinaryData::namedResourceList, RendavoBinaryData::originalFilenames,
+                              RendavoBinaryData::namedResourceListSize, RendavoBinaryData::getNamedResource);
 }
 
 /** The RMS of a channel over the block, in double. */

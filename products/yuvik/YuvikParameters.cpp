@@ -113,15 +113,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<MetaAudioParameterFloat> (id (ids.outGain), name (ids.outGain), outGainRange, 0.0f,
                                                            withText (decibelText)));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ids.mode), name (ids.mode), modeChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ids.ratio), name (ids.ratio), unit, 0.5f, withText ([] (float v, int n) { return plainText (v, 2, n); })));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ids.speed), name (ids.speed), unit, 0.5f, withText ([] (float v, int n) { return plainText (v, 2, n); })));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ids.blendAmount), name (ids.blendAmount), unit, 0.5f,
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ids.blendAmount), name (ids.blendAmount), unit, 0.5f,
                                                              withText (percentText)));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (id (ids.width), name (ids.width), unit, 0.5f,
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ids.width), name (ids.width), unit, 0.5f,
                                                              withText (percentText)));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ids.grValue), name (ids.grValue), juce::NormalisableRange<float> (-60.0f, 0.0f, 0.1f), 0.0f,
         withText ([] (float v, int n) { return plainText (v, 1, n); })
             .withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/Parameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace yuvik
@@ -19,9 +21,9 @@ struct ParameterIds
 const ParameterIds& parameterIds();
 
 /** A float that moves other values: automatable, and a meta parameter. */
-struct MetaAudioParameterFloat : public juce::AudioParameterFloat
+struct MetaAudioParameterFloat : public orvane::Parameters::ContinuousAudioParameterFloat
 {
-    using juce::AudioParameterFloat::AudioParameterFloat;
+    using orvane::Parameters::ContinuousAudioParameterFloat::ContinuousAudioParameterFloat;
 
     bool isAutomatable() const override { return true; }
     bool isMetaParameter() const override { return true; }

@@ -99,7 +99,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     knob (ids.width, "Width", 0.33f, percentText);
     knob (ids.blend, "Blend", 1.0f, percentText);
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         make.idOf (ids.grValue), "GrValue", juce::NormalisableRange<float> (-60.0f, 0.0f, 0.1f), 0.0f,
         juce::AudioParameterFloatAttributes().withCategory (
             juce::AudioProcessorParameter::compressorLimiterGainReductionMeter)));

@@ -2,6 +2,7 @@
 
 #include "ZintorParameters.h"
 
+#include "framework/core/Parameters.h"
 #include "framework/core/ResourceIndex.h"
 #include "framework/ui/kit/ImageButtons.h"
 #include "framework/ui/kit/NeedleMarks.h"
@@ -39,7 +40,10 @@ SimpleVerticalSlider::SimpleVerticalSlider (juce::AudioProcessorValueTreeState& 
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setLookAndFeel (&lookAndFeel);
     if (tree.getParameter (parameterId) != nullptr)
+    {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, *this);
+        orvane::Parameters::stepSliderDrag (*this, tree.getParameter (parameterId));
+    }
     setSliderSnapsToMousePosition (false);
 }
 

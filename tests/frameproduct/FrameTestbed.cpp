@@ -2,17 +2,19 @@
 
 #include "OrvaneFrameTestbedBinaryData.h"
 
+#include "framework/core/Parameters.h"
+
 namespace frametestbed
 {
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"Bypass", 0}, "Bypass", false));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         juce::ParameterID{"Gain", 0}, "Gain", juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         juce::ParameterID{"Width", 0}, "Width", juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f), 0.5f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         juce::ParameterID{"Meter", 0}, "Meter", juce::NormalisableRange<float> (-60.0f, 0.0f, 0.1f), 0.0f));
     return layout;
 }

@@ -1,5 +1,7 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 
+#include "framework/core/Parameters.h"
+
 namespace orvane
 {
 RotaryKnob::Style RotaryKnob::styleForMode (int mode)
@@ -46,6 +48,7 @@ RotaryKnob::RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::St
 
     bound = tree.getParameter (parameterId) != nullptr;
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, *this);
+    orvane::Parameters::stepSliderDrag (*this, tree.getParameter (parameterId));
 
     setColour (juce::Slider::thumbColourId, juce::Colour (0xFFFFFFFF));
     setLookAndFeel (&lookAndFeel);

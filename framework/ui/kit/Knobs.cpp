@@ -1,5 +1,6 @@
 #include "framework/ui/kit/Knobs.h"
 
+#include "framework/core/Parameters.h"
 #include "framework/core/ResourceIndex.h"
 #include "framework/ui/kit/CtrlClickFlag.h"
 
@@ -31,6 +32,7 @@ OrvaneBaseKnob::OrvaneBaseKnob (juce::AudioProcessorValueTreeState& tree, const 
         {
             attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, *this, tree.undoManager);
             attachment->sendInitialUpdate();
+            orvane::Parameters::stepSliderDrag (*this, parameter);
         }
     }
 

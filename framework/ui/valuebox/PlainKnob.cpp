@@ -1,5 +1,7 @@
 #include "framework/ui/valuebox/PlainKnob.h"
 
+#include "framework/core/Parameters.h"
+
 namespace orvane
 {
 PlainKnob::PlainKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
@@ -10,6 +12,7 @@ PlainKnob::PlainKnob (juce::AudioProcessorValueTreeState& tree, const juce::Stri
 
     bound = tree.getParameter (parameterId) != nullptr;
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, *this);
+    orvane::Parameters::stepSliderDrag (*this, tree.getParameter (parameterId));
 
     setColour (juce::Slider::thumbColourId, juce::Colour (0xFFFFFFFF));
     setLookAndFeel (&lookAndFeel);

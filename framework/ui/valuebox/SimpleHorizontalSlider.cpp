@@ -1,5 +1,6 @@
 #include "framework/ui/valuebox/SimpleHorizontalSlider.h"
 
+#include "framework/core/Parameters.h"
 #include "framework/core/ResourceIndex.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ SimpleHorizontalSlider::SimpleHorizontalSlider (juce::AudioProcessorValueTreeSta
 
     bound = tree.getParameter (parameterId) != nullptr;
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, *this);
+    orvane::Parameters::stepSliderDrag (*this, tree.getParameter (parameterId));
 
     setPopupDisplayEnabled (true, true, nullptr, popupHoverTimeoutMs);
 }

@@ -1,0 +1,117 @@
+#include "tests/support/InstanceChecks.h"
+
+#include "framework/core/ResourceIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace orvane::test
+{
+namespace
+{
+void expectFindsEveryFile (const char* const* originalFilenames, int count, const char* when)
+{
+    const auto* index = BinaryDataWrapper::getInstance();
+    ASSERT_NE (index, nullptr) << when;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto resource = index->find (juce::String::fromUTF8 (originalFilenames[i]));
+        EXPECT_TRUE (resource.isValid() && resource.size > 0) << originalFilenames[i] << " " << when;
+    }
+}
+
+/** The host parameters a host moves freely: floats that are not discrete and not meters. */
+std::vector<juce::RangedAudioParameter*> continuousParameters (juce::AudioProcessor& processor)
+{
+    std::vector<juce::RangedAudioParameter*> found;
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (parameter);
+        const auto isMeter = (static_cast<int> (parameter->getCategory()) >> 16) == 2;
+        if (continuous != nullptr && !continuous->isDiscrete() && !continuous->isBoolean() && !isMeter)
+            found.push_back (continuous);
+    }
+    return found;
+}
+
+juce::String idOf (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.paramID;
+}
+} // namespace
+
+void deleteResourceIndex()
+{
+    delete BinaryDataWrapper::getInstance();
+}
+
+void expectEveryInstanceFindsItsResources (const ProcessorFactory& create, const char* const* originalFilenames,
+                                           int count)
+{
+    ASSERT_GT (count, 0);
+    deleteResourceIndex(); // as in a process that has not loaded the bundle before
+
+    auto first = create();
+    expectFindsEveryFile (originalFilenames, count, "with the first instance");
+    const auto entries = BinaryDataWrapper::getInstance()->size();
+    EXPECT_GE (entries, count);
+    first.reset();
+    deleteResourceIndex();
+
+    {
+        auto second = create();
+        expectFindsEveryFile (originalFilenames, count, "with a second instance, after JUCE deleted the index");
+        EXPECT_EQ (BinaryDataWrapper::getInstance()->size(), entries) << "with a second instance";
+        auto third = create();
+        expectFindsEveryFile (originalFilenames, count, "with a third instance beside the second");
+        EXPECT_EQ (BinaryDataWrapper::getInstance()->size(), entries) << "with a third instance";
+    }
+
+    auto fourth = create();
+    expectFindsEveryFile (originalFilenames, count, "with a fourth instance in the kept index");
+    EXPECT_EQ (BinaryDataWrapper::getInstance()->size(), entries) << "with a fourth instance";
+}
+
+void expectTheHostsValuesAreKept (const ProcessorFactory& create)
+{
+    auto source = create();
+    const auto parameters = continuousParameters (*source);
+    ASSERT_FALSE (parameters.empty());
+
+    // Values a host's automation or a drawn curve gives: off every step grid, one per parameter.
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        auto& parameter = *parameters[i];
+        const auto value = static_cast<float> (0.05 + std::fmod (0.133856 + 0.2718281 * static_cast<double> (i), 0.9));
+        parameter.setValueNotifyingHost (value);
+        EXPECT_EQ (parameter.getValue(), value) << idOf (parameter) << ": the value the host set";
+
+        const auto& range = parameter.getNormalisableRange();
+        if (range.interval > 0.0f)
+        {
+            const auto plain = range.convertFrom0to1 (value);
+            const auto step =
+                juce::jlimit (range.start, range.end,
+                              range.start + range.interval * std::round ((plain - range.start) / range.interval));
+            EXPECT_EQ (parameter.getText (value, 1024), parameter.getText (range.convertTo0to1 (step), 1024))
+                << idOf (parameter) << ": the text shows the nearest step";
+        }
+    }
+
+    std::vector<float> kept;
+    for (auto* parameter : parameters)
+        kept.push_back (parameter->getValue());
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    auto restored = create();
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto restoredParameters = continuousParameters (*restored);
+    ASSERT_EQ (restoredParameters.size(), parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i)
+        EXPECT_NEAR (restoredParameters[i]->getValue(), kept[i], 1.0e-6f)
+            << idOf (*parameters[i]) << ": after the state was restored into a new instance";
+}
+} // namespace orvane::test
