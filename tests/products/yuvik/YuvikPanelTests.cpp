@@ -1,0 +1,31 @@
+#include "YuvikEditor.h"
+
+#include "framework/core/ResourceIndex.h"
+
+#include "tests/support/PresetBarChecks.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::test;
+
+namespace
+{
+using Instance = ProductInstance<yuvik::YuvikAudioProcessor>;
+using Editor = yuvik::YuvikAudioProcessorEditor;
+} // namespace
+
+TEST (YuvikPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
+{
+    expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}
+
+TEST (YuvikPanel, TheKnobFilmStripsHaveFullSizeFrames)
+{
+    Instance yuvik; // registers the product's resources
+    for (const auto* name : {"knob LEFT", "knob RIGHT"})
+    {
+        const auto strip = orvane::getImageNamed (name);
+        EXPECT_EQ (strip.getWidth(), 433) << name;
+        EXPECT_EQ (strip.getHeight(), 442 * 121) << name;
+    }
+}
