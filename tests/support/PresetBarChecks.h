@@ -50,16 +50,19 @@ template <typename Dialog> void expectDialogOpenThenDismiss (PresetBox& box, con
 }
 
 /** Expects the four preset controls of the bar to be visible on the editor's snapshot: each one
-    showing, inside the editor, with at least 5 % of its pixels painted over the bare background. */
+    showing, inside the editor, with at least 2.5 % of its pixels painted over the bare background
+    (a small arrow in a 13-pixel button covers about 3 %, a bare background none). */
 void expectPresetControlsShow (juce::Component& editor, PresetBox& box);
 
-/** The reference of a factory preset: a fresh instance of the product loads it by name. */
-template <typename Instance> PresetReference presetReference (const juce::String& name)
+/** The reference of the last of these factory presets: a fresh instance of the product loads
+    them by name in this order (a preset keeps what it doesn't name as the ones before left it). */
+template <typename Instance> PresetReference presetReference (const juce::StringArray& names)
 {
     Instance reference;
     auto& presets = *reference.plugin().presetManager;
-    EXPECT_TRUE (presets.loadPreset (name)) << name;
-    PresetReference result{presets.getTitleFor (name), allParameterIds (reference.processor), {}};
+    for (const auto& name : names)
+        EXPECT_TRUE (presets.loadPreset (name)) << name;
+    PresetReference result{presets.getTitleFor (names[names.size() - 1]), allParameterIds (reference.processor), {}};
     for (const auto& id : result.ids)
         result.values.push_back (reference.value (id));
     return result;
@@ -67,7 +70,8 @@ template <typename Instance> PresetReference presetReference (const juce::String
 
 /** Drives the product's preset bar through its editor as a user does: "next" shows the
     neighbouring factory preset's title and loads its values, "previous" goes back to the preset
-    in force before, choosing an entry of the list loads that preset, save opens the name dialog
+    before it (the one in force before, or the last one when no preset of the list was in force),
+    choosing an entry of the list loads that preset, save opens the name dialog
     and delete of a factory preset its refusal; the four controls show on the snapshot. */
 template <typename Editor, typename Instance> void expectPresetBarWorksThroughTheEditor()
 {
@@ -86,29 +90,29 @@ template <typename Editor, typename Instance> void expectPresetBarWorksThroughTh
     ASSERT_TRUE (presets.getUserPresetNames().isEmpty()) << "the test runs in an empty preset folder";
 
     const auto valueOf = [&instance] (const juce::String& id) { return instance.value (id); };
-    const auto startKey = presets.currentPresetKey;
-    const auto start = juce::jmax (0, names.indexOf (startKey));
-    const auto startReference = presetReference<Instance> (names[start]);
-    const auto nextReference = presetReference<Instance> (names[(start + 1) % names.size()]);
+    // From a preset of the list its neighbours; from a state no preset names, the first and last.
+    const auto startIndex = names.indexOf (presets.currentPresetKey);
+    const auto nextIndex = (startIndex + 1) % names.size();
+    const auto previousIndex = (nextIndex + names.size() - 1) % names.size();
+    const auto chosenIndex = previousIndex == names.size() - 1 ? 1 : names.size() - 1;
+    const auto nextReference = presetReference<Instance> ({names[nextIndex]});
     pumpMessages (20);
-    const auto before = allParameterIds (instance.processor);
     std::vector<float> valuesBefore;
-    for (const auto& id : before)
+    for (const auto& id : nextReference.ids)
         valuesBefore.push_back (instance.value (id));
+    EXPECT_NE (valuesBefore, nextReference.values) << "the neighbouring preset holds other values";
 
     clickButton (*box->nextButton);
     expectPresetInForce (*box, valueOf, nextReference, "next");
-    bool changed = false;
-    for (int i = 0; i < before.size(); ++i)
-        changed = changed || instance.value (before[i]) != valuesBefore[static_cast<size_t> (i)];
-    EXPECT_TRUE (changed || startReference.values == nextReference.values) << "next changes the values";
 
     clickButton (*box->previousButton);
-    expectPresetInForce (*box, valueOf, startReference, "previous");
+    expectPresetInForce (*box, valueOf, presetReference<Instance> ({names[nextIndex], names[previousIndex]}),
+                         "previous");
 
-    const auto chosen = names.size() - 1 == start ? 1 : names.size() - 1;
-    chooseFromList (*box, chosen);
-    expectPresetInForce (*box, valueOf, presetReference<Instance> (names[chosen]), "chosen from the list");
+    chooseFromList (*box, chosenIndex);
+    expectPresetInForce (*box, valueOf,
+                         presetReference<Instance> ({names[nextIndex], names[previousIndex], names[chosenIndex]}),
+                         "chosen from the list");
 
     clickButton (*box->saveButton);
     expectDialogOpenThenDismiss<CreatePresetWindow> (*box, "save asks for a name");
