@@ -32,7 +32,7 @@ TEST (PavluPanel, EveryValueBoxShowsItsRangesValueInItsUnitAndTakesATypedValue)
          {"Width", "70", 0.7f}});
 }
 
-TEST (PavluPanel, ThePresetNameIsWhiteOnThePanel)
+TEST (PavluPanel, ThePresetNameIsWhiteAndTheSmallKnobsBoxesStayOpenOnTheWidget)
 {
     Instance pavlu;
     auto editor = openEditor<Editor> (pavlu);
@@ -40,5 +40,9 @@ TEST (PavluPanel, ThePresetNameIsWhiteOnThePanel)
     auto* box = findPresetBox (*editor);
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->presetComboBox.findColour (juce::ComboBox::textColourId), juce::Colour (0xFFFFFFFF));
+    // The small knobs keep their box open while the pointer moves from the knob onto it.
+    for (auto* knob : {editor->mainPanel.toneKnob.get(), editor->mainPanel.blendKnob.get(),
+                       editor->mainPanel.widthKnob.get()})
+        EXPECT_TRUE (knob->getOptions().hideOnlyOutsideWidget);
     closeEditor (pavlu, editor);
 }

@@ -29,3 +29,15 @@ TEST (YuvikPanel, TheKnobFilmStripsHaveFullSizeFrames)
         EXPECT_EQ (strip.getHeight(), 442 * 121) << name;
     }
 }
+
+TEST (YuvikPanel, ThePresetBarIsTheKitsGlobalPresetBox)
+{
+    Instance yuvik;
+    auto editor = openEditor<Editor> (yuvik);
+    ASSERT_NE (editor, nullptr);
+    auto* box = dynamic_cast<orvane::GlobalPresetBox*> (findPresetBox (*editor));
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->presetComboBox.getWidth(), 227) << "long names fit";
+    EXPECT_EQ (box->presetComboBox.getTextWhenNothingSelected(), "Default");
+    closeEditor (yuvik, editor);
+}
