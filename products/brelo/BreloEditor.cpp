@@ -60,7 +60,11 @@ MainPanel::MainPanel (OrvanePlugin& pluginToShow)
          std::make_unique<orvane::Harvox::HarvoxSpeedMS> (state, ids.speed.toString(), "Speed: ", 60.0f, 400.0f));
     add (intensityKnob,
          std::make_unique<orvane::Harvox::HarvoxNoPercentage> (state, ids.intensity.toString(), "Int: ", 0.0f, 10.0f));
-    add (microphoneSelector, std::make_unique<orvane::ModeSelector> (state, "micSelector", ids.microphone.toString()));
+    // A click sets the choice directly, without a change gesture.
+    orvane::ModeSelector::Options microphoneOptions;
+    microphoneOptions.changeGesture = false;
+    add (microphoneSelector,
+         std::make_unique<orvane::ModeSelector> (state, "micSelector", ids.microphone.toString(), microphoneOptions));
 
     microphoneParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.microphone.toString()));
     state.addParameterListener (ids.microphone.toString(), this);

@@ -125,7 +125,10 @@ DunskPanel::DunskPanel (DunskPlugin& plugin)
       outputMeter (&plugin.outputMeter.left, &plugin.outputMeter.right),
       state (*plugin.state)
 {
-    presetBox = std::make_unique<orvane::GlobalPresetBox> (state, *plugin.presetManager, presetParameterIds());
+    // Every listed id, "Bypass" included, marks the shown preset as modified.
+    orvane::GlobalPresetBox::Look look;
+    look.unwatchedParameterIds = {};
+    presetBox = std::make_unique<orvane::GlobalPresetBox> (state, *plugin.presetManager, presetParameterIds(), look);
     background = orvane::getImageNamed ("background");
     addAndMakeVisible (*presetBox);
 

@@ -16,7 +16,6 @@ DunskPlugin::DunskPlugin (juce::AudioProcessor& owner) : FramePlugin (owner)
                         DunskBinaryData::namedResourceListSize, &DunskBinaryData::getNamedResource};
     definition.layout = createParameterLayout;
     definition.factoryPresetNames = factoryPresetTitles();
-    definition.hostBypassParameterId = ParameterIds::bypass;
     runFrameConstruction (definition);
 
     snapOutputGain();

@@ -56,7 +56,13 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin), paramete
     ledSmoother.setCurrentAndTargetValue (0.0f);
 
     background = orvane::getImageNamed ("background");
-    outputMeter.setBallistics ({-100.0f, -100.0f, 5});
+    // Two bars across the meter, the left channel's in the top 0.36 of its height and the right
+    // channel's from 0.64 down; each smoother holds the dB below full scale, from -100 dB.
+    outputMeter.setBallistics ({-100.0f, 100.0f, 5});
+    outputMeter.horizontalBars = true;
+    outputMeter.horizontalGradient = true;
+    outputMeter.horizontalBarShare = 0.36f;
+    outputMeter.secondBarTopShare = 0.64f;
     outputMeter.bottomColour = juce::Colour (0xFFFF0000);
     outputMeter.topColour = juce::Colour (0xFFFF9900);
     addAndMakeVisible (outputMeter);

@@ -17,6 +17,17 @@ const orvane::PanelLayout& panelTable()
     return table;
 }
 
+/** Every value box of the panel: the filter section's units, each showing (and taking back) its
+    range's value at the parameter's position from 0 to 1, in the accent colour. */
+orvane::MsecTextbox::Options valueBoxOptions()
+{
+    orvane::MsecTextbox::Options options;
+    options.units = orvane::MsecUnitTable::filterSection();
+    options.source = orvane::MsecValueSource::rangeOfNormalised;
+    options.textColour = juce::Colour (GrelkVerbAudioProcessor::accentColour);
+    return options;
+}
+
 orvane::RotaryKnobWithTextBox::Options filmStripOptions (float minimum, float maximum)
 {
     orvane::RotaryKnobWithTextBox::Options options;
@@ -25,14 +36,7 @@ orvane::RotaryKnobWithTextBox::Options filmStripOptions (float minimum, float ma
     options.knobStyle.hitArea = orvane::HitArea::insetBy (20);
     options.minValue = minimum;
     options.maxValue = maximum;
-    options.box.textColour = juce::Colour (GrelkVerbAudioProcessor::accentColour);
-    return options;
-}
-
-orvane::MsecTextbox::Options plainBoxOptions()
-{
-    orvane::MsecTextbox::Options options;
-    options.textColour = juce::Colour (GrelkVerbAudioProcessor::accentColour);
+    options.box = valueBoxOptions();
     return options;
 }
 
@@ -81,10 +85,11 @@ void FilmStripKnob::resized()
 PlainKnobWithTextBox::PlainKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                             float displayMinimum, float displayMaximum, const juce::String& suffix,
                                             bool onLeft)
-    : knob (tree, parameterId), textBox (tree, parameterId, displayMinimum, displayMaximum, suffix, plainBoxOptions()),
+    : knob (tree, parameterId), textBox (tree, parameterId, displayMinimum, displayMaximum, suffix, valueBoxOptions()),
       textBoxOnLeft (onLeft)
 {
     knob.setPopupDisplayEnabled (false, false, nullptr);
+    knob.setSolidRingColour (juce::Colour (0xFFFAA65A));
     addChildComponent (textBox);
     addAndMakeVisible (knob);
 }
@@ -221,6 +226,9 @@ GrelkPanel::GrelkPanel (GrelkPlugin& owner)
         addAndMakeVisible (button);
     for (auto* button : {&gatePreButton, &gateBothButton, &gatePostButton})
         addAndMakeVisible (button);
+    // The bars open at the floor and follow their levels over five paints.
+    for (auto* meter : {&inputMeter, &outputMeter})
+        meter->setBallistics ({-100.0f, -100.0f, 5});
     addAndMakeVisible (inputMeter);
     addAndMakeVisible (outputMeter);
 

@@ -7,25 +7,6 @@
 
 namespace kalvo
 {
-PngPresetBox::PngPresetBox (juce::AudioProcessorValueTreeState& parameterTree, orvane::PresetManager& manager,
-                            juce::StringArray presetParameterIds)
-    : PresetBox (parameterTree, manager, std::move (presetParameterIds))
-{
-    using Kind = orvane::OrvanePresetButton::Kind;
-    headerText = "PRESETS";
-    nextButton = std::make_unique<orvane::OrvanePresetButton> (Kind::next);
-    previousButton = std::make_unique<orvane::OrvanePresetButton> (Kind::previous);
-    saveButton = std::make_unique<orvane::OrvanePresetButton> (Kind::save);
-    deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
-
-    presetComboBox.setWantsKeyboardFocus (false);
-    for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})
-        button->setWantsKeyboardFocus (false);
-
-    setUpButtons();
-    backgroundImage = orvane::getImageNamed ("PRESETS");
-}
-
 ModeSelector::ModeSelector (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& imageName,
                             const juce::String& parameterId)
     : orvane::ModeSelector (parameterTree, imageName, parameterId, kalvoOptions())

@@ -3,7 +3,7 @@
 #include "framework/ui/kit/ImageButtons.h"
 #include "framework/ui/kit/Knobs.h"
 #include "framework/ui/kit/ModeSelector.h"
-#include "framework/ui/presetbar/PresetBox.h"
+#include "framework/ui/presetbar/PicturePresetBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,15 +11,8 @@
 
 namespace kalvo
 {
-/** The preset bar: the kit's preset box under the picture "PRESETS" (stretched over the box),
-    with the "prev", "next", "save" and "delete" picture buttons; neither the list nor the buttons
-    take the keyboard focus. */
-class PngPresetBox final : public orvane::PresetBox
-{
-public:
-    PngPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager,
-                  juce::StringArray presetParameterIds);
-};
+/** The preset bar: the kit's picture preset box, its name in black. */
+using PngPresetBox = orvane::PicturePresetBox;
 
 /** The picture switch of a choice parameter in any number of positions, split into as many click
     regions across its width; the whole component takes presses, Ctrl held or not. */

@@ -18,6 +18,7 @@ orvane::AmpsTransparentPresetBox::Style NorvelPresetBox::norvelStyle()
     style.textColour = juce::Colour (0xFF787878);
     style.nameBlockWidth = 300;
     style.nameFontHeight = 14.0f;
+    style.accentColour = juce::Colour (0xFF787878);
     return style;
 }
 

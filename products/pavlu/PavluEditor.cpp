@@ -12,7 +12,7 @@
 namespace pavlu
 {
 MainPanel::MainPanel (OrvanePlugin& plugin)
-    : OrvaneMainPanel (plugin), presetBox (*plugin.state, *plugin.presetManager, presetParameterIds())
+    : OrvaneMainPanel (plugin), presetBox (*plugin.state, *plugin.presetManager, presetParameterIds(), juce::Colour (0xFFFFFFFF))
 {
     const auto& ids = parameterIds();
     auto& state = *plugin.state;

@@ -6,7 +6,7 @@
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
-#include "framework/ui/presetbar/PresetBox.h"
+#include "framework/ui/presetbar/PicturePresetBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,7 +41,7 @@ public:
     const juce::Image& currentBackground() const noexcept;
 
     juce::Image stereoBackground, monoBackground;
-    orvane::PresetBox presetBox;
+    orvane::PicturePresetBox presetBox;
     bool shownMono = false;
 
     std::unique_ptr<orvane::ImageToggleButton> bypassSwitch;

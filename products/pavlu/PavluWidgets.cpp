@@ -10,6 +10,19 @@ orvane::RotaryKnobWithTextBox::Options boxOptions (int knobMode, float minimum, 
     options.knobStyle = knobStyle (knobMode);
     options.minValue = minimum;
     options.maxValue = maximum;
+    // The box shows its range's value at the knob's position (0 to 1) in the unit its suffix
+    // names ("dB" is the decibel unit), and reads a typed number back in that unit.
+    options.box.units = orvane::MsecUnitTable::standard();
+    options.box.units.ignoreCase = true;
+    options.box.source = orvane::MsecValueSource::rangeOfNormalised;
+    return options;
+}
+
+/** The small knob's box stays open while the pointer is anywhere over the widget. */
+orvane::RotaryKnobWithTextBox::Options smallBoxOptions (float minimum, float maximum)
+{
+    auto options = boxOptions (0, minimum, maximum);
+    options.hideOnlyOutsideWidget = true;
     return options;
 }
 } // namespace
@@ -55,7 +68,7 @@ RotaryKnobWithTextBox::RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState
 
 SmallKnobWithTextBox::SmallKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                             float minimum, float maximum, const juce::String& suffix)
-    : orvane::RotaryKnobWithTextBox (tree, parameterId, suffix, boxOptions (0, minimum, maximum))
+    : orvane::RotaryKnobWithTextBox (tree, parameterId, suffix, smallBoxOptions (minimum, maximum))
 {
     knobX = 64;
     knobY = 10;

@@ -27,7 +27,8 @@ public:
 
 /** The compact knob of the bottom row (Tone, Blend, Width) in its 131 x 75 widget: the 54-pixel
     black knob at (64, 10), its value box at (8, 24, 60, 30), shown while the knob is pressed and
-    opened for typing by a double click, hidden when the pointer leaves the widget. */
+    opened for typing by a double click, hidden when the pointer leaves the widget (moving from the
+    knob onto the box keeps it open). */
 class SmallKnobWithTextBox final : public orvane::RotaryKnobWithTextBox
 {
 public:

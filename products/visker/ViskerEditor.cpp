@@ -18,6 +18,7 @@ juce::Rectangle<int> toRectangle (const layout::Bounds& b)
 
 MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
 {
+    readoutsInTopBand = true;
     const auto& ids = parameterIds();
     auto& state = *plugin.state;
 

@@ -37,11 +37,12 @@ int needlePositionFor (float g) noexcept
 
 void NeedleBallistics::reset (float gainReductionDb) noexcept
 {
-    juce::ignoreUnused (gainReductionDb);
-    const auto position = (float) needlePositionFor (gainReductionDb) * 0.001f;
+    // The needle swings in over the first ten paints from the reading at opening, taken as a
+    // position of at most one turn: a reduction (below 0 dB) or no number starts from rest at 0.
+    const auto start = std::isfinite (gainReductionDb) ? juce::jlimit (0.0f, 1.0f, gainReductionDb) : 0.0f;
     smoother.reset (stepsToTarget);
-    smoother.setCurrentAndTargetValue (position);
-    previous = position;
+    smoother.setCurrentAndTargetValue (start);
+    previous = start;
 }
 
 float NeedleBallistics::next (float gainReductionDb) noexcept
@@ -60,19 +61,6 @@ float NeedleBallistics::next (float gainReductionDb) noexcept
     }
     previous = taken;
     return taken;
-}
-
-//==============================================================================
-YuvikPresetBox::YuvikPresetBox (juce::AudioProcessorValueTreeState& parameterTree, orvane::PresetManager& manager)
-    : PresetBox (parameterTree, manager, presetParameterIds())
-{
-    using Kind = orvane::OrvanePresetButton::Kind;
-    nextButton = std::make_unique<orvane::OrvanePresetButton> (Kind::next);
-    previousButton = std::make_unique<orvane::OrvanePresetButton> (Kind::previous);
-    saveButton = std::make_unique<orvane::OrvanePresetButton> (Kind::save);
-    deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
-    setUpButtons();
-    backgroundImage = orvane::getImageNamed ("PRESETS");
 }
 
 //==============================================================================
@@ -221,7 +209,7 @@ YuvikPanel::YuvikPanel (juce::AudioProcessorValueTreeState& tree, orvane::Preset
     : state (tree), meterState (meters), morphedValues (morphed), gainReduction (reduction)
 {
     const auto& ids = parameterIds();
-    presetBox = std::make_unique<YuvikPresetBox> (tree, presets);
+    presetBox = std::make_unique<orvane::GlobalPresetBox> (tree, presets, presetParameterIds());
     inputMeter = std::make_unique<VUMeter> (&meters.inputShown, &meters.inputLeft, &meters.inputRight);
     outputMeter = std::make_unique<VUMeter> (&meters.outputShown, &meters.outputLeft, &meters.outputRight);
 

@@ -6,7 +6,7 @@
 #include "framework/ui/kit/Knobs.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/ProductFrameEditor.h"
-#include "framework/ui/presetbar/PresetBox.h"
+#include "framework/ui/filmstrip/GlobalPresetBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +24,8 @@ int needlePositionFor (float gainReductionDb) noexcept;
     recovery glides there in ten steps; one step per paint. */
 struct NeedleBallistics
 {
-    /** Starts at the position of that reduction, at rest. */
+    /** Starts from the reading at opening, so that the needle swings in to its position over the
+        first ten paints: the reading itself where it lies within one turn (0 to 1), else 0. */
     void reset (float gainReductionDb) noexcept;
     /** The position (a fraction of a turn) to draw for the present reduction; one step per call. */
     float next (float gainReductionDb) noexcept;
@@ -32,13 +33,6 @@ struct NeedleBallistics
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoother;
     float previous = 0.0f;
     static constexpr int stepsToTarget = 10;
-};
-
-/** The preset bar: the kit's preset box over "PRESETS.png" with the four picture buttons. */
-class YuvikPresetBox final : public orvane::PresetBox
-{
-public:
-    YuvikPresetBox (juce::AudioProcessorValueTreeState& tree, orvane::PresetManager& manager);
 };
 
 /** A switch bound to a boolean parameter: "LED OFF.png" while off, "LED ON.png" while on. */
@@ -131,7 +125,7 @@ public:
 
     juce::Rectangle<int> getRepaintArea() const noexcept { return repaintArea; }
 
-    std::unique_ptr<YuvikPresetBox> presetBox;
+    std::unique_ptr<orvane::GlobalPresetBox> presetBox;
     std::unique_ptr<VUMeter> inputMeter, outputMeter;
     std::unique_ptr<ImageToggleButton> bypassSwitch, autoGainSwitch;
     std::unique_ptr<RotaryKnob> inGainKnob, outGainKnob, speedKnob, ratioKnob, blendKnob, widthKnob;

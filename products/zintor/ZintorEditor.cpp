@@ -33,6 +33,8 @@ std::unique_ptr<juce::Component> knobWithBox (juce::AudioProcessorValueTreeState
     options.knobStyle = orvane::RotaryKnob::knobForValueBox (strip);
     options.minValue = minimum;
     options.maxValue = maximum;
+    // "dB" names the decibel unit: the suffixes are compared ignoring case.
+    options.box.units.ignoreCase = true;
     options.box.source = orvane::MsecValueSource::rangeOfNormalised;
     options.showAfterDragPixels = 2;
     auto knob = std::make_unique<orvane::RotaryKnobWithTextBox> (state, id, "dB", options);

@@ -12,6 +12,17 @@
 
 namespace zintor
 {
+namespace
+{
+/** The kit's units with the suffixes compared ignoring case ("dB" names the decibel unit). */
+orvane::MsecUnitTable unitsIgnoringCase()
+{
+    auto units = orvane::MsecUnitTable::standard();
+    units.ignoreCase = true;
+    return units;
+}
+} // namespace
+
 ZintorPresetBox::ZintorPresetBox (juce::AudioProcessorValueTreeState& parameterTree, orvane::PresetManager& manager)
     : PresetBox (parameterTree, manager, presetParameterIds(), Options{characterSwitchIds(), "Default", {}})
 {
@@ -100,7 +111,7 @@ VerticalSliderWithTextBox::VerticalSliderWithTextBox (juce::AudioProcessorValueT
                                                       const juce::String& suffix)
     : SimpleVerticalSlider (tree, parameterId),
       textBox (tree, juce::Identifier (parameterId), minimum, maximum, suffix,
-               {orvane::MsecUnitTable::standard(), orvane::MsecValueSource::rangeOfNormalised, 5, {}})
+               {unitsIgnoringCase(), orvane::MsecValueSource::rangeOfNormalised, 5, {}})
 {
     addChildComponent (textBox);
 }

@@ -139,6 +139,7 @@ void paintDecibelScale (juce::Graphics& g, juce::Rectangle<float> face, juce::Co
 }
 
 void paintTrack (juce::Graphics& g, juce::Rectangle<float> area);
+void paintIcon (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& symbol);
 
 /** A slide switch's slot: a dark recess over the whole face with a light lower rim. */
 void paintSlot (juce::Graphics& g, juce::Rectangle<float> face)
@@ -166,6 +167,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelLayo
             paintLadder (g, face, c.colour);
         }
         else if (c.marks == "slot") paintSlot (g, face);
+        else if (c.kind == "icon") paintIcon (g, face, c.marks);
         else if (c.marks == "db") paintDecibelScale (g, face, c.colour, area.getWidth());
     }
 
@@ -210,7 +212,9 @@ void paintPlate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ti
 void paintIcon (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& symbol)
 {
     paintPlate (g, area, juce::Colour (0xff505a64));
-    const auto box = area.reduced (area.getWidth() * 0.28f);
+    // The symbol in a centred square (0.44 of the shorter side), so a flat button keeps its shape.
+    const auto side = std::min (area.getWidth(), area.getHeight()) * 0.44f;
+    const auto box = juce::Rectangle<float> (side, side).withCentre (area.getCentre());
     juce::Path path;
     if (symbol == "prev" || symbol == "next")
     {

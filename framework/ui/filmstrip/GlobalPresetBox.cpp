@@ -17,8 +17,13 @@ PresetBox::Layout GlobalPresetBox::boxLayout()
 
 PresetBox::Options GlobalPresetBox::boxOptions()
 {
+    return boxOptions (Look{});
+}
+
+PresetBox::Options GlobalPresetBox::boxOptions (const Look& look)
+{
     Options boxOptions;
-    boxOptions.unwatchedParameterIds = {"Bypass"};
+    boxOptions.unwatchedParameterIds = look.unwatchedParameterIds;
     boxOptions.textWhenNothingSelected = "Default";
     boxOptions.backgroundPlacement = BackgroundPlacement::stretch;
     return boxOptions;
@@ -32,7 +37,7 @@ GlobalPresetBox::GlobalPresetBox (juce::AudioProcessorValueTreeState& parameterT
 
 GlobalPresetBox::GlobalPresetBox (juce::AudioProcessorValueTreeState& parameterTree, PresetManager& manager,
                                   juce::StringArray presetParameterIds, Look look)
-    : PresetBox (parameterTree, manager, std::move (presetParameterIds), boxOptions())
+    : PresetBox (parameterTree, manager, std::move (presetParameterIds), boxOptions (look))
 {
     nextButton = std::make_unique<TriggerButton> (TriggerButton::next, look.buttonStyle);
     previousButton = std::make_unique<TriggerButton> (TriggerButton::previous, look.buttonStyle);

@@ -11,8 +11,9 @@ namespace orvane
     while nothing is selected and a background picture stretched over the box.
 
     The shown name follows the state property that names the preset ("Name" in these products:
-    give the preset manager that title property). Every preset parameter except "Bypass" marks
-    the shown preset as modified when it changes outside a preset load; a saved preset holds
+    give the preset manager that title property). Every preset parameter except those the look
+    leaves unwatched ("Bypass" unless the product says otherwise) marks the shown preset as
+    modified when it changes outside a preset load; a saved preset holds
     every listed id, in list order. The box needs 335 × 25 pixels; the editor places it. Message
     thread, except parameterChanged. */
 class GlobalPresetBox : public PresetBox
@@ -24,6 +25,8 @@ public:
         /** Resource name of the background picture without ".png". */
         juce::String backgroundImageName{"PRESETS"};
         juce::DrawableButton::ButtonStyle buttonStyle = juce::DrawableButton::ImageOnButtonBackground;
+        /** Preset parameters whose change never marks the preset as modified. */
+        juce::StringArray unwatchedParameterIds{"Bypass"};
     };
 
     static constexpr int designWidth = 335;
@@ -42,7 +45,9 @@ public:
     /** Previous (229, 1, 22, 22), next (257, 1, 22, 22), list (0, 0, 227, box height), save
         (284, 0, 25, 25), delete (312, 0, 23, 23). */
     static Layout boxLayout();
-    /** "Bypass" never marks the preset, the list reads "Default" while nothing is selected. */
+    /** The look's unwatched parameters never mark the preset, the list reads "Default" while
+        nothing is selected. */
     static Options boxOptions();
+    static Options boxOptions (const Look& look);
 };
 } // namespace orvane

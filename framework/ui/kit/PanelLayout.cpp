@@ -40,9 +40,10 @@ juce::Rectangle<int> labelBand (const PanelControl& c, const juce::String& side)
 PanelLayout PanelLayout::parse (const juce::String& text, juce::StringArray& errors)
 {
     static const juce::StringArray kinds{"knob",  "slider",  "switch", "led",   "selector",
-                                         "meter", "display", "button", "title", "legend"};
+                                         "meter", "display", "button", "title", "legend",
+                                         "icon"};
     static const juce::StringArray sides{"above", "below", "left", "right", "inside", "none"};
-    static const juce::StringArray markKinds{"ring", "ladder", "slot", "db", "none"};
+    static const juce::StringArray markKinds{"ring", "ladder", "slot", "db", "none", "prev", "next", "save", "delete"};
 
     PanelLayout layout;
     juce::StringArray lines;

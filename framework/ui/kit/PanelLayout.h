@@ -8,13 +8,13 @@ namespace orvane
     generator paints for it on the background. */
 struct PanelControl
 {
-    juce::String kind;              ///< knob, slider, switch, led, selector, meter, display, button, title, legend
+    juce::String kind;              ///< knob, slider, switch, led, selector, meter, display, button, title, legend, icon
     juce::String key;               ///< the name the editor looks the control up by
     juce::String label;             ///< the name painted on the panel; empty paints none
     juce::Rectangle<int> bounds;    ///< the editor's bounds for the control, in design pixels
     juce::Rectangle<int> face;      ///< the part that shows the value (knob body, fader track)
     juce::Rectangle<int> labelArea; ///< where the label is painted
-    juce::String marks;             ///< scale marks painted around the face: ring, ladder, slot, db or none
+    juce::String marks;             ///< scale marks painted around the face: ring, ladder, slot, db or none; an icon's symbol
     juce::Colour colour;            ///< the label's colour
     float textHeight = 13.0f;       ///< the label's font height in design pixels
 };
@@ -35,7 +35,10 @@ struct PanelControl
     for knobs, ladder for sliders, db for meters, none otherwise), `colour=AARRGGBB` (default a
     light grey), `text=<height>`. A `title` line names the product: its label is drawn large in
     its colour (the product's accent colour) inside its bounds. A `legend` line is a name printed
-    on the panel that no control of its own owns (a switch position's name), inside its bounds. */
+    on the panel that no control of its own owns (a switch position's name), inside its bounds. An
+    `icon` line is a button face painted on the panel for a click area of another control (the
+    preset bar's arrows and icons): a small plate with the symbol its `marks` name, `prev`, `next`,
+    `save` or `delete`. */
 struct PanelLayout
 {
     juce::Array<PanelControl> controls;

@@ -18,7 +18,8 @@ juce::String levelReadoutText (float level, float offsetDb)
     return juce::String (decibels, 1) + " dB";
 }
 
-void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight, float offsetDb)
+void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight, float offsetDb,
+                    bool inTopBand)
 {
     const auto text = levelReadoutText (level, offsetDb);
     if (text.isEmpty())
@@ -26,8 +27,9 @@ void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, i
 
     g.setColour (juce::Colours::white);
     g.setFont (static_cast<float> (fontHeight));
-    g.drawFittedText (text, area.withSizeKeepingCentre (area.getWidth(), juce::jmin (area.getHeight(), 25)),
-                      juce::Justification::centred, 1);
+    const auto bandHeight = juce::jmin (area.getHeight(), 25);
+    const auto band = inTopBand ? area.withHeight (bandHeight) : area.withSizeKeepingCentre (area.getWidth(), bandHeight);
+    g.drawFittedText (text, band, juce::Justification::centred, 1);
 }
 
 //==============================================================================
@@ -133,8 +135,10 @@ void OrvaneMainPanel::paintBackgroundAndReadouts (juce::Graphics& g, int readout
 {
     if (background.isValid())
         g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-    drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), readoutFontHeight, readoutOffsetDb);
-    drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), readoutFontHeight, readoutOffsetDb);
+    drawLevelText (g, inputReadoutArea, inputMeter.getReadoutLevel(), readoutFontHeight, readoutOffsetDb,
+                   readoutsInTopBand);
+    drawLevelText (g, outputReadoutArea, outputMeter.getReadoutLevel(), readoutFontHeight, readoutOffsetDb,
+                   readoutsInTopBand);
 }
 
 void OrvaneMainPanel::repaintMetersAndReadouts()

@@ -30,10 +30,11 @@ struct PanelMeterSources
     }
 };
 
-/** The level readout: the level in dB with one decimal and " dB", white, centred in area (height
-    at most 25), one line; nothing for a level not above 0 or not above -97 dB (the dB value is
-    floored at -100). */
-void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight, float offsetDb = 0.0f);
+/** The level readout: the level in dB with one decimal and " dB", white, centred in a band of the
+    area at most 25 high (around the area's middle, or its top 25 pixels with `inTopBand`), one
+    line; nothing for a level not above 0 or not above -97 dB (the dB value is floored at -100). */
+void drawLevelText (juce::Graphics& g, juce::Rectangle<int> area, float level, int fontHeight, float offsetDb = 0.0f,
+                    bool inTopBand = false);
 
 /** The readout text drawLevelText shows for a level, empty when it shows none. */
 juce::String levelReadoutText (float level, float offsetDb = 0.0f);
@@ -134,6 +135,8 @@ public:
     /** Added to the readouts' dB values (the dB value floored at -100 first; the -97 dB limit
         applies to the sum). */
     float readoutOffsetDb = 0.0f;
+    /** The readouts fill the top 25 pixels of their areas rather than a band around the middle. */
+    bool readoutsInTopBand = false;
     const std::atomic<bool>* monoInput;
     /** Selects the options window's second image. */
     bool showAlternateOptions = false;

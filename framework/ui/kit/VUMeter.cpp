@@ -106,7 +106,10 @@ void VUMeter::paintHorizontalBars (juce::Graphics& g)
 {
     const std::array<float, 2> levels{read (leftLevel), read (rightLevel)};
     const std::array<float, 2> tops{0.0f, secondBarTopShare * height};
-    g.setColour (topColour);
+    if (horizontalGradient)
+        g.setGradientFill (juce::ColourGradient (bottomColour, 0.0f, 0.0f, topColour, width, 0.0f, false));
+    else
+        g.setColour (topColour);
     for (size_t channel = 0; channel < 2; ++channel)
     {
         auto& smoother = smoothers[channel];

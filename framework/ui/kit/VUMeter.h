@@ -90,6 +90,8 @@ public:
         scale smoothed over the ballistics' paints (the smoothers then hold that positive number:
         give a start of 100). A bar reaches the full width at 0 dB and vanishes at -100 dB. */
     bool horizontalBars = false;
+    /** Horizontal bars filled from `bottomColour` at the left edge to `topColour` at the right. */
+    bool horizontalGradient = false;
     float horizontalBarShare = 0.23f;
     float secondBarTopShare = 0.8f;
     float cornerSize = 6.79f;

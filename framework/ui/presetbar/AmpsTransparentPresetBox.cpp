@@ -35,6 +35,7 @@ AmpsTransparentPresetBox::AmpsTransparentPresetBox (juce::AudioProcessorValueTre
     if (style.nameBlockWidth > 0)
     {
         nameLookAndFeel = std::make_unique<NameLookAndFeel> (style.nameBlockWidth, style.nameFontHeight);
+        nameLookAndFeel->accentColour = style.accentColour;
         setLookAndFeel (nameLookAndFeel.get());
     }
 }

@@ -36,6 +36,9 @@ public:
             otherwise it draws with its parent's look-and-feel. */
         int nameBlockWidth = 0;
         float nameFontHeight = 12.0f;
+        /** The name block's look-and-feel's accent colour (the pop-up's header, separators and
+            highlighted item); transparent leaves them undrawn. */
+        juce::Colour accentColour{0x00000000};
     };
 
     AmpsTransparentPresetBox (juce::AudioProcessorValueTreeState& tree, PresetManager& manager,

@@ -24,6 +24,12 @@ PlainKnob::~PlainKnob()
     setLookAndFeel (nullptr);
 }
 
+void PlainKnob::setSolidRingColour (juce::Colour colour)
+{
+    lookAndFeel.solidColour = colour;
+    repaint();
+}
+
 juce::ColourGradient PlainKnob::RotaryKnobLookAndFeel::gradientFor (int x, int y, int width, int height)
 {
     return juce::ColourGradient (juce::Colour (0xFFFADCB4), static_cast<float> (x + width / 4),
@@ -50,7 +56,10 @@ void PlainKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int 
                                                          float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
                                                          juce::Slider&)
 {
-    g.setGradientFill (gradientFor (x, y, width, height));
+    if (solidColour.has_value())
+        g.setColour (*solidColour);
+    else
+        g.setGradientFill (gradientFor (x, y, width, height));
     g.fillPath (ringPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));
 }
 } // namespace orvane

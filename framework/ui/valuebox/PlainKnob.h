@@ -6,11 +6,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace orvane
 {
 /** The small knob that needs no picture: a rotary slider bound to one parameter, drawn as a
-    gradient-filled ring segment from the start angle to the value, over a sweep of 1.52 pi from
+    gradient-filled (or one-colour) ring segment from the start angle to the value, over a sweep of 1.52 pi from
     1.25 pi, stopping at both ends. Shows its value in the kit's popup bubble. An id the tree does
     not know gives a knob that drags but changes no parameter. Message thread. */
 class PlainKnob : public juce::Slider
@@ -28,6 +29,9 @@ public:
 
     bool isBound() const noexcept { return bound; }
 
+    /** Fills the ring in one colour in place of the gradient. */
+    void setSolidRingColour (juce::Colour colour);
+
     /** The gradient ring, and the kit's value bubble. */
     class RotaryKnobLookAndFeel : public PlainKnobLookAndFeel
     {
@@ -43,6 +47,9 @@ public:
             Empty at the start or when the radius is not positive. */
         static juce::Path ringPath (int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
                                     float rotaryEndAngle);
+
+        /** The ring's one colour; the gradient when empty. */
+        std::optional<juce::Colour> solidColour;
     };
 
 private:

@@ -57,9 +57,20 @@ RotaryKnobWithTextBox::RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState
 {
     addChildComponent (textBox);
     addAndMakeVisible (knob);
+    // The box's field tells the widget when the pointer leaves it.
+    if (options.hideOnlyOutsideWidget)
+        textBox.getEditor().addMouseListener (this, false);
 }
 
-RotaryKnobWithTextBox::~RotaryKnobWithTextBox() = default;
+RotaryKnobWithTextBox::~RotaryKnobWithTextBox()
+{
+    textBox.getEditor().removeMouseListener (this);
+}
+
+bool RotaryKnobWithTextBox::isFromKnob (const juce::MouseEvent& event) noexcept
+{
+    return event.eventComponent != this && event.eventComponent != &textBox.getEditor();
+}
 
 void RotaryKnobWithTextBox::resized()
 {
@@ -69,14 +80,14 @@ void RotaryKnobWithTextBox::resized()
 
 void RotaryKnobWithTextBox::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.eventComponent == this || options.showAfterDragPixels > 0)
+    if (!isFromKnob (event) || options.showAfterDragPixels > 0)
         return;
     textBox.showValue();
 }
 
 void RotaryKnobWithTextBox::mouseDrag (const juce::MouseEvent& event)
 {
-    if (event.eventComponent == this || options.showAfterDragPixels <= 0)
+    if (!isFromKnob (event) || options.showAfterDragPixels <= 0)
         return;
     if (event.getDistanceFromDragStart() >= options.showAfterDragPixels && !textBox.isVisible())
         textBox.showValue();
@@ -84,13 +95,15 @@ void RotaryKnobWithTextBox::mouseDrag (const juce::MouseEvent& event)
 
 void RotaryKnobWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (event.eventComponent == this)
+    if (!isFromKnob (event))
         return;
     textBox.openForTyping();
 }
 
-void RotaryKnobWithTextBox::mouseExit (const juce::MouseEvent&)
+void RotaryKnobWithTextBox::mouseExit (const juce::MouseEvent& event)
 {
+    if (options.hideOnlyOutsideWidget && getLocalBounds().contains (event.getEventRelativeTo (this).getPosition()))
+        return;
     textBox.hideBox();
 }
 } // namespace orvane

@@ -8,7 +8,8 @@ namespace orvane
 /** A film-strip knob with a value box: pressing the knob shows the value (read-only) while
     dragging, a double click opens the box for typing (focus and the whole text selected), and
     leaving the knob or the widget hides the box again, even in the middle of typing (the typed
-    text stays until the next refresh). Return commits as MsecTextbox does.
+    text stays until the next refresh), unless the options keep it open while the pointer stays
+    inside the widget. Return commits as MsecTextbox does.
 
     The four layout members are public; a panel assigns them (for example by knob mode) and then
     lays the widget out. Message thread. */
@@ -26,6 +27,9 @@ public:
         /** Distance in pixels a drag of the knob must cover before it shows the box; 0 shows it
             at the press. */
         int showAfterDragPixels = 0;
+        /** Leaving the knob or the box hides the box only when the pointer leaves the widget's
+            bounds: moving from the knob onto its box, even while typing, keeps it open. */
+        bool hideOnlyOutsideWidget = false;
     };
 
     RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
@@ -42,7 +46,8 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     /** From the knob: opens the box for typing. */
     void mouseDoubleClick (const juce::MouseEvent& event) override;
-    /** Its own or the knob's: hides the box and the caret. */
+    /** Its own, the knob's or (with hideOnlyOutsideWidget) the box's: hides the box and the caret
+        (with hideOnlyOutsideWidget only for a pointer outside the widget). */
     void mouseExit (const juce::MouseEvent& event) override;
 
     juce::Rectangle<int> textBoxBounds{48, 0, 52, 31};
@@ -69,6 +74,9 @@ public:
     const Options& getOptions() const noexcept { return options; }
 
 private:
+    /** An event the knob passed on (not the widget's own, nor the box field's). */
+    bool isFromKnob (const juce::MouseEvent& event) noexcept;
+
     Options options;
     RotaryKnobForText knob;
     MsecTextbox textBox;

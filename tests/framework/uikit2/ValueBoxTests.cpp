@@ -290,6 +290,45 @@ TEST_F (ValueBoxes, KnobWithValueBoxShowsOpensAndHidesTheBox)
     saveSnapshot (snapshotOf (widget), "RotaryKnobWithTextBox");
 }
 
+TEST_F (ValueBoxes, KnobWithValueBoxCanKeepTheBoxOpenWhileThePointerStaysOnTheWidget)
+{
+    RotaryKnobWithTextBox::Options options;
+    options.hideOnlyOutsideWidget = true;
+    RotaryKnobWithTextBox widget (processor.state, "Gain", "db", options);
+    widget.knobX = 64;
+    widget.knobY = 10;
+    widget.knobSize = 54;
+    widget.textBoxBounds = {8, 24, 60, 30};
+    widget.setSize (131, 75);
+    auto& knob = widget.getKnob();
+    auto& box = widget.getTextBox();
+    auto& field = box.getEditor();
+
+    knob.mouseDoubleClick (mouseEventFor (knob, {27.0f, 27.0f}, {}, 2));
+    ASSERT_TRUE (box.isVisible());
+    field.setText ("3", false);
+
+    // From the knob onto its box (the knob's left edge lies over the box), while typing.
+    knob.mouseExit (mouseEventFor (knob, {-2.0f, 25.0f}));
+    EXPECT_TRUE (box.isVisible());
+    EXPECT_TRUE (field.isCaretVisible());
+    // Presses in the field go to the field: the box stays open for typing.
+    widget.mouseDown (mouseEventFor (field, {5.0f, 5.0f}));
+    EXPECT_TRUE (box.isEnabled());
+
+    // Out of the box and the widget: hidden.
+    widget.mouseExit (mouseEventFor (field, {-20.0f, 5.0f}));
+    EXPECT_FALSE (box.isVisible());
+    EXPECT_FALSE (field.isCaretVisible());
+
+    // Leaving the knob out of the widget hides it too.
+    knob.mouseDown (mouseEventFor (knob, {27.0f, 27.0f}));
+    knob.mouseUp (mouseEventFor (knob, {27.0f, 27.0f}));
+    ASSERT_TRUE (box.isVisible());
+    knob.mouseExit (mouseEventFor (knob, {80.0f, 27.0f}));
+    EXPECT_FALSE (box.isVisible());
+}
+
 TEST_F (ValueBoxes, KnobWithValueBoxCanWaitForADragBeforeShowingTheBox)
 {
     RotaryKnobWithTextBox::Options options;

@@ -136,9 +136,19 @@ TEST (BreloEditor, ThePanelPlacesItsControlsFromThePanelTable)
     auto& selector = *panel.microphoneSelector;
     EXPECT_EQ (selector.clickRegions[0], juce::Rectangle<int> (0, 0, 97, 44));
     EXPECT_FLOAT_EQ (selector.sourceRects[1].getY(), 72.0f + 4.0f);
+    struct Gestures final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool) override { ++count; }
+        int count = 0;
+    } gestures;
+    auto& microphone = brelo.parameter ("Microphone");
+    microphone.addListener (&gestures);
     press (selector, {150, 20});
+    microphone.removeListener (&gestures);
     EXPECT_EQ (selector.getCurrentIndex(), 1);
     EXPECT_TRUE (brelo.isOn ("Dynamic")) << "the choice reached the chain";
+    EXPECT_EQ (gestures.count, 0) << "a click sets the choice without a change gesture";
     closeEditor (brelo, editor);
 }
 

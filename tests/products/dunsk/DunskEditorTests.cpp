@@ -137,6 +137,15 @@ TEST (DunskEditor, PresetChangesMarkThePresetAndTheMetersFollowTheLevels)
     ASSERT_NE (editor, nullptr);
     instance.set ("Time", 0.7f);
     EXPECT_TRUE (pumpUntil ([&] { return instance.plugin().presetManager->dirty.load(); })) << "Time is a preset parameter";
+    {
+        Instance bypassed;
+        auto bypassedEditor = openEditor<Editor> (bypassed);
+        ASSERT_NE (bypassedEditor, nullptr);
+        bypassed.set ("Bypass", 1.0f);
+        EXPECT_TRUE (pumpUntil ([&] { return bypassed.plugin().presetManager->dirty.load(); }))
+            << "Bypass is a preset parameter too";
+        closeEditor (bypassed, bypassedEditor);
+    }
 
     auto& meter = editor->mainPanel.inputMeter;
     instance.plugin().inputMeter.left = 1.0f;

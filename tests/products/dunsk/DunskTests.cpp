@@ -220,7 +220,8 @@ TEST (DunskProcessor, ConstructionEndsInTheCleanDefaultPreset)
     EXPECT_EQ (dunsk::factoryPresetTitles().size(), 16);
     EXPECT_TRUE (plugin.setupFaults.isEmpty()) << plugin.setupFaults.joinIntoString ("; ");
     EXPECT_TRUE (orvane::getUserDocumentsFolder().getChildFile ("Orvane Tulpex").getChildFile ("Dunsk").isDirectory());
-    EXPECT_EQ (processor.getBypassParameter(), &instance.parameter ("Bypass"));
+    EXPECT_EQ (processor.getBypassParameter(), nullptr)
+        << "\"Bypass\" is an ordinary host parameter: a preset storing it never overrides a host's bypass";
     EXPECT_EQ (plugin.chain->delay.delaySamples.load(), static_cast<int> (150.0 / 1000.0 * 44100.0))
         << "the first delay time comes from the Default values";
 
@@ -822,5 +823,6 @@ TEST (DunskProcessor, AFreshInstanceStartsAsItGoesOn)
 
 TEST (DunskBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
-    expectBundleRendersInHost ("Dunsk", "OutGain=0.25", {"parameters: 18", "OutGain = -9.0 dB"});
+    // The 18 parameters and the bypass the VST3 wrapper adds, since "Bypass" is not the host's.
+    expectBundleRendersInHost ("Dunsk", "OutGain=0.25", {"parameters: 19", "OutGain = -9.0 dB"});
 }

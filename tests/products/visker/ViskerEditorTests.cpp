@@ -155,11 +155,16 @@ TEST (ViskerEditor, TheSnapshotShowsTheBackgroundTheKnobFrameAndTheLevelsAndAWin
         visker.plugin().outputMeter.level = 0.0f;
         return panel.createComponentSnapshot (panel.outputReadoutArea);
     }();
-    int differing = 0;
+    int differing = 0, belowTopBand = 0;
     for (int y = 0; y < withLevel.getHeight(); ++y)
         for (int x = 0; x < withLevel.getWidth(); ++x)
-            differing += withLevel.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
+        {
+            const auto differs = withLevel.getPixelAt (x, y) != without.getPixelAt (x, y);
+            differing += differs ? 1 : 0;
+            belowTopBand += differs && y >= 25 ? 1 : 0;
+        }
     EXPECT_GT (differing, 20) << "the number is drawn";
+    EXPECT_EQ (belowTopBand, 0) << "in the top 25 pixels of its area";
 
     expectOpensInAWindow (*editor);
     closeEditor (visker, editor);

@@ -194,6 +194,11 @@ TEST (YuvikPanel, TheNeedleJumpsToDeeperReductionAndGlidesBackInTenPaints)
 {
     yuvik::NeedleBallistics needle;
     needle.reset (0.0f);
+    std::vector<float> swing;
+    for (int i = 0; i < 10; ++i)
+        swing.push_back (needle.next (0.0f));
+    EXPECT_NEAR (swing[0], 0.0543f, 1.0e-5f) << "the needle swings in from the reading at opening";
+    EXPECT_FLOAT_EQ (swing.back(), 0.543f) << "in ten paints";
     EXPECT_FLOAT_EQ (needle.next (0.0f), 0.543f);
 
     EXPECT_FLOAT_EQ (needle.next (-6.0f), 0.481f) << "a deeper reduction is shown at once";
@@ -211,6 +216,9 @@ TEST (YuvikPanel, TheNeedleJumpsToDeeperReductionAndGlidesBackInTenPaints)
     needle.next (-10.0f);
     needle.next (-2.0f);
     EXPECT_FLOAT_EQ (needle.next (-20.0f), 0.424f);
+
+    needle.reset (-40.0f);
+    EXPECT_NEAR (needle.next (-40.0f), 0.0424f, 1.0e-5f) << "a reduction at opening swings in from rest too";
 }
 
 TEST (YuvikPanel, TheMetersStartFullAndFallToTheirLevelsOverFivePaints)

@@ -1,0 +1,18 @@
+#include "OsmikEditor.h"
+
+#include "tests/support/PresetBarChecks.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::test;
+
+namespace
+{
+using Instance = ProductInstance<osmik::AudioPluginAudioProcessor>;
+using Editor = osmik::AudioPluginAudioProcessorEditor;
+} // namespace
+
+TEST (OsmikPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
+{
+    expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}

@@ -1,0 +1,18 @@
+#include "PimbelEditor.h"
+
+#include "tests/support/PresetBarChecks.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::test;
+
+namespace
+{
+using Instance = ProductInstance<pimbel::PimbelAudioProcessor>;
+using Editor = pimbel::PimbelAudioProcessorEditor;
+} // namespace
+
+TEST (PimbelPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
+{
+    expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}
