@@ -7,4 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 ORVANE_PACKAGES="$ORVANE_PACKAGES $ORVANE_DAWCHECK_PACKAGES" orvane_ensure_packages
 orvane_build
-exec /usr/bin/python3 "$ORVANE_ROOT/tools/dawcheck/dawcheck.py" "$ORVANE_BUILD" "$@"
+# JUCE inside the plug-ins opens a display even without an editor (":0.0" when none is set): give
+# them a private one, so a server that comes or goes elsewhere can't break a render
+orvane_start_display
+/usr/bin/python3 "$ORVANE_ROOT/tools/dawcheck/dawcheck.py" "$ORVANE_BUILD" "$@"

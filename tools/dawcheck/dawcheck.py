@@ -49,7 +49,8 @@ MOVE_STEP = 0.2371          # normalised distance moved; off any round grid, so 
 MOVE_TRIES = 12             # candidates rendered through our host at most
 STATE_LIMIT = 1.0e-5        # normalised difference a save and reload may leave
 STEP_TIMEOUT = 300          # seconds for one Ardour or host step
-EXPORT_TIMEOUT = 90         # seconds for one export of the six-second session, normally a few
+EXPORT_TIMEOUT = 60         # seconds for one export of the four-second session, normally a few
+EXPORT_ATTEMPTS = 6         # runs of an export that crashes or hangs (Ardour's own faults, see export)
 
 
 class CheckError(Exception):
@@ -216,9 +217,11 @@ class BundleCheck:
         # a private Ardour configuration and plug-in cache, and a VST3 folder with this bundle only
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.dir, 'config'),
                         XDG_CACHE_HOME=os.path.join(self.dir, 'cache'), VST3_PATH=vst3)
-        self.failures, self.notes = [], []
+        self.failures, self.notes, self.reruns = [], [], 0
 
     def step(self, what, command, timeout=STEP_TIMEOUT, attempts=1, **extra_env):
+        """Runs one command, its output logged; with attempts > 1 a run that hangs past the timeout
+        or dies of a signal is run again (counted in self.reruns)."""
         for attempt in range(1, attempts + 1):
             with open(self.log_path, 'a') as log:
                 log.write('$ ' + ' '.join(command) + '\n')
@@ -226,28 +229,33 @@ class BundleCheck:
                 try:
                     done = subprocess.run(command, env=dict(self.env, **extra_env), stdout=subprocess.PIPE,
                                           stderr=subprocess.STDOUT, text=True, errors='replace', timeout=timeout)
+                    log.write(done.stdout + f'[exit {done.returncode}]\n')
+                    failure = f'died of signal {-done.returncode}' if done.returncode < 0 else None
                 except subprocess.TimeoutExpired as e:
                     partial = e.stdout.decode(errors='replace') if isinstance(e.stdout, bytes) else e.stdout or ''
-                    log.write(partial + f'[timed out after {timeout} s]\n')
-                    if attempt < attempts:
-                        self.notes.append(f'{what} hung, tried again')
-                        continue
-                    raise CheckError(f'{what} timed out ({attempts} times {timeout} s)')
-                log.write(done.stdout + f'[exit {done.returncode}]\n')
-            if done.returncode != 0:
-                last = [l for l in done.stdout.splitlines() if l.strip()][-1:] or ['no output']
-                raise CheckError(f'{what} failed (exit {done.returncode}: {last[0].strip()[:160]})')
-            return done.stdout
+                    log.write(partial + f'[stopped: no end after {timeout} s]\n')
+                    done, failure = None, f'hung for {timeout} s'
+            if failure is None:
+                break
+            if attempt == attempts:
+                raise CheckError(f'{what} {failure}' + (f' in each of {attempts} runs' if attempts > 1 else ''))
+            self.reruns += 1
+        if done.returncode != 0:
+            last = [l for l in done.stdout.splitlines() if l.strip()][-1:] or ['no output']
+            raise CheckError(f'{what} failed (exit {done.returncode}: {last[0].strip()[:160]})')
+        return done.stdout
 
     def lua(self, *args):
         return parse_step(self.step(f'Ardour ({args[0]})', [ARDOUR_LUA, os.path.join(HERE, 'session.lua'),
                                                             args[0], self.session, *args[1:]]))
 
     def export(self, out):
-        # Ardour 7.3 can deadlock when a plug-in's latency report arrives as the export starts (its
-        # butler waits for the process lock the export holds): such an export is stopped and run again
+        # Ardour 7.3's exporter, with or without a plug-in, dies now and then in its clean-up after
+        # writing the file (a double free in ~PortExportChannel), and now and then hangs as the export
+        # starts (waiting for its butler, which waits for the engine's process lock): such a run is
+        # run again
         self.step('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, self.session,
-                                    os.path.basename(self.session)], timeout=EXPORT_TIMEOUT, attempts=3)
+                                    os.path.basename(self.session)], timeout=EXPORT_TIMEOUT, attempts=EXPORT_ATTEMPTS)
         return self.rendered(out, 'Ardour')
 
     def ours(self, out, sets=()):
@@ -345,18 +353,18 @@ class BundleCheck:
         return best
 
     def check_state(self, saved, reloaded, index, requested):
+        """The moved parameter holds the value Ardour set, and the reloaded session every value saved."""
         changed = []
+        if abs(saved[index][0] - requested) > STATE_LIMIT:
+            changed.append(f'{saved[index][5]} set to {requested:.6f} holds {saved[index][0]:.6f}')
         if saved.keys() != reloaded.keys():
-            changed.append('the parameter list')
+            changed.append('the parameter list after reload')
         for i in sorted(saved.keys() & reloaded.keys()):
             if abs(saved[i][0] - reloaded[i][0]) > STATE_LIMIT:
-                changed.append(f'{saved[i][5]} {saved[i][0]:.6f} -> {reloaded[i][0]:.6f}')
-        if index in reloaded and abs(reloaded[index][0] - requested) > STATE_LIMIT \
-                and abs(saved[index][0] - requested) > STATE_LIMIT:
-            changed.append(f'{reloaded[index][5]} set to {requested:.6f} is {reloaded[index][0]:.6f}')
+                changed.append(f'{saved[i][5]} {saved[i][0]:.6f} -> {reloaded[i][0]:.6f} after reload')
         self.state = 'kept' if not changed else 'changed'
         if changed:
-            self.failures.append('save and reload changed ' + ', '.join(changed[:4])
+            self.failures.append('state not kept: ' + ', '.join(changed[:4])
                                  + (f' and {len(changed) - 4} more' if len(changed) > 4 else ''))
 
     def line(self):
@@ -423,7 +431,9 @@ def main(argv):
             print(results[-1].line(), flush=True)
     failed = {r.name: r.failures for r in results if r.failures}
     failed.update({n: ['no bundle of that name'] for n in names if n not in bundles})
-    print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s)')
+    reruns = sum(r.reruns for r in results)
+    print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s'
+          + (f'; {reruns} Ardour exports crashed or hung and were run again)' if reruns else ')'))
     for name in sorted(failed, key=str.lower):
         print(f'  FAIL {name}: ' + '; '.join(failed[name]))
     return 1 if failed else 0
