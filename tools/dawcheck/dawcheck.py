@@ -11,7 +11,10 @@ through Ardour, the session is saved, reloaded and exported again. A bundle fail
   - Ardour cannot load or render it, or either render is silent or not finite,
   - the two renders' levels differ by more than 0.5 dB,
   - the moved parameter changes Ardour's level otherwise than ours (by more than 0.5 dB),
-  - the reloaded session holds any parameter at another value than was saved.
+  - the moved parameter doesn't hold the value Ardour set, or the reloaded session holds any
+    parameter at another value than was saved.
+The null (what is left of Ardour's render minus ours, against ours) is only reported: effects that
+move with time (an LFO, drift, noise) start where the host's blocks before the export left them.
 One line per bundle as it finishes, then a summary listing the failures; exit status 0 when every
 bundle passes, 1 on a failure, 2 when the check cannot run. Everything a run makes stays in the work
 folder (BUILD_DIR/dawcheck by default): per bundle the session, the renders and a log of each step.
@@ -368,12 +371,13 @@ class BundleCheck:
                                  + (f' and {len(changed) - 4} more' if len(changed) > 4 else ''))
 
     def line(self):
+        """One line: the verdict and the measurements; why it fails is listed in the summary."""
         level = '-' if self.level is None else f'{self.level:+.2f} dB'
         null = '-' if self.null is None else f'{self.null:.0f} dB'
-        text = (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null:>7}  '
-                f'state {self.state:<7}  moved {self.move or "-"}  ({self.seconds:.0f} s)')
-        extra = self.notes + self.failures
-        return text + ('\n    ' + '\n    '.join(extra) if extra else '')
+        notes = self.notes + ([f'{self.reruns} export(s) run again'] if self.reruns else [])
+        return (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null:>7}  '
+                f'state {self.state:<7}  moved {self.move or "-"}  ({self.seconds:.0f} s'
+                + ''.join(f'; {n}' for n in notes) + ')')
 
 
 # ---- the run --------------------------------------------------------------------------------------
