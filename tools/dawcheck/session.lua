@@ -59,7 +59,8 @@ for i = 0, plugin:parameter_count () - 1 do
 	if plugin:parameter_is_control (i) and plugin:parameter_is_input (i) then
 		local _, refs = plugin:get_parameter_descriptor (i, ARDOUR.ParameterDescriptor ())
 		local d = refs[2]
-		local continuous = not (d.toggled or d.integer_step or d.enumeration)
+		-- a VST3 parameter with steps (a choice) has rangesteps > 1 in Ardour, flagged or not
+		local continuous = not (d.toggled or d.integer_step or d.enumeration or d.rangesteps > 1)
 		print (string.format ("param\t%d\t%.9g\t%.9g\t%.9g\t%d\t%d\t%s", i,
 		                      ARDOUR.LuaAPI.get_processor_param (insert, i, true), d.lower, d.upper,
 		                      continuous and 1 or 0, automatable[i] and 1 or 0, plugin:parameter_label (i)))
