@@ -56,6 +56,9 @@ orvane_configure_sanitized() {
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 }
 
+# The real-host check (tools/dawcheck.sh): Ardour 7, run headless, and numpy for its comparer.
+ORVANE_DAWCHECK_PACKAGES="ardour python3-numpy"
+
 # Starts a private X server for editor tests when there is no display. Xvfb picks a free display
 # number itself (-displayfd) and writes it once it accepts connections; the server must then answer
 # within a few seconds, or this fails with Xvfb's own words. JUCE aborts under a bare server unless

@@ -1,0 +1,447 @@
+#!/usr/bin/env python3
+"""Checks the built VST3 bundles in a real host, Ardour 7 run headless, against tools/host.
+
+usage: dawcheck.py BUILD_DIR [-j JOBS] [--work DIR] [NAME ...]
+
+For each bundle in BUILD_DIR (the products and the test plug-ins; NAME picks some, by bundle or
+product-folder name, any case), Ardour builds a 48 kHz session with the plug-in on a stereo track
+(Dummy backend) and exports the test signal through it; orvane_host renders the same signal after
+two seconds of silence, as Ardour's export runs its pre-roll. Then one continuous parameter is moved
+through Ardour, the session is saved, reloaded and exported again. A bundle fails when
+  - Ardour cannot load or render it, or either render is silent or not finite,
+  - the two renders' levels differ by more than 0.5 dB,
+  - the moved parameter changes Ardour's level otherwise than ours (by more than 0.5 dB),
+  - the moved parameter doesn't hold the value Ardour set, or the reloaded session holds any
+    parameter at another value than was saved.
+The null (what is left of Ardour's render minus ours, against ours) is only reported: effects that
+move with time (an LFO, drift, noise) start where the host's blocks before the export left them.
+One line per bundle as it finishes, then a summary listing the failures; exit status 0 when every
+bundle passes, 1 on a failure, 2 when the check cannot run. Everything a run makes stays in the work
+folder (BUILD_DIR/dawcheck by default): per bundle the session, the renders and a log of each step.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ET
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ARDOUR_LUA = '/usr/bin/ardour7-lua'
+ARDOUR_EXPORT = '/usr/bin/ardour7-export'
+ARDOUR_LIBS = '/usr/lib/ardour7'
+VST3_SCANNER = os.path.join(ARDOUR_LIBS, 'ardour-vst3-scanner')
+
+RATE = 48000
+PREROLL = 2 * RATE
+SIGNAL = 4 * RATE
+SUPERCLOCK = 282240000      # Ardour 7's session time unit, ticks per second
+BLOCK = 512
+
+LEVEL_LIMIT_DB = 0.5        # Ardour's render against ours
+MOVE_LIMIT_DB = 0.5         # the moved parameter's level change, Ardour's against ours
+MOVE_WANTED_DB = 1.0        # a parameter is moved only when it changes our level at least this much
+MOVE_STEP = 0.2371          # normalised distance moved; off any round grid, so a snapped value shows
+MOVE_TRIES = 12             # candidates rendered through our host at most
+STATE_LIMIT = 1.0e-5        # normalised difference a save and reload may leave
+STEP_TIMEOUT = 300          # seconds for one Ardour or host step
+EXPORT_TIMEOUT = 60         # seconds for one export of the four-second session, normally a few
+EXPORT_ATTEMPTS = 6         # runs of an export that crashes or hangs (Ardour's own faults, see export)
+
+
+class CheckError(Exception):
+    """A step that failed: the bundle fails with this text."""
+
+
+# ---- audio ----------------------------------------------------------------------------------------
+
+def write_wav(path, audio):
+    """Writes 32-bit float WAV, frames x channels."""
+    data = np.asarray(audio, '<f4').tobytes()
+    channels = audio.shape[1]
+    fmt = struct.pack('<HHIIHH', 3, channels, RATE, RATE * channels * 4, channels * 4, 32)
+    with open(path, 'wb') as f:
+        f.write(b'RIFF' + struct.pack('<I', 4 + 8 + len(fmt) + 12 + 8 + len(data)) + b'WAVE')
+        f.write(b'fmt ' + struct.pack('<I', len(fmt)) + fmt)
+        f.write(b'fact' + struct.pack('<II', 4, len(audio)))
+        f.write(b'data' + struct.pack('<I', len(data)) + data)
+
+
+def read_wav(path):
+    """Reads PCM (16, 24, 32 bit) or float (32, 64 bit) WAV as float64, frames x channels."""
+    with open(path, 'rb') as f:
+        raw = f.read()
+    if raw[:4] != b'RIFF' or raw[8:12] != b'WAVE':
+        raise CheckError(f'{path} is not a WAV file')
+    chunks, pos = {}, 12
+    while pos + 8 <= len(raw):
+        size = struct.unpack_from('<I', raw, pos + 4)[0]
+        chunks.setdefault(raw[pos:pos + 4], raw[pos + 8:pos + 8 + size])
+        pos += 8 + size + (size & 1)
+    if b'fmt ' not in chunks or b'data' not in chunks:
+        raise CheckError(f'{path} has no format or no data')
+    tag, channels, _, _, _, bits = struct.unpack_from('<HHIIHH', chunks[b'fmt '])
+    if tag == 0xFFFE:
+        tag = struct.unpack_from('<H', chunks[b'fmt '], 24)[0]
+    width = bits // 8
+    data = chunks[b'data'][:len(chunks[b'data']) // (width * channels) * width * channels]
+    if tag == 3 and width in (4, 8):
+        x = np.frombuffer(data, f'<f{width}').astype(np.float64)
+    elif tag == 1 and width == 3:
+        b = np.frombuffer(data, np.uint8).reshape(-1, 3).astype(np.int32)
+        x = ((b[:, 0] | b[:, 1] << 8 | b[:, 2] << 16) << 8 >> 8) / float(1 << 23)
+    elif tag == 1 and width in (2, 4):
+        x = np.frombuffer(data, f'<i{width}') / float(1 << (bits - 1))
+    else:
+        raise CheckError(f'{path}: WAV format {tag} with {bits} bits is not read here')
+    return x.reshape(-1, channels)
+
+
+def test_signal():
+    """Four seconds of stereo: a swelling low chord, plucks at four places in both channels at
+    different levels, and quiet uncorrelated noise; 10 ms fades; peaks below -3 dBFS."""
+    t = np.arange(SIGNAL) / RATE
+    swell = 0.55 + 0.45 * np.sin(2 * np.pi * 0.5 * t - np.pi / 2)
+    chord = sum(np.sin(2 * np.pi * f * t) / k for k, f in enumerate((110.0, 164.8, 220.0, 329.6, 440.0), 1))
+    x = np.repeat((0.12 * swell * chord)[:, None], 2, axis=1)
+    for start, pitch, left, right in ((0.25, 392.0, 0.30, 0.18), (1.2, 523.3, 0.12, 0.30),
+                                      (2.0, 261.6, 0.32, 0.28), (3.1, 659.3, 0.22, 0.10)):
+        age = np.clip(t - start, 0.0, None)
+        pluck = (t >= start) * sum(np.sin(2 * np.pi * pitch * k * age) * np.exp(-age * 4.0 * k) / k
+                                   for k in range(1, 7))
+        x[:, 0] += left * pluck
+        x[:, 1] += right * pluck
+    x += 10 ** (-42 / 20) * np.random.default_rng(20231).standard_normal(x.shape)
+    fade = np.ones(SIGNAL)
+    fade[:RATE // 100] = np.linspace(0.0, 1.0, RATE // 100)
+    fade[-RATE // 100:] = np.linspace(1.0, 0.0, RATE // 100)
+    x *= fade[:, None]
+    return x * min(1.0, 10 ** (-3 / 20) / np.abs(x).max())
+
+
+def rms_db(x):
+    return 20 * np.log10(max(float(np.sqrt(np.mean(np.square(x)))), 1e-30))
+
+
+def align(ours, theirs, latency):
+    """Both renders cut to where they line up: the lag (ours later by that many samples) is
+    the cross-correlation's peak within the plug-in's latency and 100 ms either way."""
+    n = min(len(ours), len(theirs))
+    a, b = ours[:n].sum(axis=1), theirs[:n].sum(axis=1)
+    size = 1 << int(np.ceil(np.log2(2 * n)))
+    corr = np.fft.irfft(np.fft.rfft(a, size) * np.conj(np.fft.rfft(b, size)), size)
+    reach = min(n - 1, abs(latency) + RATE // 10)
+    lags = np.r_[0:reach + 1, size - reach:size]
+    k = int(lags[np.argmax(np.abs(corr[lags]))])
+    lag = k if k < size // 2 else k - size
+    if lag >= 0:
+        return ours[lag:n], theirs[:n - lag], lag
+    return ours[:n + lag], theirs[-lag:n], lag
+
+
+# ---- Ardour's session -----------------------------------------------------------------------------
+
+def add_signal_to_session(session_file, wav, frames):
+    """Puts the stereo WAV on track "In" as one region at the session's start, and sets the session
+    range to its length (what Ardour's import would have done)."""
+    tree = ET.parse(session_file)
+    root = tree.getroot()
+    next_id = int(root.get('id-counter'))
+    ids = list(range(next_id + 1, next_id + 6))
+    root.set('id-counter', str(next_id + 10))
+    length = frames * SUPERCLOCK // RATE
+
+    def child(tag):
+        node = root.find(tag)
+        if node is None:
+            raise CheckError(f'the session file has no <{tag}>')
+        return node
+
+    sources = child('Sources')
+    for channel in (0, 1):
+        ET.SubElement(sources, 'Source', {
+            'name': wav, 'origin': wav, 'type': 'audio', 'flags': '', 'id': str(ids[channel]),
+            'channel': str(channel), 'captured-for': '', 'gain': '1', 'natural-position': 'a0'})
+
+    def region(parent, region_id, whole_file):
+        ET.SubElement(parent, 'Region', {
+            'name': 'signal', 'id': str(region_id), 'type': 'audio', 'channels': '2',
+            'whole-file': whole_file, 'start': 'a0', 'length': f'a{length}@a0', 'position': 'a0',
+            'sync-position': 'a0', 'muted': '0', 'opaque': '1', 'locked': '0', 'automatic': '0',
+            'import': '0', 'external': '0', 'hidden': '0', 'position-locked': '0', 'layering-index': '0',
+            'scale-amplitude': '1', 'envelope-active': '0', 'fade-in-active': '0', 'fade-out-active': '0',
+            'default-fade-in': '0', 'default-fade-out': '0', 'source-0': str(ids[0]), 'source-1': str(ids[1]),
+            'master-source-0': str(ids[0]), 'master-source-1': str(ids[1])})
+
+    region(child('Regions'), ids[2], '1')
+    playlist = next((p for p in child('Playlists') if p.get('name') == 'In'), None)
+    if playlist is None:
+        raise CheckError('the session file has no playlist for track "In"')
+    region(playlist, ids[3], '0')
+    ET.SubElement(child('Locations'), 'Location', {
+        'id': str(ids[4]), 'name': 'session', 'start': 'a0', 'end': f'a{length}', 'flags': 'IsSessionRange',
+        'locked': '0', 'timestamp': '0', 'cue': '0'})
+    tree.write(session_file, encoding='UTF-8', xml_declaration=True)
+
+
+def parse_step(output):
+    """The Lua steps' report: (latency, {index: (value, lower, upper, continuous, automatable, label)})."""
+    latency, params = None, {}
+    for line in output.splitlines():
+        field = line.split('\t')
+        if field[0] == 'plugin' and len(field) == 3:
+            latency = int(field[2])
+        elif field[0] == 'param' and len(field) == 8:
+            params[int(field[1])] = (float(field[2]), float(field[3]), float(field[4]),
+                                     field[5] == '1', field[6] == '1', field[7])
+    if latency is None:
+        raise CheckError('the Ardour step did not finish')
+    return latency, params
+
+
+# ---- one bundle -----------------------------------------------------------------------------------
+
+class BundleCheck:
+    def __init__(self, name, bundle, host, work, signal_wav, preroll_wav):
+        self.name, self.bundle, self.host = name, bundle, host
+        self.signal_wav, self.preroll_wav = signal_wav, preroll_wav
+        self.dir = os.path.join(work, re.sub(r'\W+', '_', name))
+        self.session = os.path.join(self.dir, 'session')
+        self.log_path = os.path.join(self.dir, 'log.txt')
+        vst3 = os.path.join(self.dir, 'vst3')
+        self.link = os.path.join(vst3, os.path.basename(bundle))
+        # a private Ardour configuration and plug-in cache, and a VST3 folder with this bundle only
+        self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.dir, 'config'),
+                        XDG_CACHE_HOME=os.path.join(self.dir, 'cache'), VST3_PATH=vst3)
+        self.failures, self.notes, self.reruns = [], [], 0
+
+    def step(self, what, command, timeout=STEP_TIMEOUT, attempts=1, **extra_env):
+        """Runs one command, its output logged; with attempts > 1 a run that hangs past the timeout
+        or dies of a signal is run again (counted in self.reruns)."""
+        for attempt in range(1, attempts + 1):
+            with open(self.log_path, 'a') as log:
+                log.write('$ ' + ' '.join(command) + '\n')
+                log.flush()
+                try:
+                    done = subprocess.run(command, env=dict(self.env, **extra_env), stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT, text=True, errors='replace', timeout=timeout)
+                    log.write(done.stdout + f'[exit {done.returncode}]\n')
+                    failure = f'died of signal {-done.returncode}' if done.returncode < 0 else None
+                except subprocess.TimeoutExpired as e:
+                    partial = e.stdout.decode(errors='replace') if isinstance(e.stdout, bytes) else e.stdout or ''
+                    log.write(partial + f'[stopped: no end after {timeout} s]\n')
+                    done, failure = None, f'hung for {timeout} s'
+            if failure is None:
+                break
+            if attempt == attempts:
+                raise CheckError(f'{what} {failure}' + (f' in each of {attempts} runs' if attempts > 1 else ''))
+            self.reruns += 1
+        if done.returncode != 0:
+            last = [l for l in done.stdout.splitlines() if l.strip()][-1:] or ['no output']
+            raise CheckError(f'{what} failed (exit {done.returncode}: {last[0].strip()[:160]})')
+        return done.stdout
+
+    def lua(self, *args):
+        return parse_step(self.step(f'Ardour ({args[0]})', [ARDOUR_LUA, os.path.join(HERE, 'session.lua'),
+                                                            args[0], self.session, *args[1:]]))
+
+    def export(self, out):
+        # Ardour 7.3's exporter, with or without a plug-in, dies now and then in its clean-up after
+        # writing the file (a double free in ~PortExportChannel), and now and then hangs as the export
+        # starts (waiting for its butler, which waits for the engine's process lock): such a run is
+        # run again
+        self.step('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, self.session,
+                                    os.path.basename(self.session)], timeout=EXPORT_TIMEOUT, attempts=EXPORT_ATTEMPTS)
+        return self.rendered(out, 'Ardour')
+
+    def ours(self, out, sets=()):
+        command = [self.host, self.link, '--input', self.preroll_wav, '--output', out,
+                   '--rate', str(RATE), '--block', str(BLOCK)]
+        for s in sets:
+            command += ['--set', s]
+        self.step('orvane_host', command)
+        return self.rendered(out, 'our host')[PREROLL:]
+
+    def rendered(self, path, who):
+        if not os.path.exists(path):
+            raise CheckError(f'{who} wrote no render')
+        x = read_wav(path)
+        if x.shape[1] != 2 or len(x) < SIGNAL:
+            raise CheckError(f'{who} rendered {len(x)} frames of {x.shape[1]} channels')
+        if not np.isfinite(x).all():
+            raise CheckError(f'{who}\'s render is not finite')
+        if np.abs(x).max() < 10 ** (-80 / 20):
+            raise CheckError(f'{who}\'s render is silent')
+        return x
+
+    def run(self):
+        started = time.monotonic()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        os.makedirs(os.path.dirname(self.link))
+        os.symlink(self.bundle, self.link)
+        self.level = self.null = self.move = None
+        self.state = '-'
+        try:
+            self.check()
+        except CheckError as e:
+            self.failures.append(str(e))
+        self.seconds = time.monotonic() - started
+        return self
+
+    def check(self):
+        # Ardour's luasession reads the plug-in cache but does not scan: fill it first
+        self.step('Ardour\'s VST3 scan', [VST3_SCANNER, '-f', self.link],
+                  LD_LIBRARY_PATH=ARDOUR_LIBS + ':' + os.environ.get('LD_LIBRARY_PATH', ''))
+        latency, params = self.lua('create', self.link)
+        add_signal_to_session(os.path.join(self.session, os.path.basename(self.session) + '.ardour'),
+                              self.signal_wav, SIGNAL)
+        theirs = self.export(os.path.join(self.dir, 'ardour.wav'))
+        ours = self.ours(os.path.join(self.dir, 'ours.wav'))
+        a, b, lag = align(ours, theirs, latency)
+        self.level = rms_db(b) - rms_db(a)
+        self.null = rms_db(a - b) - rms_db(a)
+        if lag:
+            self.notes.append(f'ours {lag:+d} samples against Ardour')
+        if abs(self.level) > LEVEL_LIMIT_DB:
+            self.failures.append(f'level differs by {self.level:+.2f} dB (Ardour against ours)')
+
+        index, before, after, ours_move = self.pick_parameter(params, rms_db(ours))
+        if index is None:
+            self.failures.append(f'no continuous automatable parameter moves our level by {MOVE_WANTED_DB} dB')
+            return
+        label = params[index][5]
+        lower, upper = params[index][1:3]
+        _, saved = self.lua('set', str(index), repr(lower + after * (upper - lower)))
+        _, reloaded = self.lua('get')
+        self.check_state(saved, reloaded, index, lower + after * (upper - lower))
+        ardour_move = rms_db(self.export(os.path.join(self.dir, 'ardour_moved.wav'))) - rms_db(theirs)
+        self.move = f'{label} {before:.3f}->{after:.3f}: Ardour {ardour_move:+.2f} dB, ours {ours_move:+.2f} dB'
+        if abs(ardour_move - ours_move) > MOVE_LIMIT_DB:
+            self.failures.append(f'moving {label} changes Ardour\'s level by {ardour_move:+.2f} dB, '
+                                 f'ours by {ours_move:+.2f} dB')
+
+    def pick_parameter(self, params, ours_db):
+        """The continuous automatable parameter that moves our render most among the first tried
+        (names that suggest a level first); stops at the first that moves it 3 dB."""
+        labels = [p[5] for p in params.values()]
+        candidates = [i for i, p in params.items() if p[3] and p[4] and labels.count(p[5]) == 1
+                      and '=' not in p[5] and p[2] > p[1]]
+        hint = re.compile(r'out|volume|level|gain|mix|drive|input', re.I)
+        candidates.sort(key=lambda i: not hint.search(params[i][5]))
+        best, tried = (None, 0.0, 0.0, 0.0), []
+        for index in candidates[:MOVE_TRIES]:
+            value, lower, upper, _, _, label = params[index]
+            before = (value - lower) / (upper - lower)
+            after = round(before - MOVE_STEP if before >= 0.5 else before + MOVE_STEP, 6)
+            tried.append(os.path.join(self.dir, f'ours_moved_{index}.wav'))
+            change = rms_db(self.ours(tried[-1], [f'{label}={after}'])) - ours_db
+            if abs(change) > abs(best[3]):
+                best = (index, before, after, change)
+            if abs(change) >= 3.0:
+                break
+        if best[0] is not None:
+            os.replace(os.path.join(self.dir, f'ours_moved_{best[0]}.wav'), os.path.join(self.dir, 'ours_moved.wav'))
+        for path in tried:
+            if os.path.exists(path):
+                os.remove(path)
+        if best[0] is None or abs(best[3]) < MOVE_WANTED_DB:
+            return None, 0.0, 0.0, 0.0
+        return best
+
+    def check_state(self, saved, reloaded, index, requested):
+        """The moved parameter holds the value Ardour set, and the reloaded session every value saved."""
+        changed = []
+        if abs(saved[index][0] - requested) > STATE_LIMIT:
+            changed.append(f'{saved[index][5]} set to {requested:.6f} holds {saved[index][0]:.6f}')
+        if saved.keys() != reloaded.keys():
+            changed.append('the parameter list after reload')
+        for i in sorted(saved.keys() & reloaded.keys()):
+            if abs(saved[i][0] - reloaded[i][0]) > STATE_LIMIT:
+                changed.append(f'{saved[i][5]} {saved[i][0]:.6f} -> {reloaded[i][0]:.6f} after reload')
+        self.state = 'kept' if not changed else 'changed'
+        if changed:
+            self.failures.append('state not kept: ' + ', '.join(changed[:4])
+                                 + (f' and {len(changed) - 4} more' if len(changed) > 4 else ''))
+
+    def line(self):
+        """One line: the verdict and the measurements; why it fails is listed in the summary."""
+        level = '-' if self.level is None else f'{self.level:+.2f} dB'
+        null = '-' if self.null is None else f'{self.null:.0f} dB'
+        notes = self.notes + ([f'{self.reruns} export(s) run again'] if self.reruns else [])
+        return (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null:>7}  '
+                f'state {self.state:<7}  moved {self.move or "-"}  ({self.seconds:.0f} s'
+                + ''.join(f'; {n}' for n in notes) + ')')
+
+
+# ---- the run --------------------------------------------------------------------------------------
+
+def find_bundles(build):
+    """{bundle name: path} for every plug-in bundle built under the folder."""
+    bundles = {}
+    for root, dirs, _ in os.walk(build):
+        dirs.sort()
+        for d in [d for d in dirs if d.endswith('.vst3')]:
+            if os.path.basename(root) == 'VST3':
+                bundles.setdefault(d[:-5], os.path.join(root, d))
+        dirs[:] = [d for d in dirs if not d.endswith('.vst3')]
+    return bundles
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('build', help='the build folder (bundles and tools/host/orvane_host)')
+    parser.add_argument('names', nargs='*', help='only these bundles (bundle or product-folder names)')
+    parser.add_argument('-j', '--jobs', type=int, default=8, help='bundles checked at a time (8)')
+    parser.add_argument('--work', help='work folder (BUILD/dawcheck)')
+    args = parser.parse_intermixed_args(argv)
+
+    build = os.path.abspath(args.build)
+    host = os.path.join(build, 'tools', 'host', 'orvane_host')
+    for tool in (host, ARDOUR_LUA, ARDOUR_EXPORT, VST3_SCANNER):
+        if not os.access(tool, os.X_OK):
+            print(f'dawcheck: {tool} is missing', file=sys.stderr)
+            return 2
+    bundles = find_bundles(build)
+    if not bundles:
+        print(f'dawcheck: no VST3 bundles under {build}', file=sys.stderr)
+        return 2
+    key = lambda s: re.sub(r'[\s_-]+', '', s).lower()
+    by_key = {key(n): n for n in bundles}
+    names = list(dict.fromkeys(by_key.get(key(n), n) for n in args.names)) or sorted(bundles, key=str.lower)
+
+    work = os.path.abspath(args.work or os.path.join(build, 'dawcheck'))
+    os.makedirs(work, exist_ok=True)
+    signal = test_signal()
+    signal_wav, preroll_wav = os.path.join(work, 'signal.wav'), os.path.join(work, 'signal_after_silence.wav')
+    write_wav(signal_wav, signal)
+    write_wav(preroll_wav, np.vstack([np.zeros((PREROLL, 2)), signal]))
+
+    print(f'Checking {len(names)} bundles in Ardour 7 against orvane_host, {args.jobs} at a time '
+          f'(work folder {work})', flush=True)
+    started = time.monotonic()
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        jobs = [pool.submit(BundleCheck(n, bundles[n], host, work, signal_wav, preroll_wav).run)
+                for n in names if n in bundles]
+        for job in concurrent.futures.as_completed(jobs):
+            results.append(job.result())
+            print(results[-1].line(), flush=True)
+    failed = {r.name: r.failures for r in results if r.failures}
+    failed.update({n: ['no bundle of that name'] for n in names if n not in bundles})
+    reruns = sum(r.reruns for r in results)
+    print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s'
+          + (f'; {reruns} Ardour exports crashed or hung and were run again)' if reruns else ')'))
+    for name in sorted(failed, key=str.lower):
+        print(f'  FAIL {name}: ' + '; '.join(failed[name]))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
