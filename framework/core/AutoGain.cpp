@@ -1,5 +1,7 @@
 #include "framework/core/AutoGain.h"
 
+#include "framework/core/Parameters.h"
+
 namespace orvane
 {
 AutoGain::AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
@@ -41,7 +43,7 @@ float AutoGain::mirrored (const juce::AudioParameterFloat& source, const juce::A
                           float newValue) const noexcept
 {
     if (options.mirrorPlainValues)
-        return target.convertTo0to1 (target.getNormalisableRange().snapToLegalValue (-newValue));
+        return target.convertTo0to1 (Parameters::snapToStep (target, -newValue));
     return 1.0f - source.convertTo0to1 (newValue);
 }
 

@@ -21,19 +21,21 @@ juce::String cutAtPoint (const juce::String& text)
 {
     return text.upToFirstOccurrenceOf (".", false, false);
 }
-/** How far a mapped value may lie from a step and still be taken as that step: float rounding of
-    the mapping (a few units in the last place of the range's ends), so that a step set through
-    its normalised value (a preset, a default, the editor's drag) is used exactly, not a hair
-    beside it. None for a step too fine to tell from rounding. */
+
+/** How far a mapped value may lie from a step and still be taken as that step: a thousandth of
+    the step, or float rounding of the mapping (a few units in the last place of the range's ends)
+    where that is more, so that a step set through its normalised value (a preset, a default, the
+    editor's drag) is used exactly, not a hair beside it. None for a step too fine to tell from
+    rounding. */
 float roundingAroundSteps (const juce::NormalisableRange<float>& stepped)
 {
-    const auto rounding = 8.0f * std::numeric_limits<float>::epsilon()
-                        * std::max (std::abs (stepped.start), std::abs (stepped.end));
-    return stepped.interval > 0.0f && rounding < 1.0e-3f * stepped.interval ? rounding : 0.0f;
+    const auto ends = std::max (std::abs (stepped.start), std::abs (stepped.end));
+    const auto rounding = std::max (1.0e-3f * stepped.interval, 8.0f * std::numeric_limits<float>::epsilon() * ends);
+    return stepped.interval > 0.0f && rounding <= 0.05f * stepped.interval ? rounding : 0.0f;
 }
 
 /** The range with its own mapping but no snapping: a value is only held inside start..end, and
-    taken as a step only where it lies within float rounding of one. */
+    taken as a step only where it lies within roundingAroundSteps of one. */
 juce::NormalisableRange<float> withoutSnapping (const juce::NormalisableRange<float>& stepped)
 {
     const auto rounding = roundingAroundSteps (stepped);
@@ -73,20 +75,23 @@ template struct PlainValueAccess<&juce::AudioParameterFloat::value>;
 } // namespace
 
 //==============================================================================
-ContinuousAudioParameterFloat::ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName,
-                                                              juce::NormalisableRange<float> stepped, float defaultValue,
+ContinuousAudioParameterFloat::ContinuousAudioParameterFloat (const juce::ParameterID& parameterId,
+                                                              const juce::String& parameterName,
+                                                              juce::NormalisableRange<float> stepped,
+                                                              float defaultValue,
                                                               const juce::AudioParameterFloatAttributes& attributes)
     : juce::AudioParameterFloat (parameterId, parameterName, withoutSnapping (stepped), defaultValue, attributes),
-      steppedRange (std::move (stepped)),
-      stringFromValue (attributes.getStringFromValueFunction()),
+      steppedRange (std::move (stepped)), stringFromValue (attributes.getStringFromValueFunction()),
       valueFromString (attributes.getValueFromStringFunction())
 {
     held.store (juce::jlimit (0.0f, 1.0f, convertTo0to1 (get())));
 }
 
-ContinuousAudioParameterFloat::ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName,
-                                                              float minimum, float maximum, float defaultValue)
-    : ContinuousAudioParameterFloat (parameterId, parameterName, juce::NormalisableRange<float> (minimum, maximum, 0.01f), defaultValue)
+ContinuousAudioParameterFloat::ContinuousAudioParameterFloat (const juce::ParameterID& parameterId,
+                                                              const juce::String& parameterName, float minimum,
+                                                              float maximum, float defaultValue)
+    : ContinuousAudioParameterFloat (parameterId, parameterName,
+                                     juce::NormalisableRange<float> (minimum, maximum, 0.01f), defaultValue)
 {
 }
 
@@ -97,7 +102,7 @@ void ContinuousAudioParameterFloat::setValue (float newValue)
     newValue = juce::jlimit (0.0f, 1.0f, newValue);
     held.store (newValue, std::memory_order_relaxed);
     const auto plain = range.convertFrom0to1 (newValue);
-    (this->*plainValueMember (PlainValueTag {})).store (plain);
+    (this->*plainValueMember (PlainValueTag{})).store (plain);
     valueChanged (plain);
 }
 
@@ -114,8 +119,11 @@ juce::String ContinuousAudioParameterFloat::getText (float normalisedValue, int 
         if (std::abs (steppedRange.interval - std::floor (steppedRange.interval)) == 0.0f)
             decimals = 0;
         else
-            for (auto v = std::abs (juce::roundToInt (steppedRange.interval * 1.0e7f)); v % 10 == 0 && decimals > 0; v /= 10)
+        {
+            auto digits = std::abs (juce::roundToInt (steppedRange.interval * 1.0e7f));
+            for (; digits % 10 == 0 && decimals > 0; digits /= 10)
                 --decimals;
+        }
     }
     const juce::String text (plain, decimals);
     return maximumLength > 0 ? text.substring (0, maximumLength) : text;
@@ -125,6 +133,13 @@ float ContinuousAudioParameterFloat::getValueForText (const juce::String& text) 
 {
     const auto typed = valueFromString != nullptr ? valueFromString (text) : text.getFloatValue();
     return convertTo0to1 (snappedToStep (typed));
+}
+
+float snapToStep (const juce::RangedAudioParameter& parameter, float plainValue)
+{
+    if (const auto* continuous = dynamic_cast<const ContinuousAudioParameterFloat*> (&parameter))
+        return continuous->snappedToStep (plainValue);
+    return parameter.getNormalisableRange().snapToLegalValue (plainValue);
 }
 
 void stepSliderDrag (juce::Slider& slider, const juce::RangedAudioParameter* parameter)

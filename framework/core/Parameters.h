@@ -25,8 +25,8 @@ public:
                                    juce::NormalisableRange<float> steppedRange, float defaultValue,
                                    const juce::AudioParameterFloatAttributes& attributes = {});
     /** Over minimum..maximum in steps of 0.01, as juce::AudioParameterFloat's short form. */
-    ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName, float minimum,
-                                   float maximum, float defaultValue);
+    ContinuousAudioParameterFloat (const juce::ParameterID& parameterId, const juce::String& parameterName,
+                                   float minimum, float maximum, float defaultValue);
 
     /** Exactly the normalised value last set (the default's until then). Any thread. */
     float getValue() const override { return held.load (std::memory_order_relaxed); }
@@ -47,6 +47,11 @@ private:
     std::function<float (const juce::String&)> valueFromString;
     std::atomic<float> held { 0.0f };
 };
+
+/** A plain value at the parameter's nearest step (for any other parameter, its range's own
+    snapping): for a value the plug-in computes for itself and keeps to the step, such as an
+    automatic gain. Any thread, no allocation. */
+float snapToStep (const juce::RangedAudioParameter& parameter, float plainValue);
 
 /** Makes a slider attached to a continuous float (through a juce::SliderParameterAttachment or
     the tree's SliderAttachment, created before this call) step as the parameter's range steps

@@ -77,7 +77,8 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, Ra
                                                       juce::String (*text) (float, int))
 {
     return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
-        juce::ParameterID{id, 0}, id, range, defaultValue, juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
+        juce::ParameterID{id, 0}, id, range, defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
 }
 
 Range skewed (float start, float end, float step, float centre)

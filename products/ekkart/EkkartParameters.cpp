@@ -12,9 +12,9 @@ const orvane::Parameters::ParameterMaker make{0};
 std::unique_ptr<juce::AudioParameterFloat> amount (const juce::Identifier& id, float defaultValue,
                                                    juce::String (*text) (float, int))
 {
-    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (make.idOf (id), id.toString(),
-                                                        juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f),
-                                                        defaultValue, orvane::Parameters::textAttributes (text));
+    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        make.idOf (id), id.toString(), juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f), defaultValue,
+        orvane::Parameters::textAttributes (text));
 }
 } // namespace
 

@@ -118,8 +118,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (position (p.preDrive, 0, 0.5f, percentText));
     layout.add (position (p.postDrive, 0, 0.5f, percentText));
     layout.add (position (p.time, 0, 0.5f, timeText));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (juce::ParameterID{p.preDelay, 0}, p.preDelay,
-                                                             juce::NormalisableRange<float> (0.0f, 150.0f, 1.0f), 0.0f));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        juce::ParameterID{p.preDelay, 0}, p.preDelay, juce::NormalisableRange<float> (0.0f, 150.0f, 1.0f), 0.0f));
     layout.add (position (p.highPass, 0, 0.0f, highPassText));
     layout.add (position (p.lowPass, 0, 1.0f, lowPassText));
     layout.add (position (p.gate, 0, 0.5f, percentText));

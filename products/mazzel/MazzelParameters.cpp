@@ -74,8 +74,8 @@ std::unique_ptr<juce::AudioParameterFloat> plainFloat (const juce::String& id, c
                                                        const juce::NormalisableRange<float>& range, float defaultValue,
                                                        juce::String (*text) (float, int))
 {
-    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (juce::ParameterID{id, 0}, name, range, defaultValue,
-                                                        withText (text));
+    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (juce::ParameterID{id, 0}, name, range,
+                                                                                defaultValue, withText (text));
 }
 
 std::unique_ptr<orvane::Parameters::MetaAudioParameterFloat>

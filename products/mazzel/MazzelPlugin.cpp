@@ -3,6 +3,7 @@
 #include "MazzelBinaryData.h"
 #include "MazzelParameters.h"
 
+#include "framework/core/Parameters.h"
 #include "framework/core/SampleGuards.h"
 
 #include <algorithm>
@@ -202,7 +203,9 @@ void MazzelPlugin::applyAutoGain()
     if (!autoGain->get())
         return;
 
-    outGain->setValueNotifyingHost (outGain->convertTo0to1 (autoGainTarget()));
+    // The automatic gain lands on the output's 0.1 dB step (the parameter keeps any value a host sets).
+    const auto stepped = orvane::Parameters::snapToStep (*outGain, autoGainTarget());
+    outGain->setValueNotifyingHost (outGain->convertTo0to1 (stepped));
 }
 
 void MazzelPlugin::timerCallback()

@@ -31,7 +31,8 @@ void addFloat (juce::AudioProcessorValueTreeState::ParameterLayout& layout, cons
     auto attributes = juce::AudioParameterFloatAttributes();
     if (text != nullptr)
         attributes = orvane::Parameters::textAttributes (text);
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (idOf (id), id, range, defaultValue, attributes));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (idOf (id), id, range, defaultValue,
+                                                                                     attributes));
 }
 
 void addGain (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id)
@@ -104,7 +105,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     addSwitch (layout, ids.chorusOn, true);
     addFloat (layout, ids.chorusIntensity, unit, 0.0f, percentText);
     addSwitch (layout, ids.echoOn, true);
-    addFloat (layout, ids.echoMode, mode, 1.0f, nullptr);
+    // A mode held in a float: its whole-number steps are its values, so it snaps to them.
+    layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (ids.echoMode), ids.echoMode, mode, 1.0f));
     addSwitch (layout, ids.sonsOn, true);
     addFloat (layout, ids.delayMix, unit, 0.0f, percentText);
     addFloat (layout, ids.delayIntensity, intensityRange(), -0.6f, intensityPercentText);

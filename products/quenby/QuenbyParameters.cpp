@@ -15,9 +15,9 @@ const orvane::Parameters::ParameterMaker make{0};
 std::unique_ptr<juce::AudioParameterFloat> knob (const juce::Identifier& id, float step, float defaultValue,
                                                  juce::String (*text) (float, int))
 {
-    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (make.idOf (id), id.toString(),
-                                                        juce::NormalisableRange<float> (0.0f, 1.0f, step),
-                                                        defaultValue, orvane::Parameters::textAttributes (text));
+    return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        make.idOf (id), id.toString(), juce::NormalisableRange<float> (0.0f, 1.0f, step), defaultValue,
+        orvane::Parameters::textAttributes (text));
 }
 
 std::unique_ptr<juce::AudioParameterChoice> choice (const juce::Identifier& id, const juce::String& name,

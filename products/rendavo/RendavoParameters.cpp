@@ -50,19 +50,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::Bypass), ParameterIds::Bypass, false));
     layout.add (std::make_unique<orvane::Parameters::MetaAudioParameterBool> (id (ParameterIds::AutoGain),
                                                                               ParameterIds::AutoGain, false));
-    layout.add (
-        std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::InGain), ParameterIds::InGain, gainRange, 0.0f));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::OutGain), ParameterIds::OutGain,
-                                                             gainRange, 0.0f));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::CompressorMix),
-                                                             ParameterIds::CompressorMix, mixRange, 0.5f));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        id (ParameterIds::InGain), ParameterIds::InGain, gainRange, 0.0f));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        id (ParameterIds::OutGain), ParameterIds::OutGain, gainRange, 0.0f));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        id (ParameterIds::CompressorMix), ParameterIds::CompressorMix, mixRange, 0.5f));
     layout.add (std::make_unique<juce::AudioParameterInt> (
         id (ParameterIds::DecadeSelection), ParameterIds::DecadeSelection, 0, 3, 0,
         juce::AudioParameterIntAttributes().withStringFromValueFunction (DecadesTextConverter{})));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::NoiseAmount), ParameterIds::NoiseAmount,
-                                                             noiseRange, -48.0f));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ParameterIds::BlendAmount), ParameterIds::BlendAmount,
-                                                             mixRange, 1.0f));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        id (ParameterIds::NoiseAmount), ParameterIds::NoiseAmount, noiseRange, -48.0f));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        id (ParameterIds::BlendAmount), ParameterIds::BlendAmount, mixRange, 1.0f));
     return layout;
 }
 } // namespace rendavo

@@ -50,7 +50,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     const auto percent = juce::AudioParameterFloatAttributes().withStringFromValueFunction (percentText);
     const auto decibels = juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelText);
     const auto knob = [&] (const juce::String& id, const juce::String& name)
-    { return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (make.idOf (id), name, unitRange, 0.5f, percent); };
+    {
+        return std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (make.idOf (id), name, unitRange,
+                                                                                    0.5f, percent);
+    };
     const auto bandSwitch = [&] (const juce::String& id, const juce::String& name, bool on)
     { return std::make_unique<juce::AudioParameterBool> (make.idOf (id), name, on); };
 
@@ -73,7 +76,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     layout.add (bandSwitch (ids.midDriveOn, "Mid Drive On", false));
     layout.add (bandSwitch (ids.highDriveOn, "High Drive On", false));
     layout.add (knob (ids.MidSide, "MS Blend"));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (make.idOf (ids.OutGain), "Out", outputRange, 0.0f, decibels));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (make.idOf (ids.OutGain), "Out",
+                                                                                     outputRange, 0.0f, decibels));
     return layout;
 }
 

@@ -117,10 +117,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         id (ids.ratio), name (ids.ratio), unit, 0.5f, withText ([] (float v, int n) { return plainText (v, 2, n); })));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ids.speed), name (ids.speed), unit, 0.5f, withText ([] (float v, int n) { return plainText (v, 2, n); })));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ids.blendAmount), name (ids.blendAmount), unit, 0.5f,
-                                                             withText (percentText)));
-    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (id (ids.width), name (ids.width), unit, 0.5f,
-                                                             withText (percentText)));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        id (ids.blendAmount), name (ids.blendAmount), unit, 0.5f, withText (percentText)));
+    layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
+        id (ids.width), name (ids.width), unit, 0.5f, withText (percentText)));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ids.grValue), name (ids.grValue), juce::NormalisableRange<float> (-60.0f, 0.0f, 0.1f), 0.0f,
         withText ([] (float v, int n) { return plainText (v, 1, n); })

@@ -23,14 +23,16 @@ void expectFindsEveryFile (const char* const* originalFilenames, int count, cons
 }
 
 /** The host parameters a host moves freely: floats that are not discrete and not meters. */
-std::vector<juce::RangedAudioParameter*> continuousParameters (juce::AudioProcessor& processor)
+std::vector<juce::RangedAudioParameter*> continuousParameters (juce::AudioProcessor& processor,
+                                                               const juce::StringArray& modeIds)
 {
     std::vector<juce::RangedAudioParameter*> found;
     for (auto* parameter : processor.getParameters())
     {
         auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (parameter);
         const auto isMeter = (static_cast<int> (parameter->getCategory()) >> 16) == 2;
-        if (continuous != nullptr && !continuous->isDiscrete() && !continuous->isBoolean() && !isMeter)
+        if (continuous != nullptr && !continuous->isDiscrete() && !continuous->isBoolean() && !isMeter
+            && !modeIds.contains (continuous->paramID))
             found.push_back (continuous);
     }
     return found;
@@ -74,10 +76,10 @@ void expectEveryInstanceFindsItsResources (const ProcessorFactory& create, const
     EXPECT_EQ (BinaryDataWrapper::getInstance()->size(), entries) << "with a fourth instance";
 }
 
-void expectTheHostsValuesAreKept (const ProcessorFactory& create)
+void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::StringArray& modeIds)
 {
     auto source = create();
-    const auto parameters = continuousParameters (*source);
+    const auto parameters = continuousParameters (*source, modeIds);
     ASSERT_FALSE (parameters.empty());
 
     // Values a host's automation or a drawn curve gives: off every step grid, one per parameter.
@@ -108,7 +110,7 @@ void expectTheHostsValuesAreKept (const ProcessorFactory& create)
     source->getStateInformation (state);
     auto restored = create();
     restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    const auto restoredParameters = continuousParameters (*restored);
+    const auto restoredParameters = continuousParameters (*restored, modeIds);
     ASSERT_EQ (restoredParameters.size(), parameters.size());
     for (size_t i = 0; i < parameters.size(); ++i)
         EXPECT_NEAR (restoredParameters[i]->getValue(), kept[i], 1.0e-6f)

@@ -67,6 +67,15 @@ TEST (ResourceIndex, RegistersABinaryDataNamespaceInItsOrder)
     EXPECT_EQ (entries[(size_t) before].originalFileName, "NamespaceA.bin");
     EXPECT_EQ (entries[(size_t) before + 1].resourceName, "B_bin");
     EXPECT_EQ (index->find ("NamespaceB.bin").size, 3);
+
+    // Every instance of a product registers its namespace: the index takes it once.
+    index->addBinaryData (names, files, 2, &Lookup::get);
+    EXPECT_EQ (index->size(), before + 2);
+    static const char* const otherNames[] = { "B_bin" };
+    static const char* const otherFiles[] = { "NamespaceC.bin" };
+    index->addBinaryData (otherNames, otherFiles, 1, &Lookup::get);
+    EXPECT_EQ (index->size(), before + 3) << "another namespace with the same lookup is another list";
+    EXPECT_EQ (index->find ("NamespaceC.bin").size, 3);
 }
 
 TEST (ResourceIndex, ImagesAreLookedUpWithPngAppended)

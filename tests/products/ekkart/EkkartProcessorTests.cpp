@@ -75,8 +75,9 @@ TEST (EkkartParameters, HostSeesEightPlainParametersInLayoutOrderWithTheirTexts)
                                    {"On", 1.0f, "On"}});
 
     ekkart.set ("Filter", 0.555f);
-    EXPECT_NEAR (ekkart.parameter ("Filter").convertFrom0to1 (ekkart.value ("Filter")), 0.56f, 1.0e-6f)
-        << "values snap to hundredths";
+    EXPECT_EQ (ekkart.value ("Filter"), 0.555f) << "a value between the hundredths is kept as the host set it";
+    EXPECT_EQ (ekkart.parameter ("Filter").getText (0.555f, 1024), ekkart.parameter ("Filter").getText (0.56f, 1024))
+        << "its text shows the nearest hundredth";
 }
 
 TEST (EkkartPlugin, ConstructionBuildsTheFourEffectChainBindsItsListsAndEndsInTheDefaultPreset)

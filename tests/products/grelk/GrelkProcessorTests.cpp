@@ -91,7 +91,9 @@ TEST (GrelkParameters, EighteenParametersInHostOrderWithTheirDefaultsStepsAndVer
         EXPECT_FLOAT_EQ (parameter->getNormalisableRange().interval, row.step) << row.id;
     }
 
-    EXPECT_EQ (grelk.parameter ("PreDelay").convertFrom0to1 (grelk.parameter ("PreDelay").convertTo0to1 (10.4f)), 10.0f);
+    const auto& preDelay = grelk.parameter ("PreDelay");
+    EXPECT_FLOAT_EQ (preDelay.convertFrom0to1 (preDelay.convertTo0to1 (10.4f)), 10.4f) << "kept between the steps";
+    EXPECT_EQ (preDelay.getText (preDelay.convertTo0to1 (10.4f), 0), "10") << "the text shows the step";
     EXPECT_FLOAT_EQ (grelk.parameter ("OutGain").convertFrom0to1 (0.0f), -18.0f);
     EXPECT_FLOAT_EQ (grelk.parameter ("OutGain").convertFrom0to1 (1.0f), 18.0f);
 }

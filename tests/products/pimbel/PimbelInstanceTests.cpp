@@ -16,5 +16,5 @@ TEST (PimbelInstances, EveryInstanceFindsItsResourcesAndTheIndexKeepsItsSize)
 
 TEST (PimbelInstances, ContinuousParametersKeepTheValuesTheHostSets)
 {
-    orvane::test::expectTheHostsValuesAreKept (orvane::test::factoryOf<Processor>());
+    orvane::test::expectTheHostsValuesAreKept (orvane::test::factoryOf<Processor>(), {"EchoMode"});
 }
