@@ -233,29 +233,30 @@ TEST (BreloPlugin, TheEmbeddedResponsesLoadAndTheCabinetShapesTheSound)
 
 TEST (BreloPlugin, TheReverbRunsAtZeroSoRaisingItBringsInTheTailOfWhatWasJustPlayed)
 {
-    // Noise for half a second with "Reverb" at 0 (long past any rest), then "Reverb" goes up as
-    // the noise stops: half a second to a second later the cabinet (0.48 s) is over and only the
-    // reverb (4.3 s) can still ring with what was played.
-    const auto tailAfterRaising = [] (float reverbAfter)
+    // Noise for half a second with "Reverb" at `during` (at 0 long past any rest), then "Reverb"
+    // at `after` as the noise stops: half a second to a second later the cabinet (0.48 s) is over
+    // and only the reverb (4.3 s) can still ring with what was played.
+    const auto tailOf = [] (float during, float after)
     {
         Instance brelo;
         brelo.prepare();
         EXPECT_TRUE (brelo::test::waitForImpulseResponses (brelo));
-        EXPECT_FLOAT_EQ (brelo.value ("Reverb"), 0.0f) << "Default";
+        brelo.set ("Reverb", during);
         brelo.runSilence (0.5);
 
         auto burst = signals::make (2, static_cast<int> (0.5 * rate));
         signals::noise (burst, 3, 0.5f);
         brelo.run (burst);
-        brelo.set ("Reverb", reverbAfter);
-        auto after = signals::make (2, static_cast<int> (rate));
-        brelo.run (after);
-        EXPECT_TRUE (signals::allFinite (after));
-        return static_cast<float> (rmsOver (after, static_cast<int> (0.5 * rate), after.getNumSamples()));
+        brelo.set ("Reverb", after);
+        auto rest = signals::make (2, static_cast<int> (rate));
+        brelo.run (rest);
+        EXPECT_TRUE (signals::allFinite (rest));
+        return static_cast<float> (rmsOver (rest, static_cast<int> (0.5 * rate), rest.getNumSamples()));
     };
-    const auto dry = tailAfterRaising (0.0f), raised = tailAfterRaising (1.0f);
-    EXPECT_GT (raised, 1.0e-3f) << "the reverb held the noise while at 0";
+    const auto dry = tailOf (0.0f, 0.0f), raised = tailOf (0.0f, 1.0f), up = tailOf (1.0f, 1.0f);
     EXPECT_GT (raised, 100.0f * dry + 1.0e-6f) << "dry " << dry << " raised " << raised;
+    // The same tail as a reverb that was up all along: it held the noise while at 0.
+    EXPECT_NEAR (20.0f * std::log10 (raised / up), 0.0f, 1.0f) << "raised " << raised << " up all along " << up;
 }
 
 TEST (BreloPlugin, TheMicrophoneSwitchMovesCondenserAndDynamicAfterAudioRuns)
