@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,7 +63,9 @@ inline double windowDb (const juce::AudioBuffer<float>& buffer, int from, int le
     to change the output by at least the row's change, and a row with a tail to leave the output,
     in the window that ends its tail's length after the burst starts, above -60 dB against the
     output's level during the burst. `ready`, when given,
-    is waited for after preparing (a background load, such as a decoded impulse response). */
+    is waited for after preparing (a background load, such as a decoded impulse response), with
+    silence running; then 0.3 s more silence lets the switches' fades end. The instance type needs
+    only set, prepare, run, rate and block. */
 template <typename Instance>
 void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
                                    const std::function<bool (Instance&)>& ready = {})
@@ -82,11 +86,20 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
                 for (const auto& [id, value] : row.on)
                     instance.set (id, value);
             instance.prepare();
-            if (ready)
-                EXPECT_TRUE (instance.runSilenceUntil ([&instance, &ready] { return ready (instance); }))
-                    << row.section << ": ready";
-            else
-                instance.runSilence (0.3);
+            const auto runSilence = [&instance, rate] (double seconds)
+            {
+                auto silence = signals::make (2, static_cast<int> (seconds * rate));
+                instance.run (silence);
+            };
+            auto isReady = !ready;
+            for (int i = 0; i < 500 && !isReady; ++i)
+            {
+                runSilence (0.01);
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                isReady = ready (instance);
+            }
+            EXPECT_TRUE (isReady) << row.section << ": ready";
+            runSilence (0.3); // past the switches' fades
 
             auto buffer = signals::make (2, length);
             juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, burst);
