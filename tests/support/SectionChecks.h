@@ -29,8 +29,8 @@ struct SectionRow
         and off, against the RMS of the render with it off. */
     float changeDb = -20.0f;
     /** For a reverb or an echo: how long after the burst starts its output stays above -60 dB
-        against its level during the burst (the response's or the echoes' length); 0 for a
-        section with no tail. */
+        against its loudest window (the response's or the echoes' length); 0 for a section with
+        no tail. */
     double tailSeconds = 0.0;
     /** The burst's peak level: below 0.5 for a section that acts on quiet signals (a gate). */
     float burstLevel = 0.5f;
@@ -62,7 +62,7 @@ inline double windowDb (const juce::AudioBuffer<float>& buffer, int from, int le
     prepared instance with the section off and through another with it on, and expects the section
     to change the output by at least the row's change, and a row with a tail to leave the output,
     in the window that ends its tail's length after the burst starts, above -60 dB against the
-    output's level during the burst. `ready`, when given,
+    loudest window of that output (an RT60 at least the tail's length). `ready`, when given,
     is waited for after preparing (a background load, such as a decoded impulse response), with
     silence running; then 0.3 s more silence lets the switches' fades end. The instance type needs
     only set, prepare, run, rate and block. */
@@ -109,6 +109,10 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
         };
 
         const auto off = render (false), on = render (true);
+        // The loudest window of the section's output: the burst, or an echo's first repeat.
+        auto loudestDb = -200.0;
+        for (int from = 0; from + window <= length; from += window)
+            loudestDb = std::max (loudestDb, windowDb (on, from, window));
         ASSERT_TRUE (signals::allFinite (off) && signals::allFinite (on)) << row.section;
 
         double difference = 0.0, reference = 0.0;
@@ -120,13 +124,13 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
                 reference += static_cast<double> (off.getSample (ch, i)) * off.getSample (ch, i);
             }
         const auto changeDb = 10.0 * std::log10 ((difference + 1.0e-30) / (reference + 1.0e-30));
-        if (std::getenv ("SECTION_DEBUG")) std::cout << "DBG " << row.section << " change " << changeDb << " tail " << (row.tailSeconds > 0 ? windowDb (on, static_cast<int> (row.tailSeconds * rate) - window, window) - windowDb (on, 0, burst) : 0.0) << std::endl;
+        if (std::getenv ("SECTION_DEBUG")) std::cout << "DBG " << row.section << " change " << changeDb << " tail " << (row.tailSeconds > 0 ? windowDb (on, static_cast<int> (row.tailSeconds * rate) - window, window) - loudestDb : 0.0) << std::endl;
         EXPECT_GE (changeDb, row.changeDb) << row.section << " changes the output by " << changeDb << " dB";
 
         if (row.tailSeconds > 0.0)
         {
             const auto end = static_cast<int> (row.tailSeconds * rate);
-            const auto level = windowDb (on, end - window, window) - windowDb (on, 0, burst);
+            const auto level = windowDb (on, end - window, window) - loudestDb;
             EXPECT_GT (level, -60.0) << row.section << ": " << level << " dB " << row.tailSeconds
                                      << " s after the burst starts (" << windowDb (off, end - window, window)
                                      << " dBFS with it off)";
