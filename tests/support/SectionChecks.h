@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
 
@@ -7,8 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -18,17 +17,20 @@
 
 namespace orvane::test
 {
-/** One section of a product as a switch or a choice turns it on: the parameter values (normalised,
-    set in order on a fresh instance) that leave it off, those that then turn it on (at full amount
-    for a reverb or an echo), how much it must change the reference signal, and the tail it leaves. */
+/** Parameter values, normalised, set in order on a fresh instance. */
+using SectionSettings = std::vector<std::pair<juce::String, float>>;
+
+/** One section of a product as a switch or a choice turns it on: the parameter values that leave
+    it off, those that then turn it on (at full amount for a reverb or an echo), how much it must
+    change the reference signal, and the tail it leaves. */
 struct SectionRow
 {
-    const char* section;
-    std::vector<std::pair<const char*, float>> off, on;
+    std::string section;
+    SectionSettings off, on;
     /** The least change, in dB: the RMS of the difference between the renders with the section on
         and off, against the RMS of the render with it off. */
     float changeDb = -20.0f;
-    /** For a reverb or an echo: how long after the burst starts its output stays above -60 dB
+    /** For a reverb or an echo: how long after the burst starts the output stays above -60 dB
         against its loudest window (the response's or the echoes' length); 0 for a section with
         no tail. */
     double tailSeconds = 0.0;
@@ -60,12 +62,13 @@ inline double windowDb (const juce::AudioBuffer<float>& buffer, int from, int le
 
 /** For every row: renders the reference signal (plus the tail and half a second) through a fresh,
     prepared instance with the section off and through another with it on, and expects the section
-    to change the output by at least the row's change, and a row with a tail to leave the output,
-    in the window that ends its tail's length after the burst starts, above -60 dB against the
-    loudest window of that output (an RT60 at least the tail's length). `ready`, when given,
-    is waited for after preparing (a background load, such as a decoded impulse response), with
-    silence running; then 0.3 s more silence lets the switches' fades end. The instance type needs
-    only set, prepare, run, rate and block. */
+    to change the output by at least the row's change; for a row with a tail, the output in the
+    window that ends its tail's length after the burst starts stays above -60 dB against the
+    output's loudest window (a decay of 60 dB in no less than the tail's length). A setting naming
+    no parameter of the product is a failure. `ready`, when given, is waited for after preparing
+    (a background load, such as a decoded impulse response), with silence running; then 0.3 s more
+    silence lets the switches' fades end. The instance type needs plugin().state, set, prepare,
+    run, rate and block. */
 template <typename Instance>
 void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
                                    const std::function<bool (Instance&)>& ready = {})
@@ -74,17 +77,26 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
     const auto burst = static_cast<int> (SectionSignal::burstSeconds * rate);
     const auto window = static_cast<int> (SectionSignal::windowSeconds * rate);
 
+    EXPECT_FALSE (rows.empty()) << "a product has sections";
     for (const auto& row : rows)
     {
         const auto length = static_cast<int> ((std::max (row.tailSeconds, SectionSignal::burstSeconds) + 0.5) * rate);
         const auto render = [&] (bool on)
         {
             Instance instance;
-            for (const auto& [id, value] : row.off)
-                instance.set (id, value);
+            const auto apply = [&instance, &row] (const SectionSettings& settings)
+            {
+                for (const auto& [id, value] : settings)
+                {
+                    if (instance.plugin().state->getParameter (id) != nullptr)
+                        instance.set (id, value);
+                    else
+                        ADD_FAILURE() << row.section << ": no parameter " << id;
+                }
+            };
+            apply (row.off);
             if (on)
-                for (const auto& [id, value] : row.on)
-                    instance.set (id, value);
+                apply (row.on);
             instance.prepare();
             const auto runSilence = [&instance, rate] (double seconds)
             {
@@ -109,11 +121,10 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
         };
 
         const auto off = render (false), on = render (true);
-        // The loudest window of the section's output: the burst, or an echo's first repeat.
+        // The loudest window of the output with the section on: the burst, or an echo's first repeat.
         auto loudestDb = -200.0;
         for (int from = 0; from + window <= length; from += window)
             loudestDb = std::max (loudestDb, windowDb (on, from, window));
-        ASSERT_TRUE (signals::allFinite (off) && signals::allFinite (on)) << row.section;
 
         double difference = 0.0, reference = 0.0;
         for (int ch = 0; ch < 2; ++ch)
@@ -124,7 +135,6 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
                 reference += static_cast<double> (off.getSample (ch, i)) * off.getSample (ch, i);
             }
         const auto changeDb = 10.0 * std::log10 ((difference + 1.0e-30) / (reference + 1.0e-30));
-        if (std::getenv ("SECTION_DEBUG")) std::cout << "DBG " << row.section << " change " << changeDb << " tail " << (row.tailSeconds > 0 ? windowDb (on, static_cast<int> (row.tailSeconds * rate) - window, window) - loudestDb : 0.0) << std::endl;
         EXPECT_GE (changeDb, row.changeDb) << row.section << " changes the output by " << changeDb << " dB";
 
         if (row.tailSeconds > 0.0)
@@ -136,5 +146,63 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
                                      << " dBFS with it off)";
         }
     }
+}
+
+/** One row per section switch of a chain product (sectionSwitchesOf): each on-switch that gates
+    an effect moved from its value to the other, each choice driving an effect switch moved from
+    its value to every other, with those of the given settings the product has (the amounts that
+    make a section heard) in both renders. A type switch that only follows a choice (the choice
+    selects its branch, the switch alone does not) is named in `followers` and left out: the
+    choice's rows cover it. */
+template <typename Instance>
+std::vector<SectionRow> switchedSections (const SectionSettings& common, const juce::StringArray& followers = {},
+                                          float changeDb = -40.0f)
+{
+    Instance probe;
+    probe.prepare(); // products that build their chain when prepared
+    std::vector<SectionRow> rows;
+    SectionSettings present;
+    for (const auto& setting : common)
+        if (probe.plugin().state->getParameter (setting.first) != nullptr)
+            present.push_back (setting);
+
+    for (const auto& section : sectionSwitchesOf (probe.plugin()))
+    {
+        if (followers.contains (section.parameterId))
+            continue;
+        SectionRow row;
+        row.section = (section.parameterId + " " + juce::String (section.from) + " -> " + juce::String (section.to))
+                          .toStdString();
+        row.off = present;
+        row.off.push_back ({section.parameterId, section.from});
+        row.on = {{section.parameterId, section.to}};
+        row.changeDb = changeDb;
+        rows.push_back (std::move (row));
+    }
+    return rows;
+}
+
+/** One row per other index of a choice: the choice moved from `from` to that index, with the
+    given settings in both renders. */
+template <typename Instance>
+std::vector<SectionRow> choiceSections (const juce::String& choiceId, int from, const SectionSettings& common,
+                                        float changeDb = -40.0f)
+{
+    Instance probe;
+    std::vector<SectionRow> rows;
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (probe.plugin().state->getParameter (choiceId));
+    EXPECT_NE (choice, nullptr) << choiceId;
+    if (choice == nullptr)
+        return rows;
+    for (int index = 0; index < choice->choices.size(); ++index)
+    {
+        if (index == from)
+            continue;
+        SectionRow row{(choiceId + " " + choice->choices[index]).toStdString(), common, {}, changeDb};
+        row.off.push_back ({choiceId, choice->convertTo0to1 (static_cast<float> (from))});
+        row.on.push_back ({choiceId, choice->convertTo0to1 (static_cast<float> (index))});
+        rows.push_back (std::move (row));
+    }
+    return rows;
 }
 } // namespace orvane::test

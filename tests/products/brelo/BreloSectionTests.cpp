@@ -16,5 +16,8 @@ TEST (BreloSections, EverySectionChangesTheSoundAndTheReverbLeavesItsResponsesTa
         {"Bright", {{"Blend", 1.0f}, {"Bright", 0.0f}}, {{"Bright", 1.0f}}},
         {"Dynamic microphone", {{"Blend", 1.0f}, {"Microphone", 0.0f}}, {{"Microphone", 1.0f}}},
         {"Reverb", {{"Blend", 1.0f}, {"Reverb", 0.0f}}, {{"Reverb", 1.0f}}, -20.0f, 0.9 * 4.298}};
-    expectSectionsChangeTheSound<Instance> (rows, [] (Instance& brelo) { return convolutionsHoldTheirResponses (brelo, {8, 9, 10}); });
+    expectSectionsChangeTheSound<Instance> (rows,
+                                            [] (Instance& brelo) {
+                                                return convolutionsHoldTheirResponses (brelo, {8, 9, 10});
+                                            });
 }

@@ -16,7 +16,13 @@ TEST (RendavoSections, EveryDecadeChangesTheSound)
     const auto fifties = decade.convertTo0to1 (0.0f);
     const auto noiseOff = probe.parameter ("NoiseAmount").convertTo0to1 (-96.0f);
     for (const auto* name : {"60s", "70s", "80s"})
-        rows.push_back ({name, {{"BlendAmount", 1.0f}, {"NoiseAmount", noiseOff}, {"DecadeSelection", fifties}},
+        rows.push_back ({name,
+                         {{"BlendAmount", 1.0f}, {"NoiseAmount", noiseOff}, {"DecadeSelection", fifties}},
                          {{"DecadeSelection", decade.convertTo0to1 (static_cast<float> (rows.size() + 1))}}});
-    expectSectionsChangeTheSound<Instance> (rows, [] (Instance& rendavo) { rendavo.settle(); return true; });
+    expectSectionsChangeTheSound<Instance> (rows,
+                                            [] (Instance& rendavo)
+                                            {
+                                                rendavo.settle();
+                                                return true;
+                                            });
 }

@@ -26,8 +26,8 @@ TEST (ZintorSections, EverySectionChangesTheSoundAndTheHallAndSpringLeaveTheirTa
     const std::pair<const char*, float> full[] = {{"Comp", 1.0f}, {"Gate", 1.0f}, {"FX", 1.0f}};
     const auto offWith = [&full] (std::initializer_list<std::pair<const char*, float>> values)
     {
-        std::vector<std::pair<const char*, float>> settings (std::begin (full), std::end (full));
-        settings.insert (settings.end(), values);
+        SectionSettings settings (std::begin (full), std::end (full));
+        settings.insert (settings.end(), values.begin(), values.end());
         return settings;
     };
     // The hall's reverb time is 2.11 s after 27 ms of pre-delay; the spring's response lasts 3 s.
@@ -39,12 +39,22 @@ TEST (ZintorSections, EverySectionChangesTheSoundAndTheHallAndSpringLeaveTheirTa
         {"Comp Fair", offWith ({{"CompOn", 0.0f}}), {{"CompType", choice ("CompType", 0)}, {"CompOn", 1.0f}}},
         {"Comp 2A", offWith ({{"CompOn", 0.0f}}), {{"CompType", choice ("CompType", 1)}, {"CompOn", 1.0f}}},
         {"Comp 76", offWith ({{"CompOn", 0.0f}}), {{"CompType", choice ("CompType", 2)}, {"CompOn", 1.0f}}},
-        {"Soft Gate", offWith ({{"GateOn", 0.0f}}), {{"GateType", choice ("GateType", 0)}, {"GateOn", 1.0f}}, -20.0f, 0.0, 0.005f},
-        {"Hard Gate", offWith ({{"GateOn", 0.0f}}), {{"GateType", choice ("GateType", 1)}, {"GateOn", 1.0f}}, -20.0f, 0.0, 0.02f},
+        {"Soft Gate",
+         offWith ({{"GateOn", 0.0f}}),
+         {{"GateType", choice ("GateType", 0)}, {"GateOn", 1.0f}},
+         -20.0f,
+         0.0,
+         0.005f},
+        {"Hard Gate",
+         offWith ({{"GateOn", 0.0f}}),
+         {{"GateType", choice ("GateType", 1)}, {"GateOn", 1.0f}},
+         -20.0f,
+         0.0,
+         0.02f},
         {"Hall", offWith ({{"FxOn", 0.0f}}), {{"FxType", choice ("FxType", 0)}, {"FxOn", 1.0f}}, -20.0f, 2.13},
         {"Spring", offWith ({{"FxOn", 0.0f}}), {{"FxType", choice ("FxType", 1)}, {"FxOn", 1.0f}}, -20.0f, 3.0}};
     // The spring convolution, where it runs, holds its response before the burst.
-    expectSectionsChangeTheSound<Instance> (rows, [] (Instance& zintor)
-                                            { return !zintor.isOn ("Spring") || !zintor.isOn ("FxOn")
-                                                     || convolutionsHoldTheirResponses (zintor, {24}); });
+    expectSectionsChangeTheSound<Instance> (
+        rows, [] (Instance& zintor)
+        { return !zintor.isOn ("Spring") || !zintor.isOn ("FxOn") || convolutionsHoldTheirResponses (zintor, {24}); });
 }
