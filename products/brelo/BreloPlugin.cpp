@@ -6,11 +6,13 @@
 namespace brelo
 {
 OrvanePlugin::OrvanePlugin (juce::AudioProcessor& owner)
+    // The reverb runs every block, "Reverb" at 0 included, so raising it brings in the tail of
+    // what was just played: no resting reverb.
     : AmplifierPlugin (owner, {condenserCabinet,
                                dynamicCabinet,
                                {condenserCabinet, dynamicCabinet, reverb},
-                               reverb,
-                               parameterIds().reverb.toString(),
+                               -1,
+                               {},
                                parameterIds().microphone.toString()})
 {
     runConstructionProtocol ({BreloBinaryData::namedResourceList, BreloBinaryData::originalFilenames,
@@ -42,7 +44,6 @@ void OrvanePlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     processMicrophoneSwitch (buffer);
 
-    updateReverbProcessing (buffer.getNumSamples());
     for (const auto index : {reverb, tremolo, reverbMakeUp, outputGain})
         processEffect (index, buffer);
 

@@ -15,7 +15,8 @@ namespace brelo
     "Treble", "Mid", "Bass", "Speed", "Intensity". The one effect switch, driven by "Microphone",
     cross-fades between the cabinet branches {8} and {9} and keeps "Condenser" and "Dynamic" in step.
     The three convolutions take their impulse responses from the embedded resources; the reverb
-    convolves only while "Reverb" is up (at 0 its mix is 0).
+    convolves every block, also while "Reverb" is at 0 (its mix is then 0), so that raising it
+    brings in the tail of what was just played.
 
     The latency is 0 without "Oversampling", otherwise twice the oversampler's latency (both drive
     stages oversample). */

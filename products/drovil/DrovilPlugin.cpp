@@ -39,6 +39,7 @@ void OrvanePlugin::connectParameters()
 {
     const auto& ids = parameterIds();
     saturationParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.saturationOn.toString()));
+    glueParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.glue.toString()));
     styleParameter = dynamic_cast<juce::AudioParameterChoice*> (state->getParameter (ids.drovilType.toString()));
     midSideParameter = dynamic_cast<juce::AudioParameterBool*> (state->getParameter (ids.midSideOn.toString()));
     grValueParameter = dynamic_cast<juce::AudioParameterFloat*> (state->getParameter (ids.grValue.toString()));
@@ -104,11 +105,13 @@ void OrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
         midSideParameter->setValueNotifyingHost (0.0f);
 }
 
-int OrvanePlugin::latencyFor (int oversampledStageLatency, bool oversampling, int style, bool saturation) noexcept
+int OrvanePlugin::latencyFor (int oversampledStageLatency, bool oversampling, int style, bool glueOn, bool saturation) noexcept
 {
     if (!oversampling)
         return 0;
-    const auto drive = style == glueStyle ? 2 * oversampledStageLatency : oversampledStageLatency;
+    // The Glue stage runs only with its own switch on: a style without its stage adds nothing.
+    const auto glueRuns = style == glueStyle && glueOn;
+    const auto drive = glueRuns ? 2 * oversampledStageLatency : oversampledStageLatency;
     return drive + (saturation ? 2 * oversampledStageLatency : 0);
 }
 
@@ -116,8 +119,9 @@ int OrvanePlugin::computeLatencySamples()
 {
     const auto oversampling = oversamplingParameter != nullptr && oversamplingParameter->get();
     const auto style = styleParameter != nullptr ? styleParameter->getIndex() : gravityStyle;
+    const auto glueOn = glueParameter != nullptr && glueParameter->get();
     const auto saturation = saturationParameter != nullptr && saturationParameter->get();
-    const auto latency = latencyFor (oversamplingLatency, oversampling, style, saturation);
+    const auto latency = latencyFor (oversamplingLatency, oversampling, style, glueOn, saturation);
 
     if (chain != nullptr)
         if (auto* encoder = dynamic_cast<orvane::MidSideEncoderBase*> (chain->getEffect (midSideEncoder)))

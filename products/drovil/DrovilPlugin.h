@@ -27,8 +27,9 @@ namespace drovil
     reverse.
 
     With "Oversampling" on the latency is L (one oversampled stage) per oversampled drive stage in
-    series: effect 2 always, effect 3 with style Glue, effects 6 and 7 with "SaturationOn"; off, it
-    is 0. The mid/side encoder delays the part it withholds by the same amount.
+    series: effect 2 always, effect 3 with style Glue while "Glue" is on (only then does it run),
+    effects 6 and 7 with "SaturationOn"; off, it is 0. The mid/side encoder delays the part it
+    withholds by the same amount.
 
     After the compressor, its per-channel gain becomes the gain-reduction read-out (grLeftDb,
     grRightDb), the host meter "GrValue" (1 - the average gain) and a trace in grScope; the
@@ -85,7 +86,7 @@ public:
     float compressorGainDb (int channel) const noexcept;
 
     /** The latency rule for given settings (L = one oversampled stage's latency). */
-    static int latencyFor (int oversampledStageLatency, bool oversampling, int style, bool saturation) noexcept;
+    static int latencyFor (int oversampledStageLatency, bool oversampling, int style, bool glueOn, bool saturation) noexcept;
 
     /** The gain reduction per channel in dB (0 or less), after every block; the third value stays
         0 (the meter takes three values). Read by the editor. */
@@ -99,6 +100,7 @@ public:
     juce::AudioParameterFloat* grValueParameter = nullptr;
     juce::AudioParameterChoice* styleParameter = nullptr;
     juce::AudioParameterBool* saturationParameter = nullptr;
+    juce::AudioParameterBool* glueParameter = nullptr;
     juce::AudioParameterBool* midSideParameter = nullptr;
     int channelCount = 0;
 

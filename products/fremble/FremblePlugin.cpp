@@ -30,6 +30,8 @@ ReverbCore::ReverbCore (juce::AudioProcessor& owner) : CommonOrvanePlugin (owner
 {
     const auto& ids = parameterIds();
     chainOptions.timerPeriodMs = 50;
+    // The Analoger's drift steps once per period of its blocks (speed 81: every 19 blocks).
+    chainOptions.driftClock = orvane::DriftClock::analogerPeriod;
     autoGainSetup.inputId = ids.inGain.toString();
     autoGainSetup.outputId = ids.outGain.toString();
     autoGainSetup.switchId = ids.autoGain.toString();

@@ -3,6 +3,8 @@
 #include "ZintorBinaryData.h"
 #include "ZintorParameters.h"
 
+#include "framework/effects/convolution/MorphConvolution.h"
+#include "framework/effects/reverb/MorphDevadara.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/identifiers/ChainIds.h"
 
@@ -66,6 +68,10 @@ void OrvanePlugin::connectParameters()
     if (chain == nullptr)
         return;
 
+    // The spring's "ConvoFile" names the embedded response.
+    if (auto* spring = dynamic_cast<orvane::MorphConvolution*> (chain->getEffect (springConvolution)))
+        spring->loadFromBinaryData = true;
+
     const auto& ids = parameterIds();
     const auto loading = presetManager != nullptr ? &presetManager->loading : nullptr;
     const orvane::EffectSwitch::Options fade{switchFadeSeconds};
@@ -107,14 +113,21 @@ void OrvanePlugin::selectType (int switchIndex, juce::AudioParameterBool* sectio
 
 void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    const auto& ids = parameterIds();
+
+    // The reported latency follows "Oversampling" at every moment, so the stage in force does too,
+    // offline as well.
+    if (parameterID == ids.oversampling.toString())
+    {
+        setOversamplingRequested (newValue >= 0.5f);
+        return;
+    }
+
     // Offline, the effects run in list order without their switches: nothing is re-routed.
     if (processor.isNonRealtime())
         return;
 
-    const auto& ids = parameterIds();
-    if (parameterID == ids.oversampling.toString())
-        setOversamplingRequested (newValue >= 0.5f);
-    else if (parameterID == ids.eqOn.toString())
+    if (parameterID == ids.eqOn.toString())
         selectSection (equaliserSwitch, eqOn, eqType);
     else if (parameterID == ids.compOn.toString())
         selectSection (compressorSwitch, compOn, compType);
@@ -171,6 +184,20 @@ int OrvanePlugin::drivingLatency (int index) const noexcept
     if (const auto* distortion = dynamic_cast<const orvane::MorphDistortionWithOS*> (chain->getEffect (index)))
         return distortion->getOversamplingLatencySamples();
     return 0;
+}
+
+double OrvanePlugin::getTailLengthSeconds() const
+{
+    double seconds = 0.0;
+    if (chain == nullptr)
+        return seconds;
+    if (const auto* reverb = dynamic_cast<const orvane::MorphDevadara*> (chain->getEffect (hall));
+        reverb != nullptr && isEffectSwitchedOn (hall))
+        seconds += reverb->getTailLengthSeconds();
+    if (const auto* spring = dynamic_cast<const orvane::MorphConvolution*> (chain->getEffect (springConvolution));
+        spring != nullptr && isEffectSwitchedOn (springConvolution))
+        seconds += spring->getResponseLengthSeconds();
+    return seconds;
 }
 
 int OrvanePlugin::computeLatencySamples()

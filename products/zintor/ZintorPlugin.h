@@ -54,12 +54,15 @@ public:
     explicit OrvanePlugin (juce::AudioProcessor& processor);
     ~OrvanePlugin() override;
 
-    /** Section switches, type choices, "FxType" and "Oversampling"; ignored while rendering
-        offline. Any thread. */
+    /** Section switches, type choices, "FxType" and "Oversampling"; all but "Oversampling" are
+        ignored while rendering offline. Any thread. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void bindParameters() override;
     /** Also sizes the gain-reduction reference buffer. Not on the audio thread. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** The hall's reverb time and pre-delay while it is on, plus the spring's response length
+        while it is on (0 with "FxOn" off). Any thread. */
+    double getTailLengthSeconds() const override;
     /** The three oversampling terms above. Any thread. */
     int computeLatencySamples() override;
     /** The strip in its fixed order inside the dry/wet mix with the RMS taps and the gain

@@ -392,6 +392,13 @@ void DevadaraReverb::deriveSettings() noexcept
     settings.mixTarget = finiteOrZero (settings.mix.load()) * 0.01f;
 }
 
+double DevadaraReverb::getTailLengthSeconds() const noexcept
+{
+    const auto time = juce::jmax (minimumTimeSeconds, finiteOrZero (settings.time.load()));
+    const auto delay = juce::jlimit (0.0f, maximumDelayMs, finiteOrZero (settings.delay.load()));
+    return static_cast<double> (time) + 0.001 * static_cast<double> (delay);
+}
+
 void DevadaraReverb::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     if (partCapacity == 0 || block.getNumChannels() == 0)

@@ -133,6 +133,10 @@ public:
 
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
+    /** How long an impulse rings on: the pre-delay plus the reverb time, at which the taps and
+        the loop have fallen by 60 dB (both limited as above). Any thread. */
+    double getTailLengthSeconds() const noexcept;
+
     const DevadaraSettings& getSettings() const noexcept { return settings; }
     int getLineRingSize() const noexcept { return lineLeft.getRingSize(); }
     int getPreDelayRingSize() const noexcept { return static_cast<int> (preDelay.size()); }

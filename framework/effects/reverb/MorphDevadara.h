@@ -19,6 +19,9 @@ struct MorphDevadara final : public MorphableEffect
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 
+    /** The reverb's tail (DevadaraReverb::getTailLengthSeconds). Any thread. */
+    double getTailLengthSeconds() const noexcept { return reverb.getTailLengthSeconds(); }
+
     DevadaraReverb reverb;
 };
 } // namespace orvane

@@ -232,35 +232,32 @@ TEST (BreloPlugin, TheEmbeddedResponsesLoadAndTheCabinetShapesTheSound)
     EXPECT_GT (tailRms (buffer, 2 * block), 1.0e-5f) << "the cabinet rings on after the impulse";
 }
 
-TEST (BreloPlugin, TheReverbRingsOnWhileUpAndStopsConvolvingOnceItRestsAtZero)
+TEST (BreloPlugin, TheReverbRunsAtZeroSoRaisingItBringsInTheTailOfWhatWasJustPlayed)
 {
-    Instance brelo;
-    brelo.prepare();
-    ASSERT_TRUE (brelo::test::waitForImpulseResponses (brelo));
-    auto* reverb = brelo::test::convolutionAt (brelo, 10);
-    EXPECT_FALSE (reverb->processingEnabled.load()) << "Reverb 0 in Default: nothing to convolve";
-
-    // A second after an impulse the cabinet (0.48 s) is over; only the reverb (4.3 s) rings on.
-    const auto tailAfterImpulse = [&brelo]
+    // Noise for half a second with "Reverb" at `during` (at 0 long past any rest), then "Reverb"
+    // at `after` as the noise stops: half a second to a second later the cabinet (0.48 s) is over
+    // and only the reverb (4.3 s) can still ring with what was played.
+    const auto tailOf = [] (float during, float after)
     {
-        auto buffer = signals::make (2, static_cast<int> (1.5 * rate));
-        signals::impulse (buffer, 0, 0.5f);
-        brelo.run (buffer);
-        return tailRms (buffer, static_cast<int> (rate));
-    };
-    const auto dry = tailAfterImpulse();
-    brelo.set ("Reverb", 0.5f);
-    brelo.runSilence (0.1);
-    EXPECT_TRUE (reverb->processingEnabled.load());
-    const auto wet = tailAfterImpulse();
-    EXPECT_GT (wet, 100.0f * dry + 1.0e-6f) << "dry " << dry << " wet " << wet;
+        Instance brelo;
+        brelo.prepare();
+        EXPECT_TRUE (brelo::test::waitForImpulseResponses (brelo));
+        brelo.set ("Reverb", during);
+        brelo.runSilence (0.5);
 
-    brelo.set ("Reverb", 0.0f);
-    brelo.runSilence (0.1);
-    EXPECT_TRUE (reverb->processingEnabled.load()) << "the mix fades out first";
-    brelo.runSilence (0.15);
-    EXPECT_FALSE (reverb->processingEnabled.load());
-    EXPECT_LT (tailAfterImpulse(), 1.0e-6f + 10.0f * dry);
+        auto burst = signals::make (2, static_cast<int> (0.5 * rate));
+        signals::noise (burst, 3, 0.5f);
+        brelo.run (burst);
+        brelo.set ("Reverb", after);
+        auto rest = signals::make (2, static_cast<int> (rate));
+        brelo.run (rest);
+        EXPECT_TRUE (signals::allFinite (rest));
+        return static_cast<float> (rmsOver (rest, static_cast<int> (0.5 * rate), rest.getNumSamples()));
+    };
+    const auto dry = tailOf (0.0f, 0.0f), raised = tailOf (0.0f, 1.0f), up = tailOf (1.0f, 1.0f);
+    EXPECT_GT (raised, 100.0f * dry + 1.0e-6f) << "dry " << dry << " raised " << raised;
+    // The same tail as a reverb that was up all along: it held the noise while at 0.
+    EXPECT_NEAR (20.0f * std::log10 (raised / up), 0.0f, 1.0f) << "raised " << raised << " up all along " << up;
 }
 
 TEST (BreloPlugin, TheMicrophoneSwitchMovesCondenserAndDynamicAfterAudioRuns)

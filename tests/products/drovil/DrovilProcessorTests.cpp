@@ -186,28 +186,63 @@ TEST (DrovilPlugin, LatencyCountsTheOversampledStagesThatRun)
     const auto stage = drovil.plugin().oversamplingLatency;
     ASSERT_GT (stage, 0);
 
+    // "Glue" and "Gravity" as a user preset or a host's generic editor may store them: the Glue
+    // stage with its switch off does not run, so its latency is not counted.
     struct Row
     {
         bool oversampling;
         int style;
-        bool saturation;
+        bool saturation, glue, gravity;
         int stages;
     };
-    const Row rows[]{{true, 0, false, 2}, {true, 1, false, 1}, {true, 0, true, 4}, {true, 1, true, 3},
-                     {false, 0, false, 0}, {false, 1, false, 0}, {false, 0, true, 0}, {false, 1, true, 0}};
+    const Row rows[]{{true, 0, false, true, true, 2},   {true, 1, false, true, true, 1},
+                     {true, 0, true, true, true, 4},    {true, 1, true, true, true, 3},
+                     {false, 0, false, true, true, 0},  {false, 1, false, true, true, 0},
+                     {false, 0, true, true, true, 0},   {false, 1, true, true, true, 0},
+                     {true, 0, false, false, true, 1},  {true, 0, true, false, true, 3},
+                     {true, 0, false, false, false, 1}, {true, 0, false, true, false, 2},
+                     {true, 1, false, false, false, 1}, {true, 1, true, true, false, 3}};
     for (const auto& row : rows)
     {
         drovil.set ("Oversampling", row.oversampling ? 1.0f : 0.0f);
         drovil.set ("DrovilType", static_cast<float> (row.style));
         drovil.set ("SaturationOn", row.saturation ? 1.0f : 0.0f);
+        drovil.set ("Glue", row.glue ? 1.0f : 0.0f);
+        drovil.set ("Gravity", row.gravity ? 1.0f : 0.0f);
         auto buffer = signals::make (2, block);
         drovil.run (buffer);
-        EXPECT_EQ (drovil.processor.getLatencySamples(), row.stages * stage)
-            << row.oversampling << " style " << row.style << " saturation " << row.saturation;
+        const auto label = testing::Message() << row.oversampling << " style " << row.style << " saturation "
+                                              << row.saturation << " glue " << row.glue << " gravity " << row.gravity;
+        EXPECT_EQ (drovil.processor.getLatencySamples(), row.stages * stage) << label;
         auto* encoder = dynamic_cast<orvane::MidSideEncoderBase*> (drovil.plugin().chain->getEffect (1));
         ASSERT_NE (encoder, nullptr);
-        EXPECT_EQ (encoder->compensationLatency.load(), row.stages * stage);
+        EXPECT_EQ (encoder->compensationLatency.load(), row.stages * stage) << label;
     }
+}
+
+TEST (DrovilPlugin, WithTheGlueStageOffTheDryPathStaysInLineWithTheWetPath)
+{
+    // Glue style with "Glue" stored off and the drives clean: at Blend 0.5 a quiet sine comes out
+    // as the sum of two aligned copies, not as a comb of copies a stage's latency apart.
+    const auto levelAt = [] (float blend)
+    {
+        Instance drovil;
+        drovil.set ("Oversampling", 1.0f);
+        drovil.set ("DrovilType", 0.0f);
+        drovil.set ("Glue", 0.0f);
+        drovil.set ("SaturationOn", 0.0f);
+        drovil.set ("Blend", blend);
+        drovil.prepare();
+        drovil.runSilence (0.3);
+        auto buffer = sineBlocks (40, 0.05f, 8000.0);
+        drovil.run (buffer);
+        return tailRms (buffer);
+    };
+    const auto wet = levelAt (1.0f), dry = levelAt (0.0f), half = levelAt (0.5f);
+    ASSERT_GT (wet, 0.0f);
+    ASSERT_GT (dry, 0.0f);
+    // Aligned halves give the mean of the two levels; copies out of line cancel at 8 kHz.
+    EXPECT_GT (half, 0.8f * 0.5f * (wet + dry)) << "wet " << wet << " dry " << dry << " half " << half;
 }
 
 TEST (DrovilPlugin, BypassGivesTheDryInputDelayedByTheReportedLatency)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace orvane::test;
 using fremble::test::Instance;
 using fremble::test::waitForResponses;
@@ -277,6 +279,39 @@ TEST (FrembleCore, TheTailIsTheLengthOfTheResponsesSwitchedOn)
     EXPECT_NEAR (fremble.processor.getTailLengthSeconds(), plate, 0.05);
     fremble.set ("ReverbOn", 0.0f);
     EXPECT_EQ (fremble.processor.getTailLengthSeconds(), 0.0);
+}
+
+TEST (FrembleCore, TheDriftStepsOncePerPeriodOfItsAnalogerNotEveryBlock)
+{
+    Instance fremble;
+    fremble.prepare();
+    auto& core = fremble.plugin();
+    ASSERT_EQ (core.chain->analogers.size(), 1);
+    const auto period = core.chain->analogers[0]->getPeriodBlocks();
+    EXPECT_EQ (period, 19) << "speed 81";
+
+    // Every drifting parameter (wow and flutter, the equaliser's dip, the compressor's release)
+    // asks for its steps at the Analoger's pace: over three periods, three requests each.
+    int helpers = 0;
+    for (auto* effect : core.chain->effects)
+        for (auto* helper : effect->analogerHelpers)
+            if (helper->canStep())
+                ++helpers;
+    ASSERT_GT (helpers, 0);
+
+    std::map<const orvane::AnalogerHelper*, int> requests;
+    auto buffer = signals::make (2, block);
+    for (int b = 0; b < 3 * period; ++b)
+    {
+        fremble.run (buffer);
+        for (auto* effect : core.chain->effects)
+            for (auto* helper : effect->analogerHelpers)
+                if (helper->stepRequested.exchange (false))
+                    ++requests[helper];
+    }
+    EXPECT_EQ (static_cast<int> (requests.size()), helpers) << "every drifting parameter steps";
+    for (const auto& [helper, count] : requests)
+        EXPECT_EQ (count, 3) << helper->attribute.toString();
 }
 
 TEST (FrembleProcessor, TheMetersShowEachChannelsRmsBeforeAndAfterTheChain)

@@ -177,12 +177,12 @@ TEST (GrelkProcessor, AcceptsMatchingMonoOrStereoBusesOnly)
     EXPECT_FALSE (grelk.processor.checkBusesLayoutSupported (busesLayout (Set::stereo(), Set::disabled())));
 }
 
-TEST (GrelkImpulseResponses, TheEmbeddedAiffFilesReadBackAsStereoResponsesShortestFirst)
+TEST (GrelkImpulseResponses, TheEmbeddedAiffFilesReadBackAsStereoResponsesAtTheirFrameCounts)
 {
     orvane::BackgroundAudioLoader loader (1, orvane::BackgroundAudioLoader::Purpose::impulseResponse);
     const char* names[] = {"_01__Grelk_IR_v3_aif", "_02__Grelk_IR_v3_aif", "_03__Grelk_IR_v3_aif",
                            "_04__Grelk_IR_v3_aif"};
-    auto previous = 0;
+    const int frames[] = {19992, 39984, 64210, 173578};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_STREQ (GrelkBinaryData::namedResourceList[i], names[i]);
@@ -196,9 +196,12 @@ TEST (GrelkImpulseResponses, TheEmbeddedAiffFilesReadBackAsStereoResponsesShorte
         ASSERT_NE (decoded, nullptr) << fault;
         EXPECT_EQ (decoded->samples.getNumChannels(), 2);
         EXPECT_EQ (decoded->sampleRate, 44100.0);
-        EXPECT_GT (decoded->samples.getNumSamples(), previous);
-        EXPECT_LT (decoded->samples.getNumSamples(), 44100) << "kept short";
-        previous = decoded->samples.getNumSamples();
+        EXPECT_EQ (decoded->samples.getNumSamples(), frames[i]) << names[i];
+        // Decaying, and not silent at the end: the last tenth is quieter than the first and audible.
+        const auto length = decoded->samples.getNumSamples(), tenth = length / 10;
+        const auto early = rmsOver (decoded->samples, 1, tenth), late = rmsOver (decoded->samples, length - tenth, length);
+        EXPECT_LT (late, early * 0.1) << names[i];
+        EXPECT_GT (late, 1.0e-5) << names[i];
     }
 }
 

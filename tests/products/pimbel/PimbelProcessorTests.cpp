@@ -1,3 +1,4 @@
+#include "PimbelBinaryData.h"
 #include "PimbelParameters.h"
 #include "PimbelProcessor.h"
 
@@ -210,6 +211,21 @@ TEST (PimbelProcessor, TheStateRoundTripsAndDamagedBlobsOrSizesChangeNothing)
     Instance fresh;
     fresh.processor.setStateInformation (zero.getData(), (int)zero.getSize());
     EXPECT_EQ (fresh.processor.getEditorSize(), (orvane::EditorSize{1039, 489}));
+}
+
+TEST (PimbelProcessor, TheBackgroundNoiseLoopLastsItsStatedTwentyFourSeconds)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (
+        new juce::MemoryInputStream (PimbelBinaryData::pimbel_chorus_background_noise_loop_wav,
+                                     static_cast<size_t> (PimbelBinaryData::pimbel_chorus_background_noise_loop_wavSize),
+                                     false),
+        true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->bitsPerSample, 16u);
+    EXPECT_EQ (reader->lengthInSamples, 24 * 48000) << "a loop of a second or two is heard as a pattern";
 }
 
 TEST (PimbelProcessor, BypassStillWidensAddsNoNoiseAndMetersBothEnds)

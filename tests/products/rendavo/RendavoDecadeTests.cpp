@@ -242,6 +242,18 @@ TEST (RendavoDecades, TheFirstDriftStepsBringTheEightiesMixAndTheSixtiesRatioInt
     EXPECT_FLOAT_EQ (p.getCompressorSettings (0).stereoCompRatio.load(), 3.6f);
 }
 
+TEST (RendavoDecades, EachDecadesRecordingIsALoopOfTheStatedLengthNotAShortPattern)
+{
+    Instance rendavo;
+    // 9,145,404 bytes of 16-bit stereo at 44.1 kHz: about 51.84 s.
+    for (int decade = 0; decade < 4; ++decade)
+    {
+        const auto samples = recording (decade);
+        EXPECT_EQ (samples.getNumSamples(), 2286144) << decade;
+        EXPECT_GT (samples.getRMSLevel (0, 0, samples.getNumSamples()), 0.005f) << decade;
+    }
+}
+
 TEST (RendavoDecades, TheLayerDocumentsAndLayerPresetsAreEmbeddedAsGiven)
 {
     Instance rendavo;

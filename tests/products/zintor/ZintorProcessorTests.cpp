@@ -1,7 +1,9 @@
 #include "ZintorParameters.h"
 #include "ZintorProcessor.h"
 
+#include "framework/effects/convolution/MorphConvolution.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
@@ -229,6 +231,55 @@ TEST (ZintorPlugin, LatencyAddsTheInputDriveAndTheFirstSwitchedOnEqualiserAndCom
     EXPECT_TRUE (compareDelayed (input, output, zintor.processor.getLatencySamples()).within (1.0e-5f));
     EXPECT_EQ (zintor.plugin().gainReductionDb.load(), 0.0f);
     EXPECT_EQ (zintor.value ("GrValue"), 0.0f);
+}
+
+TEST (ZintorPlugin, OfflineTheOversamplingInForceAndTheReportedLatencyAgree)
+{
+    Instance zintor;
+    zintor.prepare();
+    const auto one = distortionLatency (zintor);
+    ASSERT_GT (one, 0);
+    zintor.processor.setNonRealtime (true);
+    zintor.runSilence (0.05);
+
+    // "Default": the input drive and one equaliser and one compressor drive are on.
+    const auto inForce = [&zintor]
+    {
+        auto latency = 0;
+        for (const auto index : {0, 2, 13})
+            if (auto* drive = dynamic_cast<orvane::MorphDistortionWithOS*> (zintor.plugin().chain->getEffect (index)))
+                latency += drive->getActiveLatencySamples();
+        return latency;
+    };
+    for (const auto oversampling : {1.0f, 0.0f, 1.0f})
+    {
+        zintor.set ("Oversampling", oversampling);
+        zintor.runSilence (0.2); // past the stages' cross-fade
+        EXPECT_EQ (zintor.processor.getLatencySamples(), oversampling > 0.5f ? 3 * one : 0) << oversampling;
+        EXPECT_EQ (inForce(), zintor.processor.getLatencySamples()) << "the stages in force, oversampling " << oversampling;
+    }
+}
+
+TEST (ZintorPlugin, TheTailIsTheHallsOrTheSpringsWhileTheEffectsSectionIsOn)
+{
+    Instance zintor;
+    zintor.set ("FxType", choice (zintor, "FxType", 1));
+    zintor.prepare();
+    ASSERT_TRUE (zintor.runSilenceUntil ([&zintor] { return convolutionsHoldTheirResponses (zintor, {24}); }));
+    auto* spring = dynamic_cast<orvane::MorphConvolution*> (zintor.plugin().chain->getEffect (24));
+    ASSERT_NE (spring, nullptr);
+    EXPECT_TRUE (spring->getLoadFault().isEmpty()) << spring->getLoadFault();
+    EXPECT_GT (spring->getResponseLengthSeconds(), 2.9);
+    EXPECT_NEAR (zintor.processor.getTailLengthSeconds(), spring->getResponseLengthSeconds(), 1.0e-6);
+
+    // The hall: its reverb time (2.11 s) after its pre-delay (27 ms).
+    zintor.set ("FxType", choice (zintor, "FxType", 0));
+    zintor.runSilence (0.05);
+    EXPECT_NEAR (zintor.processor.getTailLengthSeconds(), 2.137, 1.0e-3);
+
+    zintor.set ("FxOn", 0.0f);
+    zintor.runSilence (0.05);
+    EXPECT_EQ (zintor.processor.getTailLengthSeconds(), 0.0);
 }
 
 TEST (ZintorPlugin, GrValueIsZeroForSilenceAndFollowsTheCompressorsReduction)
