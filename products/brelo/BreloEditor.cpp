@@ -37,7 +37,7 @@ MainPanel::MainPanel (OrvanePlugin& pluginToShow)
     const auto colour = juce::Colour (knobColour);
     add (bypassSwitch, std::make_unique<orvane::VerticalAnimatedButtonFlipped> (state, ids.bypass.toString()));
     add (brightSwitch, std::make_unique<orvane::VerticalAnimatedButton> (state, ids.bright.toString()));
-    add (oversamplingButton, std::make_unique<orvane::tobrin::Enabled> (state, ids.oversampling.toString()));
+    add (oversamplingButton, std::make_unique<orvane::EnabledButton> (state, ids.oversampling.toString()));
     add (bypassLamp, std::make_unique<orvane::classics::RedLedMoreRealistic> (state, ids.bypass.toString()));
     oversamplingButton->setWantsKeyboardFocus (false);
     bypassLamp->setWantsKeyboardFocus (false);

@@ -52,7 +52,7 @@ public:
 
     std::unique_ptr<orvane::VerticalAnimatedButtonFlipped> bypassSwitch;
     std::unique_ptr<orvane::VerticalAnimatedButton> brightSwitch;
-    std::unique_ptr<orvane::tobrin::Enabled> oversamplingButton;
+    std::unique_ptr<orvane::EnabledButton> oversamplingButton;
     std::unique_ptr<orvane::classics::RedLedMoreRealistic> bypassLamp;
     std::unique_ptr<orvane::vombel::PlaindBOnBottom> inputKnob;
     std::unique_ptr<orvane::vombel::PlaindBOnBottom> outputKnob;

@@ -38,10 +38,10 @@ MainPanel::MainPanel (OrvanePlugin& pluginToShow)
     };
     const auto colour = juce::Colour (knobColour);
     add (bypassLamp, std::make_unique<orvane::classics::RedLedMoreRealistic> (state, ids.bypass.toString()));
-    add (bypassSwitch, std::make_unique<orvane::Norvel::AdvancedSwitch> (state, ids.bypass.toString()));
-    add (oversamplingButton, std::make_unique<orvane::tobrin::Enabled> (state, ids.oversampling.toString()));
-    add (autoGainButton, std::make_unique<orvane::tobrin::Enabled> (state, ids.autoGain.toString()));
-    add (microphoneSwitch, std::make_unique<orvane::Norvel::AdvancedSwitch> (state, ids.microphone.toString()));
+    add (bypassSwitch, std::make_unique<orvane::LeverSwitch> (state, ids.bypass.toString()));
+    add (oversamplingButton, std::make_unique<orvane::EnabledButton> (state, ids.oversampling.toString()));
+    add (autoGainButton, std::make_unique<orvane::EnabledButton> (state, ids.autoGain.toString()));
+    add (microphoneSwitch, std::make_unique<orvane::LeverSwitch> (state, ids.microphone.toString()));
     add (inputKnob, std::make_unique<Norvel::PlaindBOnBottom> (state, ids.input.toString(), -12.0f, 12.0f, colour));
     add (outputKnob, std::make_unique<Norvel::PlaindBOnBottom> (state, ids.output.toString(), -12.0f, 12.0f, colour));
     add (blendKnob,

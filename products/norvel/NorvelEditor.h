@@ -3,7 +3,7 @@
 #include "NorvelProcessor.h"
 #include "NorvelWidgets.h"
 
-#include "framework/ui/kit/AdvancedSwitch.h"
+#include "framework/ui/kit/LeverSwitch.h"
 #include "framework/ui/kit/EnabledButton.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
@@ -48,10 +48,10 @@ public:
     juce::AudioParameterChoice* microphoneParameter = nullptr;
 
     std::unique_ptr<orvane::classics::RedLedMoreRealistic> bypassLamp;
-    std::unique_ptr<orvane::Norvel::AdvancedSwitch> bypassSwitch;
-    std::unique_ptr<orvane::tobrin::Enabled> oversamplingButton;
-    std::unique_ptr<orvane::tobrin::Enabled> autoGainButton;
-    std::unique_ptr<orvane::Norvel::AdvancedSwitch> microphoneSwitch;
+    std::unique_ptr<orvane::LeverSwitch> bypassSwitch;
+    std::unique_ptr<orvane::EnabledButton> oversamplingButton;
+    std::unique_ptr<orvane::EnabledButton> autoGainButton;
+    std::unique_ptr<orvane::LeverSwitch> microphoneSwitch;
     std::unique_ptr<Norvel::PlaindBOnBottom> inputKnob;
     std::unique_ptr<Norvel::PlaindBOnBottom> outputKnob;
     std::unique_ptr<Norvel::PlainPercentageOnRight> blendKnob;
