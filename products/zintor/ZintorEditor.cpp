@@ -20,11 +20,6 @@ juce::Rectangle<int> toRectangle (const layout::Bounds& b)
     return {b.x, b.y, b.width, b.height};
 }
 
-void showPopup (juce::Slider& slider, juce::Component& parent)
-{
-    slider.setPopupDisplayEnabled (true, true, &parent, orvane::RotaryKnob::popupHoverTimeoutMs);
-}
-
 std::unique_ptr<juce::Component> knobWithBox (juce::AudioProcessorValueTreeState& state, const juce::String& id,
                                               const char* strip, float minimum, float maximum,
                                               juce::Rectangle<int> bounds)
@@ -108,14 +103,14 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
             orvane::RotaryKnob::Style style;
             style.imageName = "BK FIXED2";
             auto knob = std::make_unique<orvane::RotaryKnob> (state, id, style);
-            showPopup (*knob, *this);
+            orvane::showValuePopupOn (*knob, *this);
             control = std::move (knob);
             break;
         }
         case layout::ControlKind::plainKnob:
         {
             auto knob = std::make_unique<orvane::PlainKnob> (state, id);
-            showPopup (*knob, *this);
+            orvane::showValuePopupOn (*knob, *this);
             control = std::move (knob);
             break;
         }
@@ -144,7 +139,7 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    return placed.find (layout::findControl (name));
+    return placed.find (name);
 }
 
 const orvane::PanelLayout& MainPanel::layout()

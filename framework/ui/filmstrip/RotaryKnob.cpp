@@ -136,4 +136,10 @@ void RotaryKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
         break;
     }
 }
+
+//==============================================================================
+void showValuePopupOn (juce::Slider& slider, juce::Component& parent)
+{
+    slider.setPopupDisplayEnabled (true, true, &parent, RotaryKnob::popupHoverTimeoutMs);
+}
 } // namespace orvane

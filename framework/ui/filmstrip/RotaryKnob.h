@@ -115,4 +115,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RotaryKnob)
 };
+
+/** Shows the slider's value in a bubble on parent while it is dragged and on hover (time-out
+    RotaryKnob::popupHoverTimeoutMs), so that the bubble is not cut at the slider's own bounds. */
+void showValuePopupOn (juce::Slider& slider, juce::Component& parent);
 } // namespace orvane
