@@ -1,5 +1,7 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 
+#include "framework/ui/valuebox/PlainKnob.h"
+
 namespace orvane
 {
 RotaryKnob::Style RotaryKnob::styleForMode (int mode)
@@ -24,6 +26,14 @@ RotaryKnob::Style RotaryKnob::knobForValueBox (const juce::String& imageName)
     style.imageName = imageName;
     style.popupDisplay = false;
     style.mouseExitToParent = true;
+    return style;
+}
+
+RotaryKnob::Style RotaryKnob::plainKnobForValueBox()
+{
+    auto style = knobForValueBox ({});
+    style.drawing = Drawing::gradientRing;
+    style.rotaryRange = RotaryRange{PlainKnob::startAngle, PlainKnob::endAngle, true};
     return style;
 }
 
@@ -128,6 +138,12 @@ void RotaryKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
                                            .rotated (angle, bounds.getCentreX(), bounds.getCentreY()));
         break;
     }
+
+    case Drawing::gradientRing:
+        g.setGradientFill (PlainKnob::RotaryKnobLookAndFeel::gradientFor (x, y, width, height));
+        g.fillPath (PlainKnob::RotaryKnobLookAndFeel::ringPath (x, y, width, height, sliderPos, rotaryStartAngle,
+                                                                 rotaryEndAngle));
+        break;
 
     case Drawing::vectorArc:
     default:

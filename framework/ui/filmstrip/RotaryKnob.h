@@ -26,7 +26,8 @@ public:
     {
         filmStrip,   ///< one frame of the strip, scaled into the bounds
         vectorArc,   ///< a ring segment from the start angle to the value, in the thumb colour
-        rotatedImage ///< the whole picture stretched to the bounds and turned by the value's angle
+        rotatedImage, ///< the whole picture stretched to the bounds and turned by the value's angle
+        gradientRing  ///< PlainKnob's gradient-filled ring segment from the start angle to the value
     };
 
     struct RotaryRange
@@ -68,6 +69,8 @@ public:
     /** The knob of the widgets with a value box: always the film strip (square frames), no value
         popup, mouseExit passed on to the parent. */
     static Style knobForValueBox (const juce::String& imageName = "knob");
+    /** The same knob drawn and turned as PlainKnob: the gradient ring over PlainKnob's sweep. */
+    static Style plainKnobForValueBox();
 
     RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int mode);
     RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, Style style);

@@ -86,7 +86,7 @@ void RotaryKnobWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this)
         return;
-    textBox.openForTyping();
+    textBox.openForTyping (options.selectAllWhenTyping);
 }
 
 void RotaryKnobWithTextBox::mouseExit (const juce::MouseEvent&)
