@@ -2,9 +2,9 @@
 
 #include "NorvelFxProcessor.h"
 
-#include "framework/ui/kit/LeverSwitch.h"
 #include "framework/ui/kit/AmpFxPanel.h"
 #include "framework/ui/kit/AmpFxWidgets.h"
+#include "framework/ui/kit/LeverSwitch.h"
 #include "framework/ui/kit/RedLedMoreRealistic.h"
 
 #include <memory>

@@ -142,7 +142,7 @@ void RotaryKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
     case Drawing::gradientRing:
         g.setGradientFill (PlainKnob::RotaryKnobLookAndFeel::gradientFor (x, y, width, height));
         g.fillPath (PlainKnob::RotaryKnobLookAndFeel::ringPath (x, y, width, height, sliderPos, rotaryStartAngle,
-                                                                 rotaryEndAngle));
+                                                                rotaryEndAngle));
         break;
 
     case Drawing::vectorArc:

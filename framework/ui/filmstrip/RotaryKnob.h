@@ -24,8 +24,8 @@ class RotaryKnob : public juce::Slider
 public:
     enum class Drawing
     {
-        filmStrip,   ///< one frame of the strip, scaled into the bounds
-        vectorArc,   ///< a ring segment from the start angle to the value, in the thumb colour
+        filmStrip,    ///< one frame of the strip, scaled into the bounds
+        vectorArc,    ///< a ring segment from the start angle to the value, in the thumb colour
         rotatedImage, ///< the whole picture stretched to the bounds and turned by the value's angle
         gradientRing  ///< PlainKnob's gradient-filled ring segment from the start angle to the value
     };

@@ -10,8 +10,7 @@ namespace orvane
     place) and whether it exists for a stereo input only (`stereoOnly` controls are hidden, and
     unnamed on the picture, for a mono input). A panel whose rows carry more derives its row from
     this one. */
-template <typename Kind>
-struct ControlRow
+template <typename Kind> struct ControlRow
 {
     const char* name;
     const char* parameterId;

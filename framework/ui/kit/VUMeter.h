@@ -103,7 +103,8 @@ public:
     float outlineCornerSize = 5.0f;
     float horizontalBarShare = 0.23f;
     float secondBarTopShare = 0.8f;
-    float cornerSize = 6.79f;
+    static constexpr float defaultCornerSize = 6.79f;
+    float cornerSize = defaultCornerSize;
     float secondBarFactor = 0.95f;
     float barWidthFactor = 0.4f;
     juce::Rectangle<int> hitArea;
