@@ -21,6 +21,14 @@ const ParameterIds& parameterIds()
     return ids;
 }
 
+const juce::StringArray& presetParameterIds()
+{
+    static const juce::StringArray ids{"Blend",     "Gain",    "Reverb",     "Input",        "Output",
+                                       "Treble",    "Mid",     "Bass",       "Speed",        "Intensity",
+                                       "Condenser", "Dynamic", "Microphone", "Oversampling", "Bright"};
+    return ids;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
 {
     const auto& ids = parameterIds();
@@ -45,14 +53,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     rows.fineKnob (ids.speed, 0.0f, speedText);
     rows.fineKnob (ids.intensity, 0.0f, tenthsText);
     return std::move (rows.layout);
-}
-
-const juce::StringArray& presetParameterIds()
-{
-    static const juce::StringArray ids{"Blend",     "Gain",    "Reverb",     "Input",        "Output",
-                                       "Treble",    "Mid",     "Bass",       "Speed",        "Intensity",
-                                       "Condenser", "Dynamic", "Microphone", "Oversampling", "Bright"};
-    return ids;
 }
 
 const juce::StringArray& factoryPresetNames()

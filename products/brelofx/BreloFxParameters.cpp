@@ -21,6 +21,13 @@ const ParameterIds& parameterIds()
     return ids;
 }
 
+const juce::StringArray& presetParameterIds()
+{
+    static const juce::StringArray ids{"Blend",  "Reverb", "AutoGain",  "Input",
+                                       "Output", "Speed",  "Intensity", "Oversampling"};
+    return ids;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
 {
     const auto& ids = parameterIds();
@@ -37,13 +44,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     rows.fineKnob (ids.speed, 0.5f, speedText);
     rows.fineKnob (ids.intensity, 0.5f, tenthsText);
     return std::move (rows.layout);
-}
-
-const juce::StringArray& presetParameterIds()
-{
-    static const juce::StringArray ids{"Blend",  "Reverb", "AutoGain",  "Input",
-                                       "Output", "Speed",  "Intensity", "Oversampling"};
-    return ids;
 }
 
 const juce::StringArray& factoryPresetNames()

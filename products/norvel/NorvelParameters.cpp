@@ -27,6 +27,13 @@ juce::String Parameters::plusMinusSixDbText (float value, int)
     return orvane::Parameters::oneDecimalDbText (value * 12.0f - 6.0f);
 }
 
+const juce::StringArray& presetParameterIds()
+{
+    static const juce::StringArray ids{"Blend", "Tone",   "Gain",      "Spring",  "Slap",       "AutoGain",
+                                       "Input", "Output", "Condenser", "Dynamic", "Microphone", "Oversampling"};
+    return ids;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
 {
     const auto& ids = parameterIds();
@@ -48,13 +55,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     rows.fineKnob (ids.input, 0.5f, levelText);
     rows.fineKnob (ids.output, 0.624f, levelText);
     return std::move (rows.layout);
-}
-
-const juce::StringArray& presetParameterIds()
-{
-    static const juce::StringArray ids{"Blend", "Tone",   "Gain",      "Spring",  "Slap",       "AutoGain",
-                                       "Input", "Output", "Condenser", "Dynamic", "Microphone", "Oversampling"};
-    return ids;
 }
 
 const juce::StringArray& factoryPresetNames()

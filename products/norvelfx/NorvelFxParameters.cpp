@@ -21,6 +21,13 @@ const ParameterIds& parameterIds()
     return ids;
 }
 
+const juce::StringArray& presetParameterIds()
+{
+    static const juce::StringArray ids{"Blend", "Spring", "Slap",   "AutoGain",
+                                       "Input", "Output", "Bypass", "Oversampling"};
+    return ids;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
 {
     const auto& ids = parameterIds();
@@ -37,13 +44,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     rows.fineKnob (ids.input, 0.5f, levelText);
     rows.fineKnob (ids.output, 0.5f, levelText);
     return std::move (rows.layout);
-}
-
-const juce::StringArray& presetParameterIds()
-{
-    static const juce::StringArray ids{"Blend", "Spring", "Slap",   "AutoGain",
-                                       "Input", "Output", "Bypass", "Oversampling"};
-    return ids;
 }
 
 const juce::StringArray& factoryPresetNames()
