@@ -11,12 +11,8 @@ PngPresetBox::PngPresetBox (juce::AudioProcessorValueTreeState& parameterTree, o
                             juce::StringArray presetParameterIds)
     : PresetBox (parameterTree, manager, std::move (presetParameterIds))
 {
-    using Kind = orvane::OrvanePresetButton::Kind;
     headerText = "PRESETS";
-    nextButton = std::make_unique<orvane::OrvanePresetButton> (Kind::next);
-    previousButton = std::make_unique<orvane::OrvanePresetButton> (Kind::previous);
-    saveButton = std::make_unique<orvane::OrvanePresetButton> (Kind::save);
-    deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
+    createPictureButtons();
 
     presetComboBox.setWantsKeyboardFocus (false);
     for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})

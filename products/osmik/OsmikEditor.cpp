@@ -80,21 +80,14 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
     switch (row.kind)
     {
     case layout::ControlKind::stripKnob:
-    {
-        orvane::RotaryKnob::Style style;
-        style.imageName = "osmik tape filmstrip";
-        auto knob = std::make_unique<orvane::RotaryKnob> (state, id, style);
-        orvane::showValuePopupOn (*knob, *this);
-        control = std::move (knob);
+        control =
+            orvane::withValuePopupOn (std::make_unique<orvane::RotaryKnob> (
+                                          state, id, orvane::RotaryKnob::Style{.imageName = "osmik tape filmstrip"}),
+                                      *this);
         break;
-    }
     case layout::ControlKind::plainKnob:
-    {
-        auto knob = std::make_unique<orvane::PlainKnob> (state, id);
-        orvane::showValuePopupOn (*knob, *this);
-        control = std::move (knob);
+        control = orvane::withValuePopupOn (std::make_unique<orvane::PlainKnob> (state, id), *this);
         break;
-    }
     case layout::ControlKind::led:
         control = std::make_unique<orvane::ImageToggleButton> (state, id, ledLook());
         break;

@@ -99,21 +99,13 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
             control = knobWithBox (state, id, "White Knob", -12.0f, 12.0f, layout().bounds (row.name));
             break;
         case layout::ControlKind::amountKnob:
-        {
-            orvane::RotaryKnob::Style style;
-            style.imageName = "BK FIXED2";
-            auto knob = std::make_unique<orvane::RotaryKnob> (state, id, style);
-            orvane::showValuePopupOn (*knob, *this);
-            control = std::move (knob);
+            control = orvane::withValuePopupOn (
+                std::make_unique<orvane::RotaryKnob> (state, id, orvane::RotaryKnob::Style{.imageName = "BK FIXED2"}),
+                *this);
             break;
-        }
         case layout::ControlKind::plainKnob:
-        {
-            auto knob = std::make_unique<orvane::PlainKnob> (state, id);
-            orvane::showValuePopupOn (*knob, *this);
-            control = std::move (knob);
+            control = orvane::withValuePopupOn (std::make_unique<orvane::PlainKnob> (state, id), *this);
             break;
-        }
         case layout::ControlKind::fader:
             control = std::make_unique<VerticalSliderWithTextBox> (state, id, -12.0f, 12.0f, "dB");
             break;

@@ -122,4 +122,11 @@ private:
 /** Shows the slider's value in a bubble on parent while it is dragged and on hover (time-out
     RotaryKnob::popupHoverTimeoutMs), so that the bubble is not cut at the slider's own bounds. */
 void showValuePopupOn (juce::Slider& slider, juce::Component& parent);
+
+/** The knob, its value shown in a bubble on parent (showValuePopupOn). */
+template <typename Knob> std::unique_ptr<Knob> withValuePopupOn (std::unique_ptr<Knob> knob, juce::Component& parent)
+{
+    showValuePopupOn (*knob, parent);
+    return knob;
+}
 } // namespace orvane
