@@ -181,8 +181,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : ScaledPanelEditor (owner, juce::Colour (accentColour), AudioPluginAudioProcessor::defaultWidth,
-                         AudioPluginAudioProcessor::defaultHeight)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour))
 {
 }
 } // namespace osmik

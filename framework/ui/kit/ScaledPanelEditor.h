@@ -70,6 +70,13 @@ public:
     {
     }
 
+    /** As above, the panel's design size being the processor's default editor size
+        (Processor::defaultWidth x Processor::defaultHeight). */
+    ScaledPanelEditor (Processor& owner, juce::Colour accent)
+        : ScaledPanelEditor (owner, accent, Processor::defaultWidth, Processor::defaultHeight)
+    {
+    }
+
     /** As above, with the product's build of the look-and-feel (its embedded typeface). */
     ScaledPanelEditor (Processor& owner, juce::Colour accent, int panelWidth, int panelHeight,
                        CustomLookAndFeel::Options lookAndFeelOptions)
