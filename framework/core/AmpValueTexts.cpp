@@ -33,4 +33,45 @@ juce::String bypassText (bool value, int)
 {
     return value ? "Effect Off" : "Effect On";
 }
+//==============================================================================
+const juce::StringArray& microphoneChoices()
+{
+    static const juce::StringArray choices{"Condenser", "Dynamic"};
+    return choices;
+}
+
+void AmpParameterRows::bypass (const juce::Identifier& id, bool shownAsEffect)
+{
+    if (shownAsEffect)
+        layout.add (std::make_unique<NoAutomationAudioParameterBool> (
+            make.idOf (id), "Effect", false,
+            juce::AudioParameterBoolAttributes().withStringFromValueFunction (bypassText)));
+    else
+        layout.add (std::make_unique<NoAutomationAudioParameterBool> (make.idOf (id), id.toString(), false));
+}
+
+void AmpParameterRows::plainSwitch (const juce::Identifier& id, const juce::String& name, bool defaultOn)
+{
+    layout.add (make.plainSwitch (id, name, defaultOn));
+}
+
+void AmpParameterRows::metaSwitch (const juce::Identifier& id, const juce::String& name, bool defaultOn)
+{
+    layout.add (std::make_unique<MetaAudioParameterBool> (make.idOf (id), name, defaultOn));
+}
+
+void AmpParameterRows::microphone (const juce::Identifier& id, const juce::String& name)
+{
+    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (id), name, microphoneChoices(), 0));
+}
+
+void AmpParameterRows::coarseKnob (const juce::Identifier& id, float defaultValue, juce::String (*text) (float, int))
+{
+    layout.add (make.macro (id, coarseStep, defaultValue, text));
+}
+
+void AmpParameterRows::fineKnob (const juce::Identifier& id, float defaultValue, juce::String (*text) (float, int))
+{
+    layout.add (make.macro (id, fineStep, defaultValue, text));
+}
 } // namespace orvane::Parameters

@@ -12,21 +12,11 @@
 namespace brelo
 {
 MainPanel::MainPanel (OrvanePlugin& pluginToShow)
-    : OrvaneMainPanel (pluginToShow),
+    : AmplifierPanel (pluginToShow, parameterIds().microphone.toString(), orvane::VUMeter::defaultCornerSize),
       presetBox (*pluginToShow.state, *pluginToShow.presetManager, presetParameterIds()), plugin (&pluginToShow)
 {
     const auto& ids = parameterIds();
     auto& state = *pluginToShow.state;
-
-    condenserBackground = orvane::getImageNamed ("background-cond");
-    dynamicBackground = orvane::getImageNamed ("background-dyn");
-
-    for (auto* meter : {&inputMeter, &outputMeter})
-    {
-        addAndMakeVisible (*meter);
-        meter->bottomColour = juce::Colour (meterColour);
-        meter->topColour = juce::Colour (meterColour);
-    }
     addAndMakeVisible (presetBox);
 
     const auto add = [this] (auto& control, auto created)
@@ -37,7 +27,7 @@ MainPanel::MainPanel (OrvanePlugin& pluginToShow)
     const auto colour = juce::Colour (knobColour);
     add (bypassSwitch, std::make_unique<orvane::VerticalAnimatedButtonFlipped> (state, ids.bypass.toString()));
     add (brightSwitch, std::make_unique<orvane::VerticalAnimatedButton> (state, ids.bright.toString()));
-    add (oversamplingButton, std::make_unique<orvane::tobrin::Enabled> (state, ids.oversampling.toString()));
+    add (oversamplingButton, std::make_unique<orvane::EnabledButton> (state, ids.oversampling.toString()));
     add (bypassLamp, std::make_unique<orvane::classics::RedLedMoreRealistic> (state, ids.bypass.toString()));
     oversamplingButton->setWantsKeyboardFocus (false);
     bypassLamp->setWantsKeyboardFocus (false);
@@ -65,30 +55,12 @@ MainPanel::MainPanel (OrvanePlugin& pluginToShow)
     microphoneOptions.changeGesture = false;
     add (microphoneSelector,
          std::make_unique<orvane::ModeSelector> (state, "micSelector", ids.microphone.toString(), microphoneOptions));
-
-    microphoneParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.microphone.toString()));
-    state.addParameterListener (ids.microphone.toString(), this);
-    setWantsKeyboardFocus (false);
     startTimer (50);
 }
 
 MainPanel::~MainPanel()
 {
     stopTimer();
-    plugin->state->removeParameterListener (parameterIds().microphone.toString(), this);
-    cancelPendingUpdate();
-}
-
-const juce::Image& MainPanel::currentBackground() const noexcept
-{
-    const auto index = microphoneParameter != nullptr ? microphoneParameter->getIndex() : 0;
-    return index == 0 ? condenserBackground : dynamicBackground;
-}
-
-void MainPanel::paint (juce::Graphics& g)
-{
-    if (const auto& image = currentBackground(); image.isValid())
-        g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 const orvane::PanelLayout& MainPanel::layout()
@@ -120,26 +92,5 @@ void MainPanel::timerCallback()
     bypassSwitch->animationStep();
     brightSwitch->animationStep();
     repaintMetersAndReadouts();
-}
-
-void MainPanel::parameterChanged (const juce::String&, float)
-{
-    triggerAsyncUpdate();
-}
-
-void MainPanel::handleAsyncUpdate()
-{
-    repaint();
-}
-
-//==============================================================================
-AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : ScaledPanelEditor (owner, juce::Colour (accentColour), MainPanel::designWidth, MainPanel::designHeight)
-{
-}
-
-int AudioPluginAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
-{
-    return orvane::parameterIndexOfComponent (valueTreeState, component);
 }
 } // namespace brelo

@@ -3,6 +3,7 @@
 #include "BreloProcessor.h"
 #include "BreloWidgets.h"
 
+#include "framework/ui/kit/AmpFxPanel.h"
 #include "framework/ui/kit/AmpKnobStyles.h"
 #include "framework/ui/kit/EnabledButton.h"
 #include "framework/ui/kit/ModeSelector.h"
@@ -22,19 +23,15 @@ namespace brelo
     microphone ("background-cond" or "background-dyn"), the preset bar, the two level meters and
     fifteen controls placed from the panel table (BreloLayout.h). Its 50 ms timer moves the two slide
     switches' thumbs and repaints the meters. Message thread, except parameterChanged (any thread). */
-class MainPanel final : public orvane::OrvaneMainPanel,
-                        private juce::AudioProcessorValueTreeState::Listener,
-                        private juce::AsyncUpdater
+class MainPanel final : public orvane::AmplifierPanel
 {
 public:
     static constexpr int designWidth = AudioPluginAudioProcessor::defaultWidth;
     static constexpr int designHeight = AudioPluginAudioProcessor::defaultHeight;
-    static constexpr juce::uint32 knobColour = 0xFF787878, meterColour = 0xFF929292;
 
     explicit MainPanel (OrvanePlugin& plugin);
     ~MainPanel() override;
 
-    void paint (juce::Graphics& g) override;
     /** The panel table ("resources/panel.txt"): every control's bounds and the names the
         backgrounds show, looked up by the control's name in layout::panelControls. */
     static const orvane::PanelLayout& layout();
@@ -42,17 +39,12 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    /** The background the current microphone shows (may be invalid). */
-    const juce::Image& currentBackground() const noexcept;
-
     BreloPresetBox presetBox;
-    juce::Image condenserBackground, dynamicBackground;
     OrvanePlugin* plugin;
-    juce::AudioParameterChoice* microphoneParameter = nullptr;
 
     std::unique_ptr<orvane::VerticalAnimatedButtonFlipped> bypassSwitch;
     std::unique_ptr<orvane::VerticalAnimatedButton> brightSwitch;
-    std::unique_ptr<orvane::tobrin::Enabled> oversamplingButton;
+    std::unique_ptr<orvane::EnabledButton> oversamplingButton;
     std::unique_ptr<orvane::classics::RedLedMoreRealistic> bypassLamp;
     std::unique_ptr<orvane::vombel::PlaindBOnBottom> inputKnob;
     std::unique_ptr<orvane::vombel::PlaindBOnBottom> outputKnob;
@@ -65,23 +57,8 @@ public:
     std::unique_ptr<orvane::Harvox::HarvoxSpeedMS> speedKnob;
     std::unique_ptr<orvane::Harvox::HarvoxNoPercentage> intensityKnob;
     std::unique_ptr<orvane::ModeSelector> microphoneSelector;
-
-private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void handleAsyncUpdate() override;
 };
 
-/** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host
-    between half and twice the stored size at the stored aspect ratio; it records its size in the
-    processor and in the state and tells the host which parameter a control shows. Message thread. */
-class AudioPluginAudioProcessorEditor final : public orvane::ScaledPanelEditor<AudioPluginAudioProcessor, MainPanel>
-{
-public:
-    static constexpr juce::uint32 accentColour = 0xFF787878;
-
-    explicit AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& processor);
-
-    /** The host index of the parameter whose id is the component's id, or -1. */
-    int getControlParameterIndex (juce::Component& component) override;
-};
+/** The plug-in window: the family's window over this panel (its accent the knobs' grey). */
+using AudioPluginAudioProcessorEditor = orvane::AmpFamilyEditor<AudioPluginAudioProcessor, MainPanel>;
 } // namespace brelo

@@ -1,24 +1,10 @@
 #include "BreloParameters.h"
 
-#include "framework/core/Parameters.h"
 #include "framework/core/StateIds.h"
 #include "framework/identifiers/ChainIds.h"
 
-
 namespace brelo
 {
-namespace
-{
-using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
-using MetaBool = orvane::Parameters::MetaAudioParameterBool;
-
-/** Every parameter carries version hint 1. */
-const orvane::Parameters::ParameterMaker make{1};
-
-const juce::NormalisableRange<float> coarseRange{0.0f, 1.0f, 0.01f};
-const juce::NormalisableRange<float> fineRange{0.0f, 1.0f, 0.001f};
-} // namespace
-
 ParameterIds::ParameterIds()
     : blend (ChainIds::Blend), gain ("Gain"), reverb ("Reverb"), input (orvane::StateIds::inputId),
       output (orvane::StateIds::outputId), treble ("Treble"), mid ("Mid"), bass ("Bass"), speed ("Speed"),
@@ -35,10 +21,12 @@ const ParameterIds& parameterIds()
     return ids;
 }
 
-const juce::StringArray& microphoneChoices()
+const juce::StringArray& presetParameterIds()
 {
-    static const juce::StringArray choices{"Condenser", "Dynamic"};
-    return choices;
+    static const juce::StringArray ids{"Blend",     "Gain",    "Reverb",     "Input",        "Output",
+                                       "Treble",    "Mid",     "Bass",       "Speed",        "Intensity",
+                                       "Condenser", "Dynamic", "Microphone", "Oversampling", "Bright"};
+    return ids;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
@@ -46,41 +34,25 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     const auto& ids = parameterIds();
     using orvane::Parameters::levelText;
     using orvane::Parameters::percentText;
-    using orvane::Parameters::textAttributes;
 
-    const auto macro = [] (const juce::Identifier& id, const juce::NormalisableRange<float>& range, float defaultValue,
-                           juce::String (*text) (float, int))
-    { return std::make_unique<MetaFloat> (make.idOf (id), id.toString(), range, defaultValue, textAttributes (text)); };
-
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterBool> (
-        make.idOf (ids.bypass), "Effect", false,
-        juce::AudioParameterBoolAttributes().withStringFromValueFunction (bypassText)));
-    layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
-    layout.add (std::make_unique<MetaBool> (make.idOf (ids.condenser), "Condenser", true));
-    layout.add (std::make_unique<MetaBool> (make.idOf (ids.dynamic), "Dynamic", false));
-    layout.add (make.plainSwitch (ids.bright, "Bright", false));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.microphone), "Microphone",
-                                                              microphoneChoices(), 0));
-    layout.add (macro (ids.blend, coarseRange, 1.0f, percentText));
-    layout.add (macro (ids.gain, coarseRange, 0.26f, tenthsText));
-    layout.add (macro (ids.reverb, coarseRange, 0.0f, tenthsText));
-    layout.add (macro (ids.input, fineRange, 0.5f, levelText));
-    layout.add (macro (ids.output, fineRange, 0.666f, levelText));
-    layout.add (macro (ids.treble, fineRange, 0.5f, plusMinusSixText));
-    layout.add (macro (ids.mid, fineRange, 0.5f, plusMinusSixText));
-    layout.add (macro (ids.bass, fineRange, 0.5f, plusMinusSixText));
-    layout.add (macro (ids.speed, fineRange, 0.0f, speedText));
-    layout.add (macro (ids.intensity, fineRange, 0.0f, tenthsText));
-    return layout;
-}
-
-const juce::StringArray& presetParameterIds()
-{
-    static const juce::StringArray ids{"Blend",     "Gain",    "Reverb",     "Input",        "Output",
-                                       "Treble",    "Mid",     "Bass",       "Speed",        "Intensity",
-                                       "Condenser", "Dynamic", "Microphone", "Oversampling", "Bright"};
-    return ids;
+    orvane::Parameters::AmpParameterRows rows;
+    rows.bypass (ids.bypass, true);
+    rows.plainSwitch (ids.oversampling, "Oversampling", false);
+    rows.metaSwitch (ids.condenser, "Condenser", true);
+    rows.metaSwitch (ids.dynamic, "Dynamic", false);
+    rows.plainSwitch (ids.bright, "Bright", false);
+    rows.microphone (ids.microphone, "Microphone");
+    rows.coarseKnob (ids.blend, 1.0f, percentText);
+    rows.coarseKnob (ids.gain, 0.26f, tenthsText);
+    rows.coarseKnob (ids.reverb, 0.0f, tenthsText);
+    rows.fineKnob (ids.input, 0.5f, levelText);
+    rows.fineKnob (ids.output, 0.666f, levelText);
+    rows.fineKnob (ids.treble, 0.5f, plusMinusSixText);
+    rows.fineKnob (ids.mid, 0.5f, plusMinusSixText);
+    rows.fineKnob (ids.bass, 0.5f, plusMinusSixText);
+    rows.fineKnob (ids.speed, 0.0f, speedText);
+    rows.fineKnob (ids.intensity, 0.0f, tenthsText);
+    return std::move (rows.layout);
 }
 
 const juce::StringArray& factoryPresetNames()

@@ -21,7 +21,7 @@ struct ParameterIds
 const ParameterIds& parameterIds();
 
 /** The cabinets "Microphone" chooses between, in choice order. */
-const juce::StringArray& microphoneChoices();
+using orvane::Parameters::microphoneChoices;
 
 namespace Parameters
 {

@@ -1,24 +1,11 @@
 #include "BreloFxParameters.h"
 
 #include "framework/core/AmpValueTexts.h"
-#include "framework/core/Parameters.h"
-
 #include "framework/core/StateIds.h"
 #include "framework/identifiers/ChainIds.h"
 
 namespace brelofx
 {
-namespace
-{
-using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
-
-/** Every parameter carries version hint 1. */
-const orvane::Parameters::ParameterMaker make{1};
-
-const juce::NormalisableRange<float> coarseRange{0.0f, 1.0f, 0.01f};
-const juce::NormalisableRange<float> fineRange{0.0f, 1.0f, 0.001f};
-} // namespace
-
 ParameterIds::ParameterIds()
     : blend (ChainIds::Blend), reverb ("Reverb"), autoGain (orvane::StateIds::autoGainId),
       input (orvane::StateIds::inputId), output (orvane::StateIds::outputId), speed ("Speed"), intensity ("Intensity"),
@@ -34,38 +21,29 @@ const ParameterIds& parameterIds()
     return ids;
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
-{
-    const auto& ids = parameterIds();
-    using orvane::Parameters::levelText;
-    using orvane::Parameters::percentText;
-    using orvane::Parameters::textAttributes;
-    namespace amp = orvane::Parameters;
-
-    const auto macro = [] (const juce::Identifier& id, const juce::NormalisableRange<float>& range, float defaultValue,
-                           juce::String (*text) (float, int))
-    { return std::make_unique<MetaFloat> (make.idOf (id), id.toString(), range, defaultValue, textAttributes (text)); };
-
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterBool> (
-        make.idOf (ids.bypass), "Effect", false,
-        juce::AudioParameterBoolAttributes().withStringFromValueFunction (amp::bypassText)));
-    layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
-    layout.add (make.plainSwitch (ids.autoGain, "AutoGain", false));
-    layout.add (macro (ids.blend, coarseRange, 1.0f, percentText));
-    layout.add (macro (ids.reverb, coarseRange, 1.0f, amp::tenthsText));
-    layout.add (macro (ids.input, fineRange, 0.5f, levelText));
-    layout.add (macro (ids.output, fineRange, 0.5f, levelText));
-    layout.add (macro (ids.speed, fineRange, 0.5f, amp::speedText));
-    layout.add (macro (ids.intensity, fineRange, 0.5f, amp::tenthsText));
-    return layout;
-}
-
 const juce::StringArray& presetParameterIds()
 {
     static const juce::StringArray ids{"Blend",  "Reverb", "AutoGain",  "Input",
                                        "Output", "Speed",  "Intensity", "Oversampling"};
     return ids;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
+{
+    const auto& ids = parameterIds();
+    using namespace orvane::Parameters;
+
+    AmpParameterRows rows;
+    rows.bypass (ids.bypass, true);
+    rows.plainSwitch (ids.oversampling, "Oversampling", false);
+    rows.plainSwitch (ids.autoGain, "AutoGain", false);
+    rows.coarseKnob (ids.blend, 1.0f, percentText);
+    rows.coarseKnob (ids.reverb, 1.0f, tenthsText);
+    rows.fineKnob (ids.input, 0.5f, levelText);
+    rows.fineKnob (ids.output, 0.5f, levelText);
+    rows.fineKnob (ids.speed, 0.5f, speedText);
+    rows.fineKnob (ids.intensity, 0.5f, tenthsText);
+    return std::move (rows.layout);
 }
 
 const juce::StringArray& factoryPresetNames()

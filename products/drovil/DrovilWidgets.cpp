@@ -18,10 +18,7 @@ DrovilStackPresetBox::DrovilStackPresetBox (juce::AudioProcessorValueTreeState& 
     : PresetBox (parameterTree, manager, presetParameterIds())
 {
     presetComboBox.setColour (juce::ComboBox::textColourId, juce::Colours::white);
-    nextButton = std::make_unique<orvane::OrvanePresetButton> (orvane::OrvanePresetButton::Kind::next);
-    previousButton = std::make_unique<orvane::OrvanePresetButton> (orvane::OrvanePresetButton::Kind::previous);
-    saveButton = std::make_unique<orvane::OrvanePresetButton> (orvane::OrvanePresetButton::Kind::save);
-    deleteButton = std::make_unique<orvane::OrvanePresetButton> (orvane::OrvanePresetButton::Kind::remove);
+    createPictureButtons();
 
     presetComboBox.setWantsKeyboardFocus (false);
     for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})

@@ -15,42 +15,14 @@ juce::AudioProcessorEditor* DunskDelayAudioProcessor::createEditor()
 }
 
 //==============================================================================
-DunskVUMeter::DunskVUMeter (const std::atomic<float>* leftLevel, const std::atomic<float>* rightLevel)
-    : levels{leftLevel, rightLevel}
+void styleLevelMeter (orvane::VUMeter& meter)
 {
-    for (auto& smoother : smoothers)
-    {
-        smoother.reset (5);
-        smoother.setCurrentAndTargetValue (100.0f);
-    }
-    setInterceptsMouseClicks (false, false);
-}
-
-void DunskVUMeter::resized()
-{
-    barWidth = 0.37f * static_cast<float> (getWidth());
-    rightBarX = static_cast<float> (getWidth()) - barWidth;
-}
-
-void DunskVUMeter::paint (juce::Graphics& g)
-{
-    const auto height = static_cast<float> (getHeight());
-    g.setColour (juce::Colour (barColour));
-    for (size_t side = 0; side < 2; ++side)
-    {
-        const auto level = levels[side] != nullptr ? levels[side]->load() : 0.0f;
-        const auto db = level > 0.0f && std::isfinite (level) ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
-        const auto target = static_cast<float> (juce::roundToInt (-db));
-        auto& smoother = smoothers[side];
-        if (!juce::approximatelyEqual (target, smoother.getTargetValue()))
-            smoother.setTargetValue (target);
-        const auto depth = juce::jlimit (0.0f, 100.0f, smoother.getNextValue());
-        lastDepth[side] = depth;
-
-        const auto top = height * depth / 100.0f;
-        if (height - top > 0.0f)
-            g.fillRoundedRectangle (side == 0 ? 0.0f : rightBarX, top, barWidth, height - top, 8.0f);
-    }
+    meter.wholeDbBars = true;
+    meter.topColour = juce::Colour (0xFF23CD7D);
+    meter.barWidthFactor = 0.37f;
+    meter.secondBarFactor = 1.0f;
+    meter.cornerSize = 8.0f;
+    meter.setBallistics ({-100.0f, 100.0f, 5});
 }
 
 //==============================================================================
@@ -125,6 +97,8 @@ DunskPanel::DunskPanel (DunskPlugin& plugin)
       outputMeter (&plugin.outputMeter.left, &plugin.outputMeter.right),
       state (*plugin.state)
 {
+    styleLevelMeter (inputMeter);
+    styleLevelMeter (outputMeter);
     // Every listed id, "Bypass" included, marks the shown preset as modified.
     orvane::GlobalPresetBox::Look look;
     look.unwatchedParameterIds = {};
@@ -160,9 +134,9 @@ DunskPanel::~DunskPanel()
 juce::Component* DunskPanel::control (const char* name) const
 {
     if (juce::String (name) == "IN")
-        return const_cast<DunskVUMeter*> (&inputMeter);
+        return const_cast<orvane::VUMeter*> (&inputMeter);
     if (juce::String (name) == "OUT")
-        return const_cast<DunskVUMeter*> (&outputMeter);
+        return const_cast<orvane::VUMeter*> (&outputMeter);
     if (juce::String (name) == "PRESETS")
         return presetBox.get();
     for (size_t i = 0; i < std::size (layout::panelControls); ++i)

@@ -8,6 +8,7 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/ProductFrameEditor.h"
+#include "framework/ui/kit/VUMeter.h"
 #include "framework/ui/valuebox/RotaryKnobWithTextBox.h"
 
 #include <array>
@@ -16,24 +17,11 @@
 
 namespace dunsk
 {
-/** Dunsk's level meter: two bars (each 0.37 of the width, at the two edges) whose depth below the
-    top is the level's distance below full scale in whole dB, 0 to 100, smoothed over 5 paints from
-    100 (so the bars rise into place). The panel repaints it. Message thread. */
-class DunskVUMeter : public juce::Component
-{
-public:
-    DunskVUMeter (const std::atomic<float>* leftLevel, const std::atomic<float>* rightLevel);
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-    /** The depths (dB below full scale) the last paint drew. */
-    std::array<float, 2> lastDepth{100.0f, 100.0f};
-    static constexpr juce::uint32 barColour = 0xFF23CD7D;
-
-private:
-    std::array<const std::atomic<float>*, 2> levels;
-    std::array<juce::SmoothedValue<float>, 2> smoothers;
-    float barWidth = 0.0f, rightBarX = 0.0f;
-};
+/** Dunsk's level meter: the kit's meter in its vertical whole-dB mode, two bars (each 0.37 of
+    the width, at the two edges) in 0xFF23CD7D whose depth below the top is the level's distance
+    below full scale in whole dB, 0 to 100, smoothed over 5 paints from 100 (so the bars rise into
+    place). The panel repaints it. Message thread. */
+void styleLevelMeter (orvane::VUMeter& meter);
 
 /** Dunsk's panel at its design size of 500 x 625: the switches, the knobs with their value boxes,
     the note-value knob shown in place of the time box while "Sync" is on (the random-speed box
@@ -57,7 +45,7 @@ public:
     /** The control of a panel row, or null. */
     juce::Component* control (const char* name) const;
 
-    DunskVUMeter inputMeter, outputMeter;
+    orvane::VUMeter inputMeter, outputMeter;
     std::unique_ptr<orvane::GlobalPresetBox> presetBox;
     std::vector<std::unique_ptr<juce::Component>> controls; // in the order of layout::panelControls
 

@@ -66,13 +66,13 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin), paramete
     outputMeter.bottomColour = juce::Colour (0xFFFF0000);
     outputMeter.topColour = juce::Colour (0xFFFF9900);
     addAndMakeVisible (outputMeter);
-    place (outputMeter, "LEVEL");
+    placed.add (outputMeter, "LEVEL");
 
     const auto add = [this] (auto& control, auto created, const char* name)
     {
         control = std::move (created);
         addAndMakeVisible (*control);
-        place (*control, name);
+        placed.add (*control, name);
     };
     using orvane::ImageToggleButton;
     using orvane::SimpleHorizontalSlider;
@@ -150,15 +150,9 @@ void MainPanel::parameterChanged (const juce::String& parameterID, float newValu
     triggerAsyncUpdate();
 }
 
-void MainPanel::place (juce::Component& control, const char* name)
-{
-    if (const auto* row = layout::findControl (name))
-        placed.add (control, *row);
-}
-
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    return placed.find (layout::findControl (name));
+    return placed.find (name);
 }
 
 const orvane::PanelLayout& MainPanel::layout()

@@ -37,7 +37,7 @@ class MainPanel final : public orvane::OrvaneMainPanel,
 {
 public:
     /** Every control the panel table placed, with its row. */
-    orvane::PlacedControls<layout::ControlPlacement> placed;
+    orvane::PlacedControls<layout::ControlPlacement> placed{layout::panelControls};
 
     static constexpr int ledFrameCount = 100;
     static constexpr int ledRampPaints = 100;
@@ -78,7 +78,6 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override { repaint(); }
-    void place (juce::Component& control, const char* name);
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::LinearSmoothedValue<float> ledSmoother;

@@ -18,17 +18,9 @@ enum class ControlKind
     led          ///< small on/off lamp
 };
 
-/** One control of the panel: its name (the key of its row in the panel table
-    "resources/panel.txt", which gives its bounds and the name the background shows), the
-    parameter it moves (empty for the preset box, the meter and the LED strip) and its kind.
-    `stereoOnly` controls are hidden for a mono input (none on this panel). */
-struct ControlPlacement
-{
-    const char* name;
-    const char* parameterId;
-    ControlKind kind;
-    bool stereoOnly = false;
-};
+/** One control of the panel (its key in the panel table "resources/panel.txt"); the preset box,
+    the meter and the LED strip move no parameter. No control here is stereo-only. */
+using ControlPlacement = orvane::ControlRow<ControlKind>;
 
 /** Every control of the panel, what the editor makes for it; their places are in the panel table.
     The meter lies inside the "OUT" fader's track. */

@@ -40,9 +40,16 @@ orvane::RotaryKnobWithTextBox::Options filmStripOptions (float minimum, float ma
     return options;
 }
 
-bool hasModifier (const juce::MouseEvent& event)
+orvane::RotaryKnobWithTextBox::Options plainKnobOptions (float displayMinimum, float displayMaximum)
 {
-    return event.mods.isShiftDown() || event.mods.isCtrlDown() || event.mods.isAltDown();
+    orvane::RotaryKnobWithTextBox::Options options;
+    options.knobStyle = orvane::RotaryKnob::plainKnobForValueBox();
+    options.knobStyle.ringColour = juce::Colour (0xFFFAA65A);
+    options.minValue = displayMinimum;
+    options.maxValue = displayMaximum;
+    options.box = valueBoxOptions();
+    options.selectAllWhenTyping = false;
+    return options;
 }
 
 std::unique_ptr<juce::Drawable> drawableOf (const juce::String& imageName)
@@ -85,72 +92,13 @@ void FilmStripKnob::resized()
 PlainKnobWithTextBox::PlainKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                                             float displayMinimum, float displayMaximum, const juce::String& suffix,
                                             bool onLeft)
-    : knob (tree, parameterId), textBox (tree, parameterId, displayMinimum, displayMaximum, suffix, valueBoxOptions()),
+    : RotaryKnobWithTextBox (tree, parameterId, suffix, plainKnobOptions (displayMinimum, displayMaximum)),
       textBoxOnLeft (onLeft)
 {
-    knob.setPopupDisplayEnabled (false, false, nullptr);
-    knob.setSolidRingColour (juce::Colour (0xFFFAA65A));
-    addChildComponent (textBox);
-    addAndMakeVisible (knob);
-}
-
-PlainKnobWithTextBox::~PlainKnobWithTextBox() = default;
-
-void PlainKnobWithTextBox::resized()
-{
-    if (textBoxOnLeft)
-    {
-        knob.setBounds (65, 7, 46, 46);
-        textBox.setBounds (20, 17, 40, 30);
-    }
-    else
-    {
-        knob.setBounds (5, 7, 46, 46);
-        textBox.setBounds (56, 17, 60, 30);
-    }
-}
-
-void PlainKnobWithTextBox::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.eventComponent == this)
-        return;
-    textBox.showValue();
-}
-
-void PlainKnobWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (event.eventComponent == this)
-        return;
-    textBox.openForTyping (false);
-}
-
-void PlainKnobWithTextBox::mouseExit (const juce::MouseEvent&)
-{
-    textBox.hideBox();
-}
-
-void PlainKnobWithTextBox::RotaryKnobForText::mouseDown (const juce::MouseEvent& event)
-{
-    PlainKnob::mouseDown (event);
-    if (auto* parent = getParentComponent())
-        parent->mouseDown (event);
-}
-
-void PlainKnobWithTextBox::RotaryKnobForText::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (!hasModifier (event))
-    {
-        if (auto* parent = getParentComponent())
-            parent->mouseDoubleClick (event);
-    }
-    else if (isEnabled())
-        PlainKnob::mouseDoubleClick (event);
-}
-
-void PlainKnobWithTextBox::RotaryKnobForText::mouseExit (const juce::MouseEvent& event)
-{
-    if (auto* parent = getParentComponent())
-        parent->mouseExit (event);
+    knobX = textBoxOnLeft ? 65 : 5;
+    knobY = 7;
+    knobSize = 46;
+    textBoxBounds = textBoxOnLeft ? juce::Rectangle<int> (20, 17, 40, 30) : juce::Rectangle<int> (56, 17, 60, 30);
 }
 
 //==============================================================================

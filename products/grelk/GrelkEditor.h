@@ -26,33 +26,16 @@ public:
     const int valueBoxLayout;
 };
 
-/** A small vector knob with its value box beside it (on the left for the blend, on the right for
-    the output gain). A click on the knob shows the box, a double click opens it for typing,
-    leaving the knob hides it. Message thread. */
-class PlainKnobWithTextBox final : public juce::Component
+/** A small vector knob (PlainKnob's gradient ring) with its value box beside it (on the left for
+    the blend, on the right for the output gain). A click on the knob shows the box, a double click
+    opens it for typing (the caret at the end, nothing selected), leaving the knob hides it.
+    Message thread. */
+class PlainKnobWithTextBox final : public orvane::RotaryKnobWithTextBox
 {
 public:
     PlainKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
                           float displayMinimum, float displayMaximum, const juce::String& suffix, bool textBoxOnLeft);
-    ~PlainKnobWithTextBox() override;
 
-    void resized() override;
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDoubleClick (const juce::MouseEvent& event) override;
-    void mouseExit (const juce::MouseEvent& event) override;
-
-    /** The knob: passes presses, plain double clicks and leaving on to the widget. */
-    class RotaryKnobForText final : public orvane::PlainKnob
-    {
-    public:
-        using PlainKnob::PlainKnob;
-        void mouseDown (const juce::MouseEvent& event) override;
-        void mouseDoubleClick (const juce::MouseEvent& event) override;
-        void mouseExit (const juce::MouseEvent& event) override;
-    };
-
-    RotaryKnobForText knob;
-    orvane::MsecTextbox textBox;
     const bool textBoxOnLeft;
 };
 

@@ -1,23 +1,11 @@
 #include "NorvelParameters.h"
 
-#include "framework/core/Parameters.h"
+#include "framework/core/AmpValueTexts.h"
 #include "framework/core/StateIds.h"
 #include "framework/identifiers/ChainIds.h"
 
 namespace norvel
 {
-namespace
-{
-using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
-using MetaBool = orvane::Parameters::MetaAudioParameterBool;
-
-/** Every parameter carries version hint 1. */
-const orvane::Parameters::ParameterMaker make{1};
-
-const juce::NormalisableRange<float> coarseRange{0.0f, 1.0f, 0.01f};
-const juce::NormalisableRange<float> fineRange{0.0f, 1.0f, 0.001f};
-} // namespace
-
 ParameterIds::ParameterIds()
     : blend (ChainIds::Blend), tone ("Tone"), gain ("Gain"), spring ("Spring"), slap ("Slap"),
       autoGain (orvane::StateIds::autoGainId), input (orvane::StateIds::inputId), output (orvane::StateIds::outputId),
@@ -34,45 +22,9 @@ const ParameterIds& parameterIds()
     return ids;
 }
 
-const juce::StringArray& microphoneChoices()
-{
-    static const juce::StringArray choices{"Condenser", "Dynamic"};
-    return choices;
-}
-
 juce::String Parameters::plusMinusSixDbText (float value, int)
 {
     return orvane::Parameters::oneDecimalDbText (value * 12.0f - 6.0f);
-}
-
-juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
-{
-    const auto& ids = parameterIds();
-    using orvane::Parameters::levelText;
-    using orvane::Parameters::percentText;
-    using orvane::Parameters::textAttributes;
-
-    const auto macro = [] (const juce::Identifier& id, const juce::NormalisableRange<float>& range, float defaultValue,
-                           juce::String (*text) (float, int))
-    { return std::make_unique<MetaFloat> (make.idOf (id), id.toString(), range, defaultValue, textAttributes (text)); };
-
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterBool> (make.idOf (ids.bypass),
-                                                                                      ids.bypass.toString(), false));
-    layout.add (make.plainSwitch (ids.oversampling, ids.oversampling.toString(), false));
-    layout.add (make.plainSwitch (ids.autoGain, ids.autoGain.toString(), false));
-    layout.add (std::make_unique<MetaBool> (make.idOf (ids.condenser), ids.condenser.toString(), true));
-    layout.add (std::make_unique<MetaBool> (make.idOf (ids.dynamic), ids.dynamic.toString(), false));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.microphone), ids.microphone.toString(),
-                                                              microphoneChoices(), 0));
-    layout.add (macro (ids.blend, coarseRange, 1.0f, percentText));
-    layout.add (macro (ids.tone, coarseRange, 0.5f, plusMinusSixDbText));
-    layout.add (macro (ids.gain, coarseRange, 0.11f, percentText));
-    layout.add (macro (ids.spring, coarseRange, 0.05f, percentText));
-    layout.add (macro (ids.slap, coarseRange, 0.0f, percentText));
-    layout.add (macro (ids.input, fineRange, 0.5f, levelText));
-    layout.add (macro (ids.output, fineRange, 0.624f, levelText));
-    return layout;
 }
 
 const juce::StringArray& presetParameterIds()
@@ -80,6 +32,29 @@ const juce::StringArray& presetParameterIds()
     static const juce::StringArray ids{"Blend", "Tone",   "Gain",      "Spring",  "Slap",       "AutoGain",
                                        "Input", "Output", "Condenser", "Dynamic", "Microphone", "Oversampling"};
     return ids;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
+{
+    const auto& ids = parameterIds();
+    using orvane::Parameters::levelText;
+    using orvane::Parameters::percentText;
+
+    orvane::Parameters::AmpParameterRows rows;
+    rows.bypass (ids.bypass, false);
+    rows.plainSwitch (ids.oversampling, ids.oversampling.toString(), false);
+    rows.plainSwitch (ids.autoGain, ids.autoGain.toString(), false);
+    rows.metaSwitch (ids.condenser, ids.condenser.toString(), true);
+    rows.metaSwitch (ids.dynamic, ids.dynamic.toString(), false);
+    rows.microphone (ids.microphone, ids.microphone.toString());
+    rows.coarseKnob (ids.blend, 1.0f, percentText);
+    rows.coarseKnob (ids.tone, 0.5f, plusMinusSixDbText);
+    rows.coarseKnob (ids.gain, 0.11f, percentText);
+    rows.coarseKnob (ids.spring, 0.05f, percentText);
+    rows.coarseKnob (ids.slap, 0.0f, percentText);
+    rows.fineKnob (ids.input, 0.5f, levelText);
+    rows.fineKnob (ids.output, 0.624f, levelText);
+    return std::move (rows.layout);
 }
 
 const juce::StringArray& factoryPresetNames()

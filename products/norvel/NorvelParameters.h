@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/AmpValueTexts.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace norvel
@@ -19,7 +21,7 @@ struct ParameterIds
 const ParameterIds& parameterIds();
 
 /** The cabinets "Microphone" chooses between, in choice order. */
-const juce::StringArray& microphoneChoices();
+using orvane::Parameters::microphoneChoices;
 
 namespace Parameters
 {

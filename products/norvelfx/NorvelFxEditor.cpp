@@ -36,7 +36,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : AmpFxPanel (plugin, presetParamete
 
     addControl (bypassLamp, std::make_unique<orvane::classics::RedLedMoreRealistic> (state, ids.bypass.toString(),
                                                                                      lampClickArea()));
-    addControl (bypassSwitch, std::make_unique<orvane::Norvel::AdvancedSwitch> (state, ids.bypass.toString()));
+    addControl (bypassSwitch, std::make_unique<orvane::LeverSwitch> (state, ids.bypass.toString()));
     addControl (autoGainButton, std::make_unique<orvane::modern::AutoGainButton> (state, ids.autoGain.toString()));
     addControl (inputKnob,
                 std::make_unique<orvane::AmpFX::PlaindBOnBottom> (state, ids.input.toString(), -12.0f, 12.0f, colour));

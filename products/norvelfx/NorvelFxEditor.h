@@ -2,9 +2,9 @@
 
 #include "NorvelFxProcessor.h"
 
-#include "framework/ui/kit/AdvancedSwitch.h"
 #include "framework/ui/kit/AmpFxPanel.h"
 #include "framework/ui/kit/AmpFxWidgets.h"
+#include "framework/ui/kit/LeverSwitch.h"
 #include "framework/ui/kit/RedLedMoreRealistic.h"
 
 #include <memory>
@@ -38,7 +38,7 @@ public:
     static const orvane::PanelLayout& panelLayout();
 
     std::unique_ptr<orvane::classics::RedLedMoreRealistic> bypassLamp;
-    std::unique_ptr<orvane::Norvel::AdvancedSwitch> bypassSwitch;
+    std::unique_ptr<orvane::LeverSwitch> bypassSwitch;
     std::unique_ptr<orvane::modern::AutoGainButton> autoGainButton;
     std::unique_ptr<orvane::AmpFX::PlaindBOnBottom> inputKnob;
     std::unique_ptr<orvane::AmpFX::PlaindBOnBottom> outputKnob;

@@ -1,22 +1,11 @@
 #include "NorvelFxParameters.h"
 
-#include "framework/core/Parameters.h"
+#include "framework/core/AmpValueTexts.h"
 #include "framework/core/StateIds.h"
 #include "framework/identifiers/ChainIds.h"
 
 namespace norvelfx
 {
-namespace
-{
-using MetaFloat = orvane::Parameters::MetaAudioParameterFloat;
-
-/** Every parameter carries version hint 1. */
-const orvane::Parameters::ParameterMaker make{1};
-
-const juce::NormalisableRange<float> coarseRange{0.0f, 1.0f, 0.01f};
-const juce::NormalisableRange<float> fineRange{0.0f, 1.0f, 0.001f};
-} // namespace
-
 ParameterIds::ParameterIds()
     : blend (ChainIds::Blend), autoGain (orvane::StateIds::autoGainId), input (orvane::StateIds::inputId),
       output (orvane::StateIds::outputId), spring ("Spring"), slap ("Slap"), bypass (ChainIds::Bypass),
@@ -32,35 +21,29 @@ const ParameterIds& parameterIds()
     return ids;
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
-{
-    const auto& ids = parameterIds();
-    using orvane::Parameters::levelText;
-    using orvane::Parameters::percentText;
-    using orvane::Parameters::textAttributes;
-
-    const auto macro = [] (const juce::Identifier& id, const juce::NormalisableRange<float>& range, float defaultValue,
-                           juce::String (*text) (float, int))
-    { return std::make_unique<MetaFloat> (make.idOf (id), id.toString(), range, defaultValue, textAttributes (text)); };
-
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<orvane::Parameters::NoAutomationAudioParameterBool> (make.idOf (ids.bypass),
-                                                                                      ids.bypass.toString(), false));
-    layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
-    layout.add (make.plainSwitch (ids.autoGain, "AutoGain", false));
-    layout.add (macro (ids.blend, coarseRange, 1.0f, percentText));
-    layout.add (macro (ids.spring, coarseRange, 0.0f, percentText));
-    layout.add (macro (ids.slap, coarseRange, 0.0f, percentText));
-    layout.add (macro (ids.input, fineRange, 0.5f, levelText));
-    layout.add (macro (ids.output, fineRange, 0.5f, levelText));
-    return layout;
-}
-
 const juce::StringArray& presetParameterIds()
 {
     static const juce::StringArray ids{"Blend", "Spring", "Slap",   "AutoGain",
                                        "Input", "Output", "Bypass", "Oversampling"};
     return ids;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomParameterLayout()
+{
+    const auto& ids = parameterIds();
+    using orvane::Parameters::levelText;
+    using orvane::Parameters::percentText;
+
+    orvane::Parameters::AmpParameterRows rows;
+    rows.bypass (ids.bypass, false);
+    rows.plainSwitch (ids.oversampling, "Oversampling", false);
+    rows.plainSwitch (ids.autoGain, "AutoGain", false);
+    rows.coarseKnob (ids.blend, 1.0f, percentText);
+    rows.coarseKnob (ids.spring, 0.0f, percentText);
+    rows.coarseKnob (ids.slap, 0.0f, percentText);
+    rows.fineKnob (ids.input, 0.5f, levelText);
+    rows.fineKnob (ids.output, 0.5f, levelText);
+    return std::move (rows.layout);
 }
 
 const juce::StringArray& factoryPresetNames()

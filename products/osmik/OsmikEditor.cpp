@@ -18,11 +18,6 @@ juce::Rectangle<int> toRectangle (const layout::Bounds& b)
     return {b.x, b.y, b.width, b.height};
 }
 
-void showPopup (juce::Slider& slider, juce::Component& parent)
-{
-    slider.setPopupDisplayEnabled (true, true, &parent, orvane::RotaryKnob::popupHoverTimeoutMs);
-}
-
 /** The VU scale's 0 lies at -21 dB of the meters' scale. */
 constexpr float vuOffsetDb = 21.0f;
 } // namespace
@@ -85,21 +80,14 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
     switch (row.kind)
     {
     case layout::ControlKind::stripKnob:
-    {
-        orvane::RotaryKnob::Style style;
-        style.imageName = "osmik tape filmstrip";
-        auto knob = std::make_unique<orvane::RotaryKnob> (state, id, style);
-        showPopup (*knob, *this);
-        control = std::move (knob);
+        control =
+            orvane::withValuePopupOn (std::make_unique<orvane::RotaryKnob> (
+                                          state, id, orvane::RotaryKnob::Style{.imageName = "osmik tape filmstrip"}),
+                                      *this);
         break;
-    }
     case layout::ControlKind::plainKnob:
-    {
-        auto knob = std::make_unique<orvane::PlainKnob> (state, id);
-        showPopup (*knob, *this);
-        control = std::move (knob);
+        control = orvane::withValuePopupOn (std::make_unique<orvane::PlainKnob> (state, id), *this);
         break;
-    }
     case layout::ControlKind::led:
         control = std::make_unique<orvane::ImageToggleButton> (state, id, ledLook());
         break;
@@ -123,7 +111,7 @@ const orvane::PanelLayout& MainPanel::layout()
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    return placed.find (layout::findControl (name));
+    return placed.find (name);
 }
 
 void MainPanel::resized()
@@ -193,8 +181,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : ScaledPanelEditor (owner, juce::Colour (accentColour), AudioPluginAudioProcessor::defaultWidth,
-                         AudioPluginAudioProcessor::defaultHeight)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour))
 {
 }
 } // namespace osmik

@@ -28,7 +28,7 @@ class MainPanel final : public orvane::OrvaneMainPanel
 {
 public:
     /** Every control the panel table placed, with its row. */
-    orvane::PlacedControls<layout::ControlPlacement> placed;
+    orvane::PlacedControls<layout::ControlPlacement> placed{layout::panelControls};
 
     explicit MainPanel (OrvanePlugin& plugin);
     ~MainPanel() override;

@@ -14,16 +14,12 @@ namespace osmik
 OsmikPresetBox::OsmikPresetBox (juce::AudioProcessorValueTreeState& parameterTree, orvane::PresetManager& manager)
     : PresetBox (parameterTree, manager, presetParameterIds(), Options{{}, "Default", {}})
 {
-    using Kind = orvane::OrvanePresetButton::Kind;
     headerText = "PRESETS";
     backgroundImage = orvane::getImageNamed ("PRESETS");
     presetComboBox.setColour (juce::ComboBox::textColourId, juce::Colours::black);
     presetComboBox.setTextWhenNoChoicesAvailable ("(no choices)");
 
-    nextButton = std::make_unique<orvane::OrvanePresetButton> (Kind::next);
-    previousButton = std::make_unique<orvane::OrvanePresetButton> (Kind::previous);
-    saveButton = std::make_unique<orvane::OrvanePresetButton> (Kind::save);
-    deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
+    createPictureButtons();
 
     // The list fills the box's height (a height of 0 stands for it).
     layout = {{19, 0, 156, 0}, {171, -2, 24, 24}, {192, -2, 24, 24}, {214, -2, 24, 24}, {235, -2, 24, 24}};

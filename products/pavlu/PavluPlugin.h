@@ -50,7 +50,7 @@ public:
     explicit OrvanePlugin (juce::AudioProcessor& processor);
     ~OrvanePlugin() override;
 
-    /** "Oversampling" (every distortion), "Boost" (fades the pre-boost in; off is an instant step)
+    /** "Oversampling" (every distortion), "Boost" (fades the pre-boost in and out)
         and "GainType" (its index chooses the drive branch; any other index changes nothing).
         Runs on the thread that changed the parameter. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;

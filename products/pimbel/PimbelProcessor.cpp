@@ -205,16 +205,9 @@ void PimbelAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     outGainRestored.store (false);
 
     noiseBuffer.setSize (2, maximumBlock, false, true, false);
-    widthDry.setSize (2, maximumBlock, false, true, false);
     noiseStep = noiseLoopRate > 0.0 ? noiseLoopRate / sampleRate : 1.0;
 
-    namespace design = orvane::filters::design;
-    for (auto& f : sideFilters)
-        f.prepare (2);
-    sideFilters[0].setCoefficients (design::lowShelf (sampleRate, 1389.0f, 0.71f, 1.0f));
-    sideFilters[1].setCoefficients (design::peak (sampleRate, 2040.0f, 0.71f, 1.0f));
-    sideFilters[2].setCoefficients (design::highShelf (sampleRate, 6874.0f, 0.71f, 1.0f));
-    sideShelfDb = 0.0f;
+    widener.prepare (sampleRate);
 }
 
 void PimbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -354,30 +347,14 @@ void PimbelAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int s
 
 void PimbelAudioProcessor::processWidth (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
+    // The blend and the shelf's gain in dB are both 0.9 of "Width".
     const auto w = 0.9f * EchoHead::plain (width);
-    if (w != sideShelfDb)
-    {
-        sideFilters[2].setCoefficients (orvane::filters::design::highShelf (sampleRate, 6874.0f, 0.71f, gainOfDecibels (w)));
-        sideShelfDb = w;
-    }
+    widener.setShelfDecibels (w);
     if (buffer.getNumChannels() != 2)
         return;
 
-    auto* left = buffer.getWritePointer (0, start);
-    auto* right = buffer.getWritePointer (1, start);
-    auto* side = widthDry.getWritePointer (0);
-    for (int i = 0; i < n; ++i)
-        side[i] = right[i] - left[i];
-    for (auto& f : sideFilters)
-        f.processChannel (0, side, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto l = left[i], r = right[i];
-        const auto mid = (l + r) * 0.5f;
-        left[i] = (1.0f - w) * l + w * (mid - side[i]);
-        right[i] = (1.0f - w) * r + w * (mid + side[i]);
-    }
+    widener.process (buffer.getWritePointer (0, start), buffer.getWritePointer (1, start), n, w);
+    widener.flushTinyStates();
 }
 
 void PimbelAudioProcessor::readNoise (int n, int channels) noexcept

@@ -5,7 +5,7 @@
 #include "framework/core/AutoGain.h"
 #include "framework/core/EditorSize.h"
 #include "framework/core/PresetManager.h"
-#include "framework/effects/filters/Biquad.h"
+#include "framework/effects/stereo/SideWidener.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -117,10 +117,9 @@ private:
     juce::AudioBuffer<float> noiseLoop;
     double noiseLoopRate = 0.0;
     double noisePosition = 0.0, noiseStep = 1.0;
-    juce::AudioBuffer<float> noiseBuffer, widthDry;
+    juce::AudioBuffer<float> noiseBuffer;
 
-    std::array<orvane::filters::BiquadFilter, 3> sideFilters; // low shelf, peak, high shelf
-    float sideShelfDb = std::numeric_limits<float>::quiet_NaN();
+    orvane::SideWidener widener;
     double sampleRate = 44100.0;
     int maximumBlock = 0;
     int preparedChannels = 0;

@@ -98,6 +98,11 @@ juce::StringArray RendavoPanel::presetParameterIds()
             ParameterIds::NoiseAmount};
 }
 
+RendavoPanel::RendavoPanel (RendavoAudioProcessor& processor)
+    : RendavoPanel (processor.getValueTreeState(), processor.getPresetManager(), processor.getLevels().data())
+{
+}
+
 RendavoPanel::RendavoPanel (juce::AudioProcessorValueTreeState& state, PresetManager& presetManager,
                             std::atomic<float>* levels)
     : background (orvane::getImageNamed ("Rendavo - GUI2")), autoGainLabel (orvane::getImageNamed ("AutoGain")),
@@ -159,29 +164,8 @@ void RendavoPanel::timerCallback()
 
 //==============================================================================
 RendavoAudioProcessorEditor::RendavoAudioProcessorEditor (RendavoAudioProcessor& owner)
-    : AudioProcessorEditor (owner), processorRef (owner),
-      panel (owner.getValueTreeState(), owner.getPresetManager(), owner.getLevels().data())
+    : ScaledPanelEditor (owner, owner.getEditorColour(), RendavoAudioProcessor::designWidth,
+                         RendavoAudioProcessor::designHeight, orvane::CustomLookAndFeel::Options{true, false})
 {
-    addAndMakeVisible (panel);
-    lookAndFeel.accentColour = owner.getEditorColour();
-    setLookAndFeel (&lookAndFeel);
-    orvane::openResizableAtSize (*this, constrainer, RendavoAudioProcessor::getDesignEditorSize(),
-                                 owner.getEditorSize());
-}
-
-RendavoAudioProcessorEditor::~RendavoAudioProcessorEditor()
-{
-    setLookAndFeel (nullptr);
-}
-
-void RendavoAudioProcessorEditor::resized()
-{
-    processorRef.setEditorSize (getWidth(), getHeight());
-    const auto scale = static_cast<float> (getWidth()) / static_cast<float> (RendavoAudioProcessor::designWidth);
-    panel.setBounds (0, 0, RendavoAudioProcessor::designWidth, RendavoAudioProcessor::designHeight);
-    panel.setTransform (juce::AffineTransform::scale (scale));
-    auto& state = processorRef.getValueTreeState().state;
-    state.setProperty ("Width", getWidth(), nullptr);
-    state.setProperty ("Height", getHeight(), nullptr);
 }
 } // namespace rendavo

@@ -7,6 +7,7 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/PanelLayout.h"
+#include "framework/ui/kit/ScaledPanelEditor.h"
 #include "framework/ui/kit/VUMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,6 +56,8 @@ public:
         std::atomic<bool> changedElsewhere{false};
     };
 
+    /** The panel of the processor's state, preset manager and meters. */
+    explicit RendavoPanel (RendavoAudioProcessor& processor);
     /** levels: input left, input right, output left, output right (the processor's meters). */
     RendavoPanel (juce::AudioProcessorValueTreeState& state, PresetManager& presetManager, std::atomic<float>* levels);
     ~RendavoPanel() override;
@@ -85,17 +88,9 @@ public:
     by the host from 250 x 312 to 1000 x 1250 at the aspect ratio 0.8, opening at the stored size;
     every size is recorded in the processor and in the state ("Width", "Height"). It draws with the
     kit's look-and-feel (the embedded typeface) in the processor's royal blue. Message thread. */
-class RendavoAudioProcessorEditor final : public juce::AudioProcessorEditor
+class RendavoAudioProcessorEditor final : public orvane::ScaledPanelEditor<RendavoAudioProcessor, RendavoPanel>
 {
 public:
     explicit RendavoAudioProcessorEditor (RendavoAudioProcessor& processor);
-    ~RendavoAudioProcessorEditor() override;
-
-    void resized() override;
-
-    RendavoAudioProcessor& processorRef;
-    RendavoPanel panel;
-    juce::ComponentBoundsConstrainer constrainer;
-    orvane::CustomLookAndFeel lookAndFeel{orvane::CustomLookAndFeel::Options{true, false}};
 };
 } // namespace rendavo

@@ -189,10 +189,12 @@ const juce::String RendavoAudioProcessor::getProgramName (int)
     return name.isNotEmpty() ? name : juce::String ("Default");
 }
 
-void RendavoAudioProcessor::setEditorSize (int width, int height) noexcept
+void RendavoAudioProcessor::setEditorSize (int width, int height)
 {
     editorWidth.store (width);
     editorHeight.store (height);
+    parameters.state.setProperty ("Width", width, nullptr);
+    parameters.state.setProperty ("Height", height, nullptr);
 }
 
 juce::AudioProcessorEditor* RendavoAudioProcessor::createEditor()
@@ -486,8 +488,6 @@ void RendavoAudioProcessor::setStateInformation (const void* data, int sizeInByt
         if (const auto size = limits.constrain (tree.getProperty ("Width"), tree.getProperty ("Height")))
         {
             setEditorSize (size->width, size->height);
-            parameters.state.setProperty ("Width", size->width, nullptr);
-            parameters.state.setProperty ("Height", size->height, nullptr);
         }
     }
 

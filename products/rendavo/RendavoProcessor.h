@@ -92,7 +92,8 @@ public:
     /** Input left, input right, output left, output right: linear block RMS values. */
     std::array<std::atomic<float>, 4>& getLevels() noexcept { return levels; }
     orvane::EditorSize getEditorSize() const noexcept { return {editorWidth.load(), editorHeight.load()}; }
-    void setEditorSize (int width, int height) noexcept;
+    /** Records the editor's size, also in the state ("Width", "Height"). Message thread. */
+    void setEditorSize (int width, int height);
     static orvane::EditorSize getDesignEditorSize() noexcept { return {designWidth, designHeight}; }
     juce::Colour getEditorColour() const noexcept { return editorColour; }
 

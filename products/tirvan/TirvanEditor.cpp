@@ -52,8 +52,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     const auto place = [this] (juce::Component& control, const char* name)
     {
         addAndMakeVisible (control);
-        if (const auto* row = layout::findControl (name))
-            placed.add (control, *row);
+        placed.add (control, name);
     };
     place (*presetBox, "PRESETS");
     place (inputMeter, "IN");
@@ -128,7 +127,7 @@ const orvane::PanelLayout& MainPanel::layout()
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    return placed.find (layout::findControl (name));
+    return placed.find (name);
 }
 
 std::vector<KnobWithValueBox*> MainPanel::valueBoxKnobs() const
@@ -168,8 +167,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : ScaledPanelEditor (owner, juce::Colour (accentColour), AudioPluginAudioProcessor::defaultWidth,
-                         AudioPluginAudioProcessor::defaultHeight)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour))
 {
 }
 } // namespace tirvan

@@ -15,18 +15,11 @@ enum class ControlKind
     arcKnob       ///< small vector ring knob
 };
 
-/** One control of the panel: its key (its row in the panel table "resources/panel.txt", which
-    gives its bounds and the name the picture shows), the parameter it moves (empty for the preset
-    box and the meters), its kind and, for a value-box knob, the range its box shows (the
-    parameter itself runs from 0 to 1). `stereoOnly` controls are hidden, and unnamed on the
-    picture, for a mono input. */
-struct ControlPlacement
+/** One control of the panel (its key in the panel table "resources/panel.txt") and, for a
+    value-box knob, the range its box shows (the parameter itself runs from 0 to 1). */
+struct ControlPlacement : orvane::ControlRow<ControlKind>
 {
-    const char* name;
-    const char* parameterId;
-    ControlKind kind;
     float shownMinimum = 0.0f, shownMaximum = 1.0f;
-    bool stereoOnly = false;
 };
 
 /** Every control of the panel in the order the panel stacks them (later ones lie on top). */
@@ -36,12 +29,12 @@ inline constexpr ControlPlacement panelControls[] = {
     {"OUT", "", ControlKind::levelMeter},
     {"BYPASS", "Bypass", ControlKind::lamp},
     {"OVERSAMPLING", "Oversampling", ControlKind::lamp},
-    {"LOW GAIN", "lowGain", ControlKind::valueBoxKnob, -12.0f, 12.0f},
-    {"MID GAIN", "midGain", ControlKind::valueBoxKnob, -10.0f, 10.0f},
-    {"HIGH GAIN", "highGain", ControlKind::valueBoxKnob, -12.0f, 12.0f},
-    {"LOW FREQ", "lowFreq", ControlKind::valueBoxKnob, 18.0f, 200.0f},
-    {"MID FREQ", "midFreq", ControlKind::valueBoxKnob, 180.0f, 7000.0f},
-    {"HIGH FREQ", "highFreq", ControlKind::valueBoxKnob, 4000.0f, 22000.0f},
+    {{"LOW GAIN", "lowGain", ControlKind::valueBoxKnob}, -12.0f, 12.0f},
+    {{"MID GAIN", "midGain", ControlKind::valueBoxKnob}, -10.0f, 10.0f},
+    {{"HIGH GAIN", "highGain", ControlKind::valueBoxKnob}, -12.0f, 12.0f},
+    {{"LOW FREQ", "lowFreq", ControlKind::valueBoxKnob}, 18.0f, 200.0f},
+    {{"MID FREQ", "midFreq", ControlKind::valueBoxKnob}, 180.0f, 7000.0f},
+    {{"HIGH FREQ", "highFreq", ControlKind::valueBoxKnob}, 4000.0f, 22000.0f},
     {"LOW DRIVE", "lowDrive", ControlKind::driveSlider},
     {"MID DRIVE", "midDrive", ControlKind::driveSlider},
     {"HIGH DRIVE", "highDrive", ControlKind::driveSlider},
@@ -51,7 +44,7 @@ inline constexpr ControlPlacement panelControls[] = {
     {"LOW DRIVE ON", "lowDriveOn", ControlKind::lamp},
     {"MID DRIVE ON", "midDriveOn", ControlKind::lamp},
     {"HIGH DRIVE ON", "highDriveOn", ControlKind::lamp},
-    {"MS BLEND", "MidSide", ControlKind::arcKnob, 0.0f, 1.0f, true},
+    {"MS BLEND", "MidSide", ControlKind::arcKnob, true},
     {"OUT GAIN", "OutGain", ControlKind::arcKnob},
 };
 

@@ -13,7 +13,7 @@ namespace tobrin
 juce::String hertzText (float value);
 
 /** The oversampling button, shared with the amplifier products. */
-using Enabled = orvane::tobrin::Enabled;
+using Enabled = orvane::EnabledButton;
 
 /** The punch switch, cut from "SwitchTobrin"; only its central block (30, 30, 42, 38) takes the mouse. */
 class AdvancedSwitch final : public orvane::OrvaneImageToggleButton

@@ -23,7 +23,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
     auto& state = *plugin.state;
 
     presetBox = std::make_unique<ViskerPresetBox> (state, *plugin.presetManager);
-    place (*presetBox, "PRESETS");
+    placed.add (*presetBox, "PRESETS");
     backgroundStereo = orvane::getImageNamed ("background");
     backgroundMono = orvane::getImageNamed ("background_mono");
     background = backgroundStereo;
@@ -34,15 +34,15 @@ MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
         meter->bottomColour = juce::Colour (0xFF6E1EE6);
         meter->topColour = juce::Colour (0xFF3C3264);
     }
-    place (inputMeter, "IN");
-    place (outputMeter, "OUT");
+    placed.add (inputMeter, "IN");
+    placed.add (outputMeter, "OUT");
     addAndMakeVisible (*presetBox);
 
     const auto add = [this] (auto& control, auto created, const char* name)
     {
         control = std::move (created);
         addAndMakeVisible (*control);
-        place (*control, name);
+        placed.add (*control, name);
     };
     // The LEDs carry no component ID: the host is told of no parameter under the mouse.
     using orvane::classics::RedLed;
@@ -71,15 +71,9 @@ MainPanel::~MainPanel()
     stopTimer();
 }
 
-void MainPanel::place (juce::Component& control, const char* name)
-{
-    if (const auto* row = layout::findControl (name))
-        placed.add (control, *row);
-}
-
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    return placed.find (layout::findControl (name));
+    return placed.find (name);
 }
 
 const orvane::PanelLayout& MainPanel::layout()
@@ -111,8 +105,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : ScaledPanelEditor (owner, juce::Colour (accentColour), AudioPluginAudioProcessor::defaultWidth,
-                         AudioPluginAudioProcessor::defaultHeight)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour))
 {
 }
 } // namespace visker

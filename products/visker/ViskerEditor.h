@@ -27,7 +27,7 @@ class MainPanel final : public orvane::OrvaneMainPanel
 {
 public:
     /** Every control the panel table placed, with its row. */
-    orvane::PlacedControls<layout::ControlPlacement> placed;
+    orvane::PlacedControls<layout::ControlPlacement> placed{layout::panelControls};
 
     explicit MainPanel (OrvanePlugin& plugin);
     ~MainPanel() override;
@@ -53,9 +53,6 @@ public:
     std::unique_ptr<classics::VISKER::SmallPercentage> depthKnob;
     std::unique_ptr<classics::VISKER::PlainPercentageOnLeft> blendKnob;
     std::unique_ptr<classics::VISKER::PlainPercentageOnRight> widthKnob;
-
-private:
-    void place (juce::Component& control, const char* name);
 };
 
 /** The plug-in window: the panel scaled as a whole to the window's width, resizable by the host

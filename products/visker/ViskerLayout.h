@@ -25,17 +25,8 @@ struct Bounds
     int x, y, width, height;
 };
 
-/** One control of the panel: its name (the key of its row in the panel table
-    "resources/panel.txt", which gives its bounds and the name the picture shows), the parameter it
-    moves (empty for the preset box and the meters) and its kind. `stereoOnly` controls are hidden,
-    and unnamed on the picture, for a mono input. */
-struct ControlPlacement
-{
-    const char* name;
-    const char* parameterId;
-    ControlKind kind;
-    bool stereoOnly = false;
-};
+/** One control of the panel (its key in the panel table "resources/panel.txt"). */
+using ControlPlacement = orvane::ControlRow<ControlKind>;
 
 /** Every control of the panel, what the editor makes for it; their places are in the panel table. */
 inline constexpr ControlPlacement panelControls[] = {

@@ -24,16 +24,12 @@ void ViskerPresetBox::ViskerLookAndFeel::drawPopupMenuSectionHeader (juce::Graph
 ViskerPresetBox::ViskerPresetBox (juce::AudioProcessorValueTreeState& parameterTree, orvane::PresetManager& manager)
     : PresetBox (parameterTree, manager, presetParameterIds())
 {
-    using Kind = orvane::OrvanePresetButton::Kind;
     headerText = "PRESETS";
     backgroundImage = orvane::getImageNamed ("PRESETS");
     presetComboBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xFFFFFFFF));
     setLookAndFeel (&viskerLookAndFeel);
 
-    nextButton = std::make_unique<orvane::OrvanePresetButton> (Kind::next);
-    previousButton = std::make_unique<orvane::OrvanePresetButton> (Kind::previous);
-    saveButton = std::make_unique<orvane::OrvanePresetButton> (Kind::save);
-    deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
+    createPictureButtons();
 
     presetComboBox.setWantsKeyboardFocus (false);
     for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})

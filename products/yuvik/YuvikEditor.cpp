@@ -158,44 +158,15 @@ void ModeSelector::paint (juce::Graphics& g)
 
 //==============================================================================
 VUMeter::VUMeter (const std::atomic<float>* shown, const std::atomic<float>* left, const std::atomic<float>* right)
-    : shownLevel (shown), leftLevel (left), rightLevel (right)
+    : orvane::VUMeter (left, right, shown)
 {
-    for (auto& smoother : smoothers)
-    {
-        smoother.reset (5);
-        smoother.setCurrentAndTargetValue (100.0f);
-    }
-    setInterceptsMouseClicks (false, false);
-}
-
-void VUMeter::resized()
-{
-    barWidth = 0.37f * (float) getWidth();
-    rightBarX = (float) getWidth() - barWidth;
-}
-
-float VUMeter::barTopFraction (float d) noexcept
-{
-    return d < -60.0f ? 1.0f : juce::jmin (d, 0.0f) / -60.0f;
-}
-
-void VUMeter::paint (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (accent));
-    const std::array<const std::atomic<float>*, 2> levels{leftLevel, rightLevel};
-    std::array<float, 2> tops{};
-    const auto height = (float) getHeight();
-    for (size_t side = 0; side < 2; ++side)
-    {
-        const auto level = levels[side] != nullptr ? levels[side]->load() : 0.0f;
-        smoothers[side].setTargetValue (toDb (level, -120.0f));
-        lastDb[side] = smoothers[side].getNextValue();
-        tops[side] = height * barTopFraction (lastDb[side]);
-    }
-    g.drawRoundedRectangle (1.0f, 1.0f, barWidth - 2.0f, height - 2.0f, 5.0f, 1.0f);
-    g.drawRoundedRectangle (rightBarX + 1.0f, 1.0f, barWidth - 2.0f, height - 2.0f, 5.0f, 1.0f);
-    g.fillRoundedRectangle (0.0f, tops[0], barWidth, height - tops[0], 8.0f);
-    g.fillRoundedRectangle (rightBarX, tops[1], barWidth, height - tops[1], 8.0f);
+    solidBars = true;
+    topColour = outlineColour = juce::Colour (accent);
+    barWidthFactor = 0.37f;
+    secondBarFactor = 1.0f;
+    cornerSize = 8.0f;
+    outlineCornerSize = 5.0f;
+    setBallistics ({-120.0f, 100.0f, 5});
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/ProductFrameEditor.h"
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
+#include "framework/ui/kit/VUMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -78,25 +79,13 @@ private:
     void handleAsyncUpdate() override { repaint(); }
 };
 
-/** Yuvik's level meter: two bars (left and right levels, -60 to 0 dB) in the accent colour, each
-    gliding to its level over five paints; it starts full. Its owner repaints it. */
-class VUMeter final : public juce::Component
+/** Yuvik's level meter: the kit's meter with two solid, outlined bars (left and right levels, -60
+    to 0 dB, each 0.37 of the width at the two edges) in the accent colour, each gliding to its
+    level over five paints; it starts full. Its owner repaints it. */
+class VUMeter final : public orvane::VUMeter
 {
 public:
     VUMeter (const std::atomic<float>* shown, const std::atomic<float>* left, const std::atomic<float>* right);
-
-    void resized() override;
-    void paint (juce::Graphics&) override;
-
-    /** The bar's top for a level in dB, as a part of the height (0 full, 1 empty). */
-    static float barTopFraction (float levelDb) noexcept;
-
-    const std::atomic<float>* shownLevel;
-    const std::atomic<float>* leftLevel;
-    const std::atomic<float>* rightLevel;
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> smoothers;
-    std::array<float, 2> lastDb{100.0f, 100.0f};
-    float barWidth = 0.0f, rightBarX = 0.0f;
 };
 
 /** The panel at its design size of 500 x 625: background, switches, knobs, mode selector, two

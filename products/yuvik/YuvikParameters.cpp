@@ -1,5 +1,7 @@
 #include "YuvikParameters.h"
 
+#include "framework/core/Parameters.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -107,11 +109,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterBool> (id (ids.bypass), name (ids.bypass), false));
-    layout.add (std::make_unique<MetaAudioParameterBool> (id (ids.autoGain), name (ids.autoGain), false));
-    layout.add (std::make_unique<MetaAudioParameterFloat> (id (ids.inGain), name (ids.inGain), inGainRange, 0.0f,
-                                                           withText (decibelText)));
-    layout.add (std::make_unique<MetaAudioParameterFloat> (id (ids.outGain), name (ids.outGain), outGainRange, 0.0f,
-                                                           withText (decibelText)));
+    // AutoGain, InGain and OutGain move other values: meta parameters, all three automatable.
+    auto autoGain = std::make_unique<orvane::Parameters::MetaAudioParameterBool> (id (ids.autoGain), name (ids.autoGain),
+                                                                                  false);
+    autoGain->automatable = true;
+    layout.add (std::move (autoGain));
+    layout.add (std::make_unique<orvane::Parameters::MetaAudioParameterFloat> (
+        id (ids.inGain), name (ids.inGain), inGainRange, 0.0f, withText (decibelText)));
+    layout.add (std::make_unique<orvane::Parameters::MetaAudioParameterFloat> (
+        id (ids.outGain), name (ids.outGain), outGainRange, 0.0f, withText (decibelText)));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ids.mode), name (ids.mode), modeChoices(), 0));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ids.ratio), name (ids.ratio), unit, 0.5f, withText ([] (float v, int n) { return plainText (v, 2, n); })));

@@ -20,24 +20,6 @@ struct ParameterIds
 /** One shared copy, built when first used. */
 const ParameterIds& parameterIds();
 
-/** A float that moves other values: automatable, and a meta parameter. */
-struct MetaAudioParameterFloat : public orvane::Parameters::ContinuousAudioParameterFloat
-{
-    using orvane::Parameters::ContinuousAudioParameterFloat::ContinuousAudioParameterFloat;
-
-    bool isAutomatable() const override { return true; }
-    bool isMetaParameter() const override { return true; }
-};
-
-/** A switch that moves other values: automatable, and a meta parameter. */
-struct MetaAudioParameterBool : public juce::AudioParameterBool
-{
-    using juce::AudioParameterBool::AudioParameterBool;
-
-    bool isAutomatable() const override { return true; }
-    bool isMetaParameter() const override { return true; }
-};
-
 namespace Parameters
 {
 /** The skew that puts a range's mid-travel at `centre`: ln 0.5 / ln((centre - start) / (end - start)). */

@@ -20,11 +20,6 @@ juce::Rectangle<int> toRectangle (const layout::Bounds& b)
     return {b.x, b.y, b.width, b.height};
 }
 
-void showPopup (juce::Slider& slider, juce::Component& parent)
-{
-    slider.setPopupDisplayEnabled (true, true, &parent, orvane::RotaryKnob::popupHoverTimeoutMs);
-}
-
 std::unique_ptr<juce::Component> knobWithBox (juce::AudioProcessorValueTreeState& state, const juce::String& id,
                                               const char* strip, float minimum, float maximum,
                                               juce::Rectangle<int> bounds)
@@ -106,21 +101,13 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
             control = knobWithBox (state, id, "White Knob", -12.0f, 12.0f, layout().bounds (row.name));
             break;
         case layout::ControlKind::amountKnob:
-        {
-            orvane::RotaryKnob::Style style;
-            style.imageName = "BK FIXED2";
-            auto knob = std::make_unique<orvane::RotaryKnob> (state, id, style);
-            showPopup (*knob, *this);
-            control = std::move (knob);
+            control = orvane::withValuePopupOn (
+                std::make_unique<orvane::RotaryKnob> (state, id, orvane::RotaryKnob::Style{.imageName = "BK FIXED2"}),
+                *this);
             break;
-        }
         case layout::ControlKind::plainKnob:
-        {
-            auto knob = std::make_unique<orvane::PlainKnob> (state, id);
-            showPopup (*knob, *this);
-            control = std::move (knob);
+            control = orvane::withValuePopupOn (std::make_unique<orvane::PlainKnob> (state, id), *this);
             break;
-        }
         case layout::ControlKind::fader:
             control = std::make_unique<VerticalSliderWithTextBox> (state, id, -12.0f, 12.0f, "dB");
             break;
@@ -146,7 +133,7 @@ juce::Component& MainPanel::create (const layout::ControlPlacement& row, juce::A
 
 juce::Component* MainPanel::controlNamed (const char* name) const
 {
-    return placed.find (layout::findControl (name));
+    return placed.find (name);
 }
 
 const orvane::PanelLayout& MainPanel::layout()
@@ -232,8 +219,7 @@ void MainPanel::timerCallback()
 
 //==============================================================================
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& owner)
-    : ScaledPanelEditor (owner, juce::Colour (accentColour), AudioPluginAudioProcessor::defaultWidth,
-                         AudioPluginAudioProcessor::defaultHeight)
+    : ScaledPanelEditor (owner, juce::Colour (accentColour))
 {
 }
 } // namespace zintor

@@ -24,17 +24,11 @@ struct Bounds
     int x, y, width, height;
 };
 
-/** One control of the panel: its name (the key of its row in the panel table
-    "resources/panel.txt", which gives its bounds and the name the pictures show), the parameter it
-    moves (empty for the preset box and the meters) and its kind. `stereoOnly` controls are
-    hidden for a mono input. Mode selectors give their picture, their number of positions and the
-    vertical shift of each image band (in picture pixels). */
-struct ControlPlacement
+/** One control of the panel (its key in the panel table "resources/panel.txt"). Mode selectors
+    give their picture, their number of positions and the vertical shift of each image band (in
+    picture pixels). */
+struct ControlPlacement : orvane::ControlRow<ControlKind>
 {
-    const char* name;
-    const char* parameterId;
-    ControlKind kind;
-    bool stereoOnly = false;
     const char* imageName = "";
     int positions = 0;
     int bandShift[3] = {0, 0, 0};
@@ -55,11 +49,11 @@ inline constexpr ControlPlacement panelControls[] = {
     {"COMP", "Comp", ControlKind::amountKnob},
     {"WIDTH", "Width", ControlKind::plainKnob, true},
     {"BLEND", "Blend", ControlKind::plainKnob},
-    {"VU", "VUType", ControlKind::modeSelector, false, "InGR.png", 2, {0, 4, 0}},
-    {"EQ TYPE", "EQType", ControlKind::modeSelector, false, "EqChoice.png", 3, {0, 0, -1}},
-    {"GATE TYPE", "GateType", ControlKind::modeSelector, false, "GateChoice.png", 2, {0, 8, 0}},
-    {"COMP TYPE", "CompType", ControlKind::modeSelector, false, "CompChoice.png", 3, {0, -2, -4}},
-    {"FX TYPE", "FxType", ControlKind::modeSelector, false, "VerbSpring.png", 2, {0, 8, 0}},
+    {{"VU", "VUType", ControlKind::modeSelector}, "InGR.png", 2, {0, 4, 0}},
+    {{"EQ TYPE", "EQType", ControlKind::modeSelector}, "EqChoice.png", 3, {0, 0, -1}},
+    {{"GATE TYPE", "GateType", ControlKind::modeSelector}, "GateChoice.png", 2, {0, 8, 0}},
+    {{"COMP TYPE", "CompType", ControlKind::modeSelector}, "CompChoice.png", 3, {0, -2, -4}},
+    {{"FX TYPE", "FxType", ControlKind::modeSelector}, "VerbSpring.png", 2, {0, 8, 0}},
     {"BYPASS", "Bypass", ControlKind::led},
     {"OVERSAMPLING", "Oversampling", ControlKind::led},
     {"EQ", "EQOn", ControlKind::led},

@@ -26,16 +26,12 @@ orvane::MsecUnitTable unitsIgnoringCase()
 ZintorPresetBox::ZintorPresetBox (juce::AudioProcessorValueTreeState& parameterTree, orvane::PresetManager& manager)
     : PresetBox (parameterTree, manager, presetParameterIds(), Options{characterSwitchIds(), "Default", {}})
 {
-    using Kind = orvane::OrvanePresetButton::Kind;
     headerText = "PRESETS";
     backgroundImage = orvane::getImageNamed ("PRESETS");
     presetComboBox.setColour (juce::ComboBox::textColourId, juce::Colours::black);
     presetComboBox.setTextWhenNoChoicesAvailable ("(no choices)");
 
-    nextButton = std::make_unique<orvane::OrvanePresetButton> (Kind::next);
-    previousButton = std::make_unique<orvane::OrvanePresetButton> (Kind::previous);
-    saveButton = std::make_unique<orvane::OrvanePresetButton> (Kind::save);
-    deleteButton = std::make_unique<orvane::OrvanePresetButton> (Kind::remove);
+    createPictureButtons();
 
     // The list fills the box's height (a height of 0 stands for it).
     layout = {{19, 0, 156, 0}, {176, 2, 15, 15}, {196, 2, 15, 15}, {216, 1, 17, 17}, {237, 1, 17, 17}};

@@ -7,26 +7,18 @@ namespace orvane
 MorphWidth::MorphWidth (MacroChainEssentials& essentials, juce::ValueTree& element)
     : MorphableEffect (essentials, element)
 {
-    for (auto* f : {&peak, &lowShelf, &highShelf})
-        f->prepare (1);
+    widener.prepare (44100.0);
 }
 
 void MorphWidth::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-    for (auto* f : {&peak, &lowShelf, &highShelf})
-        f->prepare (1);
-
-    lowShelf.setCoefficients (filters::design::lowShelf (sampleRate, lowShelfHz, filterQ, 1.0f));
-    highShelf.setCoefficients (filters::design::highShelf (sampleRate, highShelfHz, filterQ, 1.0f));
-    peak.setCoefficients (filters::design::peak (sampleRate, peakHz, filterQ, 1.0f));
+    widener.prepare (spec.sampleRate);
 }
 
 void MorphWidth::reset()
 {
-    for (auto* f : {&peak, &lowShelf, &highShelf})
-        f->reset();
+    widener.reset();
 }
 
 void MorphWidth::updateParameters()
@@ -46,8 +38,7 @@ void MorphWidth::process (const juce::dsp::ProcessContextReplacing<float>& conte
         return;
 
     const auto w = std::isfinite (width) ? width : 0.0f;
-    highShelf.setCoefficients (
-        filters::design::highShelf (sampleRate, highShelfHz, filterQ, juce::Decibels::decibelsToGain (w)));
+    widener.setShelfDecibels (w);
 
     const auto& block = context.getOutputBlock();
     const auto n = block.getNumSamples();
@@ -57,19 +48,7 @@ void MorphWidth::process (const juce::dsp::ProcessContextReplacing<float>& conte
     juce::ScopedNoDenormals noDenormals;
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
-    const auto wet = blendScale * w, dry = 1.0f - wet;
-
-    for (size_t i = 0; i < n; ++i)
-    {
-        const auto l = left[i], r = right[i];
-        const auto m = (l + r) * 0.5f;
-        auto s = r - l;
-        s = lowShelf.processSample (0, s);
-        s = peak.processSample (0, s);
-        s = highShelf.processSample (0, s);
-        left[i] = dry * l + wet * (m - s);
-        right[i] = dry * r + wet * (m + s);
-    }
+    widener.process (left, right, (int)n, blendScale * w);
 
     if (!std::isfinite (left[n - 1] + right[n - 1]))
         reset();

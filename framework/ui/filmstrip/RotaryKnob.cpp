@@ -1,6 +1,7 @@
 #include "framework/ui/filmstrip/RotaryKnob.h"
 
 #include "framework/core/Parameters.h"
+#include "framework/ui/valuebox/PlainKnob.h"
 
 namespace orvane
 {
@@ -29,6 +30,14 @@ RotaryKnob::Style RotaryKnob::knobForValueBox (const juce::String& imageName)
     return style;
 }
 
+RotaryKnob::Style RotaryKnob::plainKnobForValueBox()
+{
+    auto style = knobForValueBox ({});
+    style.drawing = Drawing::gradientRing;
+    style.rotaryRange = RotaryRange{PlainKnob::startAngle, PlainKnob::endAngle, true};
+    return style;
+}
+
 RotaryKnob::RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int mode)
     : RotaryKnob (tree, parameterId, styleForMode (mode))
 {
@@ -37,6 +46,7 @@ RotaryKnob::RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::St
 RotaryKnob::RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, Style knobStyle)
     : lookAndFeel ({}, knobStyle.drawing), style (std::move (knobStyle))
 {
+    lookAndFeel.ringColour = style.ringColour;
     if (style.imageName.isNotEmpty())
         lookAndFeel.knobImage =
             FilmStrip::fromResource (style.imageName, style.frameCount, style.firstFrame, style.squareSource);
@@ -132,11 +142,26 @@ void RotaryKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
         break;
     }
 
+    case Drawing::gradientRing:
+        if (ringColour.has_value())
+            g.setColour (*ringColour);
+        else
+            g.setGradientFill (PlainKnob::RotaryKnobLookAndFeel::gradientFor (x, y, width, height));
+        g.fillPath (PlainKnob::RotaryKnobLookAndFeel::ringPath (x, y, width, height, sliderPos, rotaryStartAngle,
+                                                                rotaryEndAngle));
+        break;
+
     case Drawing::vectorArc:
     default:
         g.setColour (slider.findColour (juce::Slider::thumbColourId));
         g.fillPath (arcPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));
         break;
     }
+}
+
+//==============================================================================
+void showValuePopupOn (juce::Slider& slider, juce::Component& parent)
+{
+    slider.setPopupDisplayEnabled (true, true, &parent, RotaryKnob::popupHoverTimeoutMs);
 }
 } // namespace orvane

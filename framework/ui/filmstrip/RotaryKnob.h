@@ -24,9 +24,10 @@ class RotaryKnob : public juce::Slider
 public:
     enum class Drawing
     {
-        filmStrip,   ///< one frame of the strip, scaled into the bounds
-        vectorArc,   ///< a ring segment from the start angle to the value, in the thumb colour
-        rotatedImage ///< the whole picture stretched to the bounds and turned by the value's angle
+        filmStrip,    ///< one frame of the strip, scaled into the bounds
+        vectorArc,    ///< a ring segment from the start angle to the value, in the thumb colour
+        rotatedImage, ///< the whole picture stretched to the bounds and turned by the value's angle
+        gradientRing  ///< PlainKnob's gradient-filled ring segment from the start angle to the value
     };
 
     struct RotaryRange
@@ -52,6 +53,8 @@ public:
         bool mouseExitToParent = false;
         /** The rotary range; the slider's default when empty. */
         std::optional<RotaryRange> rotaryRange;
+        /** The gradient ring's drawing filled in this one colour instead of the gradient. */
+        std::optional<juce::Colour> ringColour;
     };
 
     /** Popup time-out after the mouse leaves, in milliseconds. */
@@ -68,6 +71,8 @@ public:
     /** The knob of the widgets with a value box: always the film strip (square frames), no value
         popup, mouseExit passed on to the parent. */
     static Style knobForValueBox (const juce::String& imageName = "knob");
+    /** The same knob drawn and turned as PlainKnob: the gradient ring over PlainKnob's sweep. */
+    static Style plainKnobForValueBox();
 
     RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int mode);
     RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, Style style);
@@ -102,6 +107,7 @@ public:
 
         FilmStrip knobImage;
         Drawing drawing;
+        std::optional<juce::Colour> ringColour;
     };
 
     RotaryKnobLookAndFeel& getKnobLookAndFeel() noexcept { return lookAndFeel; }
@@ -115,4 +121,15 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RotaryKnob)
 };
+
+/** Shows the slider's value in a bubble on parent while it is dragged and on hover (time-out
+    RotaryKnob::popupHoverTimeoutMs), so that the bubble is not cut at the slider's own bounds. */
+void showValuePopupOn (juce::Slider& slider, juce::Component& parent);
+
+/** The knob, its value shown in a bubble on parent (showValuePopupOn). */
+template <typename Knob> std::unique_ptr<Knob> withValuePopupOn (std::unique_ptr<Knob> knob, juce::Component& parent)
+{
+    showValuePopupOn (*knob, parent);
+    return knob;
+}
 } // namespace orvane

@@ -4,21 +4,64 @@
 
 namespace orvane
 {
-AmpFxPanel::AmpFxPanel (CommonOrvanePlugin& plugin, juce::StringArray presetParameterIds, const PanelLayout& table)
-    : OrvaneMainPanel (plugin), panelTable (table),
-      presetBox (*plugin.state, *plugin.presetManager, std::move (presetParameterIds))
+AmpFamilyPanel::AmpFamilyPanel (CommonOrvanePlugin& plugin, float meterCornerSize) : OrvaneMainPanel (plugin)
 {
-    background = getImageNamed ("background");
-
     for (auto* meter : {&inputMeter, &outputMeter})
     {
         addAndMakeVisible (*meter);
         meter->bottomColour = juce::Colour (meterColour);
         meter->topColour = juce::Colour (meterColour);
-        meter->cornerSize = 0.0f;
+        meter->cornerSize = meterCornerSize;
     }
-    addAndMakeVisible (presetBox);
     setWantsKeyboardFocus (false);
+}
+
+//==============================================================================
+AmplifierPanel::AmplifierPanel (CommonOrvanePlugin& plugin, const juce::String& microphoneId, float meterCornerSize)
+    : AmpFamilyPanel (plugin, meterCornerSize), parameterState (*plugin.state), microphoneParameterId (microphoneId)
+{
+    condenserBackground = getImageNamed ("background-cond");
+    dynamicBackground = getImageNamed ("background-dyn");
+    microphoneParameter = dynamic_cast<juce::AudioParameterChoice*> (parameterState.getParameter (microphoneId));
+    parameterState.addParameterListener (microphoneId, this);
+}
+
+AmplifierPanel::~AmplifierPanel()
+{
+    stopTimer();
+    parameterState.removeParameterListener (microphoneParameterId, this);
+    cancelPendingUpdate();
+}
+
+const juce::Image& AmplifierPanel::currentBackground() const noexcept
+{
+    const auto index = microphoneParameter != nullptr ? microphoneParameter->getIndex() : 0;
+    return index == 0 ? condenserBackground : dynamicBackground;
+}
+
+void AmplifierPanel::paint (juce::Graphics& g)
+{
+    if (const auto& image = currentBackground(); image.isValid())
+        g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void AmplifierPanel::parameterChanged (const juce::String&, float)
+{
+    triggerAsyncUpdate();
+}
+
+void AmplifierPanel::handleAsyncUpdate()
+{
+    repaint();
+}
+
+//==============================================================================
+AmpFxPanel::AmpFxPanel (CommonOrvanePlugin& plugin, juce::StringArray presetParameterIds, const PanelLayout& table)
+    : AmpFamilyPanel (plugin, 0.0f), panelTable (table),
+      presetBox (*plugin.state, *plugin.presetManager, std::move (presetParameterIds))
+{
+    background = getImageNamed ("background");
+    addAndMakeVisible (presetBox);
 }
 
 AmpFxPanel::~AmpFxPanel()

@@ -2,9 +2,9 @@
 
 #include "framework/core/ResourceIndex.h"
 
-namespace orvane::tobrin
+namespace orvane
 {
-Enabled::Enabled (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
+EnabledButton::EnabledButton (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
     : OrvaneImageToggleButton (parameterTree, parameterId)
 {
     if (auto* parameter = parameterTree.getParameter (parameterId))
@@ -16,9 +16,9 @@ Enabled::Enabled (juce::AudioProcessorValueTreeState& parameterTree, const juce:
     installImages (true);
 }
 
-void Enabled::resized()
+void EnabledButton::resized()
 {
     juce::DrawableButton::resized();
     hitArea = getLocalBounds();
 }
-} // namespace orvane::tobrin
+} // namespace orvane

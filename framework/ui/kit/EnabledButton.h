@@ -2,19 +2,19 @@
 
 #include "framework/ui/kit/ImageButtons.h"
 
-namespace orvane::tobrin
+namespace orvane
 {
-/** The oversampling button of several products, cut from "EnabledButton": on image (0, 0, 180, 77),
+/** An on/off image button cut from the picture "EnabledButton": on image (0, 0, 180, 77),
     off image (0, 79, 180, 77); the whole button takes the mouse. It carries the parameter's id as
     component ID, so that an editor can tell the host which parameter lies under the mouse.
     Message thread. */
-class Enabled final : public OrvaneImageToggleButton
+class EnabledButton final : public OrvaneImageToggleButton
 {
 public:
-    Enabled (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+    EnabledButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
     void resized() override;
 
     static juce::Rectangle<int> offImageArea() { return {0, 79, 180, 77}; }
     static juce::Rectangle<int> onImageArea() { return {0, 0, 180, 77}; }
 };
-} // namespace orvane::tobrin
+} // namespace orvane

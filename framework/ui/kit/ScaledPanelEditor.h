@@ -6,8 +6,49 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <type_traits>
+
 namespace orvane
 {
+namespace scaledPanel
+{
+/** A processor that holds a plug-in object (CommonOrvanePlugin) behind getPlugin(). */
+template <typename Processor>
+concept WithPluginObject = requires (Processor& processor) { processor.getPlugin(); };
+
+/** What the panel is built from: the processor's plug-in object, or the processor itself. */
+template <typename Processor>
+decltype (auto) panelSource (Processor& processor)
+{
+    if constexpr (WithPluginObject<Processor>)
+        return (processor.getPlugin());
+    else
+        return (processor);
+}
+
+/** The parameter state: the plug-in object's, or the processor's getValueTreeState(). */
+template <typename Processor>
+juce::AudioProcessorValueTreeState& stateOf (Processor& processor)
+{
+    if constexpr (WithPluginObject<Processor>)
+        return *processor.getPlugin().state;
+    else
+        return processor.getValueTreeState();
+}
+
+/** In place of MeterReading for a processor without a plug-in object (its meters always measure). */
+struct NoMeterReading
+{
+    template <typename Source>
+    explicit NoMeterReading (Source&) noexcept
+    {
+    }
+};
+
+template <typename Processor>
+using MeterReadingFor = std::conditional_t<WithPluginObject<Processor>, MeterReading, NoMeterReading>;
+} // namespace scaledPanel
+
 /** The plug-in window of a product whose main panel is scaled as a whole to the window's width:
     it opens at the processor's stored size (held to its limits), resizable by the host between
     half and twice the processor's design editor size at its aspect ratio, however often and at
@@ -16,9 +57,10 @@ namespace orvane
     The panel keeps its own design size and is scaled by the window's width over it. While the
     window is open, the plug-in measures its meters (MeterReading).
 
-    Processor is the product's processor (getPlugin(), getEditorSize(), setEditorSize(),
-    getDesignEditorSize()); Panel is its main panel, built from the processor's plug-in object.
-    Message thread. */
+    Processor is the product's processor (getEditorSize(), setEditorSize(), getDesignEditorSize(),
+    and either getPlugin() or getValueTreeState()); Panel is its main panel, built from the
+    processor's plug-in object, or from the processor itself when it has none (and then its meters
+    are always measured). Message thread. */
 template <typename Processor, typename Panel>
 class ScaledPanelEditor : public juce::AudioProcessorEditor
 {
@@ -28,11 +70,19 @@ public:
     {
     }
 
+    /** As above, the panel's design size being the processor's default editor size
+        (Processor::defaultWidth x Processor::defaultHeight). */
+    ScaledPanelEditor (Processor& owner, juce::Colour accent)
+        : ScaledPanelEditor (owner, accent, Processor::defaultWidth, Processor::defaultHeight)
+    {
+    }
+
     /** As above, with the product's build of the look-and-feel (its embedded typeface). */
     ScaledPanelEditor (Processor& owner, juce::Colour accent, int panelWidth, int panelHeight,
                        CustomLookAndFeel::Options lookAndFeelOptions)
-        : AudioProcessorEditor (owner), processorRef (owner), meterReading (owner.getPlugin()),
-          valueTreeState (*owner.getPlugin().state), mainPanel (owner.getPlugin()), customLookAndFeel (lookAndFeelOptions),
+        : AudioProcessorEditor (owner), processorRef (owner), meterReading (scaledPanel::panelSource (owner)),
+          valueTreeState (scaledPanel::stateOf (owner)), mainPanel (scaledPanel::panelSource (owner)),
+          customLookAndFeel (lookAndFeelOptions),
           panelDesignWidth (panelWidth), panelDesignHeight (panelHeight)
     {
         addAndMakeVisible (mainPanel);
@@ -53,7 +103,7 @@ public:
 
     Processor& processorRef;
     /** The plug-in measures its meters while its window is open. */
-    MeterReading meterReading;
+    scaledPanel::MeterReadingFor<Processor> meterReading;
     juce::AudioProcessorValueTreeState& valueTreeState;
     Panel mainPanel;
     juce::ComponentBoundsConstrainer boundsConstrainer;

@@ -98,6 +98,8 @@ void VUMeter::paint (juce::Graphics& g)
         paintFilmStrip (g);
     else if (horizontalBars)
         paintHorizontalBars (g);
+    else if (wholeDbBars)
+        paintWholeDbBars (g);
     else
         paintBars (g);
 }
@@ -122,6 +124,24 @@ void VUMeter::paintHorizontalBars (juce::Graphics& g)
     }
 }
 
+void VUMeter::paintWholeDbBars (juce::Graphics& g)
+{
+    const std::array<float, 2> levels{read (leftLevel), read (rightLevel)};
+    const std::array<float, 2> lefts{0.0f, secondBarX};
+    g.setColour (topColour);
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        auto& smoother = smoothers[channel];
+        smoother.setTargetValue ((float)juce::roundToInt (-levelToDb (levels[channel])));
+        const auto depth = juce::jlimit (0.0f, 100.0f, smoother.getNextValue());
+        const auto top = height * depth / 100.0f;
+        lastView[channel].displayedDb = -depth;
+        lastView[channel].barTop = top;
+        if (height - top > 0.0f)
+            g.fillRoundedRectangle (lefts[channel], top, barWidth, height - top, cornerSize);
+    }
+}
+
 void VUMeter::paintBars (juce::Graphics& g)
 {
     const std::array<float, 2> levels{read (leftLevel), read (rightLevel)};
@@ -140,6 +160,21 @@ void VUMeter::paintBars (juce::Graphics& g)
 
     displayedLeftDb.store (juce::jlimit (-60.0f, 6.0f, lastView[0].displayedDb));
     displayedRightDb.store (juce::jlimit (-60.0f, 6.0f, lastView[1].displayedDb));
+
+    if (!outlineColour.isTransparent())
+    {
+        g.setColour (outlineColour);
+        g.drawRoundedRectangle (1.0f, 1.0f, barWidth - 2.0f, height - 2.0f, outlineCornerSize, 1.0f);
+        g.drawRoundedRectangle (secondBarX + 1.0f, 1.0f, barWidth - 2.0f, height - 2.0f, outlineCornerSize, 1.0f);
+    }
+
+    if (solidBars)
+    {
+        g.setColour (topColour);
+        g.fillRoundedRectangle (0.0f, lastView[0].barTop, barWidth, height - lastView[0].barTop, cornerSize);
+        g.fillRoundedRectangle (secondBarX, lastView[1].barTop, barWidth, height - lastView[1].barTop, cornerSize);
+        return;
+    }
 
     const auto middle = static_cast<float> (getHeight() / 2);
     juce::Path bars;

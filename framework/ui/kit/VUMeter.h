@@ -92,9 +92,21 @@ public:
     bool horizontalBars = false;
     /** Horizontal bars filled from `bottomColour` at the left edge to `topColour` at the right. */
     bool horizontalGradient = false;
+    /** Vertical whole-dB mode: each bar's top lies below the meter's top by height x d / 100, d
+        being the bar's level in whole dB below full scale (0 to 100) smoothed over the ballistics'
+        paints (give a floor of -100 and a start of 100, so that the bars rise into place); the bars
+        are filled in `topColour` with corners of `cornerSize`. displayedDb holds -d. */
+    bool wholeDbBars = false;
+    /** Bar mode: fills each bar in `topColour` alone, with no gradient. */
+    bool solidBars = false;
+    /** When not transparent, bar mode first outlines each bar's whole height in this colour (one
+        pixel, inset by one, corners of `outlineCornerSize`). */
+    juce::Colour outlineColour{0x00000000};
+    float outlineCornerSize = 5.0f;
     float horizontalBarShare = 0.23f;
     float secondBarTopShare = 0.8f;
-    float cornerSize = 6.79f;
+    static constexpr float defaultCornerSize = 6.79f;
+    float cornerSize = defaultCornerSize;
     float secondBarFactor = 0.95f;
     float barWidthFactor = 0.4f;
     juce::Rectangle<int> hitArea;
@@ -114,6 +126,7 @@ private:
     void paintBars (juce::Graphics&);
     void paintFilmStrip (juce::Graphics&);
     void paintHorizontalBars (juce::Graphics&);
+    void paintWholeDbBars (juce::Graphics&);
 
     const std::atomic<float>* readoutLevel;
     const std::atomic<float>* leftLevel;

@@ -50,6 +50,15 @@ PresetBox::~PresetBox()
     delete openDialog.getComponent();
 }
 
+void PresetBox::createPictureButtons()
+{
+    using Kind = OrvanePresetButton::Kind;
+    nextButton = std::make_unique<OrvanePresetButton> (Kind::next);
+    previousButton = std::make_unique<OrvanePresetButton> (Kind::previous);
+    saveButton = std::make_unique<OrvanePresetButton> (Kind::save);
+    deleteButton = std::make_unique<OrvanePresetButton> (Kind::remove);
+}
+
 void PresetBox::setUpButtons()
 {
     for (auto* button : {nextButton.get(), previousButton.get(), saveButton.get(), deleteButton.get()})

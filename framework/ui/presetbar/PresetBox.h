@@ -117,6 +117,9 @@ public:
 protected:
     /** Wires the buttons the subclass created and shows the mark when the manager is dirty. */
     void setUpButtons();
+    /** Creates the four kit picture buttons (OrvanePresetButton: next, previous, save, delete);
+        the subclass then calls setUpButtons. */
+    void createPictureButtons();
 
     CustomLookAndFeel lookAndFeel;
 

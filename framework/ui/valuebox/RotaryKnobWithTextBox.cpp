@@ -97,7 +97,7 @@ void RotaryKnobWithTextBox::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (!isFromKnob (event))
         return;
-    textBox.openForTyping();
+    textBox.openForTyping (options.selectAllWhenTyping);
 }
 
 void RotaryKnobWithTextBox::mouseExit (const juce::MouseEvent& event)

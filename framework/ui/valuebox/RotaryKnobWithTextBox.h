@@ -5,11 +5,12 @@
 
 namespace orvane
 {
-/** A film-strip knob with a value box: pressing the knob shows the value (read-only) while
-    dragging, a double click opens the box for typing (focus and the whole text selected), and
-    leaving the knob or the widget hides the box again, even in the middle of typing (the typed
-    text stays until the next refresh), unless the options keep it open while the pointer stays
-    inside the widget. Return commits as MsecTextbox does.
+/** A film-strip knob (or, with RotaryKnob::plainKnobForValueBox, PlainKnob's ring) with a value
+    box: pressing the knob shows the value (read-only) while dragging, a double click opens the box
+    for typing (focus and, unless the options say otherwise, the whole text selected), and leaving
+    the knob or the widget hides the box again, even in the middle of typing (the typed text stays
+    until the next refresh), unless the options keep it open while the pointer stays inside the
+    widget. Return commits as MsecTextbox does.
 
     The four layout members are public; a panel assigns them (for example by knob mode) and then
     lays the widget out. Message thread. */
@@ -30,6 +31,8 @@ public:
         /** Leaving the knob or the box hides the box only when the pointer leaves the widget's
             bounds: moving from the knob onto its box, even while typing, keeps it open. */
         bool hideOnlyOutsideWidget = false;
+        /** Whether a double click selects the whole text of the box it opens for typing. */
+        bool selectAllWhenTyping = true;
     };
 
     RotaryKnobWithTextBox (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,

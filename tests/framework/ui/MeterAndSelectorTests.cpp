@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 using namespace orvane;
 using namespace orvane::uitest;
@@ -338,4 +339,49 @@ TEST (LevelMeter, HorizontalBarsAreCutShortByTheWholeDecibelsBelowFullScale)
     for (int i = 0; i < 5; ++i)
         paintOnce (meter);
     EXPECT_FLOAT_EQ (meter.getLastView()[0].displayedDb, -6.0f);
+}
+
+TEST (LevelMeter, WholeDecibelBarsSinkBelowTheTopAndABadLevelReadsAsTheFloor)
+{
+    registerUiResources();
+    std::atomic<float> left{0.1f}, right{std::numeric_limits<float>::quiet_NaN()};
+    VUMeter meter (&left, &right);
+    meter.wholeDbBars = true;
+    meter.topColour = juce::Colours::white;
+    meter.barWidthFactor = 0.37f;
+    meter.secondBarFactor = 1.0f;
+    meter.setBallistics ({-100.0f, 100.0f, 5});
+    meter.setBounds (0, 0, 40, 200);
+
+    // -20 dB sinks the left bar by a fifth once the five-paint ramp from 100 below has run.
+    for (int i = 0; i < 5; ++i)
+        paintOnce (meter);
+    EXPECT_FLOAT_EQ (meter.getLastView()[0].displayedDb, -20.0f);
+    EXPECT_FLOAT_EQ (meter.getLastView()[0].barTop, 40.0f);
+    EXPECT_FLOAT_EQ (meter.getLastView()[1].displayedDb, -100.0f);
+    EXPECT_FLOAT_EQ (meter.getLastView()[1].barTop, 200.0f);
+
+    const auto image = meter.createComponentSnapshot (meter.getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (5, 100).getAlpha(), 255) << "inside the left bar";
+    EXPECT_EQ (image.getPixelAt (5, 20).getAlpha(), 0) << "above the left bar";
+    EXPECT_EQ (image.getPixelAt (35, 100).getAlpha(), 0) << "the right bar is empty";
+}
+
+TEST (LevelMeter, OutlinedSolidBarsShowTheirWholeHeightWhenSilent)
+{
+    registerUiResources();
+    std::atomic<float> left{0.0f}, right{1.0f};
+    VUMeter meter (&left, &right);
+    meter.solidBars = true;
+    meter.topColour = meter.outlineColour = juce::Colours::white;
+    meter.barWidthFactor = 0.37f;
+    meter.secondBarFactor = 1.0f;
+    meter.setBallistics ({-120.0f, -120.0f, 0});
+    meter.setBounds (0, 0, 41, 200);
+
+    const auto image = meter.createComponentSnapshot (meter.getLocalBounds());
+    EXPECT_GT (image.getPixelAt (1, 100).getAlpha(), 0) << "the silent bar's outline";
+    EXPECT_EQ (image.getPixelAt (7, 100).getAlpha(), 0) << "inside the silent bar's outline";
+    EXPECT_EQ (image.getPixelAt (33, 100).getAlpha(), 255) << "the full bar, one solid colour";
+    EXPECT_EQ (image.getPixelAt (33, 100), image.getPixelAt (33, 190));
 }

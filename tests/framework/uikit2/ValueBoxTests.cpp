@@ -350,6 +350,51 @@ TEST_F (ValueBoxes, KnobWithValueBoxCanWaitForADragBeforeShowingTheBox)
     EXPECT_FALSE (widget.getTextBox().isEnabled());
 }
 
+TEST_F (ValueBoxes, KnobWithValueBoxCanBeThePlainRingKnobAndOpenWithNothingSelected)
+{
+    RotaryKnobWithTextBox::Options options;
+    options.knobStyle = RotaryKnob::plainKnobForValueBox();
+    options.minValue = 0.0f;
+    options.maxValue = 100.0f;
+    options.selectAllWhenTyping = false;
+    RotaryKnobWithTextBox widget (processor.state, "Mix", "%", options);
+    widget.knobSize = 46;
+    widget.textBoxBounds = {56, 17, 60, 30};
+    widget.setSize (120, 60);
+    auto& knob = widget.getKnob();
+    EXPECT_TRUE (knob.getStyle().mouseExitToParent);
+    EXPECT_FALSE (knob.getStyle().popupDisplay);
+
+    // Turned and drawn as the plain knob, pixel for pixel.
+    PlainKnob plain (processor.state, "Mix");
+    plain.setSize (46, 46);
+    const auto params = knob.getRotaryParameters(), plainParams = plain.getRotaryParameters();
+    EXPECT_EQ (bitsOf (params.startAngleRadians), bitsOf (plainParams.startAngleRadians));
+    EXPECT_EQ (bitsOf (params.endAngleRadians), bitsOf (plainParams.endAngleRadians));
+    EXPECT_TRUE (params.stopAtEnd);
+    processor.setPlain ("Mix", 0.7f);
+    const auto mine = snapshotOf (knob), theirs = snapshotOf (plain);
+    ASSERT_EQ (mine.getBounds(), theirs.getBounds());
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < mine.getHeight(); ++y)
+        for (int x = 0; x < mine.getWidth(); ++x)
+        {
+            differing += mine.getPixelAt (x, y) != theirs.getPixelAt (x, y) ? 1 : 0;
+            drawn += mine.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (drawn, 100);
+
+    // A plain double click opens the box with the caret and nothing selected.
+    knob.mouseDoubleClick (mouseEventFor (knob, {23.0f, 23.0f}, {}, 2));
+    auto& box = widget.getTextBox();
+    EXPECT_TRUE (box.isVisible());
+    EXPECT_TRUE (box.isEnabled());
+    EXPECT_TRUE (box.getEditor().getHighlightedRegion().isEmpty());
+    knob.mouseExit (mouseEventFor (knob, {200.0f, 23.0f}));
+    EXPECT_FALSE (box.isVisible());
+}
+
 TEST_F (ValueBoxes, PlainKnobSweepsItsRingFromOneAndAQuarterPi)
 {
     PlainKnob knob (processor.state, "Mix");

@@ -5,6 +5,7 @@
 #include "framework/core/Parameters.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/AmpFamilyChecks.h"
 #include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
@@ -74,8 +75,7 @@ TEST (BreloPlugin, ConstructionBuildsTheFourteenEffectsTheBindingsAndTheDefaultP
     Instance brelo;
     auto& p = brelo.plugin();
     ASSERT_NE (p.chain, nullptr);
-    EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
-    EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
+    ASSERT_NO_FATAL_FAILURE (expectBuiltWithoutFaults (p));
 
     const juce::StringArray types{"Gain",        "Eq",      "Eq",         "Distortion",  "Compressor",
                                   "Compressor",  "Eq",      "Distortion", "Convolution", "Convolution",
@@ -92,12 +92,7 @@ TEST (BreloPlugin, ConstructionBuildsTheFourteenEffectsTheBindingsAndTheDefaultP
     const juce::StringArray switches{"Bypass", "Condenser", "Dynamic", "Oversampling", "Bright"};
     const juce::StringArray macros{"Blend",  "Gain", "Reverb", "Input", "Output",
                                    "Treble", "Mid",  "Bass",   "Speed", "Intensity"};
-    ASSERT_EQ (p.switchParameters.size(), switches.size());
-    ASSERT_EQ (p.macroParameters.size(), macros.size());
-    for (int i = 0; i < switches.size(); ++i)
-        EXPECT_EQ (p.switchParameters[i]->paramID, switches[i]);
-    for (int i = 0; i < macros.size(); ++i)
-        EXPECT_EQ (p.macroParameters[i]->paramID, macros[i]);
+    ASSERT_NO_FATAL_FAILURE (expectSwitchesAndMacros (p, switches, macros));
 
     ASSERT_EQ (p.chain->effectSwitches.size(), 1);
     EXPECT_EQ (p.getEffectSwitch (0)->getNumBranches(), 2);

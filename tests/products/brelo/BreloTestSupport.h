@@ -2,27 +2,19 @@
 
 #include "BreloProcessor.h"
 
-#include "framework/effects/convolution/MorphConvolution.h"
-#include "tests/support/ConvolutionChecks.h"
+#include "tests/support/AmpFamilyChecks.h"
 #include "tests/support/ProductInstance.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 namespace brelo::test
 {
 using Instance = orvane::test::ProductInstance<AudioPluginAudioProcessor>;
 
-inline orvane::MorphConvolution* convolutionAt (Instance& brelo, int index)
-{
-    return dynamic_cast<orvane::MorphConvolution*> (brelo.plugin().chain->getEffect (index));
-}
+using orvane::test::convolutionAt;
 
-/** Runs silence through the prepared instance until its three convolutions have decoded their
-    embedded responses, also the cabinet that is off, and those that are on run with them (longer
-    than 1000 samples), then past JUCE's cross-fade. False after about 5 s. */
+/** Runs silence through the prepared instance until its three convolutions (the two cabinets and
+    the reverb) have decoded their embedded responses and those that run have taken them over. */
 inline bool waitForImpulseResponses (Instance& brelo)
 {
-    const auto loaded = [&brelo] { return orvane::test::convolutionsHoldTheirResponses (brelo, {8, 9, 10}); };
-    return brelo.runSilenceUntil (loaded);
+    return orvane::test::waitForConvolutions (brelo, {8, 9, 10});
 }
 } // namespace brelo::test

@@ -3,6 +3,7 @@
 #include "BreloFxTestSupport.h"
 
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/AmpFamilyChecks.h"
 #include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
@@ -69,8 +70,7 @@ TEST (BreloFxPlugin, ConstructionBuildsTheSixEffectsTheBindingsAndTheDefaultPres
     Instance brelo;
     auto& p = brelo.plugin();
     ASSERT_NE (p.chain, nullptr);
-    EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
-    EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
+    ASSERT_NO_FATAL_FAILURE (expectBuiltWithoutFaults (p));
 
     const juce::StringArray types{"Gain", "Eq", "Convolution", "Tremolo", "Gain", "Gain"};
     ASSERT_EQ (p.chain->getNumEffects(), types.size());
@@ -84,12 +84,7 @@ TEST (BreloFxPlugin, ConstructionBuildsTheSixEffectsTheBindingsAndTheDefaultPres
 
     const juce::StringArray switches{"Bypass", "Oversampling", "AutoGain"};
     const juce::StringArray macros{"Blend", "Reverb", "Input", "Output", "Speed", "Intensity"};
-    ASSERT_EQ (p.switchParameters.size(), switches.size());
-    ASSERT_EQ (p.macroParameters.size(), macros.size());
-    for (int i = 0; i < switches.size(); ++i)
-        EXPECT_EQ (p.switchParameters[i]->paramID, switches[i]);
-    for (int i = 0; i < macros.size(); ++i)
-        EXPECT_EQ (p.macroParameters[i]->paramID, macros[i]);
+    ASSERT_NO_FATAL_FAILURE (expectSwitchesAndMacros (p, switches, macros));
 
     EXPECT_TRUE (p.chain->effectSwitches.isEmpty()) << "no microphone switch";
     EXPECT_NE (p.autoGain, nullptr);

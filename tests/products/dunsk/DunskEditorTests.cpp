@@ -156,8 +156,8 @@ TEST (DunskEditor, PresetChangesMarkThePresetAndTheMetersFollowTheLevels)
         juce::Graphics g (image);
         meter.paint (g);
     }
-    EXPECT_FLOAT_EQ (meter.lastDepth[0], 0.0f) << "full at 0 dB";
-    EXPECT_FLOAT_EQ (meter.lastDepth[1], 20.0f) << "20 dB below full scale";
+    EXPECT_FLOAT_EQ (-meter.getLastView()[0].displayedDb, 0.0f) << "full at 0 dB";
+    EXPECT_FLOAT_EQ (-meter.getLastView()[1].displayedDb, 20.0f) << "20 dB below full scale";
     closeEditor (instance, editor);
 }
 

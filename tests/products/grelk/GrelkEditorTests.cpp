@@ -53,9 +53,9 @@ TEST (GrelkEditor, ControlsSitAtTheirPlacesWithTheirValueBoxLayouts)
     EXPECT_EQ (panel.lowPassKnob.getTextBox().getBounds(), juce::Rectangle<int> (0, 0, 75, 30));
     EXPECT_EQ (panel.lowPassKnob.getKnob().getBounds(), juce::Rectangle<int> (0, 20, 75, 75));
     EXPECT_EQ (panel.preDelayKnob.getTextBox().getBounds(), juce::Rectangle<int> (34, 2, 60, 30));
-    EXPECT_EQ (panel.blendKnob.knob.getBounds(), juce::Rectangle<int> (65, 7, 46, 46));
-    EXPECT_EQ (panel.blendKnob.textBox.getBounds(), juce::Rectangle<int> (20, 17, 40, 30));
-    EXPECT_EQ (panel.outGainKnob.knob.getBounds(), juce::Rectangle<int> (5, 7, 46, 46));
+    EXPECT_EQ (panel.blendKnob.getKnob().getBounds(), juce::Rectangle<int> (65, 7, 46, 46));
+    EXPECT_EQ (panel.blendKnob.getTextBox().getBounds(), juce::Rectangle<int> (20, 17, 40, 30));
+    EXPECT_EQ (panel.outGainKnob.getKnob().getBounds(), juce::Rectangle<int> (5, 7, 46, 46));
     EXPECT_FALSE (panel.timeKnob.getTextBox().isVisible());
     closeEditor (grelk, editor);
 }

@@ -54,7 +54,7 @@ TEST (GrelkPanel, TheMetersOpenAtTheFloorAndTheSmallKnobsRingsAreSolid)
 
     // At full scale the ring shows only the one colour.
     grelk.set ("BlendAmount", 1.0f);
-    auto& knob = panel.blendKnob.knob;
+    auto& knob = panel.blendKnob.getKnob();
     juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
     {
         juce::Graphics g (image);

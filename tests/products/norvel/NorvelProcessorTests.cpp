@@ -6,6 +6,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/effects/time/MorphDelay.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/AmpFamilyChecks.h"
 #include "tests/support/ConvolutionChecks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/NullTest.h"
@@ -72,8 +73,7 @@ TEST (NorvelPlugin, ConstructionBuildsTheThirteenEffectsTheBindingsAndTheDefault
     Instance norvel;
     auto& p = norvel.plugin();
     ASSERT_NE (p.chain, nullptr);
-    EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
-    EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
+    ASSERT_NO_FATAL_FAILURE (expectBuiltWithoutFaults (p));
 
     const juce::StringArray types{"Gain", "Distortion",  "Compressor", "Distortion", "Convolution", "Convolution", "Eq",
                                   "Eq",   "Convolution", "Gain",       "DunskDelay", "Gain",        "Gain"};
@@ -85,12 +85,7 @@ TEST (NorvelPlugin, ConstructionBuildsTheThirteenEffectsTheBindingsAndTheDefault
 
     const juce::StringArray switches{"Bypass", "Condenser", "Dynamic"};
     const juce::StringArray macros{"Blend", "Tone", "Gain", "Spring", "Slap", "Input", "Output"};
-    ASSERT_EQ (p.switchParameters.size(), switches.size());
-    ASSERT_EQ (p.macroParameters.size(), macros.size());
-    for (int i = 0; i < switches.size(); ++i)
-        EXPECT_EQ (p.switchParameters[i]->paramID, switches[i]);
-    for (int i = 0; i < macros.size(); ++i)
-        EXPECT_EQ (p.macroParameters[i]->paramID, macros[i]);
+    ASSERT_NO_FATAL_FAILURE (expectSwitchesAndMacros (p, switches, macros));
 
     ASSERT_EQ (p.chain->effectSwitches.size(), 1);
     EXPECT_EQ (p.getEffectSwitch (0)->getNumBranches(), 2);

@@ -5,6 +5,7 @@
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/effects/time/MorphDelay.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/AmpFamilyChecks.h"
 #include "tests/support/ConvolutionChecks.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProcessingChecks.h"
@@ -57,8 +58,7 @@ TEST (NorvelFxPlugin, ConstructionBuildsTheEightEffectsTheEchoOnAndTheOversample
     Instance norvel;
     auto& p = norvel.plugin();
     ASSERT_NE (p.chain, nullptr);
-    EXPECT_TRUE (p.setupFaults.isEmpty()) << p.setupFaults.joinIntoString ("\n");
-    EXPECT_TRUE (p.chain->getBuildFaults().isEmpty()) << p.chain->getBuildFaults().joinIntoString ("\n");
+    ASSERT_NO_FATAL_FAILURE (expectBuiltWithoutFaults (p));
     const juce::StringArray types{"Gain", "Distortion", "Compressor", "Convolution",
                                   "Gain", "DunskDelay", "Gain",       "Gain"};
     ASSERT_EQ (p.chain->getNumEffects(), types.size());

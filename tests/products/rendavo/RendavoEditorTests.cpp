@@ -43,8 +43,8 @@ TEST (RendavoEditor, ScalesThePanelWithinItsLimitsAndReopensAtTheLastSize)
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 0.8);
 
     editor->setSize (1000, 1250);
-    EXPECT_FLOAT_EQ (editor->panel.getTransform().mat00, 2.0f);
-    EXPECT_EQ (editor->panel.getBounds(), (juce::Rectangle<int>{0, 0, 500, 625}));
+    EXPECT_FLOAT_EQ (editor->mainPanel.getTransform().mat00, 2.0f);
+    EXPECT_EQ (editor->mainPanel.getBounds(), (juce::Rectangle<int>{0, 0, 500, 625}));
     EXPECT_EQ (static_cast<int> (rendavo.processor.getValueTreeState().state.getProperty ("Width")), 1000);
 
     juce::Rectangle<int> wanted (0, 0, 700, 700);
@@ -57,7 +57,7 @@ TEST (RendavoEditor, ThePanelPlacesItsControlsWhereTheDesignHasThem)
 {
     Instance rendavo;
     auto editor = orvane::test::openEditor<Editor> (rendavo);
-    auto& panel = editor->panel;
+    auto& panel = editor->mainPanel;
     struct Row
     {
         juce::Component* component;
@@ -80,7 +80,7 @@ TEST (RendavoEditor, ThePanelPlacesItsControlsWhereTheDesignHasThem)
     EXPECT_TRUE (panel.bypassButton.isBound());
     EXPECT_TRUE (panel.isTimerRunning());
     EXPECT_EQ (panel.getTimerInterval(), 16);
-    EXPECT_EQ (editor->lookAndFeel.accentColour, juce::Colour (0xFF4169E1));
+    EXPECT_EQ (editor->customLookAndFeel.accentColour, juce::Colour (0xFF4169E1));
     orvane::test::closeEditor (rendavo, editor);
 }
 
@@ -88,7 +88,7 @@ TEST (RendavoEditor, TheDecadeButtonsChooseTheirDecadeInOneGestureAndFollowAutom
 {
     Instance rendavo;
     auto editor = orvane::test::openEditor<Editor> (rendavo);
-    auto& decades = editor->panel.decadeComponent;
+    auto& decades = editor->mainPanel.decadeComponent;
     auto& parameter = rendavo.parameter ("DecadeSelection");
     GestureCounter gestures;
     parameter.addListener (&gestures);
@@ -112,11 +112,11 @@ TEST (RendavoEditor, TheDecadeButtonsChooseTheirDecadeInOneGestureAndFollowAutom
 
     // A host change from another thread shows at the panel's next tick, without a mouse.
     rendavo.settle();
-    editor->panel.timerCallback();
+    editor->mainPanel.timerCallback();
     std::thread host ([&] { parameter.setValueNotifyingHost (parameter.convertTo0to1 (0.0f)); });
     host.join();
     EXPECT_TRUE (decades.changedElsewhere.load());
-    editor->panel.timerCallback();
+    editor->mainPanel.timerCallback();
     EXPECT_FALSE (decades.changedElsewhere.load());
     const auto snapshot = decades.createComponentSnapshot (decades.getLocalBounds());
     // The lit button's colour carries its decade; the 50's button is the top band.
@@ -143,7 +143,7 @@ TEST (RendavoEditor, TheSnapshotNamesEveryControlShowsTheKnobFramesAndAWindowOpe
     EXPECT_EQ (snapshot.getWidth(), 500);
     EXPECT_EQ (snapshot.getHeight(), 625);
     EXPECT_TRUE (snapshot.getPixelAt (250, 10).isOpaque());
-    orvane::test::expectPanelShowsItsNames (*editor, editor->panel.background, RendavoBinaryData::panelTable,
+    orvane::test::expectPanelShowsItsNames (*editor, editor->mainPanel.background, RendavoBinaryData::panelTable,
                                             juce::Colour (0xFF4169E1));
 
     // Film-strip knobs show frame int (120 x value) at their centres; the decade frame its lit button.

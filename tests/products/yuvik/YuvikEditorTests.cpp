@@ -184,10 +184,10 @@ TEST (YuvikPanel, ReadoutsMetersAndTheNeedlesLaw)
     for (const auto& row : rows)
         EXPECT_EQ (yuvik::needlePositionFor (row.db), row.position) << row.db;
 
-    EXPECT_EQ (yuvik::VUMeter::barTopFraction (0.0f), 0.0f);
-    EXPECT_EQ (yuvik::VUMeter::barTopFraction (6.0f), 0.0f);
-    EXPECT_FLOAT_EQ (yuvik::VUMeter::barTopFraction (-30.0f), 0.5f);
-    EXPECT_EQ (yuvik::VUMeter::barTopFraction (-61.0f), 1.0f);
+    EXPECT_EQ (orvane::VUMeter::barTopFor (0.0f, 1.0f), 0.0f);
+    EXPECT_EQ (orvane::VUMeter::barTopFor (6.0f, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ (orvane::VUMeter::barTopFor (-30.0f, 1.0f), 0.5f);
+    EXPECT_EQ (orvane::VUMeter::barTopFor (-61.0f, 1.0f), 1.0f);
 }
 
 TEST (YuvikPanel, TheNeedleJumpsToDeeperReductionAndGlidesBackInTenPaints)
@@ -233,11 +233,11 @@ TEST (YuvikPanel, TheMetersStartFullAndFallToTheirLevelsOverFivePaints)
         meter.paint (g);
         if (paint < 5)
         {
-            EXPECT_GT (meter.lastDb[0], -20.0f) << paint;
+            EXPECT_GT (meter.getLastView()[0].displayedDb, -20.0f) << paint;
         }
     }
-    EXPECT_NEAR (meter.lastDb[0], -20.0f, 1.0e-4f);
-    EXPECT_NEAR (meter.lastDb[1], -120.0f, 1.0e-4f);
+    EXPECT_NEAR (meter.getLastView()[0].displayedDb, -20.0f, 1.0e-4f);
+    EXPECT_NEAR (meter.getLastView()[1].displayedDb, -120.0f, 1.0e-4f);
 }
 
 TEST (YuvikEditor, ASavedPresetHoldsTheNineIdsWithAnEmptyOverSamplingAndNoBypass)

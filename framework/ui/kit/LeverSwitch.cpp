@@ -1,10 +1,10 @@
-#include "framework/ui/kit/AdvancedSwitch.h"
+#include "framework/ui/kit/LeverSwitch.h"
 
 #include "framework/core/ResourceIndex.h"
 
-namespace orvane::Norvel
+namespace orvane
 {
-AdvancedSwitch::AdvancedSwitch (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
+LeverSwitch::LeverSwitch (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
     : OrvaneImageToggleButton (parameterTree, parameterId)
 {
     if (auto* parameter = parameterTree.getParameter (parameterId))
@@ -17,9 +17,9 @@ AdvancedSwitch::AdvancedSwitch (juce::AudioProcessorValueTreeState& parameterTre
     hitArea = clickArea();
 }
 
-void AdvancedSwitch::resized()
+void LeverSwitch::resized()
 {
     juce::DrawableButton::resized();
     hitArea = clickArea();
 }
-} // namespace orvane::Norvel
+} // namespace orvane
