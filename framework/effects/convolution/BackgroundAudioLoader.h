@@ -74,7 +74,8 @@ struct LoadedAudio
     the result in the slot, where the audio thread picks it up with takeLoaded. Files are opened only
     as absolute paths. A name that can't be resolved, read or decoded, or that holds no audio, yields
     nothing and is reported: the slot's state becomes failed, getLastFault gives the reason, onFault is
-    called on the loading thread and the message is written to JUCE's logger.
+    called on the loading thread and the message is written to JUCE's logger. While audio is stopped
+    (a prepare), loadNow decodes a name at once on the caller's thread with the same checks.
 
     Every call the audio thread makes is wait-free and allocation-free. */
 class BackgroundAudioLoader
@@ -105,8 +106,8 @@ public:
         embedded name is reported as missing. */
     void setResourceLookup (EmbeddedResourceLookup lookup);
 
-    /** Message thread, before audio runs: called on the loading thread with the slot and the reason
-        whenever a request yields nothing. */
+    /** Message thread, before audio runs: called with the slot and the reason whenever a request
+        (on the loading thread) or a loadNow (on its caller's thread) yields nothing. */
     void setFaultCallback (std::function<void (int slot, const juce::String& message)> callback);
 
     /** Audio thread. Asks for the name to be loaded into the slot; returns false when the slot is busy

@@ -83,9 +83,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Makes decoded audio the response for the current name at once, as prepare does with one it
-        loads itself (trimmed, resampled, normalised, built; history cleared, no cross-fade); a
-        request still on its way is superseded. Message thread, on a prepared engine while audio is
-        stopped; for a response decoded by the owner. */
+        loads itself (trimmed, resampled, normalised, built; history cleared, no cross-fade), for a
+        response the owner has decoded itself. Message thread, on a prepared engine with no load
+        pending (isResponsePending), while audio is stopped. */
     void installResponse (const LoadedAudio& decoded);
 
     /** Clears the convolution's history and ends a cross-fade; the response stays. */

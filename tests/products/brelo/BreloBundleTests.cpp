@@ -1,6 +1,6 @@
+#include "tests/support/ConvolutionChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/ConvolutionChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tests/support/ProductChecks.h"
 #include "tests/support/ConvolutionChecks.h"
+#include "tests/support/ProductChecks.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -387,3 +387,20 @@ TEST (PimbelEcho, TheBlockFormGivesTheSampleBySampleEchoBitForBit)
         EXPECT_EQ (head.delay.getRightFeedbackSample(), reference.rightFeedback);
     }
 }
+
+TEST (PimbelEcho, PrepareAndOfflineBlocksTakeAModeChangeWithoutWaitingForTheThread)
+{
+    ProductInstance<pimbel::PimbelAudioProcessor> pimbel;
+    auto& dsp = *pimbel.processor.dsp;
+    pimbel.set ("EchoOn", 1.0f);
+    auto& mode = pimbel.parameter ("EchoMode");
+    mode.setValueNotifyingHost (mode.convertTo0to1 (5.0f));
+    pimbel.prepare();
+    EXPECT_EQ (dsp.currentEchoMode.load(), 5) << "prepare takes a change still pending";
+
+    pimbel.processor.setNonRealtime (true);
+    mode.setValueNotifyingHost (mode.convertTo0to1 (2.0f));
+    auto audio = signals::make (2, block);
+    pimbel.run (audio);
+    EXPECT_EQ (dsp.currentEchoMode.load(), 2) << "an offline block takes it itself";
+}

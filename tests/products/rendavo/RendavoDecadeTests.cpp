@@ -315,3 +315,25 @@ TEST (RendavoDecades, TheLayerDocumentsAndLayerPresetsAreEmbeddedAsGiven)
         }
     }
 }
+
+TEST (RendavoDecades, PreparedAndOfflineTheFirstBlockPlaysTheDecadesLayersAndRecording)
+{
+    // No message is dispatched here: what the message thread would do later is done in time.
+    orvane::test::TemporaryHome home;
+    Instance rendavo;
+    rendavo.processor.setNonRealtime (true);
+    rendavo.setPlain ("DecadeSelection", 3.0f); // posted for the message thread
+    rendavo.prepare();
+    EXPECT_EQ (rendavo.processor.getChainNames().joinIntoString (" "), decadeRows[3].chain) << "prepare runs the switch";
+    EXPECT_EQ (rendavo.processor.getNoiseDecade(), 3) << "and hands the recording over";
+    EXPECT_TRUE (rendavo.processor.getNoisePlayer().hasLoop());
+
+    rendavo.setPlain ("DecadeSelection", 1.0f);
+    auto block = signals::make (2, Instance::block);
+    rendavo.run (block);
+    EXPECT_FALSE (rendavo.processor.isChainSwapPending()) << "the block took the new chain";
+    EXPECT_EQ (rendavo.processor.getChainNames().joinIntoString (" "), decadeRows[1].chain);
+    EXPECT_EQ (rendavo.processor.getNoiseDecade(), 1);
+    EXPECT_EQ (rendavo.processor.getNoisePlayer().getLoader().getState (0), orvane::BackgroundAudioLoader::State::loaded)
+        << "the block waited for the recording";
+}
