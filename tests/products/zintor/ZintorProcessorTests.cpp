@@ -423,3 +423,26 @@ TEST (ZintorProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.plugin().storeEditorSize (1000, 1250);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
 }
+
+TEST (ZintorResponses, TheSpringIsBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)
+{
+    // With the spring chosen at full amount, a new instance's response is decoded and built before
+    // its first block, and an offline render is the same on every run.
+    const orvane::test::ConvolvingProduct product{
+        [] { return std::make_unique<zintor::AudioPluginAudioProcessor>(); },
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& plugin = static_cast<zintor::AudioPluginAudioProcessor&> (processor).getPlugin();
+            return orvane::test::chainResponseEngines (plugin.chain.get(), {Plugin::springConvolution});
+        },
+        1,
+        [] (juce::AudioProcessor& processor)
+        {
+            auto& state = *static_cast<zintor::AudioPluginAudioProcessor&> (processor).getPlugin().state;
+            auto* type = state.getParameter ("FxType");
+            type->setValueNotifyingHost (type->convertTo0to1 (1.0f));
+            state.getParameter ("FxOn")->setValueNotifyingHost (1.0f);
+            state.getParameter ("FX")->setValueNotifyingHost (1.0f);
+        }};
+    EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
