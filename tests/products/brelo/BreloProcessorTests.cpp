@@ -449,6 +449,12 @@ TEST (BreloProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
         Instance instance;
         instance.set ("Oversampling", oversampling);
         SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
     }
+}
+
+TEST (BreloPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

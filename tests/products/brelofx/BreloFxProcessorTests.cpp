@@ -321,7 +321,8 @@ TEST (BreloFxBundle, LoadsRendersAndRestoresItsStateInTheHost)
 TEST (BreloFxProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (BreloFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -331,4 +332,9 @@ TEST (BreloFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Reverb", 0.2f);
     source.plugin().storeEditorSize (945, 675);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (BreloFxPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

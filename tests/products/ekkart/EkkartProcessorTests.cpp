@@ -357,7 +357,8 @@ TEST (EkkartProcessor, ProcessingAllocatesNothingWhileTheSwitchesAndMacrosMove)
 TEST (EkkartProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }
 
 TEST (EkkartProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -367,4 +368,9 @@ TEST (EkkartProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Width", 0.25f);
     source.plugin().storeEditorSize (1470, 870);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (EkkartPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -390,9 +390,15 @@ TEST (FrembleProcessor, EveryAudioShapeIsHandledAndTheSectionSwitchesFade)
 {
     {
         Instance instance;
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
     }
     // No fresh-start check: until a response has loaded (a few blocks, longer on a loaded machine)
     // the convolution passes its input, as Brelo's does.
     expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
+
+TEST (FrembleCore, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

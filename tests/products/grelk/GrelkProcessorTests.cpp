@@ -439,5 +439,6 @@ TEST (GrelkProcessor, EveryAudioShapeIsHandled)
     Instance grelk;
     grelk.prepare();
     waitForResponses (grelk);
-    expectEveryAudioShapeIsHandled (grelk.processor);
+    expectEveryAudioShapeIsHandled (grelk.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }

@@ -397,7 +397,8 @@ TEST (NorvelProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
 TEST (NorvelProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (NorvelProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -407,4 +408,9 @@ TEST (NorvelProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Slap", 0.4f);
     source.plugin().storeEditorSize (1478, 1232);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (NorvelPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -203,7 +203,8 @@ TEST (NorvelFxBundle, LoadsRendersAndRestoresItsStateInTheHost)
 TEST (NorvelFxProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (NorvelFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -213,4 +214,9 @@ TEST (NorvelFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("Slap", 0.3f);
     source.plugin().storeEditorSize (945, 675);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (NorvelFxPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -356,7 +356,8 @@ TEST (ZintorProcessor, ProcessingAllocatesNothingWhileSwitchesSectionsAndOversam
 TEST (ZintorProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (ZintorProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
@@ -371,4 +372,9 @@ TEST (ZintorProcessor, AStateSavedUnderTheOlderParametersRootRestores)
     source.set ("CompType", 1.0f);
     source.plugin().storeEditorSize (1000, 1250);
     expectParametersRootedStateRestores (source, allParameterIds (source.processor));
+}
+
+TEST (ZintorProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }
