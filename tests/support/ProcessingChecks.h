@@ -120,11 +120,13 @@ template <typename Instance, typename Rows> void expectMacroRows (Instance& inst
 }
 
 /** For a chain product: an audio thread runs blocks of noise through a prepared instance, moving
-    the macros itself at every block as a host's automation does, while the message thread moves
-    every host parameter continuously (each round takes every parameter to a new value), loads the
-    factory presets in turn and runs its timers. The audio thread never waits on a chain-engine
-    lock (not one acquisition that may wait, so none contended either), never allocates, and its
-    output stays finite; the moves of the last round are then in the effects' elements. */
+    one host parameter itself before each block (each in turn) as a host's automation does, while
+    the message thread moves every host parameter continuously (each round takes every parameter
+    to a new value), loads the factory presets in turn and runs its timers. The audio thread never
+    waits on a chain-engine lock (not one acquisition that may wait, so none contended either),
+    never allocates, and its output stays finite; once the message thread has run its timers, every
+    effect's element holds the morphed values of the last moves, those made on the audio thread
+    included. */
 template <typename Instance> void expectParameterChangesNeverStallTheAudio (int rounds = 40)
 {
     Instance instance;
@@ -135,7 +137,6 @@ template <typename Instance> void expectParameterChangesNeverStallTheAudio (int 
 
     const auto parameters = instance.processor.getParameters();
     const auto presets = plugin.presetManager->getFactoryPresetNames();
-    const auto macros = plugin.macroParameters;
 
     LockWatch watch;
     std::atomic<bool> movesDone{false};
@@ -152,9 +153,8 @@ template <typename Instance> void expectParameterChangesNeverStallTheAudio (int 
             {
                 signals::noise (buffer, ++blocks, 0.5f);
                 AllocationGuard guard;
-                if (! macros.isEmpty())
-                    if (auto* macro = macros[blocks % macros.size()])
-                        macro->setValueNotifyingHost (static_cast<float> (blocks % 17) / 16.0f);
+                if (auto* automated = parameters[blocks % std::max (1, parameters.size())])
+                    automated->setValueNotifyingHost (static_cast<float> (blocks % 17) / 16.0f);
                 instance.processor.processBlock (buffer, midi);
                 allocations += guard.allocations();
                 finite = finite && signals::allFinite (buffer);
