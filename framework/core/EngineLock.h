@@ -26,7 +26,7 @@ public:
         if (auto* watch = watcher.load (std::memory_order_relaxed))
         {
             const auto free = lock.tryEnter();
-            watch (! free);
+            watch (!free);
             if (free)
                 return;
         }
@@ -45,6 +45,6 @@ public:
 
 private:
     juce::CriticalSection lock;
-    static inline std::atomic<Watcher> watcher { nullptr };
+    static inline std::atomic<Watcher> watcher{nullptr};
 };
 } // namespace orvane

@@ -166,7 +166,8 @@ template <typename Instance> void expectParameterChangesNeverStallTheAudio (int 
     for (int round = 0; round < rounds; ++round)
     {
         for (int k = 0; k < parameters.size(); ++k)
-            parameters[k]->setValueNotifyingHost (std::fmod (0.37f * static_cast<float> (round) + 0.13f * static_cast<float> (k), 1.0f));
+            parameters[k]->setValueNotifyingHost (
+                std::fmod (0.37f * static_cast<float> (round) + 0.13f * static_cast<float> (k), 1.0f));
         if (! presets.isEmpty() && round % 4 == 3)
             plugin.presetManager->loadPreset (presets[(round / 4) % presets.size()]);
         pumpMessages (5);
