@@ -28,7 +28,7 @@ void runCircuit (benchmark::State& state, const juce::Identifier& type, const be
                       {
                           if (movingControl == nullptr)
                               return;
-                          const juce::ScopedLock sl (effect->effectLock);
+                          const EngineLock::ScopedLockType sl (effect->effectLock);
                           element.setProperty (*movingControl, (up = !up) ? high : low, nullptr);
                           MorphableEffect::raiseFlag (effect->parametersPending);
                       });

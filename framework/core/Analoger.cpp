@@ -41,7 +41,7 @@ void Analoger::readPeriod()
 }
 
 AnalogerHelper::AnalogerHelper (Analoger* source, const juce::ValueTree& parameterElement,
-                                juce::CriticalSection* lockOfEffect)
+                                EngineLock* lockOfEffect)
     : effectLock (lockOfEffect), effectElement (parameterElement.getParent()), attribute (parameterElement.getType()),
       analoger (source)
 {
@@ -88,8 +88,8 @@ void AnalogerHelper::handleAsyncUpdate()
     const auto candidate = r >= 0.5f ? v - step : v + step;
     const auto newValue = candidate < minimum ? minimum : std::min (candidate, maximum);
 
-    juce::CriticalSection unshared;
-    const juce::ScopedLock sl (effectLock != nullptr ? *effectLock : unshared);
+    EngineLock unshared;
+    const EngineLock::ScopedLockType sl (effectLock != nullptr ? *effectLock : unshared);
     effectElement.setProperty (attribute, newValue, nullptr);
     stepDone.store (true);
 }

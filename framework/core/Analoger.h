@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/EngineLock.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
@@ -55,7 +57,7 @@ class AnalogerHelper : public juce::AsyncUpdater
 public:
     /** source may be null (the parameter's index named no drift source: the helper never steps).
         parameterElement is the parameter's child of the effect element. */
-    AnalogerHelper (Analoger* source, const juce::ValueTree& parameterElement, juce::CriticalSection* lockOfEffect);
+    AnalogerHelper (Analoger* source, const juce::ValueTree& parameterElement, EngineLock* lockOfEffect);
     ~AnalogerHelper() override;
 
     /** One drift step. Message thread. */
@@ -71,7 +73,7 @@ public:
 
     std::atomic<bool> stepDone{false};
     std::atomic<bool> stepRequested{false};
-    juce::CriticalSection* effectLock = nullptr;
+    EngineLock* effectLock = nullptr;
     juce::ValueTree effectElement; // the tree holding the drifting attribute
     juce::Identifier attribute;    // the attribute's name (the parameter's tag)
     Analoger* analoger = nullptr;

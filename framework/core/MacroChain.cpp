@@ -529,8 +529,6 @@ void MacroChain::setDeferredUpdates (bool shouldDefer)
     deferred = shouldDefer;
     for (auto* effect : effects)
         effect->setDeferred (shouldDefer);
-    if (!shouldDefer)
-        stopTimer();
 }
 
 void MacroChain::prepare (const juce::dsp::ProcessSpec& spec)
@@ -622,7 +620,7 @@ EffectSwitch* MacroChain::addEffectSwitch (std::vector<std::vector<int>> branche
 
 void MacroChain::timerCallback()
 {
-    if (rebuildPending.load() && prepared.load())
+    if (deferred && rebuildPending.load() && prepared.load())
     {
         buildChain (true);
         rebuildPending.store (false);

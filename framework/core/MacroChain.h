@@ -16,7 +16,7 @@ namespace orvane
 /** Settings of the chain engine that differ between product generations. */
 struct MacroChainOptions
 {
-    int timerPeriodMs = 30;           ///< the deferred-refresh timer (50 in the earlier products)
+    int timerPeriodMs = 30;           ///< the refresh timer (50 in the earlier products)
     int driftPumpPeriodMs = 5;        ///< how often requested drift steps are run on the message thread
     int dryWetLatencyCapacity = 1024; ///< the chain mixer's maximum wet latency in samples
     DriftClock driftClock = DriftClock::everyBlock;
@@ -35,9 +35,11 @@ struct MacroChainOptions
     `effects` is its effect index), the product's effect switches, the drift sources and the
     modulation manager, and the dry/wet mixer that encloses the whole chain in the product's
     processing. It builds from the root "Effects", or from "StudioTree"/"Effects" when the studio
-    graph is active, wires the studio nodes and links effects to effect-group switches. While
-    deferred it refreshes flagged effects (and honours rebuild requests) from a timer on the
-    message thread.
+    graph is active, wires the studio nodes and links effects to effect-group switches. Its timer
+    refreshes flagged effects on the message thread: while deferred every change, and afterwards
+    the changes made on other threads (host automation, the audio thread), which the effects
+    already hear but whose values only the message thread writes into their elements. Rebuild
+    requests are honoured only while deferred.
 
     A document fault (an unknown "Type", a creator that fails, a "ParallelSingle" whose "Effect"
     names no earlier effect, a node that would close a cycle, an index outside its list, a
@@ -89,7 +91,8 @@ public:
         holds the lock. Real-time safe while spec asks no more channels and samples than the
         chain was last prepared or built for (the effects' buffers keep their size). Audio thread. */
     bool tryPrepareForRate (const juce::dsp::ProcessSpec& spec);
-    /** Deferred (true) or immediate refresh for the chain and every effect; false stops the timer. */
+    /** Deferred (true) or immediate refresh for the chain and every effect. The timer runs on
+        either way (see the class note). */
     void setDeferredUpdates (bool shouldDefer);
     bool isDeferred() const noexcept { return deferred; }
 

@@ -149,7 +149,17 @@ void MorphableEffect::parameterValueChanged (int, float)
         return;
     }
 
-    refreshAllParameterValues();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        refreshAllParameterValues();
+        raiseFlag (onStateDirty);
+        return;
+    }
+
+    // Host automation or the audio thread: the values reach the sound at the effect's next block
+    // (read from the macros), and the element is written on the message thread.
+    raiseFlag (refreshNeeded);
+    raiseFlag (parametersPending);
     raiseFlag (onStateDirty);
 }
 
@@ -215,7 +225,7 @@ float MorphableEffect::getMorphedValue (juce::StringRef name, bool modulated) co
 void MorphableEffect::refreshAllParameterValues()
 {
     {
-        const juce::ScopedLock sl (effectLock);
+        const EngineLock::ScopedLockType sl (effectLock);
         for (int i = 0; i < static_cast<int> (bindings.size()); ++i)
         {
             const auto& binding = bindings[static_cast<size_t> (i)];
@@ -229,7 +239,7 @@ void MorphableEffect::refreshAllParameterValues()
 
 void MorphableEffect::rebuildAnalogers()
 {
-    const juce::ScopedLock sl (effectLock);
+    const EngineLock::ScopedLockType sl (effectLock);
     analogerHelpers.clear();
     numDriftHelpers.store (0);
 
@@ -317,7 +327,7 @@ void MorphableEffect::updateOnState()
         return;
 
     // The helper list is rebuilt on the message thread under effectLock; skip a block rather than wait.
-    const juce::ScopedTryLock stl (effectLock);
+    const EngineLock::ScopedTryLockType stl (effectLock);
     if (!stl.isLocked())
         return;
 
@@ -333,8 +343,26 @@ void MorphableEffect::updateOnState()
 }
 
 //==============================================================================
+int MorphableEffect::liveBindingOf (const juce::Identifier& attribute) const noexcept
+{
+    for (size_t i = 0; i < bindings.size(); ++i)
+    {
+        const auto& binding = bindings[i];
+        if (binding.attribute != attribute)
+            continue;
+        if (!binding.morphable || binding.analogerIndex != 0 || morphTables[i].empty() ||
+            !juce::isPositiveAndBelow (binding.macroIndex, sizeOf (macros)) ||
+            macros->getUnchecked (binding.macroIndex) == nullptr)
+            return -1;
+        return static_cast<int> (i);
+    }
+    return -1;
+}
+
 double MorphableEffect::readDouble (const juce::Identifier& attribute) const
 {
+    if (const auto live = liveBindingOf (attribute); live >= 0)
+        return morphedValueAt (live, false);
     return toDouble (effectTree.getProperty (attribute));
 }
 
@@ -345,6 +373,8 @@ float MorphableEffect::readFloat (const juce::Identifier& attribute) const
 
 int MorphableEffect::readInt (const juce::Identifier& attribute) const
 {
+    if (liveBindingOf (attribute) >= 0)
+        return static_cast<int> (juce::jlimit (-2147483648.0, 2147483647.0, readDouble (attribute)));
     const auto& value = effectTree.getProperty (attribute);
     if (value.isString())
         return value.toString().getIntValue();
@@ -356,6 +386,8 @@ int MorphableEffect::readInt (const juce::Identifier& attribute) const
 
 bool MorphableEffect::readBool (const juce::Identifier& attribute) const
 {
+    if (liveBindingOf (attribute) >= 0)
+        return readDouble (attribute) != 0.0;
     return static_cast<bool> (effectTree.getProperty (attribute));
 }
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Analoger.h"
+#include "framework/core/EngineLock.h"
 #include "framework/core/MacroChainEssentials.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,14 +21,21 @@ namespace orvane
     parameter set. The subclass re-reads its attributes on the audio thread when parametersPending
     is raised.
 
+    The audio thread never waits for a writer, never writes the element and never allocates: it
+    only tries effectLock (ParameterRead), and while another thread holds it the effect keeps its
+    last values and reads them at its next block. A morphed parameter is read straight from its
+    macro's position (the value the element is given for it), so a change made on the audio thread
+    itself (host automation) is heard at the effect's next block while the element is written later
+    on the message thread.
+
     A subclass:
     - constructor: calls the first base constructor, then sets its DSP members to their defaults;
     - prepare: stores the rate, block size and channels in `spec`, sizes and prepares its DSP members, resets them;
     - reset: clears delay lines, envelopes and filter states (the base calls it on the audio thread
       whenever the effect switches from off to on);
     - process: calls updateParameters first; leaves the block untouched while isOn is false;
-    - updateParameters: when takeFlag (parametersPending), reads its values under effectLock; then
-      calls updateOnState(). */
+    - updateParameters: when readPendingValues() holds the element, reads its values; then calls
+      updateOnState(). */
 struct MorphableEffect : public juce::AudioProcessorParameter::Listener
 {
     /** What the base does when the effect turns on. */
@@ -45,8 +53,11 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
     explicit MorphableEffect (MacroChainEssentials& essentials);
     ~MorphableEffect() override;
 
-    /** Any macro, switch, choice or group switch moved: flags the effect while deferred, otherwise
-        rewrites every morphed attribute at once on the calling thread. */
+    /** Any macro, switch, choice or group switch moved: flags the effect while deferred; otherwise
+        rewrites every morphed attribute at once on the message thread, and from any other thread
+        (host automation, the audio thread) raises parametersPending, so that the effect reads the
+        new values at its next block, and refreshNeeded, so that the chain's timer writes them into
+        the element. Any thread; off the message thread lock- and allocation-free. */
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
@@ -63,7 +74,8 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
     float getMorphedValue (juce::StringRef name, bool modulated = false) const;
 
     /** Under effectLock, writes the morphed value of every parameter whose name starts with neither
-        "bypass" nor "type" into the element, then raises parametersPending. Any thread. */
+        "bypass" nor "type" into the element, then raises parametersPending. Message thread (it
+        writes the element and may wait for the lock). */
     void refreshAllParameterValues();
 
     /** Replaces the drift objects: one per parameter element with a non-zero "Analoger". Message thread. */
@@ -102,7 +114,43 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
     /** Raises a hand-over flag (exchange). */
     static void raiseFlag (std::atomic<bool>& flag) noexcept { flag.exchange (true); }
 
-    /** An attribute of the element as a number (text parsed as a decimal; missing reads as 0). */
+    /** The audio thread's hold on the element while it reads the effect's values: a try of
+        effectLock that never waits. When another thread holds the lock, nothing may be read:
+        the effect keeps its last values and parametersPending is raised again, so they are read
+        at the next block. Converts to true while the element is held. */
+    class ParameterRead
+    {
+    public:
+        /** Tries the lock when wanted is true; a read that is not wanted holds nothing and raises nothing. */
+        explicit ParameterRead (MorphableEffect& effectToRead, bool wanted = true) noexcept
+            : effect (effectToRead), held (wanted && effectToRead.effectLock.tryEnter())
+        {
+            if (wanted && ! held)
+                raiseFlag (effect.parametersPending);
+        }
+        ~ParameterRead()
+        {
+            if (held)
+                effect.effectLock.exit();
+        }
+        explicit operator bool() const noexcept { return held; }
+
+        ParameterRead (const ParameterRead&) = delete;
+        ParameterRead& operator= (const ParameterRead&) = delete;
+
+    private:
+        MorphableEffect& effect;
+        const bool held;
+    };
+
+    /** Takes parametersPending and, when it was raised, tries to hold the element (ParameterRead):
+        true while the pending values may be read. Audio thread. */
+    ParameterRead readPendingValues() noexcept { return ParameterRead (*this, takeFlag (parametersPending)); }
+
+    /** An attribute of the element as a number (text parsed as a decimal; missing reads as 0). A
+        parameter the element binds to a macro and morphs reads as its morphed value at the macro's
+        present position, which is what the element holds for it once refreshed. Read with the
+        element held (ParameterRead) on the audio thread. */
     float readFloat (const juce::Identifier& attribute) const;
     double readDouble (const juce::Identifier& attribute) const;
     /** An attribute as an integer: the leading integer of a text, a number truncated toward zero. */
@@ -115,7 +163,7 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
 
     //==============================================================================
     juce::String effectType;
-    juce::CriticalSection effectLock;
+    EngineLock effectLock;
     std::atomic<bool> analogersDirty{false}, refreshNeeded{false}, onStateDirty{false}, parametersPending{false};
     juce::ValueTree effectTree;
     std::vector<std::vector<float>> morphTables;
@@ -150,6 +198,9 @@ private:
     void listenToAll (bool shouldListen);
     float morphedValueAt (int parameterIndex, bool modulated) const;
     float storedValue (int parameterIndex) const;
+    /** The binding whose value follows its macro alone (morphed, no drift, a table and a macro that
+        exist) for that attribute, or -1. */
+    int liveBindingOf (const juce::Identifier& attribute) const noexcept;
 
     MacroChainEssentials& sharedRecord;
     bool heldOn = false; // audio thread only

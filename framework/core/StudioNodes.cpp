@@ -141,9 +141,8 @@ void StudioChainEffect::reset()
 
 void StudioChainEffect::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         dryWet.setWetMixProportion (juce::jlimit (0.0f, 1.0f, readFloat (ChainIds::mix)));
     }
     updateOnState();
@@ -157,7 +156,8 @@ void StudioChainEffect::process (const juce::dsp::ProcessContextReplacing<float>
                                auto& block = piece.getOutputBlock();
                                dryWet.pushDrySamples (block);
 
-                               const juce::ScopedLock sl (effectLock);
+                               // No lock is held while the members run: each member tries its own
+                               // element as it reads its values, and the order is fixed at build.
                                for (const auto index : chainOrder)
                                {
                                    const auto overrideAt =

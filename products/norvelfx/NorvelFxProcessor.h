@@ -7,7 +7,8 @@
 namespace norvelfx
 {
 /** The processor the plug-in format layer creates: the framework's chain product processor over
-    the product's OrvanePlugin, with the product's name, design size and editor. */
+    the product's OrvanePlugin, with the product's name, design size and editor. Mono in and out,
+    stereo in and out, or mono in with stereo out (a mono guitar: the input then feeds both sides). */
 class AudioPluginAudioProcessor final : public orvane::ChainProductProcessor<OrvanePlugin>
 {
 public:
@@ -17,7 +18,10 @@ public:
         at 44.1 kHz), then the slap echo's repeats (-14.9 dB each, 93.75 ms apart) falling by 60 dB. */
     static constexpr double tailSeconds = 114238.0 / 44100.0 + 60.0 / 14.9 * 0.09375;
 
-    AudioPluginAudioProcessor() : ChainProductProcessor ("Norvel FX", defaultWidth, defaultHeight) {}
+    AudioPluginAudioProcessor() : ChainProductProcessor ("Norvel FX", defaultWidth, defaultHeight)
+    {
+        monoIntoStereoAllowed = true;
+    }
 
     double getTailLengthSeconds() const override { return tailSeconds; }
     juce::AudioProcessorEditor* createEditor() override;

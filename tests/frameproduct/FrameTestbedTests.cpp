@@ -290,7 +290,8 @@ TEST (FrameProcessor, EveryAudioShapeIsHandled)
 {
     Late instance;
     instance.prepare();
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (FrameEditor, OpensAtTheStoredSizeScalesByWidthAndRecordsItsSize)

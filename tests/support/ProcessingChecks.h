@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/LockWatch.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ProductInstance.h"
 #include "tests/support/Signals.h"
 
@@ -9,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace orvane::test
@@ -112,6 +116,85 @@ template <typename Instance, typename Rows> void expectMacroRows (Instance& inst
         instance.set (row.macro, row.value);
         EXPECT_NEAR (instance.effectValue (row.effect, row.attribute), row.expected, tolerance)
             << row.macro << " " << row.value << ": effect " << row.effect << " " << row.attribute;
+    }
+}
+
+/** For a chain product: an audio thread runs blocks of noise through a prepared instance, moving
+    one host parameter itself before each block (each in turn) as a host's automation does, while
+    the message thread moves every host parameter continuously (each round takes every parameter
+    to a new value), loads the factory presets in turn and runs its timers. The audio thread never
+    waits on a chain-engine lock (not one acquisition that may wait, so none contended either),
+    never allocates, and its output stays finite; once the message thread has run its timers, every
+    effect's element holds the morphed values of the last moves, those made on the audio thread
+    included. */
+template <typename Instance> void expectParameterChangesNeverStallTheAudio (int rounds = 40)
+{
+    Instance instance;
+    instance.prepare();
+    instance.runSilence (0.2); // first blocks: effects switch on, responses start loading
+    auto& plugin = instance.plugin();
+    ASSERT_NE (plugin.chain, nullptr);
+
+    const auto parameters = instance.processor.getParameters();
+    const auto presets = plugin.presetManager->getFactoryPresetNames();
+
+    LockWatch watch;
+    std::atomic<bool> movesDone{false};
+    std::size_t allocations = 0, waits = 0, contended = 0;
+    int blocks = 0;
+    bool finite = true;
+
+    std::thread audio (
+        [&]
+        {
+            auto buffer = signals::make (2, Instance::block);
+            juce::MidiBuffer midi;
+            while (! movesDone.load() || blocks < 50)
+            {
+                signals::noise (buffer, ++blocks, 0.5f);
+                AllocationGuard guard;
+                if (auto* automated = parameters[blocks % std::max (1, parameters.size())])
+                    automated->setValueNotifyingHost (static_cast<float> (blocks % 17) / 16.0f);
+                instance.processor.processBlock (buffer, midi);
+                allocations += guard.allocations();
+                finite = finite && signals::allFinite (buffer);
+            }
+            waits = LockWatch::waitingAcquisitionsOnThisThread();
+            contended = LockWatch::contendedAcquisitionsOnThisThread();
+        });
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int k = 0; k < parameters.size(); ++k)
+            parameters[k]->setValueNotifyingHost (
+                std::fmod (0.37f * static_cast<float> (round) + 0.13f * static_cast<float> (k), 1.0f));
+        if (! presets.isEmpty() && round % 4 == 3)
+            plugin.presetManager->loadPreset (presets[(round / 4) % presets.size()]);
+        pumpMessages (5);
+    }
+    movesDone.store (true);
+    audio.join();
+
+    EXPECT_EQ (waits, 0u) << "acquisitions that may wait on the audio thread (" << contended << " of them waited)";
+    EXPECT_EQ (allocations, 0u) << "over " << blocks << " blocks";
+    EXPECT_TRUE (finite);
+
+    // Changes made on the audio thread reach the elements through the message thread.
+    pumpMessages (100);
+    for (auto* effect : plugin.chain->effects)
+    {
+        const auto& element = effect->effectTree;
+        for (int i = 0; i < element.getNumChildren(); ++i)
+        {
+            const auto id = element.getChild (i).getType();
+            const auto name = id.toString();
+            if (name.startsWith ("bypass") || name.startsWith ("type") || ! element.hasProperty (id))
+                continue;
+            const auto morphed = effect->getMorphedValue (name);
+            EXPECT_NEAR (static_cast<float> (static_cast<double> (element.getProperty (id))), morphed,
+                         1.0e-5f * (1.0f + std::abs (morphed)))
+                << effect->effectType << " " << name;
+        }
     }
 }
 } // namespace orvane::test

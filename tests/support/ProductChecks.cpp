@@ -7,6 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -163,10 +164,15 @@ const char* describe (Input input)
     return "";
 }
 
-void fill (juce::AudioBuffer<float>& buffer, Input input, juce::int64 seed)
+/** Fills the input channels (the first `inputs`) with the input kind, and the channels past them,
+    which carry no input, with NaN. */
+void fill (juce::AudioBuffer<float>& buffer, Input input, juce::int64 seed, int inputs)
 {
     signals::noise (buffer, seed, 0.3f);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    for (int ch = inputs; ch < buffer.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), std::numeric_limits<float>::quiet_NaN(),
+                                           buffer.getNumSamples());
+    for (int ch = 0; ch < std::min (inputs, buffer.getNumChannels()); ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -190,10 +196,11 @@ void runBlock (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer
     EXPECT_EQ (guard.allocations(), 0u) << where;
 }
 
-void sweepOneShape (juce::AudioProcessor& processor, int channels, double rate)
+void sweepOneShape (juce::AudioProcessor& processor, int inputs, int outputs, double rate)
 {
     constexpr int prepared = 256;
-    const auto shape = juce::String (channels) + " channel(s) at " + juce::String (rate) + " Hz";
+    const auto channels = std::max (inputs, outputs);
+    const auto shape = juce::String (inputs) + " in, " + juce::String (outputs) + " out at " + juce::String (rate) + " Hz";
     processor.setRateAndBufferSizeDetails (rate, prepared);
     processor.prepareToPlay (rate, prepared);
     juce::int64 seed = 1;
@@ -201,19 +208,19 @@ void sweepOneShape (juce::AudioProcessor& processor, int channels, double rate)
     for (const auto size : { 0, 1, 7, 33, 255, prepared, 2 * prepared + 77 })
     {
         auto buffer = signals::make (channels, size);
-        fill (buffer, Input::noise, ++seed);
+        fill (buffer, Input::noise, ++seed, inputs);
         runBlock (processor, buffer, shape + ", " + juce::String (size) + " samples");
         EXPECT_TRUE (signals::allFinite (buffer)) << shape << ", " << size << " samples";
     }
 
     // After a bad block, the samples already inside the product come out over its latency; the
-    // block after that is finite and carries the noise again.
+    // block after that is finite and carries the noise again, on every output channel.
     const auto flushBlocks = (processor.getLatencySamples() + prepared - 1) / prepared;
     for (const auto input : { Input::denormals, Input::nan, Input::infinities })
     {
         const auto where = shape + " after " + describe (input);
         auto bad = signals::make (channels, prepared);
-        fill (bad, input, ++seed);
+        fill (bad, input, ++seed, inputs);
         runBlock (processor, bad, where);
         if (input == Input::denormals)
         {
@@ -223,32 +230,54 @@ void sweepOneShape (juce::AudioProcessor& processor, int channels, double rate)
         for (int i = 0; i < flushBlocks; ++i)
         {
             auto flush = signals::make (channels, prepared);
-            fill (flush, Input::noise, ++seed);
+            fill (flush, Input::noise, ++seed, inputs);
             runBlock (processor, flush, where);
         }
         auto next = signals::make (channels, prepared);
-        fill (next, Input::noise, ++seed);
+        fill (next, Input::noise, ++seed, inputs);
         runBlock (processor, next, where);
         EXPECT_TRUE (signals::allFinite (next)) << where;
-        EXPECT_GT (signals::rms (next, 0), 1.0e-4f) << where << ": the output stays silent";
+        for (int ch = 0; ch < outputs; ++ch)
+            EXPECT_GT (signals::rms (next, ch), 1.0e-4f) << where << ": output channel " << ch << " stays silent";
     }
 }
 } // namespace
 
-void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor)
+void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor, AcceptedLayouts accepted)
 {
+    using Set = juce::AudioChannelSet;
+    struct Row
+    {
+        Set in, out;
+        bool accepted;
+        const char* name;
+    };
+    const Row rows[] = {
+        { Set::mono(), Set::mono(), accepted.monoToMono, "mono in, mono out" },
+        { Set::stereo(), Set::stereo(), accepted.stereoToStereo, "stereo in, stereo out" },
+        { Set::mono(), Set::stereo(), accepted.monoToStereo, "mono in, stereo out" },
+        { Set::stereo(), Set::mono(), accepted.stereoToMono, "stereo in, mono out" },
+    };
+
     const auto original = processor.getBusesLayout();
-    for (const auto& set : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    for (const auto& row : rows)
     {
         juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        if (! processor.setBusesLayout (layout))
+        layout.inputBuses.add (row.in);
+        layout.outputBuses.add (row.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), row.accepted) << row.name;
+        if (! row.accepted)
             continue;
+        if (! processor.setBusesLayout (layout))
+        {
+            ADD_FAILURE() << row.name << ": accepted, but the processor could not be set to it";
+            continue;
+        }
+        SCOPED_TRACE (row.name);
         for (const auto rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
-            sweepOneShape (processor, set.size(), rate);
+            sweepOneShape (processor, row.in.size(), row.out.size(), rate);
     }
-    processor.setBusesLayout (original);
+    EXPECT_TRUE (processor.setBusesLayout (original));
 }
 
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,

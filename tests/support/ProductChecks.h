@@ -488,13 +488,24 @@ template <typename Instance> void expectAFreshInstanceStartsAsItGoesOn()
             EXPECT_NEAR (levelDb (first, ch, start, windowSamples), levelDb (late, ch, leadIn + start, windowSamples), 0.05f)
                 << "channel " << ch << ", from " << (1000 * start / static_cast<int> (rate)) << " ms";
 }
-/** Runs the prepared-and-ready processor through every audio shape a host can hand over: mono and
-    stereo layouts (where supported), sample rates 22.05 kHz to 192 kHz (each a new prepare, so
-    also a rate change), blocks of 0, 1 and odd sizes, the prepared size and larger than prepared,
-    and input with NaN, infinities and denormals. Expects every block to process without
-    allocating, every output to be finite, and the output to be finite again and carry signal
-    within one block (plus the reported latency) after a NaN or infinite block. */
-void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor);
+/** The main-bus layouts a product accepts, each true or false: mono in and out, stereo in and
+    out, mono in with stereo out, stereo in with mono out. */
+struct AcceptedLayouts
+{
+    bool monoToMono, stereoToStereo, monoToStereo, stereoToMono;
+};
+
+/** Expects the processor to accept exactly the given layouts (a layout it accepts that the table
+    refuses fails as much as one it refuses that the table accepts), then runs the
+    prepared-and-ready processor through every audio shape a host can hand over in each accepted
+    layout: sample rates 22.05 kHz to 192 kHz (each a new prepare, so also a rate change), blocks of
+    0, 1 and odd sizes, the prepared size and larger than prepared, and input with NaN, infinities
+    and denormals. An output channel without an input channel comes in holding NaN (what a host
+    may leave there). Expects every block to process without allocating, every output to be
+    finite, and the output to be finite again and carry signal on every output channel (a mono
+    input on both sides) within one block (plus the reported latency) after a NaN or infinite
+    block. The processor's layout is restored afterwards. */
+void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor, AcceptedLayouts accepted);
 
 /** Runs the product's bundle in the host with "Default", listing its parameters, checking its
     state round trip, applying the setting and rendering a file. Expects a clean exit, the

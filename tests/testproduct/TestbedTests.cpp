@@ -541,5 +541,6 @@ TEST (TestbedBundle, LoadsRendersAndRestoresItsStateInTheHost)
 
 TEST_F (Testbed, EveryAudioShapeIsHandled)
 {
-    orvane::test::expectEveryAudioShapeIsHandled (processor);
+    orvane::test::expectEveryAudioShapeIsHandled (processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }

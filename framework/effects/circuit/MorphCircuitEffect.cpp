@@ -46,9 +46,8 @@ void MorphCircuitEffect::reset()
 
 void MorphCircuitEffect::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         mix = limited (readDouble (ChainIds::mix), 0.0f, 1.0f, mix);
         mixer.setWetMixProportion (mix);
         readParameters();

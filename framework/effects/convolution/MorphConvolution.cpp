@@ -36,9 +36,8 @@ void MorphConvolution::reset()
 
 void MorphConvolution::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         processor.setMix (readFloat (ChainIds::mix));
         processor.setImpulseResponseName (effectTree.getProperty (ChainIds::ConvoFile).toString(), naming());
     }

@@ -37,9 +37,8 @@ void MorphMultiConvo::reset()
 
 void MorphMultiConvo::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         const ImpulseResponseNaming naming { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() };
         const juce::Identifier* names[] = { &ChainIds::ConvoFile1, &ChainIds::ConvoFile2, &ChainIds::ConvoFile3,
                                             &ChainIds::ConvoFile4 };

@@ -90,9 +90,8 @@ void DeEsserBase::updateParameters()
         followSwitch (switches, scListenIndex, scListenSwitch, scListen);
     }
 
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         compressor.setAttack (soundTimeMs (readFloat (ChainIds::attack)));
         compressor.setRelease (soundTimeMs (readFloat (ChainIds::release)));
         compressor.setThresholdDb (readFloat (ChainIds::thresh));

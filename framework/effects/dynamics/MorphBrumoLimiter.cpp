@@ -36,9 +36,8 @@ void MorphBrumoLimiter::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphBrumoLimiter::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         const auto releaseMs = (double)readFloat (ChainIds::release);
         const auto ceiling = (double)gainFromDb (readFloat (ChainIds::thresh));
         for (auto& channel : channels)

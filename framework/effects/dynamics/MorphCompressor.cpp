@@ -33,9 +33,8 @@ void MorphCompressor::reset()
 
 void MorphCompressor::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         compressor.setAttack (soundTimeMs (readFloat (ChainIds::attack)));
         compressor.setRelease (soundTimeMs (readFloat (ChainIds::release)));
         compressor.setThresholdDb (soundThresholdDb (readFloat (ChainIds::thresh)));

@@ -45,9 +45,8 @@ void MorphDynamicEq::updateParameters()
         band.scListen = scListen;
     }
 
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         outputGain.setGainLinear (gainFromDb (readFloat (ChainIds::gain)));
         mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, readFloat (ChainIds::mix)));
 

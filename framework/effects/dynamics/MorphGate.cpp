@@ -28,9 +28,8 @@ void MorphGate::reset()
 
 void MorphGate::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         gate.setAttack (soundTimeMs (readFloat (ChainIds::attack)));
         gate.setRelease (soundTimeMs (readFloat (ChainIds::release)));
         gate.setThresholdDb (soundThresholdDb (readFloat (ChainIds::thresh)));

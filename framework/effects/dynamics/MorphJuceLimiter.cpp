@@ -26,9 +26,8 @@ void MorphJuceLimiter::reset()
 
 void MorphJuceLimiter::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         limiter.setRelease (soundTimeMs (readFloat (ChainIds::release)));
         limiter.setThreshold (soundThresholdDb (readFloat (ChainIds::thresh)));
     }

@@ -66,9 +66,8 @@ template <typename GainComputer> void SidechainDynamicsEffect<GainComputer>::upd
         raiseFlag (onStateDirty);
     }
 
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         gainComputer.setAttack (soundTimeMs (readFloat (ChainIds::attack)));
         gainComputer.setRelease (soundTimeMs (readFloat (ChainIds::release)));
         gainComputer.setThresholdDb (readFloat (ChainIds::thresh));

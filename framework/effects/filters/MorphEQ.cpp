@@ -59,9 +59,11 @@ void MorphEQ::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto& band : bands)
         band.prepare (spec);
 
-    const juce::ScopedLock sl (effectLock);
-    for (int i = 0; i < numBands; ++i)
-        bands[(size_t)i].setParameters (readBand (i));
+    // Prepare may run on the audio thread (a switch-on or a change of rate): a busy element is
+    // read at the next block instead.
+    if (const ParameterRead read { *this })
+        for (int i = 0; i < numBands; ++i)
+            bands[(size_t)i].setParameters (readBand (i));
 }
 
 void MorphEQ::reset()
@@ -74,9 +76,8 @@ void MorphEQ::updateParameters()
 {
     // Both tests run (the pending flag is always taken), so a value that arrives mid-glide is not left waiting.
     const auto pending = takeFlag (parametersPending);
-    if (pending || anyBandSmoothing())
+    if (const auto read = ParameterRead (*this, pending || anyBandSmoothing()))
     {
-        const juce::ScopedLock sl (effectLock);
         for (int i = 0; i < numBands; ++i)
             bands[(size_t)i].setParameters (readBand (i));
         mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, (float)readDouble (ChainIds::mix)));

@@ -36,9 +36,8 @@ void MorphLadder::reset()
 
 void MorphLadder::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         const auto rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
         const auto resonance = (float)readDouble (ChainIds::resonance);
         const auto drive = (float)readDouble (ChainIds::drive);

@@ -29,9 +29,9 @@ void SmoothedBiquadEffect::reset()
 void SmoothedBiquadEffect::updateParameters()
 {
     const auto pending = takeFlag (parametersPending);
-    if (pending || smoothedFrequency.isSmoothing() || smoothedGain.isSmoothing() || smoothedQuality.isSmoothing())
+    if (const auto read = ParameterRead (*this, pending || smoothedFrequency.isSmoothing() || smoothedGain.isSmoothing()
+                                                    || smoothedQuality.isSmoothing()))
     {
-        const juce::ScopedLock sl (effectLock);
         smoothedQuality.setTargetValue ((float)readDouble (ChainIds::resonance));
         smoothedGain.setTargetValue ((float)readDouble (ChainIds::gain));
         smoothedFrequency.setTargetValue ((float)readDouble (ChainIds::frequency));

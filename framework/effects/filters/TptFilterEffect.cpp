@@ -26,9 +26,8 @@ void TptFilterEffect::reset()
 
 void TptFilterEffect::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         const auto rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
         filter.setCutoffFrequency (filters::design::soundFrequency ((float)readDouble (ChainIds::frequency), rate));
         filter.setResonance (filters::design::soundQuality ((float)readDouble (ChainIds::resonance)));

@@ -19,9 +19,8 @@ void MorphBitcrusher::prepare (const juce::dsp::ProcessSpec& newSpec)
 void MorphBitcrusher::updateParameters()
 {
     // Read only when the values changed: the audio thread takes the lock only then.
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         crusher.setMix (readFloat (ChainIds::mix));
         crusher.setGainDb (readFloat (ChainIds::gain));
         crusher.setNoiseDb (readFloat (ChainIds::noise));

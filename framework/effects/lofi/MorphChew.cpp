@@ -21,9 +21,8 @@ void MorphChew::reset()
 
 void MorphChew::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         chew.setParameters (readFloat (ChainIds::depth), readFloat (ChainIds::frequency), readFloat (ChainIds::var));
         chew.setMix (readFloat (ChainIds::mix));
     }

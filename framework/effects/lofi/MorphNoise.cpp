@@ -22,9 +22,8 @@ void MorphNoise::reset()
 
 void MorphNoise::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         player.setMix (readFloat (ChainIds::mix));
         player.setFileName (effectTree.getProperty (ChainIds::NoiseFile).toString());
     }

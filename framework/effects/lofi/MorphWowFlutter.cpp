@@ -25,9 +25,8 @@ void MorphWowFlutter::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphWowFlutter::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         wowFlutter.setParameters (readFloat (ChainIds::fRate), readFloat (ChainIds::fDepth), readFloat (ChainIds::wRate),
                                   readFloat (ChainIds::wDepth), readFloat (ChainIds::wVar), readFloat (ChainIds::wDrift));
         wowFlutter.setMix (readFloat (ChainIds::mix));

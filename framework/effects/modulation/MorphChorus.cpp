@@ -23,9 +23,8 @@ void MorphChorus::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphChorus::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         chorus.setRate (within (0.0f, 99.9f, readFloat (ChainIds::rate)));
         chorus.setDepth (within (0.0f, 1.0f, readFloat (ChainIds::depth)));
         chorus.setCentreDelay (within (1.0f, 100.0f, readFloat (ChainIds::centerDelay)));

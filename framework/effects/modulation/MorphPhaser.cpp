@@ -18,9 +18,8 @@ void MorphPhaser::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphPhaser::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         phaser.setRate (readFloat (ChainIds::rate));
         phaser.setDepth (readFloat (ChainIds::depth));
         phaser.setCentreFrequency (readFloat (ChainIds::frequency));

@@ -18,9 +18,8 @@ void MorphTremolo::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphTremolo::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         tremolo.setPeriodMs (readFloat (ChainIds::time));
         tremolo.setAmount (readFloat (ChainIds::amount));
     }

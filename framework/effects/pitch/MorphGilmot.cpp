@@ -64,9 +64,8 @@ void MorphGilmot::applyCommonParameters (const MorphableEffect& effect, tuner& e
 
 void MorphGilmot::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         applyCommonParameters (*this, engine, true);
     }
 

@@ -86,9 +86,8 @@ void MorphGilmotHarmony::updateParameters()
         updateOnState();
     }
 
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         readSwitchIndices();
 
         MorphGilmot::applyCommonParameters (*this, engine, false);

@@ -19,9 +19,8 @@ void MorphPellomTune::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphPellomTune::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         speed = readFloat (ids::speed);
         amount = readFloat (ids::amount);
         rate = readFloat (ids::rate);

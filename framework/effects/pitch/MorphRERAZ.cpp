@@ -28,11 +28,11 @@ juce::AudioParameterBool* MorphRERAZ::switchAt (int oneBasedIndex) const noexcep
 void MorphRERAZ::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    float initialPitch = 0.0f;
-    {
-        const juce::ScopedLock sl (effectLock);
-        initialPitch = readFloat (ids::pitch);
-    }
+    // Prepare may run on the audio thread (a change of rate): while the element is busy the
+    // pitch stands where it was, and the element is read at the next block.
+    if (const ParameterRead read { *this })
+        lastPitch = readFloat (ids::pitch);
+    const auto initialPitch = lastPitch;
     delay.prepare (spec, initialPitch);
 }
 
@@ -51,9 +51,8 @@ void MorphRERAZ::updateParameters()
             delay.setSyncOn (found->get());
     }
 
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         readSwitchIndices();
 
         RerazDelay::Targets targets;

@@ -31,5 +31,6 @@ private:
     void readSwitchIndices();
 
     int pingPostIndex = 0, syncOnIndex = 0;
+    float lastPitch = 0.0f; // the element's "pitch" as prepare last read it
 };
 } // namespace orvane

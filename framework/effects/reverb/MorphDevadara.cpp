@@ -22,9 +22,8 @@ void MorphDevadara::reset()
 
 void MorphDevadara::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         reverb.setParameters (readFloat (ChainIds::time), readFloat (ChainIds::delay), readFloat (ChainIds::bass),
                               readFloat (ChainIds::treble), readFloat (ChainIds::width), readFloat (ChainIds::mix));
     }

@@ -25,11 +25,10 @@ void MorphReverb::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphReverb::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
         FreeverbCore::Parameters parameters;
         {
-            const juce::ScopedLock sl (effectLock);
             parameters.roomSize = unitRange (readFloat (ChainIds::room));
             parameters.damping = unitRange (readFloat (ChainIds::damp));
             parameters.wetLevel = readFloat (ChainIds::wet);

@@ -32,8 +32,10 @@ int MorphDistortionWithOS::getOversampledStageFactor() const
     if (oversampledStageFactor >= 0)
         return oversampledStageFactor;
 
-    const juce::ScopedLock sl (effectLock);
-    return readInt (ChainIds::oversamplingFactor);
+    const EngineLock::ScopedTryLockType hold (effectLock);
+    if (hold.isLocked())
+        elementStageFactor = readInt (ChainIds::oversamplingFactor);
+    return elementStageFactor;
 }
 
 void MorphDistortionWithOS::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -77,9 +79,8 @@ void MorphDistortionWithOS::reset()
 
 void MorphDistortionWithOS::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         drive = readFloat (ChainIds::inGain);
         clip = readFloat (ChainIds::clip);
         plainStage.updateParameters();

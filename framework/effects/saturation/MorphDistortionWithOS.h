@@ -48,7 +48,9 @@ struct MorphDistortionWithOS final : public MorphableEffect
         "oversamplingFactor"; -1 goes back to the element's. Takes effect at the next prepare.
         Message thread, before prepare. */
     void setOversampledStageFactor (int numberOfTwoTimesStages);
-    /** The factor the oversampled stage is prepared with. */
+    /** The factor the oversampled stage is prepared with. The element's is read only while no
+        other thread holds it (prepare may run on the audio thread); meanwhile the last one read
+        stands. */
     int getOversampledStageFactor() const;
 
     /** True while a cross-fade between the stages runs. */
@@ -68,6 +70,7 @@ private:
     void selectOversamplingPath();
 
     int oversampledStageFactor = -1;
+    mutable int elementStageFactor = 0; // the element's "oversamplingFactor" as last read
     void processChunk (juce::dsp::AudioBlock<float> block);
 };
 } // namespace orvane

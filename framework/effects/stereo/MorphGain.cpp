@@ -39,15 +39,13 @@ void MorphGain::reset()
 
 void MorphGain::readGain()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         gainStage.setGainLinear (decibelsToLinear (static_cast<float> (readDouble (ChainIds::gain))));
     }
 
-    if (modulationActive)
+    if (const auto read = ParameterRead (*this, modulationActive))
     {
-        const juce::ScopedLock sl (effectLock);
         gainStage.setGainLinear (decibelsToLinear (getMorphedValue (ChainIds::gain, true)));
     }
 

@@ -54,9 +54,8 @@ void MorphMidSide::reset()
 
 void MorphMidSide::updateParameters()
 {
-    if (mode == encoder && takeFlag (parametersPending))
+    if (const auto read = ParameterRead (*this, mode == encoder && takeFlag (parametersPending)))
     {
-        const juce::ScopedLock sl (effectLock);
         amount = (float)readDouble (ChainIds::amount);
     }
     updateOnState();

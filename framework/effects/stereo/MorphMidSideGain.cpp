@@ -20,9 +20,8 @@ void MorphMidSideGain::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphMidSideGain::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         midDb = (float)readDouble (ChainIds::mid);
         sideDb = (float)readDouble (ChainIds::side);
     }

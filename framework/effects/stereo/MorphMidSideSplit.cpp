@@ -11,9 +11,8 @@ MorphMidSideSplit::MorphMidSideSplit (MacroChainEssentials& essentials, juce::Va
 
 void MorphMidSideSplit::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         mid = (float)readDouble (ChainIds::mid);
         side = (float)readDouble (ChainIds::side);
     }

@@ -22,9 +22,8 @@ void MorphPellomWidth::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphPellomWidth::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         amount = (float)readDouble (ChainIds::amount);
     }
     updateOnState();

@@ -23,9 +23,8 @@ void MorphWidth::reset()
 
 void MorphWidth::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
-        const juce::ScopedLock sl (effectLock);
         width = (float)readDouble (ChainIds::width);
     }
     updateOnState();

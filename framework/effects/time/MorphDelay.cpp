@@ -66,10 +66,9 @@ void MorphDelay::updateParameters()
     if (takeFlag (onStateDirty))
         updateSwitches();
 
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
         {
-            const juce::ScopedLock sl (effectLock);
             delay.setMix (readFloat (ChainIds::mix));
             delay.setDrive (readFloat (ChainIds::drive));
             delay.setPingPongWidth (readFloat (ChainIds::pingPongWidth));

@@ -29,11 +29,10 @@ void MorphPreDelay::reset() { delayLine.reset(); }
 
 void MorphPreDelay::updateParameters()
 {
-    if (takeFlag (parametersPending))
+    if (const auto read = readPendingValues())
     {
         float time;
         {
-            const juce::ScopedLock sl (effectLock);
             time = readFloat (ChainIds::time);
         }
         const auto samples = time * sampleRate * 0.001f;

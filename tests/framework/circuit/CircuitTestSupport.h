@@ -206,7 +206,7 @@ struct CircuitEffectUnderTest
     /** Writes new values into the element as the base's refresh would, and marks them pending. */
     void set (const juce::Identifier& name, double value)
     {
-        const juce::ScopedLock sl (effect->effectLock);
+        const EngineLock::ScopedLockType sl (effect->effectLock);
         element.setProperty (name, value, nullptr);
         MorphableEffect::raiseFlag (effect->parametersPending);
     }

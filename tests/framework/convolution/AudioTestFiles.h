@@ -95,7 +95,7 @@ inline bool runUntil (const std::function<void()>& step, const std::function<boo
 inline void setAttribute (MorphableEffect& effect, const juce::Identifier& name, const juce::var& value)
 {
     {
-        const juce::ScopedLock sl (effect.effectLock);
+        const EngineLock::ScopedLockType sl (effect.effectLock);
         effect.effectTree.setProperty (name, value, nullptr);
     }
     MorphableEffect::raiseFlag (effect.parametersPending);

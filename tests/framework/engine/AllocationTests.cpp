@@ -52,7 +52,7 @@ TEST (RealTime, AChainOfEveryBuiltEffectNeitherAllocatesNorTakesTheChainLockWhil
         for (int i = 0; i < count; ++i)
         {
             signals::noise (buffer, i + 1, 0.5f);
-            // Host automation arriving on the audio thread: every effect rewrites its values here.
+            // Host automation arriving on the audio thread: every effect hears it at this block.
             ChainParameters::set (harness.parameters.macros[0], static_cast<float> (i % 10) / 10.0f);
             for (auto* effect : harness.chain.effects)
                 processBlock (*effect, buffer);

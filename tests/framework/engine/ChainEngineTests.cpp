@@ -57,7 +57,7 @@ TEST (MacroChain, BuildsOneEffectPerElementInDocumentOrderAndEmptiesAnInactiveSt
     EXPECT_EQ (chain.studioTree.getChildWithName (ChainIds::Connections).getNumChildren(), 0);
     EXPECT_TRUE (chain.built.load());
     EXPECT_FALSE (chain.isDeferred());
-    EXPECT_FALSE (chain.isTimerRunning());
+    EXPECT_TRUE (chain.isTimerRunning()) << "it writes the changes made off the message thread";
 }
 
 TEST (MacroChain, BuildingAgainReplacesEveryEffect)
@@ -86,6 +86,16 @@ TEST (MacroChain, MacroMovesReachTheEffectsAtTheNextBlock)
     EXPECT_FLOAT_EQ (static_cast<float> (harness.chain.effectsTree.getChild (0).getProperty (ChainIds::gain)), 0.0f);
     ChainParameters::set (harness.parameters.macros[1], 0.75f);
     EXPECT_FLOAT_EQ (static_cast<float> (harness.chain.effectsTree.getChild (2).getProperty (ChainIds::gain)), 0.0f);
+}
+
+TEST (MacroChain, TheTimerWritesTheValuesOfChangesMadeOffTheMessageThread)
+{
+    ChainHarness harness (plainChain);
+    auto element = harness.chain.effectsTree.getChild (0);
+    std::thread host ([&] { ChainParameters::set (harness.parameters.macros[0], 1.0f); });
+    host.join();
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty (ChainIds::gain)), -12.0f) << "not written on the host's thread";
+    EXPECT_TRUE (pumpUntil ([&] { return static_cast<float> (element.getProperty (ChainIds::gain)) == 0.0f; }));
 }
 
 TEST (MacroChain, GroupSwitchesGateTheEffectsOfTheirButtonGroup)
@@ -148,9 +158,14 @@ TEST (MacroChain, DeferredModeRefreshesFromTheTimerAndHonoursRebuildsOnlyOncePre
     EXPECT_EQ (chain.effects[0]->spec.maximumBlockSize, 512u) << "rebuilt effects are prepared at once";
 
     chain.setDeferredUpdates (false);
-    EXPECT_FALSE (chain.isTimerRunning());
+    EXPECT_TRUE (chain.isTimerRunning()) << "it writes the changes made off the message thread";
     ChainParameters::set (harness.parameters.macros[0], 1.0f);
     EXPECT_FLOAT_EQ (static_cast<float> (chain.effectsTree.getChild (0).getProperty (ChainIds::gain)), 0.0f);
+
+    auto* kept = chain.effects[0];
+    chain.rebuildPending.store (true);
+    pumpMessages (100);
+    EXPECT_EQ (chain.effects[0], kept) << "no rebuild once deferred mode has ended";
 }
 
 TEST (MacroChain, EarlierGenerationsUseA50MillisecondTimerAndTwoLists)

@@ -1,11 +1,14 @@
 #include "EngineFixture.h"
 
 #include "framework/core/MorphPassThrough.h"
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/LockWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -31,6 +34,49 @@ struct CountingEffect final : public MorphableEffect
     }
     int resets = 0, prepares = 0, reads = 0;
 };
+
+/** Reads its "gain" as an effect does: only while it holds the element. */
+struct ReadingEffect final : public MorphableEffect
+{
+    using MorphableEffect::MorphableEffect;
+    void prepare (const juce::dsp::ProcessSpec& s) override { spec = s; }
+    void reset() override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>&) override { updateParameters(); }
+    void updateParameters() override
+    {
+        if (const auto read = readPendingValues())
+            gain = readFloat ("gain");
+        updateOnState();
+    }
+    float gain = -1.0f;
+};
+
+/** What one block on another thread saw. */
+struct OtherThreadBlock
+{
+    float gain = 0.0f;
+    std::size_t allocations = 0, waits = 0;
+};
+
+/** On a thread of its own: moves the macro to the position (unless it is below 0), then runs one block. */
+OtherThreadBlock runBlockOnAnotherThread (ReadingEffect& effect, juce::AudioParameterFloat* macro, float position)
+{
+    OtherThreadBlock seen;
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 16);
+            AllocationGuard guard;
+            if (position >= 0.0f)
+                ChainParameters::set (macro, position);
+            processBlock (effect, buffer);
+            seen.allocations = guard.allocations();
+            seen.gain = effect.gain;
+            seen.waits = LockWatch::waitingAcquisitionsOnThisThread();
+        });
+    audio.join();
+    return seen;
+}
 
 juce::ValueTree effectWithMorphs (const juce::String& morphValues, int macro = 1, const juce::String& name = "gain",
                                   int onMacro = 2)
@@ -247,4 +293,55 @@ TEST (MorphableEffect, SwitchOnRestartCanPrepareAgainInsteadOfReset)
     EXPECT_EQ (effect.prepares, 1);
     EXPECT_EQ (effect.resets, 0);
     EXPECT_EQ (effect.spec.maximumBlockSize, 64u);
+}
+
+TEST (MorphableEffect, AChangeOffTheMessageThreadIsHeardAtTheNextBlockAndWrittenOnlyByTheMessageThread)
+{
+    ChainParameters parameters;
+    auto element = effectWithMorphs ("0 10");
+    ReadingEffect effect (parameters.essentials, element);
+    effect.setDeferred (false);
+    LockWatch watch;
+
+    // Host automation on the audio thread: the block after the move hears it; the element waits.
+    const auto seen = runBlockOnAnotherThread (effect, parameters.macros[0], 0.5f);
+    EXPECT_FLOAT_EQ (seen.gain, 5.0f);
+    EXPECT_EQ (seen.allocations, 0u);
+    EXPECT_EQ (seen.waits, 0u);
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 0.0f) << "no element write off the message thread";
+    ASSERT_TRUE (MorphableEffect::takeFlag (effect.refreshNeeded)) << "the chain's timer writes it";
+    effect.refreshAllParameterValues();
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 5.0f);
+
+    // The same move on the message thread writes the element at once.
+    ChainParameters::set (parameters.macros[0], 1.0f);
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 10.0f);
+    EXPECT_FALSE (effect.refreshNeeded.load());
+}
+
+TEST (MorphableEffect, WhileAWriterHoldsTheElementTheAudioThreadKeepsItsValuesAndNeverWaits)
+{
+    ChainParameters parameters;
+    auto element = effectWithMorphs ("0 10");
+    ReadingEffect effect (parameters.essentials, element);
+    effect.setDeferred (false);
+    LockWatch watch;
+
+    OtherThreadBlock seen;
+    {
+        const EngineLock::ScopedLockType writer (effect.effectLock);
+        seen = runBlockOnAnotherThread (effect, parameters.macros[0], 0.5f);
+    }
+    EXPECT_FLOAT_EQ (seen.gain, -1.0f) << "nothing read while the element was held";
+    EXPECT_EQ (seen.waits, 0u);
+    EXPECT_EQ (seen.allocations, 0u);
+    EXPECT_TRUE (effect.parametersPending.load()) << "the values stay pending";
+
+    seen = runBlockOnAnotherThread (effect, nullptr, -1.0f);
+    EXPECT_FLOAT_EQ (seen.gain, 5.0f) << "read at the next block once free";
+
+    // A writer that waits is counted, on its own thread.
+    const auto before = LockWatch::waitingAcquisitionsOnThisThread();
+    effect.refreshAllParameterValues();
+    EXPECT_EQ (LockWatch::waitingAcquisitionsOnThisThread(), before + 1);
 }

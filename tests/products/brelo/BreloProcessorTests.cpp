@@ -442,7 +442,8 @@ TEST (BreloProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
         Instance instance;
         instance.set ("Oversampling", oversampling);
         SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
     }
 }
 
@@ -459,4 +460,9 @@ TEST (BreloResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
         },
         3};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
+
+TEST (BreloPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

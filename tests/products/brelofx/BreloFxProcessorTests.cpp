@@ -317,7 +317,8 @@ TEST (BreloFxBundle, LoadsRendersAndRestoresItsStateInTheHost)
 TEST (BreloFxProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (BreloFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -348,4 +349,9 @@ TEST (BreloFxBundle, RendersTheSameEveryRunInTheHost)
 {
     // The host renders offline, so every block waits for the responses it needs.
     EXPECT_EQ (orvane::test::checkHostRendersAreTheSameEveryRun(), juce::String());
+}
+
+TEST (BreloFxPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

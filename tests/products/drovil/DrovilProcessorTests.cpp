@@ -6,6 +6,7 @@
 #include "framework/effects/dynamics/MorphCompSC.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
 #include "framework/effects/stereo/MidSideEncoderBase.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProductChecks.h"
@@ -466,6 +467,12 @@ TEST (DrovilProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
         Instance instance;
         instance.set ("Oversampling", oversampling);
         SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
     }
+}
+
+TEST (DrovilPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -813,7 +813,8 @@ TEST (DunskProcessor, EveryAudioShapeIsHandled)
     Instance instance;
     instance.set ("BlendAmount", 0.5f);
     instance.prepare();
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (DunskProcessor, AFreshInstanceStartsAsItGoesOn)

@@ -359,7 +359,8 @@ TEST (EkkartProcessor, ProcessingAllocatesNothingWhileTheSwitchesAndMacrosMove)
 TEST (EkkartProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }
 
 TEST (EkkartProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -384,4 +385,9 @@ TEST (EkkartResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndO
         },
         1};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
+
+TEST (EkkartPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

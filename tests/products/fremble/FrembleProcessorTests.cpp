@@ -426,7 +426,8 @@ TEST (FrembleProcessor, EveryAudioShapeIsHandledAndTheSectionSwitchesFade)
 {
     {
         Instance instance;
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
     }
     // No fresh-start check: until a response has loaded (a few blocks, longer on a loaded machine)
     // the convolution passes its input, as Brelo's does.
@@ -453,4 +454,9 @@ TEST (FrembleResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAnd
             plugin.state->getParameter (fremble::parameterIds().loFiOn.toString())->setValueNotifyingHost (0.0f);
         }};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
+
+TEST (FrembleCore, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -445,7 +445,8 @@ TEST (GrelkProcessor, EveryAudioShapeIsHandled)
     Instance grelk;
     grelk.prepare();
     waitForResponses (grelk);
-    expectEveryAudioShapeIsHandled (grelk.processor);
+    expectEveryAudioShapeIsHandled (grelk.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }
 
 TEST (GrelkResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)

@@ -529,6 +529,12 @@ TEST (KalvoProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
         Instance instance;
         instance.set ("Oversampling", oversampling);
         SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
     }
+}
+
+TEST (KalvoPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

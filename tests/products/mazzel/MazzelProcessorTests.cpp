@@ -387,7 +387,8 @@ TEST (MazzelProcessor, EveryAudioShapeIsHandled)
     mazzel.set (Ids::Width, 0.5f);
     mazzel.set (Ids::TruePeak, 1.0f);
     mazzel.prepare();
-    expectEveryAudioShapeIsHandled (mazzel.processor);
+    expectEveryAudioShapeIsHandled (mazzel.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }
 
 TEST (MazzelDsp, TheBlocksAgainstTheirLaws)

@@ -3,6 +3,7 @@
 #include "MirretParameters.h"
 #include "framework/core/Parameters.h"
 #include "framework/effects/saturation/MorphDistortionWithOS.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/NullTest.h"
 #include "tests/support/ProductChecks.h"
@@ -522,6 +523,12 @@ TEST (MirretProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
         Instance instance;
         instance.set ("Oversampling", oversampling);
         SCOPED_TRACE (oversampling > 0.5f ? "oversampling" : "no oversampling");
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
     }
+}
+
+TEST (MirretPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

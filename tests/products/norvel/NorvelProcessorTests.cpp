@@ -393,7 +393,8 @@ TEST (NorvelProcessor, ProcessingAllocatesNothingWhateverTheSwitches)
 TEST (NorvelProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (NorvelProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -418,4 +419,9 @@ TEST (NorvelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndO
         },
         3};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
+
+TEST (NorvelPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

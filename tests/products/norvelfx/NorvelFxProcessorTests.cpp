@@ -204,7 +204,8 @@ TEST (NorvelFxBundle, LoadsRendersAndRestoresItsStateInTheHost)
 TEST (NorvelFxProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (NorvelFxProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -229,4 +230,9 @@ TEST (NorvelFxResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAn
         },
         1};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
+
+TEST (NorvelFxPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -504,7 +504,13 @@ TEST (OsmikProcessor, ProcessingAllocatesNothingWhileSwitchesTypeAndOversampling
 TEST (OsmikProcessor, EveryAudioShapeIsHandledAndAFreshInstanceStartsAsItGoesOn)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
     expectAFreshInstanceStartsAsItGoesOn<Instance>();
     expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
+
+TEST (OsmikPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

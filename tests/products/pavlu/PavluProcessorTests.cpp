@@ -326,7 +326,8 @@ TEST (PavluProcessor, OddBlocksNanAndEveryChangeRunWithoutAllocating)
 TEST (PavluProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }
 
 TEST (PavluProcessor, AStateSavedUnderTheOlderParametersRootRestores)
@@ -341,4 +342,9 @@ TEST (PavluProcessor, AStateSavedUnderTheOlderParametersRootRestores)
 TEST (PavluProcessor, SwitchingASectionFadesWithoutAClick)
 {
     expectSectionSwitchesFadeWithoutClicks<Instance>();
+}
+
+TEST (PavluProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -343,7 +343,8 @@ TEST (PimbelProcessor, EveryAudioShapeIsHandled)
 {
     Instance pimbel;
     pimbel.prepare();
-    expectEveryAudioShapeIsHandled (pimbel.processor);
+    expectEveryAudioShapeIsHandled (pimbel.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }
 
 TEST (PimbelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOffline)

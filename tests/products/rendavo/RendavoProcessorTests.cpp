@@ -327,5 +327,6 @@ TEST (RendavoProcessor, HandlesEveryAudioShapeWithoutAllocating)
 {
     Instance rendavo;
     rendavo.prepare();
-    orvane::test::expectEveryAudioShapeIsHandled (rendavo.processor);
+    orvane::test::expectEveryAudioShapeIsHandled (rendavo.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }

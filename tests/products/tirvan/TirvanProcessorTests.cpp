@@ -438,7 +438,8 @@ TEST (TirvanProcessor, EveryAudioShapeIsHandledWithAndWithoutOversampling)
     {
         Instance instance;
         instance.set ("Oversampling", oversampling);
-        expectEveryAudioShapeIsHandled (instance.processor);
+        expectEveryAudioShapeIsHandled (instance.processor,
+            { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
     }
 }
 
@@ -471,4 +472,9 @@ TEST (TirvanLogFile, TheFirstProcessorCreatesOneEmptyPrivateLogAndLaterOnesNone)
     struct stat info{};
     ASSERT_EQ (::stat (log.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0600u) << "readable by its user only";
+}
+
+TEST (TirvanProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -393,5 +393,11 @@ TEST (ViskerProcessor, ProcessingAllocatesNothingWhileSwitchesAndTheTransportCha
 TEST (ViskerProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
+}
+
+TEST (ViskerPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -338,5 +338,6 @@ TEST (YuvikProcessor, EveryAudioShapeIsHandled)
 {
     Instance yuvik;
     yuvik.prepare();
-    expectEveryAudioShapeIsHandled (yuvik.processor);
+    expectEveryAudioShapeIsHandled (yuvik.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }

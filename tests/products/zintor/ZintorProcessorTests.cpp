@@ -407,7 +407,8 @@ TEST (ZintorProcessor, ProcessingAllocatesNothingWhileSwitchesSectionsAndOversam
 TEST (ZintorProcessor, EveryAudioShapeIsHandled)
 {
     Instance instance;
-    expectEveryAudioShapeIsHandled (instance.processor);
+    expectEveryAudioShapeIsHandled (instance.processor,
+        { .monoToMono = true, .stereoToStereo = true, .monoToStereo = true, .stereoToMono = false });
 }
 
 TEST (ZintorProcessor, SwitchingASectionOnOrOffFadesWithoutAClick)
@@ -445,4 +446,9 @@ TEST (ZintorResponses, TheSpringIsBuiltByPrepareSoTheFirstBlockIsConvolvedInReal
             state.getParameter ("FX")->setValueNotifyingHost (1.0f);
         }};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+}
+
+TEST (ZintorProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
 }
