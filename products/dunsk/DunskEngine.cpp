@@ -360,7 +360,7 @@ namespace
 const std::array<const juce::String*, numRandomTargets>& randomTargetIds()
 {
     static const std::array<const juce::String*, numRandomTargets> ids{
-        &ParameterIds::highPassFreq, &ParameterIds::lowPassFreq, &ParameterIds::time,
+        &ParameterIds::highPassFreq,  &ParameterIds::lowPassFreq, &ParameterIds::time,
         &ParameterIds::pingPongWidth, &ParameterIds::repeats,     &ParameterIds::drive};
     return ids;
 }

@@ -778,10 +778,11 @@ TEST (DunskRandom, MovesWithinItsRangesWithoutAllocatingAndReachesTheHostOffTheA
             EXPECT_LE (v, high + 1.0e-4f) << id;
         };
         const std::pair<const char*, dunsk::RandomTarget> moved[] = {
-            {"HighPassFreq", dunsk::highPassTarget}, {"LowPassFreq", dunsk::lowPassTarget}, {"Time", dunsk::timeTarget},
-            {"PingPongWidth", dunsk::widthTarget},   {"Repeats", dunsk::repeatsTarget},     {"Drive", dunsk::driveTarget}};
+            {"HighPassFreq", dunsk::highPassTarget}, {"LowPassFreq", dunsk::lowPassTarget},
+            {"Time", dunsk::timeTarget},             {"PingPongWidth", dunsk::widthTarget},
+            {"Repeats", dunsk::repeatsTarget},       {"Drive", dunsk::driveTarget}};
         for (const auto& [id, target] : moved)
-            EXPECT_NEAR (plainOf (instance, id), chain.played[target].load(), 1.0e-3f) << id << " as the engine plays it";
+            EXPECT_NEAR (plainOf (instance, id), chain.played[target].load(), 1.0e-3f) << id << " as the engine plays";
         within ("HighPassFreq", 60.0f, 1299.0f);
         within ("LowPassFreq", 700.0f, 9999.0f);
         within ("Time", 100.0f, 1349.0f);
