@@ -354,26 +354,44 @@ void DunskFilter::process (const juce::dsp::ProcessContextReplacing<float>& cont
 }
 
 //==============================================================================
+namespace
+{
+/** The ids of the parameters the random mode moves, in the order of RandomTarget. */
+const std::array<const juce::String*, numRandomTargets>& randomTargetIds()
+{
+    static const std::array<const juce::String*, numRandomTargets> ids{
+        &ParameterIds::highPassFreq,  &ParameterIds::lowPassFreq, &ParameterIds::time,
+        &ParameterIds::pingPongWidth, &ParameterIds::repeats,     &ParameterIds::drive};
+    return ids;
+}
+} // namespace
+
 DunskDelayChain::DunskDelayChain (juce::AudioProcessorValueTreeState& parameterState)
     : state (parameterState),
       timeOn (state.getRawParameterValue (ParameterIds::timeOn)),
       repeatsOn (state.getRawParameterValue (ParameterIds::repeatsOn)),
-      time (state.getRawParameterValue (ParameterIds::time)),
-      repeats (state.getRawParameterValue (ParameterIds::repeats)),
+      time (&played[timeTarget]),
+      repeats (&played[repeatsTarget]),
       lowPassOn (state.getRawParameterValue (ParameterIds::lowPassOn)),
-      lowPassFreq (state.getRawParameterValue (ParameterIds::lowPassFreq)),
+      lowPassFreq (&played[lowPassTarget]),
       highPassOn (state.getRawParameterValue (ParameterIds::highPassOn)),
-      highPassFreq (state.getRawParameterValue (ParameterIds::highPassFreq)),
+      highPassFreq (&played[highPassTarget]),
       sync (state.getRawParameterValue (ParameterIds::sync)),
       syncTime (state.getRawParameterValue (ParameterIds::syncTime)),
       driveOn (state.getRawParameterValue (ParameterIds::driveOn)),
-      drive (state.getRawParameterValue (ParameterIds::drive)),
+      drive (&played[driveTarget]),
       blendAmount (state.getRawParameterValue (ParameterIds::blendAmount)),
-      pingPongWidth (state.getRawParameterValue (ParameterIds::pingPongWidth))
+      pingPongWidth (&played[widthTarget])
 {
-    for (auto* id : {&ParameterIds::lowPassOn, &ParameterIds::lowPassFreq, &ParameterIds::highPassOn, &ParameterIds::highPassFreq})
+    for (int target = 0; target < numRandomTargets; ++target)
+    {
+        const auto& id = *randomTargetIds()[static_cast<size_t> (target)];
+        played[static_cast<size_t> (target)].store (state.getRawParameterValue (id)->load());
+        state.addParameterListener (id, &follower);
+    }
+    for (auto* id : {&ParameterIds::lowPassOn, &ParameterIds::highPassOn})
         state.addParameterListener (*id, &filters);
-    for (auto* id : {&ParameterIds::sync, &ParameterIds::time, &ParameterIds::syncTime})
+    for (auto* id : {&ParameterIds::sync, &ParameterIds::syncTime})
         state.addParameterListener (*id, &delay);
 
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::balanced);
@@ -384,10 +402,31 @@ DunskDelayChain::DunskDelayChain (juce::AudioProcessorValueTreeState& parameterS
 
 DunskDelayChain::~DunskDelayChain()
 {
-    for (auto* id : {&ParameterIds::lowPassOn, &ParameterIds::lowPassFreq, &ParameterIds::highPassOn, &ParameterIds::highPassFreq})
+    for (const auto* id : randomTargetIds())
+        state.removeParameterListener (*id, &follower);
+    for (auto* id : {&ParameterIds::lowPassOn, &ParameterIds::highPassOn})
         state.removeParameterListener (*id, &filters);
-    for (auto* id : {&ParameterIds::sync, &ParameterIds::time, &ParameterIds::syncTime})
+    for (auto* id : {&ParameterIds::sync, &ParameterIds::syncTime})
         state.removeParameterListener (*id, &delay);
+}
+
+void DunskDelayChain::play (RandomTarget target, float plain) noexcept
+{
+    if (target < 0 || target >= numRandomTargets || !std::isfinite (plain))
+        return;
+    const auto& id = *randomTargetIds()[static_cast<size_t> (target)];
+    played[static_cast<size_t> (target)].store (plain);
+    if (target == timeTarget)
+        delay.parameterChanged (id, plain);
+    else if (target == highPassTarget || target == lowPassTarget)
+        filters.parameterChanged (id, plain);
+}
+
+void DunskDelayChain::Follower::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    for (int target = 0; target < numRandomTargets; ++target)
+        if (parameterID == *randomTargetIds()[static_cast<size_t> (target)])
+            chain.play (static_cast<RandomTarget> (target), newValue);
 }
 
 //==============================================================================

@@ -177,6 +177,18 @@ private:
     DunskDelayChain& chain;
 };
 
+/** The parameters the random mode moves, in the order it draws them. */
+enum RandomTarget
+{
+    highPassTarget,
+    lowPassTarget,
+    timeTarget,
+    widthTarget,
+    repeatsTarget,
+    driveTarget,
+    numRandomTargets
+};
+
 /** Everything that turns Dunsk's parameters into echoes: the parameter values it reads, the drive
     stage, the tone filters, the delay, the dry/wet mixer, the drive ramp and this instance's host
     tempo. Registers its listeners on construction and removes them on destruction. */
@@ -189,7 +201,16 @@ struct DunskDelayChain
     static float valueOf (const std::atomic<float>* parameter) noexcept { return parameter->load(); }
     static bool isOn (const std::atomic<float>* parameter) noexcept { return parameter->load() >= 0.5f; }
 
+    /** Plays a plain value of a parameter the random mode moves: the engine takes it at once (the
+        delay time now, the filter designs at the start of the next filtering), whether or not its
+        parameter holds it yet. Its parameter's changes come here too. Any thread; allocation-free. */
+    void play (RandomTarget target, float plain) noexcept;
+
     juce::AudioProcessorValueTreeState& state;
+    /** The values the engine plays of the parameters the random mode moves: each follows its
+        parameter, and a random step sets it on the audio thread before the host hears of it. */
+    std::array<std::atomic<float>, numRandomTargets> played{};
+    /** The parameter values the engine reads; those the random mode moves point into `played`. */
     const std::atomic<float>*timeOn, *repeatsOn, *time, *repeats, *lowPassOn, *lowPassFreq, *highPassOn, *highPassFreq,
         *sync, *syncTime, *driveOn, *drive, *blendAmount, *pingPongWidth;
 
@@ -200,6 +221,16 @@ struct DunskDelayChain
     juce::SmoothedValue<float> driveSmoother;
     /** The tempo the host reported to this instance (beats per minute; 120 until one is reported). */
     std::atomic<double> hostTempoBpm{120.0};
+
+private:
+    /** Hands the changes of the parameters the random mode moves to play. */
+    struct Follower : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit Follower (DunskDelayChain& owner) : chain (owner) {}
+        void parameterChanged (const juce::String& parameterID, float newValue) override;
+        DunskDelayChain& chain;
+    };
+    Follower follower{*this};
 };
 
 /** Dunsk's output limiter: one look-ahead limiter channel (BrumoLimiterChannel) run on the larger

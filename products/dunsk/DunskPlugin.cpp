@@ -162,10 +162,14 @@ void DunskPlugin::drawRandomValues() noexcept
     const auto free = !DunskDelayChain::isOn (chain->sync);
     const auto timeDrawn = DunskDelayChain::isOn (chain->timeOn) && free;
     int targets = 0;
+    // The engine plays each drawn value in this block; its parameter takes it on the message thread.
     const auto put = [&] (RandomTarget target, float normalised)
     {
-        randomValues[target].store (juce::jlimit (0.0f, 1.0f, normalised));
+        normalised = juce::jlimit (0.0f, 1.0f, normalised);
+        randomValues[target].store (normalised);
         targets |= 1 << target;
+        if (auto* parameter = randomParameters[target])
+            chain->play (target, parameter->convertFrom0to1 (normalised));
     };
     const auto normalisedOf = [this] (RandomTarget target, float plain)
     { return randomParameters[target] != nullptr ? randomParameters[target]->convertTo0to1 (plain) : 0.0f; };

@@ -46,23 +46,13 @@ public:
     double sampleRate = 44100.0;
     bool monoInput = false;
 
-    /** Applies the values the audio thread's random steps drew (message thread; also its timer). */
+    /** Hands the values the audio thread's random steps drew, and the engine already plays, to
+        their parameters, so the host and the editor follow (message thread; also its timer). */
     void applyRandomValues();
     /** How many random steps the audio thread has taken. */
     std::atomic<int> randomSteps{0};
 
 private:
-    enum RandomTarget
-    {
-        highPassTarget,
-        lowPassTarget,
-        timeTarget,
-        widthTarget,
-        repeatsTarget,
-        driveTarget,
-        numRandomTargets
-    };
-
     void timerCallback() override { applyRandomValues(); }
     static float gainOf (float decibels) noexcept { return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f; }
     void snapOutputGain() noexcept;

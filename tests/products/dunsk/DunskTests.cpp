@@ -765,6 +765,10 @@ TEST (DunskRandom, MovesWithinItsRangesWithoutAllocatingAndReachesTheHostOffTheA
             }
             EXPECT_EQ (guard.allocations(), 0u) << round;
         }
+        // The engine played the step's values at once; the parameters take the same values later.
+        const auto& chain = *instance.plugin().chain;
+        const auto playedTime = chain.played[dunsk::timeTarget].load();
+        EXPECT_EQ (chain.delay.delaySamples.load(), static_cast<int> (playedTime / 1000.0 * Instance::rate)) << round;
         instance.plugin().applyRandomValues();
 
         const auto within = [&] (const char* id, float low, float high)
@@ -773,6 +777,12 @@ TEST (DunskRandom, MovesWithinItsRangesWithoutAllocatingAndReachesTheHostOffTheA
             EXPECT_GE (v, low - 1.0e-4f) << id;
             EXPECT_LE (v, high + 1.0e-4f) << id;
         };
+        const std::pair<const char*, dunsk::RandomTarget> moved[] = {
+            {"HighPassFreq", dunsk::highPassTarget}, {"LowPassFreq", dunsk::lowPassTarget},
+            {"Time", dunsk::timeTarget},             {"PingPongWidth", dunsk::widthTarget},
+            {"Repeats", dunsk::repeatsTarget},       {"Drive", dunsk::driveTarget}};
+        for (const auto& [id, target] : moved)
+            EXPECT_NEAR (plainOf (instance, id), chain.played[target].load(), 1.0e-3f) << id << " as the engine plays";
         within ("HighPassFreq", 60.0f, 1299.0f);
         within ("LowPassFreq", 700.0f, 9999.0f);
         within ("Time", 100.0f, 1349.0f);

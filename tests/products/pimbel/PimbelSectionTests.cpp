@@ -27,6 +27,10 @@ TEST (PimbelSections, EverySectionChangesTheSoundAndTheEchoAndReverbLeaveTheirTa
     const std::vector<SectionRow> rows{
         {"Chorus", with ({{"ChorusIntensity", 1.0f}}), {{"ChorusOn", 1.0f}}},
         {"Echo", with ({{"DelayMix", 1.0f}, {"DelayIntensity", 1.0f}}), {{"EchoOn", 1.0f}}, -20.0f, 1.0},
+        {"SonS echo",
+         with ({{"DelayMix", 1.0f}, {"DelayIntensity", 1.0f}, {"SonSOn", 0.0f}}),
+         {{"SonSOn", 1.0f}},
+         -20.0f},
         {"Reverb", with ({{"ReverbAmount", 1.0f}}), {{"ReverbOn", 1.0f}}, -20.0f, 2.5},
         {"Width", with ({{"Width", 1.0f}}), {{"WidthOn", 1.0f}}}};
     // The reverb, while on, has installed its response before the burst.
