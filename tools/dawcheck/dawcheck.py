@@ -257,9 +257,20 @@ class BundleCheck:
         # writing the file (a double free in ~PortExportChannel), and now and then hangs as the export
         # starts (waiting for its butler, which waits for the engine's process lock): such a run is
         # run again
-        self.step('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, self.session,
-                                    os.path.basename(self.session)], timeout=EXPORT_TIMEOUT, attempts=EXPORT_ATTEMPTS)
-        return self.rendered(out, 'Ardour')
+        # run again. Once, on a heavily loaded machine, an export that finished normally wrote a
+        # silent file of a bundle whose every other render had sound: a silent export is run again
+        # too (kept beside as <name>.silent-<n>.wav), and fails only when every run is silent.
+        for attempt in range(1, EXPORT_ATTEMPTS + 1):
+            self.step('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, self.session,
+                                        os.path.basename(self.session)], timeout=EXPORT_TIMEOUT,
+                      attempts=EXPORT_ATTEMPTS)
+            try:
+                return self.rendered(out, 'Ardour')
+            except CheckError as e:
+                if 'silent' not in str(e) or attempt == EXPORT_ATTEMPTS:
+                    raise
+                os.replace(out, f'{os.path.splitext(out)[0]}.silent-{attempt}.wav')
+                self.reruns += 1
 
     def ours(self, out, sets=()):
         command = [self.host, self.link, '--input', self.preroll_wav, '--output', out,
@@ -437,7 +448,7 @@ def main(argv):
     failed.update({n: ['no bundle of that name'] for n in names if n not in bundles})
     reruns = sum(r.reruns for r in results)
     print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s'
-          + (f'; {reruns} Ardour exports crashed or hung and were run again)' if reruns else ')'))
+          + (f'; {reruns} Ardour exports crashed, hung or came out silent and were run again)' if reruns else ')'))
     for name in sorted(failed, key=str.lower):
         print(f'  FAIL {name}: ' + '; '.join(failed[name]))
     return 1 if failed else 0
