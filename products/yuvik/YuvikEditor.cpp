@@ -64,49 +64,35 @@ float NeedleBallistics::next (float gainReductionDb) noexcept
 }
 
 //==============================================================================
-ImageToggleButton::ImageToggleButton (juce::AudioProcessorValueTreeState& parameterTree, const juce::String& parameterId)
-    : OrvaneImageToggleButton (parameterTree, parameterId)
+orvane::ImageToggleButton::Look switchLook()
 {
-    setName ("imageToggleButton");
-    normalImage = orvane::getImageNamed ("LED OFF");
-    onImage = orvane::getImageNamed ("LED ON");
-    installImages (true);
-    setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-    setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    orvane::ImageToggleButton::Look look;
+    look.offImageName = "LED OFF";
+    look.onImageName = "LED ON";
+    look.style = juce::DrawableButton::ImageFitted;
+    look.ignoresCtrlPress = true;
+    return look;
 }
 
-void ImageToggleButton::resized()
+orvane::RotaryKnob::Style knobStyle (int mode)
 {
-    OrvaneImageToggleButton::resized();
-    hitArea = getLocalBounds();
-}
-
-//==============================================================================
-RotaryKnob::RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int mode)
-    : OrvaneBaseKnob (tree, parameterId)
-{
-    setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
-    setRotaryParameters (1.2f * juce::MathConstants<float>::pi, 2.8f * juce::MathConstants<float>::pi, true);
-    setComponentID (parameterId);
-
+    orvane::RotaryKnob::Style style;
     if (mode == 1 || mode == 2)
     {
-        knobLookAndFeel.setFilmStrip (orvane::getImageNamed (mode == 1 ? "knob LEFT" : "knob RIGHT"), 121);
-        setLookAndFeel (&knobLookAndFeel);
+        style.imageName = mode == 1 ? "knob LEFT" : "knob RIGHT";
+        style.frameCount = 121;
+        style.squareSource = false;
     }
     else
     {
-        plainLookAndFeel.arcColour = juce::Colour (accent).brighter (0.6f);
-        setLookAndFeel (&plainLookAndFeel);
+        style.drawing = orvane::RotaryKnob::Drawing::vectorArc;
+        style.ringColour = juce::Colour (accent).brighter (0.6f);
+        style.trackColour = juce::Colour (0xFF191919);
     }
-}
-
-RotaryKnob::~RotaryKnob()
-{
-    setLookAndFeel (nullptr);
+    style.popupDisplay = false;
+    style.rotaryRange = orvane::RotaryKnob::RotaryRange{1.2f * juce::MathConstants<float>::pi,
+                                                        2.8f * juce::MathConstants<float>::pi, true};
+    return style;
 }
 
 //==============================================================================
@@ -195,17 +181,22 @@ YuvikPanel::YuvikPanel (juce::AudioProcessorValueTreeState& tree, orvane::Preset
         control = std::move (created);
         addAndMakeVisible (*control);
     };
-    add (bypassSwitch, std::make_unique<ImageToggleButton> (tree, ids.bypass.toString()));
-    add (autoGainSwitch, std::make_unique<ImageToggleButton> (tree, ids.autoGain.toString()));
-    add (inGainKnob, std::make_unique<RotaryKnob> (tree, ids.inGain.toString(), 1));
-    add (outGainKnob, std::make_unique<RotaryKnob> (tree, ids.outGain.toString(), 2));
-    add (speedKnob, std::make_unique<RotaryKnob> (tree, ids.speed.toString(), 1));
-    add (ratioKnob, std::make_unique<RotaryKnob> (tree, ids.ratio.toString(), 2));
-    add (blendKnob, std::make_unique<RotaryKnob> (tree, ids.blendAmount.toString(), 0));
-    add (widthKnob, std::make_unique<RotaryKnob> (tree, ids.width.toString(), 0));
-    for (auto* knob : {inGainKnob.get(), outGainKnob.get(), speedKnob.get(), ratioKnob.get(), blendKnob.get(),
-                       widthKnob.get()})
-        knob->setPopupDisplayEnabled (true, true, this, 2000);
+    const auto knob = [this, &tree] (const juce::Identifier& id, int mode)
+    {
+        auto created = std::make_unique<orvane::RotaryKnob> (tree, id.toString(), knobStyle (mode));
+        created->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        created->setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+        created->setComponentID (id.toString());
+        return orvane::withValuePopupOn (std::move (created), *this);
+    };
+    add (bypassSwitch, std::make_unique<orvane::ImageToggleButton> (tree, ids.bypass.toString(), switchLook()));
+    add (autoGainSwitch, std::make_unique<orvane::ImageToggleButton> (tree, ids.autoGain.toString(), switchLook()));
+    add (inGainKnob, knob (ids.inGain, 1));
+    add (outGainKnob, knob (ids.outGain, 2));
+    add (speedKnob, knob (ids.speed, 1));
+    add (ratioKnob, knob (ids.ratio, 2));
+    add (blendKnob, knob (ids.blendAmount, 0));
+    add (widthKnob, knob (ids.width, 0));
 
     add (modeSelector, std::make_unique<ModeSelector> (tree));
     addAndMakeVisible (*inputMeter);

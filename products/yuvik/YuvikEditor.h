@@ -2,11 +2,11 @@
 
 #include "YuvikProcessor.h"
 
-#include "framework/ui/kit/ImageButtons.h"
-#include "framework/ui/kit/Knobs.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/ProductFrameEditor.h"
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
+#include "framework/ui/filmstrip/ImageToggleButton.h"
+#include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/kit/VUMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,22 +36,14 @@ struct NeedleBallistics
     static constexpr int stepsToTarget = 10;
 };
 
-/** A switch bound to a boolean parameter: "LED OFF.png" while off, "LED ON.png" while on. */
-class ImageToggleButton final : public orvane::OrvaneImageToggleButton
-{
-public:
-    ImageToggleButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
-    void resized() override;
-};
+/** The look of the Bypass and AutoGain switches: "LED OFF.png" while off, "LED ON.png" while on,
+    fitted to the bounds, the whole switch taking the mouse; a press with Ctrl held is ignored. */
+orvane::ImageToggleButton::Look switchLook();
 
-/** A rotary knob bound to a parameter, drawn by mode: 1 the film strip "knob LEFT.png", 2 "knob
-    RIGHT.png" (121 frames, each drawn at the strip's height / 121), any other mode a ring. */
-class RotaryKnob final : public orvane::OrvaneBaseKnob
-{
-public:
-    RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int mode);
-    ~RotaryKnob() override;
-};
+/** The style of a knob by mode: 1 the film strip "knob LEFT.png", 2 "knob RIGHT.png" (121 frames,
+    each drawn at the strip's height / 121), any other mode the plain ring in a lighter accent
+    colour over a dark track; all over the same rotary range, the value popup left to the panel. */
+orvane::RotaryKnob::Style knobStyle (int mode);
 
 /** The four-position mode selector: one picture per position ("Frame 1.png" .. "Frame 4.png"), a
     press selects by its height (y 24-52, 53-80, 81-107, 108-135) inside one change gesture.
@@ -116,8 +108,8 @@ public:
 
     std::unique_ptr<orvane::GlobalPresetBox> presetBox;
     std::unique_ptr<VUMeter> inputMeter, outputMeter;
-    std::unique_ptr<ImageToggleButton> bypassSwitch, autoGainSwitch;
-    std::unique_ptr<RotaryKnob> inGainKnob, outGainKnob, speedKnob, ratioKnob, blendKnob, widthKnob;
+    std::unique_ptr<orvane::ImageToggleButton> bypassSwitch, autoGainSwitch;
+    std::unique_ptr<orvane::RotaryKnob> inGainKnob, outGainKnob, speedKnob, ratioKnob, blendKnob, widthKnob;
     std::unique_ptr<ModeSelector> modeSelector;
     NeedleBallistics needle;
     juce::Image background, needleImage, blendWidthImage, fastSlowImage;

@@ -1,6 +1,7 @@
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 
 #include "framework/core/ResourceIndex.h"
+#include "framework/ui/kit/CtrlClickFlag.h"
 
 namespace orvane
 {
@@ -51,5 +52,13 @@ void ImageToggleButton::resized()
 {
     juce::DrawableButton::resized();
     hitRectangle = look.hitArea.resolve (getWidth(), getHeight());
+}
+
+void ImageToggleButton::mouseDown (const juce::MouseEvent& event)
+{
+    if (look.ignoresCtrlPress && CtrlClickFlag::recordPress (event))
+        return;
+
+    juce::DrawableButton::mouseDown (event);
 }
 } // namespace orvane

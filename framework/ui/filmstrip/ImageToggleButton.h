@@ -14,7 +14,8 @@ namespace orvane
     the tree lacks gives the same.
 
     `Look` gathers how the products' lamps differ: the pictures (two files, or two parts of one),
-    the button style, the edge indent and the area that takes the mouse.
+    the button style, the edge indent, the area that takes the mouse and whether a press made with
+    Ctrl held is ignored.
     Message thread. */
 class ImageToggleButton : public juce::DrawableButton
 {
@@ -31,6 +32,9 @@ public:
         /** Pixels between the button's edge and the picture. */
         int edgeIndent = 3;
         HitArea hitArea;
+        /** Records every press in CtrlClickFlag and ignores one made with Ctrl held, as the kit's
+            other buttons do. */
+        bool ignoresCtrlPress = false;
     };
 
     ImageToggleButton (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
@@ -39,6 +43,7 @@ public:
 
     bool hitTest (int x, int y) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent& event) override;
 
     /** True when the button is attached to a parameter. */
     bool isBound() const noexcept { return bound; }

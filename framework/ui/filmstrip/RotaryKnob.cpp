@@ -47,6 +47,9 @@ RotaryKnob::RotaryKnob (juce::AudioProcessorValueTreeState& tree, const juce::St
     : lookAndFeel ({}, knobStyle.drawing), style (std::move (knobStyle))
 {
     lookAndFeel.ringColour = style.ringColour;
+    lookAndFeel.drawsTrack = style.trackColour.has_value();
+    if (style.trackColour.has_value())
+        lookAndFeel.trackColour = *style.trackColour;
     if (style.imageName.isNotEmpty())
         lookAndFeel.knobImage =
             FilmStrip::fromResource (style.imageName, style.frameCount, style.firstFrame, style.squareSource);
@@ -153,9 +156,19 @@ void RotaryKnob::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
 
     case Drawing::vectorArc:
     default:
-        g.setColour (slider.findColour (juce::Slider::thumbColourId));
+    {
+        const auto colour = ringColour.value_or (slider.findColour (juce::Slider::thumbColourId));
+        if (drawsTrack)
+        {
+            arcColour = colour;
+            PlainKnobLookAndFeel::drawRotarySlider (g, x, y, width, height, sliderPos, rotaryStartAngle,
+                                                    rotaryEndAngle, slider);
+            break;
+        }
+        g.setColour (colour);
         g.fillPath (arcPath (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle));
         break;
+    }
     }
 }
 

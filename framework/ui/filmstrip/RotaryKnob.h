@@ -25,7 +25,8 @@ public:
     enum class Drawing
     {
         filmStrip,    ///< one frame of the strip, scaled into the bounds
-        vectorArc,    ///< a ring segment from the start angle to the value, in the thumb colour
+        vectorArc,    ///< a ring segment from the start angle to the value, in the thumb colour (or
+                      ///< Style::ringColour), over a track ring when Style::trackColour is set
         rotatedImage, ///< the whole picture stretched to the bounds and turned by the value's angle
         gradientRing  ///< PlainKnob's gradient-filled ring segment from the start angle to the value
     };
@@ -53,8 +54,13 @@ public:
         bool mouseExitToParent = false;
         /** The rotary range; the slider's default when empty. */
         std::optional<RotaryRange> rotaryRange;
-        /** The gradient ring's drawing filled in this one colour instead of the gradient. */
+        /** The gradient ring and the vector arc filled in this one colour instead of the gradient
+            or the thumb colour. */
         std::optional<juce::Colour> ringColour;
+        /** The vector arc drawn over a ring in this colour spanning the whole rotary range (the
+            kit's plain ring: both rings on the same square, the value ring in ringColour or the
+            thumb colour). */
+        std::optional<juce::Colour> trackColour;
     };
 
     /** Popup time-out after the mouse leaves, in milliseconds. */
@@ -108,6 +114,8 @@ public:
         FilmStrip knobImage;
         Drawing drawing;
         std::optional<juce::Colour> ringColour;
+        /** The vector arc is drawn as the plain ring, over a track in `trackColour`. */
+        bool drawsTrack = false;
     };
 
     RotaryKnobLookAndFeel& getKnobLookAndFeel() noexcept { return lookAndFeel; }

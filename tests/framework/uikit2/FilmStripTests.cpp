@@ -4,6 +4,7 @@
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/filmstrip/RotaryKnob.h"
 #include "framework/ui/filmstrip/TriggerButton.h"
+#include "framework/ui/kit/CtrlClickFlag.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,27 @@ TEST_F (FilmStripWidgets, VectorKnobDrawsAnArcFromTheStartAngleOnly)
     EXPECT_TRUE (RotaryKnob::RotaryKnobLookAndFeel::arcPath (0, 0, 3, 3, 1.0f, 1.0f, 5.0f).isEmpty());
 }
 
+TEST_F (FilmStripWidgets, VectorKnobWithATrackDrawsThePlainRingInItsColours)
+{
+    RotaryKnob::Style style;
+    style.drawing = RotaryKnob::Drawing::vectorArc;
+    style.ringColour = juce::Colour (0xFFFF0000);
+    style.trackColour = juce::Colour (0xFF0000FF);
+    RotaryKnob knob (processor.state, "Mix", style);
+    knob.setSize (60, 60);
+
+    // The default sweep runs clockwise from the left-bottom through the top to the right-bottom.
+    processor.setPlain ("Mix", 0.0f);
+    auto image = snapshotOf (knob);
+    EXPECT_EQ (image.getPixelAt (30, 3), juce::Colour (0xFF0000FF)) << "the track spans the whole range";
+    EXPECT_EQ (image.getPixelAt (30, 30).getAlpha(), 0) << "nothing in the middle";
+
+    processor.setPlain ("Mix", 1.0f);
+    image = snapshotOf (knob);
+    EXPECT_EQ (image.getPixelAt (30, 3), juce::Colour (0xFFFF0000)) << "the value ring in the ring colour";
+    EXPECT_EQ (image.getPixelAt (3, 30), juce::Colour (0xFFFF0000));
+}
+
 TEST_F (FilmStripWidgets, HitAreasFollowTheirRules)
 {
     struct Case
@@ -220,6 +242,40 @@ TEST_F (FilmStripWidgets, LampTogglesItsParameterOrItselfAndShowsItsPictures)
     EXPECT_TRUE (ImageToggleButton::cutImage ("Lamps", {100, 100, 5, 5}).isNull());
     EXPECT_EQ (ImageToggleButton::cutImage ("Lamps", {10, 40, 50, 50}).getBounds(),
                juce::Rectangle<int> (0, 0, 10, 10));
+}
+
+TEST_F (FilmStripWidgets, ALampThatIgnoresCtrlPressesRecordsEachPressAndActsOnlyOnPlainOnes)
+{
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    const juce::ModifierKeys plain (juce::ModifierKeys::leftButtonModifier);
+    const auto click = [] (juce::Component& lamp, juce::ModifierKeys mods)
+    {
+        const auto event = mouseEventFor (lamp, {12.0f, 12.0f}, mods);
+        lamp.mouseDown (event);
+        lamp.mouseUp (event);
+    };
+
+    ImageToggleButton::Look look;
+    look.ignoresCtrlPress = true;
+    ImageToggleButton lamp (processor.state, "Switch", look);
+    lamp.setSize (24, 24);
+    lamp.setVisible (true);
+
+    click (lamp, ctrl);
+    EXPECT_FALSE (lamp.getToggleState());
+    EXPECT_TRUE (CtrlClickFlag::isSet());
+    click (lamp, plain);
+    EXPECT_TRUE (lamp.getToggleState());
+    EXPECT_FALSE (CtrlClickFlag::isSet());
+
+    // By default a Ctrl press toggles like any other and the flag is left alone.
+    ImageToggleButton standard (processor.state, "Bypass");
+    standard.setSize (24, 24);
+    standard.setVisible (true);
+    CtrlClickFlag::set (false);
+    click (standard, ctrl);
+    EXPECT_TRUE (standard.getToggleState());
+    EXPECT_FALSE (CtrlClickFlag::isSet());
 }
 
 TEST_F (FilmStripWidgets, TriggerButtonsShowTheirPictureAndFireOnMouseDown)
