@@ -17,7 +17,7 @@ void MorphConvolution::prepare (const juce::dsp::ProcessSpec& newSpec)
     {
         // The name and mix as they stand now, so that prepare builds the response and the mix
         // starts where it is: the first block is convolved.
-        const juce::ScopedLock sl (effectLock);
+        const EngineLock::ScopedLockType sl (effectLock);
         processor.setMix (readFloat (ChainIds::mix));
         processor.setImpulseResponseName (effectTree.getProperty (ChainIds::ConvoFile).toString(), naming());
     }

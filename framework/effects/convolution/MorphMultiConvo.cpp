@@ -22,7 +22,7 @@ void MorphMultiConvo::prepare (const juce::dsp::ProcessSpec& newSpec)
     spec = newSpec;
     {
         // The names as they stand now, so that prepare builds the responses for the first block.
-        const juce::ScopedLock sl (effectLock);
+        const EngineLock::ScopedLockType sl (effectLock);
         const ImpulseResponseNaming naming { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() };
         for (int k = 0; k < MultiConvolutionProcessor::numEngines; ++k)
             processor.setImpulseResponseName (k, effectTree.getProperty (*convoFileIds[k]).toString(), naming);

@@ -24,7 +24,7 @@ void MorphMultiConvoSC::prepare (const juce::dsp::ProcessSpec& newSpec)
     spec = newSpec;
     {
         // The names as they stand now, so that prepare builds the responses.
-        const juce::ScopedLock sl (effectLock);
+        const EngineLock::ScopedLockType sl (effectLock);
         const ImpulseResponseNaming naming { loadFromBinaryData.load(), matchFileNameIgnoringCase.load() };
         for (int k = 0; k < numEngines; ++k)
             engines[static_cast<size_t> (k)].setName (effectTree.getProperty (*convoFileIds[k]).toString(), naming);
