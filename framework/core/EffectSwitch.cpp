@@ -111,16 +111,6 @@ void EffectSwitch::resetRamps()
     rampResetPending.store (true);
 }
 
-float EffectSwitch::branchTarget (size_t branch) const noexcept
-{
-    return static_cast<int> (branch) == selection.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
-}
-
-float EffectSwitch::dryTargetValue() const noexcept
-{
-    return selection.load (std::memory_order_relaxed) == drySelected ? 1.0f : 0.0f;
-}
-
 void EffectSwitch::completeFades()
 {
     syncTargets();
@@ -136,8 +126,9 @@ void EffectSwitch::completeFades()
         if (!isAudible (i))
             holdBranch (i, false, false);
 
+    const auto selected = selection.load();
     for (size_t i = 0; i < numUsableBranches(); ++i)
-        if (branchTarget (i) <= 0.0f && isBranchOn (i))
+        if (static_cast<int> (i) != selected && isBranchOn (i))
             turnOffFadedBranch (i);
 }
 
@@ -171,10 +162,12 @@ void EffectSwitch::syncTargets() noexcept
         dryGain.reset();
     }
 
+    // One read of the selection for every gain, so a selection made meanwhile never splits them.
+    const auto selected = selection.load();
     auto anyTargeted = false;
     for (size_t i = 0; i < branchGains.size(); ++i)
     {
-        auto target = branchTarget (i);
+        auto target = static_cast<int> (i) == selected ? 1.0f : 0.0f;
         if (options.coupling == Coupling::followOnSwitches && !isBranchOn (i))
             target = 0.0f;
         else if (options.coupling == Coupling::ownOnState)
@@ -183,7 +176,7 @@ void EffectSwitch::syncTargets() noexcept
         branchGains[i].setGainLinear (target);
     }
 
-    auto dry = dryTargetValue();
+    auto dry = selected == drySelected ? 1.0f : 0.0f;
     if (options.coupling == Coupling::ownOnState)
         dry = anyTargeted ? 0.0f : 1.0f;
     else if (options.coupling == Coupling::followOnSwitches && !anyTargeted)

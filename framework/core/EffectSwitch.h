@@ -111,8 +111,6 @@ private:
     // The selection: a branch index, or one of these. Every gain's target follows from it.
     static constexpr int drySelected = -1;    // every branch at 0, the dry path at 1
     static constexpr int silentSelected = -2; // every gain at 0
-    float branchTarget (size_t branch) const noexcept;
-    float dryTargetValue() const noexcept;
 
     std::atomic<int> selection{silentSelected};
     std::atomic<bool> rampResetPending{false}; // resetRamps asked the gains to jump to 0
