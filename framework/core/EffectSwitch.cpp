@@ -30,18 +30,15 @@ void EffectSwitch::allocateBranchState (size_t numBranches)
     branchGains.resize (numBranches);
     ran.assign (numBranches, 0);
     held.assign (numBranches, 0);
-    targets.reset (new std::atomic<float>[numBranches]);
-    numTargets = numBranches;
-    for (size_t i = 0; i < numBranches; ++i)
-    {
-        targets[i].store (0.0f);
-        branchGains[i].setGainLinear (0.0f);
-    }
+    for (auto& gain : branchGains)
+        gain.setGainLinear (0.0f);
+    // No branch keeps a target; the dry path keeps its own.
+    if (selection.load() != drySelected)
+        selection.store (silentSelected);
 }
 
 void EffectSwitch::setBranches (std::vector<std::vector<MorphableEffect*>> newBranches)
 {
-    const juce::ScopedLock sl (lock);
     indices.clear();
     branches = std::move (newBranches);
     allocateBranchState (branches.size());
@@ -49,7 +46,7 @@ void EffectSwitch::setBranches (std::vector<std::vector<MorphableEffect*>> newBr
 
 size_t EffectSwitch::numUsableBranches() const noexcept
 {
-    return std::min ({branches.size(), numTargets, branchGains.size(), branchBuffers.size(), ran.size(), held.size()});
+    return std::min ({branches.size(), branchGains.size(), branchBuffers.size(), ran.size(), held.size()});
 }
 
 void EffectSwitch::resolve (const juce::OwnedArray<MorphableEffect>& effects)
@@ -89,11 +86,8 @@ void EffectSwitch::prepare (const juce::dsp::ProcessSpec& spec)
 
 void EffectSwitch::select (int branch)
 {
-    const juce::ScopedLock sl (lock);
     const auto valid = juce::isPositiveAndBelow (branch, static_cast<int> (numUsableBranches()));
-
-    if (valid)
-        targets[static_cast<size_t> (branch)].store (1.0f);
+    selection.store (valid ? branch : silentSelected);
 
     if (valid && options.coupling == Coupling::followOnSwitches)
     {
@@ -104,38 +98,21 @@ void EffectSwitch::select (int branch)
             sw->sendValueChangedMessageToListeners (1.0f);
         }
     }
-
-    for (size_t i = 0; i < numTargets; ++i)
-        if (static_cast<int> (i) != branch)
-            targets[i].store (0.0f);
-    dryTarget.store (0.0f);
 }
 
 void EffectSwitch::selectNone()
 {
-    const juce::ScopedLock sl (lock);
-    for (size_t i = 0; i < numTargets; ++i)
-        targets[i].store (0.0f);
-    dryTarget.store (1.0f);
+    selection.store (drySelected);
 }
 
 void EffectSwitch::resetRamps()
 {
-    const juce::ScopedLock sl (lock);
-    for (size_t i = 0; i < numUsableBranches(); ++i)
-    {
-        targets[i].store (0.0f);
-        branchGains[i].setGainLinear (0.0f);
-        branchGains[i].reset();
-    }
-    dryTarget.store (0.0f);
-    dryGain.setGainLinear (0.0f);
-    dryGain.reset();
+    selection.store (silentSelected);
+    rampResetPending.store (true);
 }
 
 void EffectSwitch::completeFades()
 {
-    const juce::ScopedLock sl (lock);
     syncTargets();
     for (auto& gain : branchGains)
         gain.reset();
@@ -149,8 +126,9 @@ void EffectSwitch::completeFades()
         if (!isAudible (i))
             holdBranch (i, false, false);
 
-    for (size_t i = 0; i < std::min (numUsableBranches(), numTargets); ++i)
-        if (targets[i].load() <= 0.0f && isBranchOn (i))
+    const auto selected = selection.load();
+    for (size_t i = 0; i < numUsableBranches(); ++i)
+        if (static_cast<int> (i) != selected && isBranchOn (i))
             turnOffFadedBranch (i);
 }
 
@@ -173,11 +151,23 @@ void EffectSwitch::syncTargets() noexcept
 {
     // A branch whose switch reads off fades out, whoever turned it off; with no branch left to
     // fade in, the dry signal comes back.
-    const auto count = std::min (branchGains.size(), numTargets);
-    auto anyTargeted = false;
-    for (size_t i = 0; i < count; ++i)
+    if (MorphableEffect::takeFlag (rampResetPending))
     {
-        auto target = targets[i].load (std::memory_order_relaxed);
+        for (auto& gain : branchGains)
+        {
+            gain.setGainLinear (0.0f);
+            gain.reset();
+        }
+        dryGain.setGainLinear (0.0f);
+        dryGain.reset();
+    }
+
+    // One read of the selection for every gain, so a selection made meanwhile never splits them.
+    const auto selected = selection.load();
+    auto anyTargeted = false;
+    for (size_t i = 0; i < branchGains.size(); ++i)
+    {
+        auto target = static_cast<int> (i) == selected ? 1.0f : 0.0f;
         if (options.coupling == Coupling::followOnSwitches && !isBranchOn (i))
             target = 0.0f;
         else if (options.coupling == Coupling::ownOnState)
@@ -186,7 +176,7 @@ void EffectSwitch::syncTargets() noexcept
         branchGains[i].setGainLinear (target);
     }
 
-    auto dry = dryTarget.load (std::memory_order_relaxed);
+    auto dry = selected == drySelected ? 1.0f : 0.0f;
     if (options.coupling == Coupling::ownOnState)
         dry = anyTargeted ? 0.0f : 1.0f;
     else if (options.coupling == Coupling::followOnSwitches && !anyTargeted)

@@ -15,8 +15,10 @@ namespace orvane
     a delay line just cleared, comes in without a kink). A
     branch is on while the on-switch of its first effect (its "OnMacro" parameter) is on: select()
     turns that switch on, and a branch that has faded out turns it off again from the audio thread
-    (with the preset loading flag raised, so the preset is not marked modified). Gain targets are
-    handed to the audio thread as atomics; select() and selectNone() may run on any thread.
+    (with the preset loading flag raised, so the preset is not marked modified). The selection (a
+    branch, the dry path or silence) is handed to the audio thread as one atomic, from which it
+    derives every gain's target: select(), selectNone() and resetRamps() take no lock and may run on
+    any thread, the audio thread included (host automation), and the last call holds.
 
     A branch whose on-switch reads off fades out, whoever turned the switch off, and the dry signal
     fades in when no branch is left to be heard. A branch keeps running, its effects held on
@@ -50,7 +52,7 @@ public:
     /** Resolves the branch indices again (after the chain rebuilt its effects). Message thread. */
     void resolve (const juce::OwnedArray<MorphableEffect>& effects);
     /** Replaces the branches with effect lists a product assembled itself; every gain starts at 0.
-        Call prepare afterwards. Message thread. */
+        Call prepare afterwards. Message thread, while the audio thread is stopped. */
     void setBranches (std::vector<std::vector<MorphableEffect*>> newBranches);
 
     /** Sizes the copies and gives every gain the sample rate, its target and the ramp. Not on the audio thread. */
@@ -61,7 +63,9 @@ public:
     void select (int branch);
     /** Fades every branch out and the dry path in. Any thread. */
     void selectNone();
-    /** Sets every gain target to 0 at once (no fade is pending afterwards once prepared). */
+    /** Sets every gain target to 0 and asks every gain to jump to it: the audio thread does so at
+        its next block (prepare or processing), before it takes a later selection, so no fade is
+        pending afterwards. Any thread. */
     void resetRamps();
     /** Ends every fade at once: each gain takes its target, and a branch whose target is 0 has
         its on-switch turned off (as a branch that faded out). For a caller that is about to run the
@@ -84,7 +88,6 @@ public:
     std::vector<juce::dsp::Gain<float>> branchGains;
     std::atomic<bool>* presetLoadingFlag = nullptr;
     juce::dsp::Gain<float> dryGain;
-    juce::CriticalSection lock;
 
 private:
     void allocateBranchState (size_t numBranches);
@@ -105,9 +108,12 @@ private:
     std::vector<char> ran;                         // per branch: processed in the current block
     std::vector<char> held;                        // per branch: its effects are held on
     std::vector<float> fadeCurve;                  // one block of shaped gain values
-    std::unique_ptr<std::atomic<float>[]> targets; // one per branch
-    size_t numTargets = 0;
-    std::atomic<float> dryTarget{0.0f};
+    // The selection: a branch index, or one of these. Every gain's target follows from it.
+    static constexpr int drySelected = -1;    // every branch at 0, the dry path at 1
+    static constexpr int silentSelected = -2; // every gain at 0
+
+    std::atomic<int> selection{silentSelected};
+    std::atomic<bool> rampResetPending{false}; // resetRamps asked the gains to jump to 0
     Options options;
 };
 } // namespace orvane

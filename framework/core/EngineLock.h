@@ -6,9 +6,11 @@
 
 namespace orvane
 {
-/** The re-entrant lock that guards a chain effect's element between the threads that write its
-    values and the audio thread that reads them: a juce::CriticalSection the audio thread only ever
-    tries (tryEnter), while other threads may wait for it (enter).
+/** The re-entrant lock of the chain engine wherever a writer thread and the audio thread share
+    data (an effect's element, the modulation manager's routes, an oscillator's table): a
+    juce::CriticalSection the audio thread only ever tries (tryEnter), while other threads may wait
+    for it (enter). Selections that the audio thread itself may make (effect switches, branch
+    selectors) need no lock at all: they are single atomics.
 
     A watcher (set by the tests; none in a plug-in) is told of every acquisition that may wait,
     on the thread that makes it, with whether another thread held the lock at that moment: so a

@@ -182,15 +182,14 @@ BranchSelector::BranchSelector() : branchBuffers (maxBranches), branchGains (max
     for (auto& gain : branchGains)
         gain.setGainLinear (0.0f);
     dryGain.setGainLinear (0.0f);
-    for (auto& target : branchTargets)
-        target.store (0.0f);
 }
 
 void BranchSelector::syncTargets() noexcept
 {
+    const auto selected = selectedBranch.load (std::memory_order_relaxed);
     for (size_t i = 0; i < branchGains.size(); ++i)
-        branchGains[i].setGainLinear (branchTargets[i].load (std::memory_order_relaxed));
-    dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
+        branchGains[i].setGainLinear (static_cast<int> (i) == selected ? 1.0f : 0.0f);
+    dryGain.setGainLinear (0.0f);
 }
 
 void BranchSelector::prepareBranches (const juce::dsp::ProcessSpec& spec)
@@ -212,10 +211,7 @@ void BranchSelector::prepareBranches (const juce::dsp::ProcessSpec& spec)
 
 void BranchSelector::select (int index)
 {
-    const juce::ScopedLock sl (lock);
-    for (int i = 0; i < maxBranches; ++i)
-        branchTargets[static_cast<size_t> (i)].store (i == index ? 1.0f : 0.0f);
-    dryTarget.store (0.0f);
+    selectedBranch.store (juce::isPositiveAndBelow (index, maxBranches) ? index : -1);
 }
 
 void BranchSelector::processBranches (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -296,30 +292,25 @@ StudioSingleParallelBuffer::StudioSingleParallelBuffer (MacroChainEssentials& es
         choiceParameter->addListener (this);
         activeIndex = index;
         // The choice's current position holds from the start, not only after its first change.
-        const auto selected = activeIndex == choiceParameter->getIndex();
-        wetTarget.store (selected ? 1.0f : 0.0f);
-        dryTarget.store (selected ? 0.0f : 1.0f);
+        heard.store (activeIndex == choiceParameter->getIndex());
     }
-    wetGain.setGainLinear (wetTarget.load());
-    dryGain.setGainLinear (dryTarget.load());
+    wetGain.setGainLinear (wetTarget());
+    dryGain.setGainLinear (dryTarget());
 }
 
 void StudioSingleParallelBuffer::parameterValueChanged (int, float)
 {
     if (choiceParameter == nullptr)
         return;
-    const auto selected = activeIndex == choiceParameter->getIndex();
-    const juce::ScopedLock sl (lock);
-    wetTarget.store (selected ? 1.0f : 0.0f);
-    dryTarget.store (selected ? 0.0f : 1.0f);
+    heard.store (activeIndex == choiceParameter->getIndex());
 }
 
 void StudioSingleParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
     sizeBuffer (buffer, newSpec);
-    wetGain.setGainLinear (wetTarget.load());
-    dryGain.setGainLinear (dryTarget.load());
+    wetGain.setGainLinear (wetTarget());
+    dryGain.setGainLinear (dryTarget());
     wetGain.prepare (newSpec);
     dryGain.prepare (newSpec);
     dryGain.setRampDurationSeconds (branchFadeSeconds);
@@ -334,8 +325,8 @@ void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplaci
     processOnce (processing, context, spec,
                  [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
                  {
-                     wetGain.setGainLinear (wetTarget.load (std::memory_order_relaxed));
-                     dryGain.setGainLinear (dryTarget.load (std::memory_order_relaxed));
+                     wetGain.setGainLinear (wetTarget());
+                     dryGain.setGainLinear (dryTarget());
 
                      auto& block = piece.getOutputBlock();
                      // A silent effect is not run (as a parallel node skips its silent branches).

@@ -53,8 +53,9 @@ private:
 };
 
 /** Up to four branches, one audible at a time, cross-faded over 0.1 s; the branches run on
-    private copies of the block and are summed. Gain targets are handed to the audio thread as
-    atomics, so select() may be called from any thread. */
+    private copies of the block and are summed. The selected index is handed to the audio thread as
+    one atomic (every gain's target follows from it), so select() takes no lock and may be called
+    from any thread, the audio thread included; the last call holds. */
 struct BranchSelector
 {
     static constexpr int maxBranches = 4;
@@ -73,13 +74,11 @@ struct BranchSelector
     std::vector<juce::AudioBuffer<float>> branchBuffers;
     std::vector<juce::dsp::Gain<float>> branchGains;
     juce::dsp::Gain<float> dryGain;
-    juce::CriticalSection lock; // guards select() callers against each other
 
 private:
     void syncTargets() noexcept;
 
-    std::array<std::atomic<float>, maxBranches> branchTargets{};
-    std::atomic<float> dryTarget{0.0f};
+    std::atomic<int> selectedBranch{-1}; // the branch at gain 1; every other gain, the dry one too, at 0
 };
 
 /** Key "Parallel": a choice-selected set of "Chain" branches (the chains whose "Parent" is this
@@ -120,12 +119,14 @@ struct StudioSingleParallelBuffer final : public MorphableEffect
     MorphableEffect* wrapped = nullptr;
     juce::AudioBuffer<float> buffer;
     juce::dsp::Gain<float> wetGain, dryGain;
-    juce::CriticalSection lock;
     juce::AudioParameterChoice* choiceParameter = nullptr;
     int activeIndex = -1;
 
 private:
-    std::atomic<float> wetTarget{1.0f}, dryTarget{0.0f};
+    float wetTarget() const noexcept { return heard.load (std::memory_order_relaxed) ? 1.0f : 0.0f; }
+    float dryTarget() const noexcept { return heard.load (std::memory_order_relaxed) ? 0.0f : 1.0f; }
+
+    std::atomic<bool> heard{true}; // the effect's gain at 1 and the dry one at 0, or the reverse
     bool processing = false;
 };
 

@@ -4,9 +4,10 @@
 
 namespace orvane::test
 {
-/** Watches every chain-engine lock (EngineLock) while it lives: counts, on each thread, the
-    acquisitions that may wait (enter) and, of those, the ones that found the lock held by another
-    thread. Wrap an audio thread's work in one to prove that it never waits on an effect:
+/** Watches every chain-engine lock (EngineLock: effect elements, modulation routes, oscillator
+    tables) while it lives: counts, on each thread, the acquisitions that may wait (enter) and, of
+    those, the ones that found the lock held by another thread. Wrap an audio thread's work in one
+    to prove that it never waits on the engine:
 
         LockWatch watch;   // before the threads start
         ...                // on the audio thread: run blocks

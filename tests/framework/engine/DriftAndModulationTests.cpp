@@ -1,8 +1,12 @@
 #include "EngineFixture.h"
 
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/LockWatch.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -176,4 +180,97 @@ TEST (MacroModulation, UnmodulatedMacrosPassAndBipolarAmountsCentreOnThePosition
     mod.setProperty (ChainIds::LFO, 9, nullptr);
     EXPECT_FLOAT_EQ (manager.getModulatedValue (0, 0.1f), 0.0f)
         << "an unresolved oscillator leaves the position as clamped";
+}
+
+TEST (MacroModulation, AModRemovedOrAddedWithoutAPropertyChangeStillDecidesTheRoute)
+{
+    ModulationManager manager;
+    juce::OwnedArray<ModulationOscillator> oscillators;
+    manager.setOscillators (&oscillators);
+    oscillators.add (new ModulationOscillator())->wavetable = {0.0f};
+
+    juce::ValueTree mod (ChainIds::Mod);
+    mod.setProperty (ChainIds::Macro, 1, nullptr);
+    mod.setProperty (ChainIds::LFO, 1, nullptr);
+    manager.mods.appendChild (mod, nullptr);
+    mod.setProperty (ChainIds::amount, 0.25, nullptr);
+    ASSERT_NEAR (manager.getModulatedValue (0, 0.5f), 0.75f, 1.0e-6f);
+
+    manager.mods.removeChild (mod, nullptr);
+    EXPECT_EQ (manager.targetedMacros, std::vector<int>{0}) << "the targets are kept";
+    EXPECT_FLOAT_EQ (manager.getModulatedValue (0, 0.5f), 0.5f) << "but no Mod names the macro any more";
+
+    juce::ValueTree first (ChainIds::Mod);
+    first.setProperty (ChainIds::Macro, 1, nullptr);
+    first.setProperty (ChainIds::LFO, 1, nullptr);
+    first.setProperty (ChainIds::amount, 0.125, nullptr);
+    manager.mods.appendChild (mod, nullptr);
+    EXPECT_NEAR (manager.getModulatedValue (0, 0.5f), 0.75f, 1.0e-6f);
+    manager.mods.addChild (first, 0, nullptr);
+    EXPECT_NEAR (manager.getModulatedValue (0, 0.5f), 0.625f, 1.0e-6f) << "the first Mod naming the macro counts";
+}
+
+TEST (MacroModulation, TheReaderNeverWaitsOrAllocatesWhileTheModsAndTheTableChange)
+{
+    ModulationManager manager;
+    juce::OwnedArray<ModulationOscillator> oscillators;
+    manager.setOscillators (&oscillators);
+    auto* oscillator = oscillators.add (new ModulationOscillator());
+    oscillator->wavetable = {0.0f, 1.0f};
+
+    juce::ValueTree mod (ChainIds::Mod);
+    mod.setProperty (ChainIds::Macro, 1, nullptr);
+    mod.setProperty (ChainIds::LFO, 1, nullptr);
+    mod.setProperty (ChainIds::bipolar, 1, nullptr);
+    manager.mods.appendChild (mod, nullptr);
+    mod.setProperty (ChainIds::amount, 0.4, nullptr);
+    ASSERT_NEAR (manager.getModulatedValue (0, 0.1f), 0.3f, 1.0e-6f);
+
+    LockWatch watch;
+    std::atomic<bool> done{false};
+    std::size_t allocations = 0, waits = 0, reads = 0, unexpected = 0;
+    std::thread audio (
+        [&]
+        {
+            AllocationGuard guard;
+            while (! done.load() || reads < 1000)
+            {
+                // Amount 0.4 gives c = 0.3, amount 0.2 gives c = 0.2 (x = 0.1 centred to 0), table entry 0.
+                const auto value = manager.getModulatedValue (0, 0.1f);
+                if (std::abs (value - 0.3f) > 1.0e-6f && std::abs (value - 0.2f) > 1.0e-6f)
+                    ++unexpected;
+                ++reads;
+            }
+            allocations = guard.allocations();
+            waits = LockWatch::waitingAcquisitionsOnThisThread();
+        });
+
+    for (int i = 0; i < 400; ++i)
+    {
+        mod.setProperty (ChainIds::amount, i % 2 == 0 ? 0.2 : 0.4, nullptr);
+        const EngineLock::ScopedLockType writer (oscillator->tableLock); // a table writer holds it
+        oscillator->wavetable[0] = 0.0f;
+    }
+    done.store (true);
+    audio.join();
+
+    EXPECT_EQ (waits, 0u);
+    EXPECT_EQ (allocations, 0u) << "over " << reads << " reads";
+    EXPECT_EQ (unexpected, 0u) << "every read saw one whole route";
+}
+
+TEST (MacroModulation, WhileATableWriterHoldsTheLockALookupReturnsTheLastEntryRead)
+{
+    ModulationOscillator oscillator;
+    oscillator.wavetable = {0.25f, 0.75f};
+    EXPECT_FLOAT_EQ (oscillator.lookup (1.0f), 0.75f);
+
+    float seen = 0.0f;
+    {
+        const EngineLock::ScopedLockType writer (oscillator.tableLock);
+        std::thread reader ([&] { seen = oscillator.lookup (0.0f); });
+        reader.join();
+    }
+    EXPECT_FLOAT_EQ (seen, 0.75f);
+    EXPECT_FLOAT_EQ (oscillator.lookup (0.0f), 0.25f) << "read again once free";
 }

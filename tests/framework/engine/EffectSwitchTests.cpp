@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -283,4 +285,26 @@ TEST (EffectSwitch, CompletingFadesEndsACrossFadeAtOnceAndTurnsTheLeavingBranchO
     EXPECT_TRUE (f.harness.parameters.switches[2]->get());
     EXPECT_FALSE (f.loading.load());
     EXPECT_NEAR (f.block (0.5f, 0), 0.25f, 1.0e-5f) << "the first sample already has the new branch alone";
+}
+
+TEST (EffectSwitch, RampsResetOnAnotherThreadJumpAtTheNextBlockBeforeALaterSelection)
+{
+    SwitchFixture f ({{0}, {1}});
+    f.effectSwitch->select (0);
+    f.settle();
+    ASSERT_NEAR (f.block(), 1.0f, 1.0e-5f);
+
+    std::thread other (
+        [&f]
+        {
+            f.effectSwitch->resetRamps();
+            f.effectSwitch->select (1);
+        });
+    other.join();
+
+    // Branch 0 was at full gain: without the reset it would fade out from there.
+    EXPECT_NEAR (f.block (0.5f, 0), 0.0f, 1.0e-4f) << "every gain starts again from 0";
+    f.settle();
+    EXPECT_NEAR (f.block(), 0.25f, 1.0e-5f) << "then the later selection fades in";
+    EXPECT_FALSE (f.harness.parameters.switches[1]->get());
 }
