@@ -222,10 +222,12 @@ class BundleCheck:
                         XDG_CACHE_HOME=os.path.join(self.dir, 'cache'), VST3_PATH=vst3)
         self.failures, self.notes, self.reruns = [], [], 0
 
-    def step(self, what, command, timeout=STEP_TIMEOUT, attempts=1, **extra_env):
+    def step(self, what, command, timeout=STEP_TIMEOUT, attempts=1, before=None, **extra_env):
         """Runs one command, its output logged; with attempts > 1 a run that hangs past the timeout
-        or dies of a signal is run again (counted in self.reruns)."""
+        or dies of a signal is run again (counted in self.reruns), `before` run ahead of each."""
         for attempt in range(1, attempts + 1):
+            if before is not None:
+                before()
             with open(self.log_path, 'a') as log:
                 log.write('$ ' + ' '.join(command) + '\n')
                 log.flush()
@@ -249,8 +251,13 @@ class BundleCheck:
         return done.stdout
 
     def lua(self, *args):
+        # Ardour 7.3's luasession, like its exporter, now and then dies of a signal as it shuts down,
+        # after its work is done and saved: such a run is run again (a new session for "create";
+        # "set" writes the same value again, "get" only reads)
+        fresh = (lambda: shutil.rmtree(self.session, ignore_errors=True)) if args[0] == 'create' else None
         return parse_step(self.step(f'Ardour ({args[0]})', [ARDOUR_LUA, os.path.join(HERE, 'session.lua'),
-                                                            args[0], self.session, *args[1:]]))
+                                                            args[0], self.session, *args[1:]],
+                                    timeout=EXPORT_TIMEOUT, attempts=EXPORT_ATTEMPTS, before=fresh))
 
     def export(self, out):
         # Ardour 7.3's exporter, with or without a plug-in, dies now and then in its clean-up after
@@ -385,7 +392,7 @@ class BundleCheck:
         """One line: the verdict and the measurements; why it fails is listed in the summary."""
         level = '-' if self.level is None else f'{self.level:+.2f} dB'
         null = '-' if self.null is None else f'{self.null:.0f} dB'
-        notes = self.notes + ([f'{self.reruns} export(s) run again'] if self.reruns else [])
+        notes = self.notes + ([f'{self.reruns} Ardour run(s) repeated'] if self.reruns else [])
         return (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null:>7}  '
                 f'state {self.state:<7}  moved {self.move or "-"}  ({self.seconds:.0f} s'
                 + ''.join(f'; {n}' for n in notes) + ')')
@@ -448,7 +455,7 @@ def main(argv):
     failed.update({n: ['no bundle of that name'] for n in names if n not in bundles})
     reruns = sum(r.reruns for r in results)
     print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s'
-          + (f'; {reruns} Ardour exports crashed, hung or came out silent and were run again)' if reruns else ')'))
+          + (f'; {reruns} Ardour runs crashed, hung or came out silent and were run again)' if reruns else ')'))
     for name in sorted(failed, key=str.lower):
         print(f'  FAIL {name}: ' + '; '.join(failed[name]))
     return 1 if failed else 0
