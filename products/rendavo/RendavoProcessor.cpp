@@ -5,6 +5,7 @@
 
 #include "framework/core/AppSettings.h"
 #include "framework/core/AutoGain.h"
+#include "framework/core/OfflineWait.h"
 #include "framework/core/ResourceIndex.h"
 
 #include <cmath>
@@ -329,17 +330,10 @@ void RendavoAudioProcessor::finishPendingDecadeSwitch()
     }
 
     // Another thread: the message thread runs the switch; a host that keeps that thread blocked
-    // gets the block after 5 s, and the next blocks don't wait for this switch again.
-    const auto started = juce::Time::getMillisecondCounter();
-    while (switchesRun.load() != switchesAsked.load())
-    {
-        if (juce::Time::getMillisecondCounter() - started >= 5000u)
-        {
-            switchGivenUp = switchesAsked.load();
-            return;
-        }
-        juce::Thread::sleep (1);
-    }
+    // gets the block after the longest offline wait, and the next blocks don't wait for this
+    // switch again.
+    if (! orvane::waitWhileOffline ([this] { return switchesRun.load() != switchesAsked.load(); }, [] {}))
+        switchGivenUp = switchesAsked.load();
 }
 
 float RendavoAudioProcessor::noiseGainNow() const noexcept

@@ -1,5 +1,7 @@
 #include "framework/effects/convolution/ImpulseResponseEngine.h"
 
+#include "framework/core/OfflineWait.h"
+
 #include <algorithm>
 
 namespace orvane
@@ -197,15 +199,13 @@ void ImpulseResponseEngine::serviceLoads (bool waitUntilReady) noexcept
     if (! waitUntilReady)
         return;
 
-    const auto started = juce::Time::getMillisecondCounter();
-    while (isResponsePending()
-           && juce::Time::getMillisecondCounter() - started < static_cast<juce::uint32> (maximumOfflineWaitMilliseconds))
-    {
-        loader.wake();
-        thread.wake();
-        juce::Thread::sleep (1);
-        collect();
-    }
+    waitWhileOffline ([this] { return isResponsePending(); },
+                      [this, &collect]
+                      {
+                          loader.wake();
+                          thread.wake();
+                          collect();
+                      });
 }
 
 void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcept

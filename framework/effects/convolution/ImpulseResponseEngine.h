@@ -121,7 +121,6 @@ public:
     bool isResponsePending() const noexcept;
 
     /** The longest an offline block waits for a pending response. */
-    static constexpr int maximumOfflineWaitMilliseconds = 5000;
 
     /** The length in samples (at the prepared rate, trimmed) of the response in use; 0 before one is
         installed. Any thread. */

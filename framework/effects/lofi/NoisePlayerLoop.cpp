@@ -1,5 +1,6 @@
 #include "framework/effects/lofi/NoisePlayerLoop.h"
 
+#include "framework/core/OfflineWait.h"
 #include "framework/effects/convolution/EmbeddedResources.h"
 
 #include <cmath>
@@ -97,13 +98,12 @@ void NoisePlayerLoop::serviceLoads (bool waitUntilReady) noexcept
         return ! currentName.isEmpty()
                && (requestOutstanding || loader.getState (0) == BackgroundAudioLoader::State::loading);
     };
-    const auto started = juce::Time::getMillisecondCounter();
-    while (pending() && juce::Time::getMillisecondCounter() - started < static_cast<juce::uint32> (maximumOfflineWaitMilliseconds))
-    {
-        loader.wake();
-        juce::Thread::sleep (1);
-        collect();
-    }
+    waitWhileOffline (pending,
+                      [this, &collect]
+                      {
+                          loader.wake();
+                          collect();
+                      });
 }
 
 void NoisePlayerLoop::process (juce::dsp::AudioBlock<float> block) noexcept

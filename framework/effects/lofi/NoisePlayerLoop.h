@@ -54,7 +54,6 @@ public:
     void serviceLoads (bool waitUntilReady = false) noexcept;
 
     /** The longest an offline block waits for a loop being decoded. */
-    static constexpr int maximumOfflineWaitMilliseconds = 5000;
 
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
