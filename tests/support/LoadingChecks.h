@@ -83,7 +83,10 @@ public:
 private:
     struct Timer : juce::Thread
     {
-        explicit Timer (std::function<void()> fire) : juce::Thread ("never-opening file safety"), onFire (std::move (fire)) {}
+        explicit Timer (std::function<void()> fire)
+            : juce::Thread ("never-opening file safety"), onFire (std::move (fire))
+        {
+        }
         ~Timer() override { stopTimer(); }
         void startTimer (int ms)
         {
@@ -154,7 +157,8 @@ private:
         // The consumer has taken what was there (nothing yet); the decode lands now.
         armed = false;
         decodeReleased.signal();
-        for (int ms = 0; ms < holdLimitMilliseconds && loader.getState (slot) == BackgroundAudioLoader::State::loading; ++ms)
+        const auto decoding = [this, slot] { return loader.getState (slot) == BackgroundAudioLoader::State::loading; };
+        for (int ms = 0; ms < holdLimitMilliseconds && decoding(); ++ms)
             juce::Thread::sleep (1);
         ++landed;
     }

@@ -209,7 +209,8 @@ struct BackgroundAudioLoader::Core
             slot (index).lastFault = message;
         }
 
-        juce::Logger::writeToLog ((purpose == Purpose::impulseResponse ? "Impulse response: " : "Noise file: ") + message);
+        juce::Logger::writeToLog ((purpose == Purpose::impulseResponse ? "Impulse response: " : "Noise file: ")
+                                  + message);
 
         const juce::ScopedLock lock (callbackLock);
         if (faultCallback)
@@ -461,8 +462,8 @@ std::unique_ptr<LoadedAudio> BackgroundAudioLoader::decodeBytes (const void* dat
     return std::move (outcome.audio);
 }
 
-BackgroundAudioLoader::Core::Outcome BackgroundAudioLoader::Core::decodeReader (std::unique_ptr<juce::AudioFormatReader> reader,
-                                                                    const juce::String& what)
+BackgroundAudioLoader::Core::Outcome
+    BackgroundAudioLoader::Core::decodeReader (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what)
 {
     if (reader == nullptr)
         return { nullptr, what + " can't be opened as audio" };

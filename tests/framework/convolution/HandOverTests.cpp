@@ -96,7 +96,8 @@ struct HandOverTest : public ::testing::Test
     /** A response of eight samples after the trim. */
     juce::String impulseFile (const juce::String& fileName) const
     {
-        return files.writeWav (fileName, sparseAudio (2, 8, { { 0, 0, 1.0f }, { 1, 0, 0.8f }, { 0, 7, 2.0e-4f } }), 48000.0);
+        const auto audio = sparseAudio (2, 8, { { 0, 0, 1.0f }, { 1, 0, 0.8f }, { 0, 7, 2.0e-4f } });
+        return files.writeWav (fileName, audio, 48000.0);
     }
 
     static constexpr juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
@@ -142,7 +143,8 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
             auto& engine = *enginesOf (*effect).front();
             if (window.namingBlock < 0)
             {
-                EXPECT_EQ (engine.getCurrentResponseSize(), 8) << window.what << ": prepare returned without the response";
+                EXPECT_EQ (engine.getCurrentResponseSize(), 8)
+                    << window.what << ": prepare returned without the response";
             }
 
             juce::AudioBuffer<float> buffer (2, 512);
@@ -159,7 +161,8 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                     output.copyFrom (ch, block * 512, buffer, ch, 0, 512);
                 if (block == juce::jmax (0, window.namingBlock))
                 {
-                    EXPECT_EQ (engine.getCurrentResponseSize(), 8) << window.what << ": block " << block << " ran without it";
+                    EXPECT_EQ (engine.getCurrentResponseSize(), 8)
+                        << window.what << ": block " << block << " ran without it";
                 }
             }
             EXPECT_EQ (latch.getTimesLanded(), 1) << window.what << ": the decode never landed in the window";
@@ -200,8 +203,8 @@ TEST_F (HandOverTest, AFileThatNeverOpensCostsOneLongestWaitForAWholeOfflineRend
         const auto engines = static_cast<int> (enginesOf (*effect).size());
 
         EXPECT_LT (watch.elapsed(), 3.0 * shortWait) << type->toString() << " with " << engines << " engines";
-        EXPECT_EQ (log.count ("Went on without the impulse response \"" + never.getPath() + "\" in an offline block"), engines)
-            << type->toString();
+        const auto gaveUp = "Went on without the impulse response \"" + never.getPath() + "\" in an offline block";
+        EXPECT_EQ (log.count (gaveUp), engines) << type->toString();
         for (auto* engine : enginesOf (*effect))
             EXPECT_TRUE (engine->isResponsePending()) << type->toString() << ": still loading";
         never.release(); // so that the loader's thread ends with the effect
