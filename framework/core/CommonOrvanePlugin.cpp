@@ -275,6 +275,7 @@ void CommonOrvanePlugin::loadChainDefinition (const juce::String& chainName)
                                           groupSwitchParameters, chainOptions);
     chain->onFault = [this] (const juce::String& text) { reportFault (text); };
     chain->essentials.processor = &processor;
+    chain->essentials.blockWait = &blockWait;
 
     juce::ValueTree definition;
     if (resource.isValid())
@@ -566,6 +567,8 @@ void CommonOrvanePlugin::runProcessSteps (juce::AudioBuffer<float>& buffer)
     const auto maximum = static_cast<int> (processSpec.maximumBlockSize);
     if (maximum <= 0 || processSteps.empty())
         return;
+
+    blockWait.startRound();
 
     const auto run = [this] (juce::AudioBuffer<float>& piece)
     {

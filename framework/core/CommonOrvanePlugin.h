@@ -313,6 +313,9 @@ public:
     juce::String startPresetName { "Default" };
     juce::dsp::ProcessSpec processSpec {};
     std::atomic<bool> monoInput { false };
+    /** One deadline per host block for all that the block waits for offline (the chain's effects'
+        responses, a product's own): runProcessSteps starts its round. Audio thread. */
+    WaitBudget blockWait;
 
     /** The editor's size limits (restored sizes are clamped to them) and its current size. */
     EditorSizeLimits editorSizeLimits;

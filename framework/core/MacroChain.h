@@ -88,8 +88,14 @@ public:
     /** Prepares every effect, every effect switch and every effect fade for a new processing set-up
         (a change of sample rate) under a try of chainLock, and has each effect re-read its values
         at its next block; processSpec becomes spec. Returns false, changing nothing, when a build
-        holds the lock. Real-time safe while spec asks no more channels and samples than the
-        chain was last prepared or built for (the effects' buffers keep their size). Audio thread. */
+        holds the lock. Runs on the audio thread, between two blocks (a product's switch of its
+        oversampling), but is not real-time safe: effects' prepare allocates where their state
+        depends on the rate, and a convolution effect rebuilds its response there (it resamples,
+        plans FFTs and takes its engine's build lock, which its loader thread holds while it builds),
+        so the block that switches may overrun. No prepare run from here waits for a response
+        still loading (MacroChainEssentials::prepareWait): that one is built in the background and
+        cross-faded in. Without a convolution effect, real-time safe while spec asks no more
+        channels and samples than the chain was last prepared or built for. */
     bool tryPrepareForRate (const juce::dsp::ProcessSpec& spec);
     /** Deferred (true) or immediate refresh for the chain and every effect. The timer runs on
         either way (see the class note). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/ModulationManager.h"
+#include "framework/core/OfflineWait.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +41,26 @@ struct MacroChainEssentials
 
     /** True while the product's host renders offline (juce::AudioProcessor::isNonRealtime). Any thread. */
     bool rendersOffline() const noexcept { return processor != nullptr && processor->isNonRealtime(); }
+
+    /** The budget of the product's blocks, which the plug-in core starts anew at every block (one
+        longest wait per block for all the chain's effects); null for a chain outside one, whose
+        waits then take the chain's own budget, with a deadline each. */
+    WaitBudget* blockWait = nullptr;
+
+    /** For an effect's block: the budget to wait with while the host renders offline, else null
+        (nothing waits in real time). Audio thread. */
+    WaitBudget* offlineWait() const noexcept
+    {
+        return rendersOffline() ? (blockWait != nullptr ? blockWait : &ownBlockWait) : nullptr;
+    }
+
+    /** For an effect's prepare: the budget every effect of one chain prepare shares (one longest
+        wait for all; MacroChain starts its round), or null while the chain prepares between blocks
+        on the audio thread (MacroChain::tryPrepareForRate), where no prepare waits. */
+    WaitBudget* prepareWait() const noexcept { return preparingBetweenBlocks ? nullptr : &preparationWait; }
+
+    mutable WaitBudget ownBlockWait, preparationWait;
+    bool preparingBetweenBlocks = false;
 
     JUCE_DECLARE_NON_COPYABLE (MacroChainEssentials)
 };

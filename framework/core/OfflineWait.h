@@ -2,26 +2,71 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 namespace orvane
 {
-/** The longest an offline block waits for something still loading (a response, a recording, a
-    switch the message thread runs) before it plays on without it. */
-constexpr juce::uint32 maximumOfflineWaitMilliseconds = 5000;
-
-/** For a block rendered offline only (a host's bounce or export, where blocking is allowed): while
-    `pending()` holds, runs `step()` (wake the loaders, take what is ready) every millisecond, for at
-    most maximumOfflineWaitMilliseconds. Returns true once nothing is pending, false when the wait
-    gave up. Never called in real time. */
-template <typename Pending, typename Step> bool waitWhileOffline (Pending&& pending, Step&& step)
+/** The longest a block rendered offline, or a prepare, waits for what is still loading (a response,
+    a recording, a switch the message thread runs) before it goes on without it: 5000 ms unless
+    set otherwise. Any thread. */
+inline std::atomic<juce::uint32>& longestWaitMilliseconds() noexcept
 {
-    const auto started = juce::Time::getMillisecondCounter();
-    while (pending())
+    static std::atomic<juce::uint32> milliseconds { 5000 };
+    return milliseconds;
+}
+
+/** One deadline for everything a block (or a prepare) waits for.
+
+    The first wait after startRound sets the deadline, the longest wait from then; every later wait
+    of the round shares it, so a block that waits for several things (four responses, a switch and
+    a recording) waits the longest wait at most in all. A budget whose owner never starts rounds
+    gives each wait a deadline of its own. Not thread-safe: the thread that runs the blocks (or the
+    prepare) owns it. */
+class WaitBudget
+{
+public:
+    /** A new block or prepare: the next wait sets a new deadline. */
+    void startRound() noexcept
     {
-        if (juce::Time::getMillisecondCounter() - started >= maximumOfflineWaitMilliseconds)
-            return false;
-        juce::Thread::sleep (1);
-        step();
+        inRounds = true;
+        deadlineSet = false;
     }
-    return true;
+
+    /** While `pending()` holds, runs `step()` (wake the loaders, take what is ready) every
+        millisecond until the deadline. True once nothing is pending, false when the wait gave up.
+        Blocks: for offline blocks and prepares only, never in real time. */
+    template <typename Pending, typename Step> bool waitWhile (Pending&& pending, Step&& step)
+    {
+        if (! pending())
+            return true;
+
+        const auto now = juce::Time::getMillisecondCounter();
+        if (! inRounds || ! deadlineSet)
+        {
+            deadline = now + longestWaitMilliseconds().load();
+            deadlineSet = true;
+        }
+
+        while (pending())
+        {
+            if (static_cast<juce::int32> (juce::Time::getMillisecondCounter() - deadline) >= 0)
+                return false;
+            juce::Thread::sleep (1);
+            step();
+        }
+        return true;
+    }
+
+private:
+    juce::uint32 deadline = 0;
+    bool inRounds = false, deadlineSet = false;
+};
+
+/** Writes to JUCE's logger that a block or a prepare went on without something it waited for.
+    Allocates: for offline blocks (not real time) and prepares only. */
+inline void logGaveUpWaiting (const juce::String& what)
+{
+    juce::Logger::writeToLog ("Went on without " + what + " after waiting "
+                              + juce::String (longestWaitMilliseconds().load()) + " ms");
 }
 } // namespace orvane

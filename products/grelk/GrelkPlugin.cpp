@@ -172,8 +172,10 @@ void GrelkPlugin::prepareToPlay (double rate, int maximumBlockSize)
     snapSmoothers();
     snapPending.store (false);
 
+    orvane::WaitBudget wait; // one longest wait for the four responses
+    wait.startRound();
     for (auto& engine : engines)
-        engine->prepare (spec);
+        engine->prepare (spec, &wait);
     convolutionIsReset.fill (false);
 
     maximumDelaySamples = static_cast<int> (sampleRate / 1000.0 * preDelayCapacityMs);
@@ -279,7 +281,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
         snapSmoothers();
 
     // Offline, a block waits for a response still on its way.
-    const auto offline = processor.isNonRealtime();
+    auto* const offline = processor.isNonRealtime() ? &blockWait : nullptr;
     for (auto& engine : engines)
         engine->serviceLoads (offline);
 

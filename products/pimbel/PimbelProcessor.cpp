@@ -226,7 +226,8 @@ void PimbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         outGainSmoother.setCurrentAndTargetValue (gainOfDecibels (outGainParameter->get()));
 
     // The reverb's response arrives whether or not the reverb is on (offline, waited for).
-    dsp->convolution.serviceLoads (isNonRealtime());
+    blockWait.startRound();
+    dsp->convolution.serviceLoads (isNonRealtime() ? &blockWait : nullptr);
 
     // A block longer than prepared is processed in prepared-size pieces.
     for (int start = 0; start < buffer.getNumSamples(); start += maximumBlock)

@@ -123,6 +123,8 @@ private:
     double sampleRate = 44100.0;
     int maximumBlock = 0;
     int preparedChannels = 0;
+    /** The deadline of an offline block's wait for the reverb's response. */
+    orvane::WaitBudget blockWait;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PimbelAudioProcessor)
 };

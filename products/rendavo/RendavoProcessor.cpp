@@ -223,10 +223,12 @@ void RendavoAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
 
     // The audio thread is stopped: the decade's layers and its recording are made ready now, so
     // the first block plays them.
-    finishPendingDecadeSwitch();
+    orvane::WaitBudget wait; // one longest wait for the switch and the recording together
+    wait.startRound();
+    finishPendingDecadeSwitch (wait);
     selectNoiseRecording();
     noise.setMix (isOn (bypassValue) ? 0.0f : noiseGainNow());
-    noise.prepare (spec);
+    noise.prepare (spec, &wait);
 
     mixer.prepare ({rate, static_cast<juce::uint32> (preparedBlockSize), 2});
     mixer.setWetLatency (static_cast<float> (dryDelaySamples));
@@ -247,8 +249,9 @@ void RendavoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     // Offline, the decade's layers are in place before the block is played.
+    blockWait.startRound();
     if (isNonRealtime())
-        finishPendingDecadeSwitch();
+        finishPendingDecadeSwitch (blockWait);
 
     juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), channels,
                                         static_cast<size_t> (buffer.getNumSamples()));
@@ -298,7 +301,7 @@ void RendavoAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block) no
     // The decade recording: asked for here, decoded by the loop's loader, taken when ready (offline,
     // waited for).
     selectNoiseRecording();
-    noise.serviceLoads (isNonRealtime());
+    noise.serviceLoads (isNonRealtime() ? &blockWait : nullptr);
 
     // Bypass fades the noise out (and back in) with the loop's own mix ramp.
     noise.setMix (bypassed ? 0.0f : noiseGainNow());
@@ -315,7 +318,7 @@ void RendavoAudioProcessor::selectNoiseRecording() noexcept
     }
 }
 
-void RendavoAudioProcessor::finishPendingDecadeSwitch()
+void RendavoAudioProcessor::finishPendingDecadeSwitch (orvane::WaitBudget& wait)
 {
     const auto asked = switchesAsked.load();
     if (switchesRun.load() == asked || asked == switchGivenUp)
@@ -330,10 +333,18 @@ void RendavoAudioProcessor::finishPendingDecadeSwitch()
     }
 
     // Another thread: the message thread runs the switch; a host that keeps that thread blocked
-    // gets the block after the longest offline wait, and the next blocks don't wait for this
-    // switch again.
-    if (! orvane::waitWhileOffline ([this] { return switchesRun.load() != switchesAsked.load(); }, [] {}))
+    // gets the block at the budget's deadline, and the next blocks don't wait for this switch again.
+    if (! wait.waitWhile ([this] { return switchesRun.load() != switchesAsked.load(); }, [] {}))
+    {
         switchGivenUp = switchesAsked.load();
+        try
+        {
+            orvane::logGaveUpWaiting ("the decade switch"); // prepare or an offline block: not real time
+        }
+        catch (...)
+        {
+        }
+    }
 }
 
 float RendavoAudioProcessor::noiseGainNow() const noexcept

@@ -121,9 +121,10 @@ private:
     void rebuildChain();
     void requestDecadeSwitch();
     /** A decade switch asked for and not yet run is run now on the message thread, or waited for
-        (at most 5 s, once per switch) on any other; for prepare and offline blocks, so that no
-        block plays the layers of a decade that was left. */
-    void finishPendingDecadeSwitch();
+        on any other, until the budget's deadline and once per switch (a switch given up on is
+        logged and not waited for again); for prepare and offline blocks, so that no block plays the
+        layers of a decade that was left. */
+    void finishPendingDecadeSwitch (orvane::WaitBudget& wait);
     /** Hands the decade's recording to the noise loop when it changed (audio thread, or prepare). */
     void selectNoiseRecording() noexcept;
     /** The noise level: NoiseAmount as a factor, 24 dB more in the 50s. */
@@ -185,6 +186,8 @@ private:
     /** Decade switches asked for and run (handleAsyncUpdate), counted; unequal while one is due. */
     std::atomic<juce::uint32> switchesAsked{0}, switchesRun{0};
     juce::uint32 switchGivenUp = 0; // the switch an offline block stopped waiting for
+    /** One deadline per block for the decade switch and the noise recording it waits for offline. */
+    orvane::WaitBudget blockWait;
     std::unique_ptr<SwitchPoll> switchPoll;
 
     /** The AutoGain coupling of InGain and OutGain. */

@@ -3,6 +3,7 @@
 #include "framework/core/MacroChain.h"
 #include "framework/effects/convolution/EmbeddedResources.h"
 #include "framework/effects/convolution/MorphConvolution.h"
+#include "tests/support/LoadingChecks.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TestPaths.h"
 
@@ -174,6 +175,59 @@ inline juce::String checkResponsesReadyBeforeAudio (const ConvolvingProduct& pro
                 fault << "a second offline render differs from sample " << at << "; ";
         }
     }
+    return fault;
+}
+
+/** The rule that a response that never arrives costs an offline render one longest wait, not one
+    per block or per engine: a new instance prepared offline runs a few blocks, then every engine is
+    named a file that never opens (a named pipe nobody writes to) and 40 blocks are rendered. With
+    the longest wait set to 200 ms they take less than three longest waits in all, where a wait per
+    block would take forty, and every engine is still waiting for its file. Empty when the rule
+    holds, otherwise what broke it. */
+inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const ConvolvingProduct& product)
+{
+    constexpr juce::uint32 shortWait = 200;
+    const ScopedLongestWait wait (shortWait);
+    NeverOpeningFile never (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                            "orvane-never-opening-" + juce::String (juce::Time::currentTimeMillis()) + ".wav", 30000);
+    if (! never.isValid())
+        return "no named pipe could be made";
+
+    auto processor = product.create();
+    if (product.setUp)
+        product.setUp (*processor);
+    processor->setNonRealtime (true);
+    processor->setRateAndBufferSizeDetails (48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto render = [&] (int blocks)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            signals::noise (buffer, block + 1, 0.25f);
+            processor->processBlock (buffer, midi);
+        }
+    };
+    render (4);
+
+    const auto engines = product.engines (*processor);
+    for (auto* engine : engines)
+        engine->setName (never.getPath(), {});
+    const Stopwatch watch;
+    render (40);
+    const auto elapsed = watch.elapsed();
+
+    juce::String fault;
+    if (elapsed >= 3.0 * shortWait)
+        fault << "40 offline blocks took " << juce::roundToInt (elapsed) << " ms; ";
+    for (auto* engine : engines)
+        if (! engine->isResponsePending())
+            fault << "an engine is not waiting for the pipe; ";
+    if (engines.empty())
+        fault << "no engines; ";
+    never.release();
     return fault;
 }
 

@@ -67,76 +67,229 @@ juce::String FixedName::toString() const
 }
 
 //==============================================================================
-/** The one thread that decodes for every loader of the process; it lives while any loader does. */
-struct BackgroundAudioLoader::LoadingThread : public juce::TimeSliceThread
+/** What the loading thread works on; the loader and its thread share it, so it lives until both
+    have let go (a thread stuck in a file's opening keeps it after the loader has gone). */
+struct BackgroundAudioLoader::Core
 {
-    LoadingThread() : juce::TimeSliceThread ("Audio file loader") { startThread(); }
-    ~LoadingThread() override { stopThread (10000); }
-};
-
-class BackgroundAudioLoader::Worker : private juce::TimeSliceClient
-{
-public:
-    explicit Worker (BackgroundAudioLoader& ownerIn) : owner (ownerIn) { thread->addTimeSliceClient (this); }
-
-    /** Waits until a decode in progress for this loader has finished. */
-    ~Worker() override { thread->removeTimeSliceClient (this); }
-
-    /** Has the thread call this loader at once instead of at its next poll. */
-    void wake() { thread->moveToFrontOfQueue (this); }
-
-private:
-    int useTimeSlice() override
+    struct Slot
     {
-        owner.freeRetired();
-        owner.serviceRequests();
-        return idlePollMilliseconds;
+        juce::SpinLock requestLock;
+        FixedName requestedName; // guarded by requestLock
+        AudioSource requestedSource = AudioSource::file;
+        std::uint32_t requestedGeneration = 0;
+        std::atomic<bool> requestPending { false };
+
+        std::atomic<std::uint32_t> latestGeneration { 0 }; // written by the requesting thread only
+        std::uint32_t takenGeneration = 0;                  // the requesting thread only
+        std::atomic<LoadedAudio*> ready { nullptr };
+        // The loading thread only: the last request it finished, as (generation << 1) | failed.
+        std::atomic<std::uint64_t> finished { 0 };
+
+        juce::CriticalSection faultLock;
+        juce::String lastFault;
+    };
+
+    struct Outcome
+    {
+        std::unique_ptr<LoadedAudio> audio;
+        juce::String fault;
+    };
+
+    Core (int numSlots, Purpose purposeIn) : purpose (purposeIn)
+    {
+        for (int i = 0; i < juce::jmax (1, numSlots); ++i)
+            slots.push_back (std::make_unique<Slot>());
+        formatManager.registerBasicFormats();
     }
+
+    ~Core()
+    {
+        for (auto& slot : slots)
+            delete slot->ready.exchange (nullptr);
+        freeRetired();
+    }
+
+    static void run (std::shared_ptr<Core> core)
+    {
+        juce::Thread::setCurrentThreadName ("Audio file loader");
+        while (! core->shuttingDown)
+        {
+            core->freeRetired();
+            core->serviceRequests();
+            core->wakeUp.wait (idlePollMilliseconds);
+        }
+        core->stopped.signal();
+    }
+
+    int numSlots() const noexcept { return static_cast<int> (slots.size()); }
+    Slot& slot (int index) const noexcept { return *slots[static_cast<size_t> (index)]; }
+
+    void freeRetired() noexcept
+    {
+        auto* audio = retired.exchange (nullptr, std::memory_order_acquire);
+        while (audio != nullptr)
+        {
+            auto* next = audio->nextRetired;
+            delete audio;
+            audio = next;
+        }
+    }
+
+    void pause (HandOverStep step, int index) const
+    {
+        if (! pauseSet.load (std::memory_order_acquire))
+            return;
+        std::function<void (HandOverStep, int)> hook;
+        {
+            const juce::ScopedLock lock (callbackLock);
+            hook = handOverPause;
+        }
+        if (hook)
+            hook (step, index);
+    }
+
+    void serviceRequests()
+    {
+        for (int index = 0; index < numSlots() && ! shuttingDown; ++index)
+        {
+            auto& s = slot (index);
+
+            if (! s.requestPending.load (std::memory_order_acquire))
+                continue;
+
+            juce::String name;
+            AudioSource source;
+            std::uint32_t generation;
+            bool truncated;
+
+            {
+                const juce::SpinLock::ScopedLockType lock (s.requestLock);
+                name = s.requestedName.toString();
+                truncated = s.requestedName.isTruncated();
+                source = s.requestedSource;
+                generation = s.requestedGeneration;
+                s.requestPending = false;
+            }
+
+            auto outcome = truncated ? Outcome { nullptr, "a name longer than " + juce::String (FixedName::capacity - 1)
+                                                              + " bytes can't be loaded" }
+                                     : decode (name, source);
+
+            if (shuttingDown)
+                return;
+
+            pause (HandOverStep::decoded, index);
+
+            // A request replaced meanwhile is not published: the slot stays loading for the newer one.
+            const auto latest = generation == s.latestGeneration.load (std::memory_order_acquire);
+
+            if (outcome.audio == nullptr)
+            {
+                fail (index, outcome.fault);
+                if (latest)
+                    s.finished.store ((std::uint64_t (generation) << 1) | 1u, std::memory_order_release);
+                continue;
+            }
+
+            if (! latest)
+                continue;
+
+            // Stored first, then published: whoever sees the generation finished finds its audio
+            // in the slot or has taken it.
+            outcome.audio->generation = generation;
+            delete s.ready.exchange (outcome.audio.release(), std::memory_order_acq_rel);
+            s.finished.store (std::uint64_t (generation) << 1, std::memory_order_release);
+        }
+    }
+
+    void fail (int index, const juce::String& message)
+    {
+        {
+            const juce::ScopedLock lock (slot (index).faultLock);
+            slot (index).lastFault = message;
+        }
+
+        juce::Logger::writeToLog ((purpose == Purpose::impulseResponse ? "Impulse response: " : "Noise file: ")
+                                  + message);
+
+        const juce::ScopedLock lock (callbackLock);
+        if (faultCallback)
+            faultCallback (index, message);
+    }
+
+    Outcome decode (const juce::String& name, AudioSource source);
+    Outcome decodeReader (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what);
 
     static constexpr int idlePollMilliseconds = 10;
 
-    BackgroundAudioLoader& owner;
-    juce::SharedResourcePointer<LoadingThread> thread;
-};
+    const Purpose purpose;
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::atomic<LoadedAudio*> retired { nullptr };
+    std::atomic<bool> shuttingDown { false };
+    juce::WaitableEvent wakeUp, stopped { true };
 
-struct BackgroundAudioLoader::Outcome
-{
-    std::unique_ptr<LoadedAudio> audio;
-    juce::String fault;
+    juce::AudioFormatManager formatManager; // loading thread only, after construction
+    juce::CriticalSection callbackLock;
+    EmbeddedResourceLookup resourceLookup;                        // guarded by callbackLock
+    std::function<void (int, const juce::String&)> faultCallback; // guarded by callbackLock
+    std::function<void (HandOverStep, int)> handOverPause;        // guarded by callbackLock
+    std::atomic<bool> pauseSet { false };
 };
 
 //==============================================================================
-BackgroundAudioLoader::BackgroundAudioLoader (int numSlots, Purpose purposeIn) : purpose (purposeIn)
+BackgroundAudioLoader::BackgroundAudioLoader (int numSlots, Purpose purpose)
+    : core (std::make_shared<Core> (numSlots, purpose))
 {
-    for (int i = 0; i < juce::jmax (1, numSlots); ++i)
-        slots.push_back (std::make_unique<Slot>());
-
-    formatManager.registerBasicFormats();
     immediateFormats.registerBasicFormats();
-    worker = std::make_unique<Worker> (*this);
+    thread = std::thread (&Core::run, core);
 }
 
 BackgroundAudioLoader::~BackgroundAudioLoader()
 {
-    shuttingDown = true;
-    worker.reset();
+    core->shuttingDown = true;
+    core->wakeUp.signal();
+    {
+        // Nothing of the owner is called from here on, even by a thread left behind.
+        const juce::ScopedLock lock (core->callbackLock);
+        core->resourceLookup = nullptr;
+        core->faultCallback = nullptr;
+        core->handOverPause = nullptr;
+        core->pauseSet = false;
+    }
 
-    for (auto& slot : slots)
-        delete slot->ready.exchange (nullptr);
-
-    freeRetired();
+    if (core->stopped.wait (closeWaitMilliseconds))
+        thread.join();
+    else
+        thread.detach(); // stuck in a file's opening: it ends, and frees the core, once that returns
 }
 
 void BackgroundAudioLoader::setResourceLookup (EmbeddedResourceLookup lookup)
 {
-    const juce::ScopedLock lock (callbackLock);
-    resourceLookup = std::move (lookup);
+    const juce::ScopedLock lock (core->callbackLock);
+    core->resourceLookup = std::move (lookup);
 }
 
 void BackgroundAudioLoader::setFaultCallback (std::function<void (int, const juce::String&)> callback)
 {
-    const juce::ScopedLock lock (callbackLock);
-    faultCallback = std::move (callback);
+    const juce::ScopedLock lock (core->callbackLock);
+    core->faultCallback = std::move (callback);
+}
+
+void BackgroundAudioLoader::setHandOverPause (std::function<void (HandOverStep, int)> pause)
+{
+    const juce::ScopedLock lock (core->callbackLock);
+    core->pauseSet = pause != nullptr;
+    core->handOverPause = std::move (pause);
+}
+
+void BackgroundAudioLoader::pauseAfterTake (int slotIndex) const noexcept
+{
+    core->pause (HandOverStep::taken, slotIndex);
+}
+
+int BackgroundAudioLoader::getNumSlots() const noexcept
+{
+    return core->numSlots();
 }
 
 //==============================================================================
@@ -145,7 +298,7 @@ bool BackgroundAudioLoader::requestLoad (int slotIndex, const FixedName& name, A
     if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
         return true;
 
-    auto& slot = *slots[static_cast<size_t> (slotIndex)];
+    auto& slot = core->slot (slotIndex);
     const juce::SpinLock::ScopedTryLockType lock (slot.requestLock);
 
     if (! lock.isLocked())
@@ -153,8 +306,8 @@ bool BackgroundAudioLoader::requestLoad (int slotIndex, const FixedName& name, A
 
     slot.requestedName = name;
     slot.requestedSource = source;
-    slot.requestedGeneration = ++slot.latestGeneration;
-    slot.state = State::loading;
+    slot.requestedGeneration = slot.latestGeneration.load (std::memory_order_relaxed) + 1;
+    slot.latestGeneration.store (slot.requestedGeneration, std::memory_order_release);
     slot.requestPending.store (true, std::memory_order_release);
     return true;
 }
@@ -164,16 +317,36 @@ LoadedAudio* BackgroundAudioLoader::takeLoaded (int slotIndex) noexcept
     if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
         return nullptr;
 
-    auto& slot = *slots[static_cast<size_t> (slotIndex)];
+    auto& slot = core->slot (slotIndex);
     auto* audio = slot.ready.exchange (nullptr, std::memory_order_acq_rel);
 
-    if (audio != nullptr && audio->generation != slot.latestGeneration)
+    if (audio == nullptr)
+        return nullptr;
+
+    if (audio->generation != slot.latestGeneration.load (std::memory_order_relaxed))
     {
         retire (audio); // decoded for a name that has been replaced since
         return nullptr;
     }
 
+    slot.takenGeneration = audio->generation;
     return audio;
+}
+
+bool BackgroundAudioLoader::isLoading (int slotIndex) const noexcept
+{
+    if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
+        return false;
+
+    const auto& slot = core->slot (slotIndex);
+    const auto latest = slot.latestGeneration.load (std::memory_order_relaxed);
+    if (latest == 0)
+        return false;
+
+    const auto finished = slot.finished.load (std::memory_order_acquire);
+    if (static_cast<std::uint32_t> (finished >> 1) != latest)
+        return true;
+    return (finished & 1u) == 0 && slot.takenGeneration != latest;
 }
 
 void BackgroundAudioLoader::retire (LoadedAudio* audio) noexcept
@@ -181,6 +354,7 @@ void BackgroundAudioLoader::retire (LoadedAudio* audio) noexcept
     if (audio == nullptr)
         return;
 
+    auto& retired = core->retired;
     audio->nextRetired = retired.load (std::memory_order_relaxed);
     while (! retired.compare_exchange_weak (audio->nextRetired, audio, std::memory_order_release,
                                             std::memory_order_relaxed))
@@ -188,47 +362,9 @@ void BackgroundAudioLoader::retire (LoadedAudio* audio) noexcept
     }
 }
 
-std::unique_ptr<LoadedAudio> BackgroundAudioLoader::loadNow (int slotIndex, const FixedName& name, AudioSource source)
-{
-    if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
-        return {};
-
-    auto& slot = *slots[static_cast<size_t> (slotIndex)];
-    std::uint32_t generation;
-    {
-        // From here on a result of an earlier request is out of date.
-        const juce::SpinLock::ScopedLockType lock (slot.requestLock);
-        slot.requestPending = false;
-        generation = slot.requestedGeneration = ++slot.latestGeneration;
-        slot.state = State::loading;
-    }
-    delete slot.ready.exchange (nullptr, std::memory_order_acq_rel);
-
-    auto outcome = name.isTruncated() ? Outcome { nullptr, "a name longer than " + juce::String (FixedName::capacity - 1)
-                                                               + " bytes can't be loaded" }
-                                      : decode (name.toString(), source, immediateFormats);
-
-    if (outcome.audio == nullptr)
-    {
-        fail (slotIndex, outcome.fault, true);
-        return {};
-    }
-
-    outcome.audio->generation = generation;
-    slot.state = State::loaded;
-    return std::move (outcome.audio);
-}
-
 void BackgroundAudioLoader::wake() noexcept
 {
-    if (worker != nullptr)
-        worker->wake();
-}
-
-bool BackgroundAudioLoader::isLatestRequest (Slot& slot, std::uint32_t generation) const noexcept
-{
-    const juce::SpinLock::ScopedLockType lock (slot.requestLock);
-    return generation == slot.requestedGeneration;
+    core->wakeUp.signal();
 }
 
 BackgroundAudioLoader::State BackgroundAudioLoader::getState (int slotIndex) const noexcept
@@ -236,7 +372,15 @@ BackgroundAudioLoader::State BackgroundAudioLoader::getState (int slotIndex) con
     if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
         return State::idle;
 
-    return slots[static_cast<size_t> (slotIndex)]->state.load();
+    const auto& slot = core->slot (slotIndex);
+    const auto latest = slot.latestGeneration.load (std::memory_order_acquire);
+    if (latest == 0)
+        return State::idle;
+
+    const auto finished = slot.finished.load (std::memory_order_acquire);
+    if (static_cast<std::uint32_t> (finished >> 1) != latest)
+        return State::loading;
+    return (finished & 1u) != 0 ? State::failed : State::loaded;
 }
 
 juce::String BackgroundAudioLoader::getLastFault (int slotIndex) const
@@ -244,7 +388,7 @@ juce::String BackgroundAudioLoader::getLastFault (int slotIndex) const
     if (! juce::isPositiveAndBelow (slotIndex, getNumSlots()))
         return {};
 
-    auto& slot = *slots[static_cast<size_t> (slotIndex)];
+    auto& slot = core->slot (slotIndex);
     const juce::ScopedLock lock (slot.faultLock);
     return slot.lastFault;
 }
@@ -256,89 +400,7 @@ juce::String BackgroundAudioLoader::lastPathComponent (const juce::String& name)
 }
 
 //==============================================================================
-void BackgroundAudioLoader::freeRetired() noexcept
-{
-    auto* audio = retired.exchange (nullptr, std::memory_order_acquire);
-
-    while (audio != nullptr)
-    {
-        auto* next = audio->nextRetired;
-        delete audio;
-        audio = next;
-    }
-}
-
-void BackgroundAudioLoader::serviceRequests()
-{
-    for (int index = 0; index < getNumSlots() && ! shuttingDown; ++index)
-    {
-        auto& slot = *slots[static_cast<size_t> (index)];
-
-        if (! slot.requestPending.load (std::memory_order_acquire))
-            continue;
-
-        juce::String name;
-        AudioSource source;
-        std::uint32_t generation;
-        bool truncated;
-
-        {
-            const juce::SpinLock::ScopedLockType lock (slot.requestLock);
-            name = slot.requestedName.toString();
-            truncated = slot.requestedName.isTruncated();
-            source = slot.requestedSource;
-            generation = slot.requestedGeneration;
-            slot.requestPending = false;
-        }
-
-        auto outcome = truncated ? Outcome { nullptr, "a name longer than " + juce::String (FixedName::capacity - 1)
-                                                          + " bytes can't be loaded" }
-                                 : decode (name, source, formatManager);
-
-        if (shuttingDown)
-            return;
-
-        // A request superseded meanwhile (by a load made at once) leaves the slot's state alone.
-        const auto latest = isLatestRequest (slot, generation);
-
-        if (outcome.audio == nullptr)
-        {
-            fail (index, outcome.fault, latest);
-            continue;
-        }
-
-        if (! latest)
-            continue;
-
-        outcome.audio->generation = generation;
-        delete slot.ready.exchange (outcome.audio.release(), std::memory_order_acq_rel);
-
-        if (! slot.requestPending.load())
-            slot.state = State::loaded;
-    }
-}
-
-void BackgroundAudioLoader::fail (int index, const juce::String& message, bool latest)
-{
-    auto& slot = *slots[static_cast<size_t> (index)];
-
-    {
-        const juce::ScopedLock lock (slot.faultLock);
-        slot.lastFault = message;
-    }
-
-    if (latest && ! slot.requestPending.load())
-        slot.state = State::failed;
-
-    juce::Logger::writeToLog ((purpose == Purpose::impulseResponse ? "Impulse response: " : "Noise file: ") + message);
-
-    const juce::ScopedLock lock (callbackLock);
-    if (faultCallback)
-        faultCallback (index, message);
-}
-
-BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String& name, AudioSource source,
-                                                              juce::AudioFormatManager& formats)
+BackgroundAudioLoader::Core::Outcome BackgroundAudioLoader::Core::decode (const juce::String& name, AudioSource source)
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::String what;
@@ -361,7 +423,7 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
             return { nullptr, what + " can't be read" };
         if (wavChunkClaimsMoreThanTheStreamHolds (*stream))
             return { nullptr, what + " has a damaged header" };
-        reader.reset (formats.createReaderFor (std::move (stream)));
+        reader.reset (formatManager.createReaderFor (std::move (stream)));
     }
     else
     {
@@ -379,7 +441,7 @@ BackgroundAudioLoader::Outcome BackgroundAudioLoader::decode (const juce::String
         if (resource.data == nullptr || resource.size <= 0)
             return { nullptr, "no embedded resource is named \"" + wanted + "\"" };
 
-        reader.reset (formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (
+        reader.reset (formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (
             resource.data, static_cast<size_t> (resource.size), false)));
     }
 
@@ -395,13 +457,13 @@ std::unique_ptr<LoadedAudio> BackgroundAudioLoader::decodeBytes (const void* dat
         return {};
     }
     std::unique_ptr<juce::AudioFormatReader> reader (immediateFormats.createReaderFor (std::move (stream)));
-    auto outcome = decodeReader (std::move (reader), "the audio data");
+    auto outcome = core->decodeReader (std::move (reader), "the audio data");
     fault = outcome.fault;
     return std::move (outcome.audio);
 }
 
-BackgroundAudioLoader::Outcome BackgroundAudioLoader::decodeReader (std::unique_ptr<juce::AudioFormatReader> reader,
-                                                                    const juce::String& what)
+BackgroundAudioLoader::Core::Outcome
+    BackgroundAudioLoader::Core::decodeReader (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what)
 {
     if (reader == nullptr)
         return { nullptr, what + " can't be opened as audio" };

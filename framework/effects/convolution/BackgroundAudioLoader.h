@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace orvane
@@ -69,13 +70,20 @@ struct LoadedAudio
 /** Opens and decodes audio files and embedded resources off the audio thread for the effects that
     play or convolve them (impulse responses, noise loops).
 
-    The audio thread posts the wanted name into a slot with requestLoad; a shared background thread
+    The audio thread posts the wanted name into a slot with requestLoad; the loader's own thread
     ("Audio file loader") resolves it, decodes it with JUCE's basic audio formats, checks it and leaves
     the result in the slot, where the audio thread picks it up with takeLoaded. Files are opened only
     as absolute paths. A name that can't be resolved, read or decoded, or that holds no audio, yields
     nothing and is reported: the slot's state becomes failed, getLastFault gives the reason, onFault is
-    called on the loading thread and the message is written to JUCE's logger. While audio is stopped
-    (a prepare), loadNow decodes a name at once on the caller's thread with the same checks.
+    called on the loading thread and the message is written to JUCE's logger.
+
+    The hand-over has no gap: each request has a generation, and isLoading is true from requestLoad
+    until the thread has finished that generation and, when it yielded audio, the audio thread has
+    taken it. Only the loading thread publishes what it finished.
+
+    The thread and what it works on are shared with the loader and outlive it while a decode is
+    still running: a file that never finishes opening (a mount that doesn't answer) holds only that
+    thread, and the loader's destructor waits a moment for it and then leaves it to end on its own.
 
     Every call the audio thread makes is wait-free and allocation-free. */
 class BackgroundAudioLoader
@@ -90,13 +98,16 @@ public:
     enum class State
     {
         idle,    ///< nothing requested yet
-        loading, ///< a request is waiting or being decoded
-        loaded,  ///< the last request was decoded and handed over
-        failed   ///< the last request yielded nothing; see getLastFault
+        loading, ///< the latest request is waiting or being decoded
+        loaded,  ///< the latest request was decoded and handed over
+        failed   ///< the latest request yielded nothing; see getLastFault
     };
 
     /** Message thread. numSlots independent names (one per convolution engine, say). */
     BackgroundAudioLoader (int numSlots, Purpose purpose);
+    /** Stops the loading thread: waits for it at most closeWaitMilliseconds (a decode in progress
+        stops at its next chunk), then leaves a thread still stuck in a file's opening to end when
+        the file opens, with nothing of the owner left to call. */
     ~BackgroundAudioLoader();
 
     BackgroundAudioLoader (const BackgroundAudioLoader&) = delete;
@@ -106,30 +117,29 @@ public:
         embedded name is reported as missing. */
     void setResourceLookup (EmbeddedResourceLookup lookup);
 
-    /** Message thread, before audio runs: called with the slot and the reason whenever a request
-        (on the loading thread) or a loadNow (on its caller's thread) yields nothing. */
+    /** Message thread, before audio runs: called on the loading thread with the slot and the reason
+        whenever a request yields nothing. */
     void setFaultCallback (std::function<void (int slot, const juce::String& message)> callback);
 
-    /** Audio thread. Asks for the name to be loaded into the slot; returns false when the slot is busy
-        for a moment, in which case the caller asks again at its next block. A newer request replaces
-        an older one that hasn't been picked up. */
+    /** Audio thread (or, while audio is stopped, its prepare). Asks for the name to be loaded into
+        the slot; returns false when the slot is busy for a moment, in which case the caller asks
+        again at its next block. A newer request replaces an older one that hasn't been picked up. */
     bool requestLoad (int slot, const FixedName& name, AudioSource source) noexcept;
 
-    /** Audio thread. The decoded audio of the slot's latest request, once, or null. The caller owns it
-        until it gives it back with retire. */
+    /** Audio thread (or its prepare). The decoded audio of the slot's latest request, once, or
+        null. The caller owns it until it gives it back with retire. */
     LoadedAudio* takeLoaded (int slot) noexcept;
+
+    /** Audio thread (or its prepare): true while the slot's latest request has not been handed
+        over: waiting, being decoded, or decoded and not yet taken with takeLoaded. False when
+        nothing was requested or the request failed. */
+    bool isLoading (int slot) const noexcept;
 
     /** Audio thread (or any thread). Gives decoded audio back to be freed on the loading thread. */
     void retire (LoadedAudio* audio) noexcept;
 
-    /** Message thread, while the audio thread is stopped (its prepare): decodes the name for the
-        slot at once, on the calling thread, with the same checks and fault reports as a request.
-        Any request of the slot that hasn't been picked up yet is superseded: what the loading
-        thread still makes of it is discarded. Null when the name yields nothing. */
-    std::unique_ptr<LoadedAudio> loadNow (int slot, const FixedName& name, AudioSource source);
-
-    /** Audio thread, only while rendering offline: has the loading thread look at its requests now
-        rather than at its next poll. */
+    /** Audio thread, only while rendering offline, or a prepare: has the loading thread look at its
+        requests now rather than at its next poll. */
     void wake() noexcept;
 
     /** Any thread. */
@@ -138,12 +148,28 @@ public:
     /** Any thread but the audio thread: the reason of the slot's last failure, or empty. */
     juce::String getLastFault (int slot) const;
 
-    int getNumSlots() const noexcept { return static_cast<int> (slots.size()); }
+    int getNumSlots() const noexcept;
 
     /** Decodes audio file bytes (WAV, AIFF, FLAC, Ogg) with the same checks a request gets: null,
         with fault set to the reason, for bytes that hold no usable audio. Not for the audio thread;
-        one caller at a time (it shares its readers with loadNow). */
+        one caller at a time. */
     std::unique_ptr<LoadedAudio> decodeBytes (const void* data, size_t size, juce::String& fault);
+
+    /** The points of the hand-over where checks of it hold one side: the loading thread after a
+        decode and before storing its result (decoded), a consumer after taking what was ready and
+        before asking whether more is on its way (taken; offline waits and prepares only). */
+    enum class HandOverStep
+    {
+        decoded,
+        taken
+    };
+
+    /** Checks of the hand-over only, before audio runs: called at each HandOverStep with the slot. */
+    void setHandOverPause (std::function<void (HandOverStep, int slot)> pause);
+
+    /** Called by a consumer at HandOverStep::taken (an offline wait's step, a prepare). Nothing
+        unless a check has set a pause. */
+    void pauseAfterTake (int slot) const noexcept;
 
     /** The last path component of a name, cut at '/' or '\\' (names written on another system
         may use either separator). */
@@ -152,45 +178,14 @@ public:
     /** The longest audio accepted, in samples per channel. */
     static constexpr juce::int64 maximumLengthInSamples = juce::int64 (1) << 25;
 
+    /** How long the destructor waits for the loading thread to stop. */
+    static constexpr int closeWaitMilliseconds = 1000;
+
 private:
-    struct Slot
-    {
-        juce::SpinLock requestLock;
-        FixedName requestedName;             // guarded by requestLock
-        AudioSource requestedSource = AudioSource::file;
-        std::uint32_t requestedGeneration = 0;
-        std::atomic<bool> requestPending { false };
+    struct Core;
 
-        std::uint32_t latestGeneration = 0;  // audio thread only
-        std::atomic<LoadedAudio*> ready { nullptr };
-        std::atomic<State> state { State::idle };
-
-        juce::CriticalSection faultLock;
-        juce::String lastFault;
-    };
-
-    class Worker;
-    struct LoadingThread;
-    struct Outcome;
-
-    Outcome decode (const juce::String& name, AudioSource source, juce::AudioFormatManager& formats);
-    Outcome decodeReader (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what);
-    void serviceRequests();
-    void freeRetired() noexcept;
-    void fail (int slot, const juce::String& message, bool latest);
-    bool isLatestRequest (Slot& slot, std::uint32_t generation) const noexcept;
-
-    const Purpose purpose;
-    std::vector<std::unique_ptr<Slot>> slots;
-    std::atomic<LoadedAudio*> retired { nullptr };
-    std::atomic<bool> shuttingDown { false };
-
-    juce::AudioFormatManager formatManager; // loading thread only, after construction
-    juce::AudioFormatManager immediateFormats; // loadNow and decodeBytes (message thread)
-    juce::CriticalSection callbackLock;
-    EmbeddedResourceLookup resourceLookup;  // guarded by callbackLock
-    std::function<void (int, const juce::String&)> faultCallback; // guarded by callbackLock
-
-    std::unique_ptr<Worker> worker; // last: registered with the shared thread while everything above exists
+    std::shared_ptr<Core> core;            // shared with the loading thread
+    std::thread thread;
+    juce::AudioFormatManager immediateFormats; // decodeBytes (message thread)
 };
 } // namespace orvane

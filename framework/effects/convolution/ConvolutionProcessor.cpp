@@ -11,7 +11,13 @@ ConvolutionProcessor::~ConvolutionProcessor() = default;
 
 void ConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    engine.prepare (spec);
+    WaitBudget wait;
+    prepare (spec, &wait);
+}
+
+void ConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
+{
+    engine.prepare (spec, wait);
 
     mixerChannels = juce::jlimit<size_t> (1, 2, spec.numChannels);
     maximumBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
@@ -36,9 +42,9 @@ void ConvolutionProcessor::setImpulseResponseName (const juce::String& name,
     engine.setName (name, naming);
 }
 
-void ConvolutionProcessor::serviceLoads (bool waitUntilReady) noexcept
+void ConvolutionProcessor::serviceLoads (WaitBudget* offline) noexcept
 {
-    engine.serviceLoads (waitUntilReady);
+    engine.serviceLoads (offline);
 }
 
 void ConvolutionProcessor::process (juce::dsp::AudioBlock<float> block) noexcept

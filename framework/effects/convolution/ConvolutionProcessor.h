@@ -18,7 +18,10 @@ public:
     ConvolutionProcessor();
     ~ConvolutionProcessor();
 
+    /** See ImpulseResponseEngine::prepare: waits at most the longest wait for a response on its way. */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** With the wait taken from a shared budget; null waits for nothing. */
+    void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Clears the convolution's history and the mixer. */
     void reset() noexcept;
@@ -31,8 +34,8 @@ public:
     void setImpulseResponseName (const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
 
     /** Hands finished loads to the convolution; run once per block, whether or not the effect is on.
-        With waitUntilReady (offline) it waits for a pending response (ImpulseResponseEngine::serviceLoads). */
-    void serviceLoads (bool waitUntilReady = false) noexcept;
+        With a budget (offline) it waits for a pending response (ImpulseResponseEngine::serviceLoads). */
+    void serviceLoads (WaitBudget* offline = nullptr) noexcept;
 
     /** Mixes the convolved block with the input. While no name is set the convolution is skipped and
         the output equals the input whatever the mix; with a name whose response isn't there yet the

@@ -60,26 +60,37 @@ ImpulseResponseEngine::~ImpulseResponseEngine()
 
 void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    WaitBudget wait;
+    prepare (spec, &wait);
+}
+
+void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
+{
+    // The audio thread is stopped: what is on its way for the current name is taken now, waited for
+    // if it is still being decoded, so the response is in use from the first block.
+    collect();
+    loader.pauseAfterTake (slot);
+    if (wait != nullptr && hasName()
+        && ! wait->waitWhile ([this] { return requestOutstanding || loader.isLoading (slot); },
+                              [this]
+                              {
+                                  loader.wake();
+                                  collect();
+                                  loader.pauseAfterTake (slot);
+                              }))
+        reportGaveUp (" in prepare");
+
     const std::lock_guard<std::mutex> lock (buildLock);
 
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     preparedChannels = juce::jlimit<size_t> (1, 2, spec.numChannels);
     preparedBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
 
-    // The audio thread is stopped: what is on its way for the current name is taken now, and a name
-    // still waiting to be decoded is decoded here, so the response is in use from the first block.
-    handOver (loader.takeLoaded (slot));
     if (auto* audio = incoming.exchange (nullptr))
     {
         --unbuilt;
         takeResponse (*audio);
         loader.retire (audio);
-    }
-    if (hasName() && (requestOutstanding || loader.getState (slot) == BackgroundAudioLoader::State::loading))
-    {
-        requestOutstanding = false;
-        if (const auto audio = loader.loadNow (slot, currentName, requestSource))
-            takeResponse (*audio);
     }
 
     rebuildCurrent();
@@ -158,6 +169,7 @@ void ImpulseResponseEngine::setName (const juce::String& name, const ImpulseResp
         return;
     }
 
+    ++nameCount;
     requestSource = naming.source();
     requestOutstanding = ! loader.requestLoad (slot, currentName, requestSource);
 }
@@ -182,30 +194,47 @@ void ImpulseResponseEngine::handOver (LoadedAudio* loaded) noexcept
 
 bool ImpulseResponseEngine::isResponsePending() const noexcept
 {
-    return requestOutstanding || unbuilt.load() > 0
-           || (hasName() && loader.getState (slot) == BackgroundAudioLoader::State::loading);
+    return hasName() && (requestOutstanding || loader.isLoading (slot) || unbuilt.load() > 0);
 }
 
-void ImpulseResponseEngine::serviceLoads (bool waitUntilReady) noexcept
+void ImpulseResponseEngine::collect() noexcept
 {
-    const auto collect = [this]
-    {
-        if (requestOutstanding)
-            requestOutstanding = ! loader.requestLoad (slot, currentName, requestSource);
-        handOver (loader.takeLoaded (slot));
-    };
+    if (requestOutstanding)
+        requestOutstanding = ! loader.requestLoad (slot, currentName, requestSource);
+    handOver (loader.takeLoaded (slot));
+}
 
+void ImpulseResponseEngine::serviceLoads (WaitBudget* offline) noexcept
+{
     collect();
-    if (! waitUntilReady)
+    if (offline == nullptr || givenUpName == nameCount)
         return;
 
-    waitWhileOffline ([this] { return isResponsePending(); },
-                      [this, &collect]
-                      {
-                          loader.wake();
-                          thread.wake();
-                          collect();
-                      });
+    loader.pauseAfterTake (slot);
+    if (! offline->waitWhile ([this] { return isResponsePending(); },
+                              [this]
+                              {
+                                  loader.wake();
+                                  thread.wake();
+                                  collect();
+                                  loader.pauseAfterTake (slot);
+                              }))
+    {
+        givenUpName = nameCount;
+        reportGaveUp (" in an offline block");
+    }
+}
+
+void ImpulseResponseEngine::reportGaveUp (const char* where) const noexcept
+{
+    // Offline blocks and prepares only: neither runs in real time.
+    try
+    {
+        logGaveUpWaiting ("the impulse response \"" + currentName.toString() + "\"" + where);
+    }
+    catch (...)
+    {
+    }
 }
 
 void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/OfflineWait.h"
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
 
 #include "framework/effects/convolution/PartitionedConvolver.h"
@@ -55,15 +56,17 @@ private:
 /** One zero-latency convolution (a PartitionedConvolver: a head partitioned at the host's block size,
     larger partitions further on) whose impulse response is named by text.
 
-    A name known when the engine is prepared is decoded and built by prepare itself, on the calling
-    thread, so the convolution runs from the first block. A name given later is decoded off the audio
-    thread by a BackgroundAudioLoader slot; the decoded audio is handed to the loader thread, which
-    makes it a stereo, trimmed (-80 dB), whole-length, normalised response at the prepared rate and
-    builds the convolution, which the engine cross-fades in (50 ms) at a later block. Offline (see
-    serviceLoads) the block waits for that instead, so an offline render is the same on every run.
-    A name that yields nothing leaves the response the engine had; until an engine has a response
-    for its name, its output (the wet signal) is silence. An empty name clears the convolution's
-    history only. A newer response replaces one not yet installed; none is taken during a cross-fade.
+    Names are decoded off the audio thread by a BackgroundAudioLoader slot; the decoded audio is
+    handed to the loader thread, which makes it a stereo, trimmed (-80 dB), whole-length, normalised
+    response at the prepared rate and builds the convolution, which the engine cross-fades in
+    (50 ms) at a later block. Prepare waits for a response on its way and builds it itself, so the
+    convolution runs from the first block; offline (see serviceLoads) a block waits for it instead,
+    so an offline render is the same on every run. Both waits are bounded (WaitBudget): what they
+    gave up on arrives later and is cross-faded in, and a response an offline block gave up on is
+    not waited for again. A name that yields nothing leaves the response the engine had; until an
+    engine has a response for its name, its output (the wet signal) is silence. An empty name
+    clears the convolution's history only. A newer response replaces one not yet installed; none is
+    taken during a cross-fade.
 
     Every method but the constructor, prepare, installResponse and the destructor runs on the audio
     thread and is allocation-free and lock-free (serviceLoads waits only when asked to, offline). At
@@ -77,10 +80,14 @@ public:
 
     /** Prepares the convolution for at most two of the set-up's channels and builds it from the
         response for the current name: one held already (rebuilt for the new rate and block size),
-        one the loader has decoded and not handed over yet, or, while the name is still waiting to
-        be decoded, one decoded now on the calling thread (BackgroundAudioLoader::loadNow). Blocks
-        and allocates; audio must not run meanwhile. */
+        or one the loader has decoded or is decoding, waited for at most the longest wait
+        (longestWaitMilliseconds). A response that comes later is built by the loader thread and
+        cross-faded in. Blocks and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** As prepare, with the wait taken from a budget shared with the owner's other engines (one
+        longest wait for all); null: waits for nothing, takes only what has arrived. */
+    void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Makes decoded audio the response for the current name at once, as prepare does with one it
         loads itself (trimmed, resampled, normalised, built; history cleared, no cross-fade), for a
@@ -96,11 +103,12 @@ public:
     void setName (const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
 
     /** Posts a request the loader was too busy to take, and hands newly decoded audio to the
-        loader thread. Call once per block before process. With waitUntilReady (an offline render,
-        where blocking is allowed) it then waits until the response for the current name is built or
-        has failed, at most maximumOfflineWaitMilliseconds, so the response is heard from this very
-        block as it would be in real time had it been ready. */
-    void serviceLoads (bool waitUntilReady = false) noexcept;
+        loader thread. Call once per block before process. With a budget (an offline render, where
+        blocking is allowed) it then waits until the response for the current name is built or has
+        failed, until the budget's deadline, so the response is heard from this very block as it
+        would be in real time had it been ready. A wait that gave up is logged, and no later block
+        waits for that name again (a new name is waited for once more). */
+    void serviceLoads (WaitBudget* offline = nullptr) noexcept;
 
     /** Convolves the block in place (at most the prepared channels, in parts of at most the prepared
         block size); leaves it untouched while the engine is unprepared or has never had a name.
@@ -117,10 +125,8 @@ public:
     bool hasResponse() const noexcept { return responseGiven; }
 
     /** True while the response for the current name is on its way: not yet asked for, being
-        decoded, or decoded and not yet built. Audio thread. */
+        decoded, decoded and not yet taken, or taken and not yet built. Audio thread. */
     bool isResponsePending() const noexcept;
-
-    /** The longest an offline block waits for a pending response. */
 
     /** The length in samples (at the prepared rate, trimmed) of the response in use; 0 before one is
         installed. Any thread. */
@@ -151,6 +157,8 @@ private:
     void installPending() noexcept;
     void runCrossFade (juce::dsp::AudioBlock<float> part) noexcept;
     void handOver (LoadedAudio* loaded) noexcept;
+    void collect() noexcept;
+    void reportGaveUp (const char* where) const noexcept;
     void takeResponse (const LoadedAudio& decoded); // needs buildLock
     void rebuildCurrent();                           // needs buildLock
 
@@ -160,6 +168,7 @@ private:
     FixedName currentName;
     AudioSource requestSource = AudioSource::file;
     bool requestOutstanding = false;
+    std::uint32_t nameCount = 0, givenUpName = 0; // names set; the last one an offline block gave up on
     bool prepared = false;
     bool responseGiven = false;
     std::atomic<double> responseSeconds { 0.0 };

@@ -21,12 +21,12 @@ void MorphConvolution::prepare (const juce::dsp::ProcessSpec& newSpec)
         processor.setMix (readFloat (ChainIds::mix));
         processor.setImpulseResponseName (effectTree.getProperty (ChainIds::ConvoFile).toString(), naming());
     }
-    processor.prepare (newSpec);
+    processor.prepare (newSpec, chainRecord.prepareWait());
 }
 
 void MorphConvolution::serviceLoads() noexcept
 {
-    processor.serviceLoads (chainRecord.rendersOffline());
+    processor.serviceLoads (chainRecord.offlineWait());
 }
 
 void MorphConvolution::reset()

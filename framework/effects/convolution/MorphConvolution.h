@@ -10,11 +10,13 @@ namespace orvane
 
     "ConvoFile" names an absolute file path, or, with loadFromBinaryData set, the original file name of
     an embedded resource (the product's resource index). The name standing when the effect is
-    prepared is decoded and built by prepare, so the first block is convolved. A later change is
+    prepared is waited for and built by prepare (at most the longest wait, shared by the chain's
+    prepare; MacroChainEssentials::prepareWait), so the first block is convolved. A later change is
     acted on at the effect's next parameter update: an empty name clears the convolution's history
     and passes the input through; any other is decoded off the audio thread and prepared on the
     effect's own "Convolution background loader" thread, then cross-faded in; while the chain's
-    product renders offline (MacroChainEssentials::rendersOffline) the block waits for it instead.
+    product renders offline (MacroChainEssentials::offlineWait) the block waits for it instead, within
+    the block's one deadline and once per name.
     A name that yields no response is reported (see getLoadFault) and leaves the response the effect
     had; until the effect has one, its wet signal is silence.
 

@@ -27,7 +27,7 @@ void MorphMultiConvo::prepare (const juce::dsp::ProcessSpec& newSpec)
         for (int k = 0; k < MultiConvolutionProcessor::numEngines; ++k)
             processor.setImpulseResponseName (k, effectTree.getProperty (*convoFileIds[k]).toString(), naming);
     }
-    processor.prepare (newSpec);
+    processor.prepare (newSpec, chainRecord.prepareWait());
 }
 
 void MorphMultiConvo::reset()
@@ -55,7 +55,7 @@ void MorphMultiConvo::updateParameters()
 void MorphMultiConvo::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    processor.serviceLoads (chainRecord.rendersOffline());
+    processor.serviceLoads (chainRecord.offlineWait());
     if (! isOn)
         return;
     processor.process (context.getOutputBlock());

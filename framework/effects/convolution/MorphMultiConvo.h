@@ -8,7 +8,7 @@ namespace orvane
 /** Type "MultiConvo": four impulse responses ("ConvoFile1" to "ConvoFile4") that "time" (nominally
     0..1, not clamped) morphs across two neighbours at a time, inside a dry/wet mix ("mix", 0..1)
     (MultiConvolutionProcessor). Names are read and loaded like those of "Convolution"
-    (loadFromBinaryData; built by prepare, waited for offline); the four engines share one
+    (loadFromBinaryData; built by prepare, waited for offline, the four within one wait); the four engines share one
     "Convolution background loader" thread. Reports no latency. */
 struct MorphMultiConvo final : public MorphableEffect
 {

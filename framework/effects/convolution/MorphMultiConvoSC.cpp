@@ -30,7 +30,7 @@ void MorphMultiConvoSC::prepare (const juce::dsp::ProcessSpec& newSpec)
             engines[static_cast<size_t> (k)].setName (effectTree.getProperty (*convoFileIds[k]).toString(), naming);
     }
     for (auto& engine : engines)
-        engine.prepare (newSpec);
+        engine.prepare (newSpec, chainRecord.prepareWait());
 }
 
 void MorphMultiConvoSC::reset()
@@ -57,7 +57,7 @@ void MorphMultiConvoSC::updateParameters()
 void MorphMultiConvoSC::process (const juce::dsp::ProcessContextReplacing<float>&)
 {
     updateParameters();
-    const auto offline = chainRecord.rendersOffline();
+    auto* const offline = chainRecord.offlineWait();
     for (auto& engine : engines)
         engine.serviceLoads (offline);
 }

@@ -9,6 +9,13 @@ MultiConvolutionProcessor::~MultiConvolutionProcessor() = default;
 
 void MultiConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    WaitBudget wait;
+    wait.startRound();
+    prepare (spec, &wait);
+}
+
+void MultiConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
+{
     channels = juce::jlimit<size_t> (1, 2, spec.numChannels);
     maximumBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
     const juce::dsp::ProcessSpec local { spec.sampleRate, static_cast<juce::uint32> (maximumBlockSize),
@@ -16,7 +23,7 @@ void MultiConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
     for (auto& slot : slots)
     {
-        slot.engine.prepare (local);
+        slot.engine.prepare (local, wait);
         slot.gain.prepare (local);
         slot.gain.setRampDurationSeconds (0.2);
     }
@@ -53,10 +60,10 @@ void MultiConvolutionProcessor::setImpulseResponseName (int engine, const juce::
         slots[static_cast<size_t> (engine)].engine.setName (name, naming);
 }
 
-void MultiConvolutionProcessor::serviceLoads (bool waitUntilReady) noexcept
+void MultiConvolutionProcessor::serviceLoads (WaitBudget* offline) noexcept
 {
     for (auto& slot : slots)
-        slot.engine.serviceLoads (waitUntilReady);
+        slot.engine.serviceLoads (offline);
 }
 
 MultiConvolutionProcessor::Pair MultiConvolutionProcessor::pairFor (float x) noexcept

@@ -25,7 +25,11 @@ public:
     MultiConvolutionProcessor();
     ~MultiConvolutionProcessor();
 
+    /** Prepares the engines with one wait, at most the longest wait for all four responses
+        (ImpulseResponseEngine::prepare). */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** With the wait taken from a shared budget; null waits for nothing. */
+    void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Clears every engine's history and the mixer; gains, position and the cleared flags stay. */
     void reset() noexcept;
@@ -40,8 +44,9 @@ public:
     void setImpulseResponseName (int engine, const juce::String& name, const ImpulseResponseNaming& naming) noexcept;
 
     /** Hands finished loads to the engines; run once per block, whether or not the effect is on.
-        With waitUntilReady (offline) it waits for pending responses (ImpulseResponseEngine::serviceLoads). */
-    void serviceLoads (bool waitUntilReady = false) noexcept;
+        With a budget (offline) it waits for pending responses, all four within its deadline
+        (ImpulseResponseEngine::serviceLoads). */
+    void serviceLoads (WaitBudget* offline = nullptr) noexcept;
 
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 

@@ -5,14 +5,14 @@
 namespace orvane
 {
 MorphNoise::MorphNoise (MacroChainEssentials& essentials, juce::ValueTree& element)
-    : MorphableEffect (essentials, element)
+    : MorphableEffect (essentials, element), chainRecord (essentials)
 {
 }
 
 void MorphNoise::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    player.prepare (newSpec);
+    player.prepare (newSpec, chainRecord.prepareWait());
 }
 
 void MorphNoise::reset()

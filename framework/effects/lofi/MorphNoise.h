@@ -19,5 +19,8 @@ struct MorphNoise final : public MorphableEffect
     void updateParameters() override;
 
     NoisePlayerLoop player;
+
+private:
+    const MacroChainEssentials& chainRecord;
 };
 } // namespace orvane

@@ -1,6 +1,5 @@
 #include "framework/effects/lofi/NoisePlayerLoop.h"
 
-#include "framework/core/OfflineWait.h"
 #include "framework/effects/convolution/EmbeddedResources.h"
 
 #include <cmath>
@@ -33,25 +32,31 @@ NoisePlayerLoop::~NoisePlayerLoop()
 
 void NoisePlayerLoop::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    WaitBudget wait;
+    prepare (spec, &wait);
+}
+
+void NoisePlayerLoop::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
+{
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     mixerChannels = juce::jlimit<size_t> (1, 2, spec.numChannels);
     maximumBlockSize = juce::jmax<size_t> (1, spec.maximumBlockSize);
     mixer.prepare ({ sampleRate, static_cast<juce::uint32> (maximumBlockSize),
                      static_cast<juce::uint32> (mixerChannels) });
 
-    // The audio thread is stopped: a loop decoded and not yet taken is taken now, and a name still
-    // waiting to be decoded is decoded here, so the noise plays from the first block.
-    serviceLoads();
-    if (! currentName.isEmpty() && (requestOutstanding || loader.getState (0) == BackgroundAudioLoader::State::loading))
-    {
-        requestOutstanding = false;
-        if (auto audio = loader.loadNow (0, currentName, source))
-        {
-            loader.retire (loop);
-            loop = audio.release();
-            position = 0.0;
-        }
-    }
+    // The audio thread is stopped: a loop decoded and not yet taken is taken now, and one still
+    // being decoded is waited for, so the noise plays from the first block.
+    collect();
+    loader.pauseAfterTake (0);
+    if (wait != nullptr
+        && ! wait->waitWhile ([this] { return isLoopPending(); },
+                              [this]
+                              {
+                                  loader.wake();
+                                  collect();
+                                  loader.pauseAfterTake (0);
+                              }))
+        reportGaveUp (" in prepare");
 }
 
 void NoisePlayerLoop::reset() noexcept
@@ -70,40 +75,63 @@ void NoisePlayerLoop::setFileName (const juce::String& name) noexcept
         return;
 
     currentName.assign (name);
-    requestOutstanding = ! currentName.isEmpty()
-                         && ! loader.requestLoad (0, currentName, source);
+    if (currentName.isEmpty())
+    {
+        requestOutstanding = false;
+        return;
+    }
+    ++nameCount;
+    requestOutstanding = ! loader.requestLoad (0, currentName, source);
 }
 
-void NoisePlayerLoop::serviceLoads (bool waitUntilReady) noexcept
+bool NoisePlayerLoop::isLoopPending() const noexcept
 {
-    const auto collect = [this]
+    return ! currentName.isEmpty() && (requestOutstanding || loader.isLoading (0));
+}
+
+void NoisePlayerLoop::collect() noexcept
+{
+    if (requestOutstanding)
+        requestOutstanding = ! loader.requestLoad (0, currentName, source);
+
+    if (auto* loaded = loader.takeLoaded (0))
     {
-        if (requestOutstanding)
-            requestOutstanding = ! loader.requestLoad (0, currentName, source);
+        loader.retire (loop);
+        loop = loaded;
+        position = 0.0;
+    }
+}
 
-        if (auto* loaded = loader.takeLoaded (0))
-        {
-            loader.retire (loop);
-            loop = loaded;
-            position = 0.0;
-        }
-    };
-
+void NoisePlayerLoop::serviceLoads (WaitBudget* offline) noexcept
+{
     collect();
-    if (! waitUntilReady)
+    if (offline == nullptr || givenUpName == nameCount)
         return;
 
-    const auto pending = [this]
+    loader.pauseAfterTake (0);
+    if (! offline->waitWhile ([this] { return isLoopPending(); },
+                              [this]
+                              {
+                                  loader.wake();
+                                  collect();
+                                  loader.pauseAfterTake (0);
+                              }))
     {
-        return ! currentName.isEmpty()
-               && (requestOutstanding || loader.getState (0) == BackgroundAudioLoader::State::loading);
-    };
-    waitWhileOffline (pending,
-                      [this, &collect]
-                      {
-                          loader.wake();
-                          collect();
-                      });
+        givenUpName = nameCount;
+        reportGaveUp (" in an offline block");
+    }
+}
+
+void NoisePlayerLoop::reportGaveUp (const char* where) const noexcept
+{
+    // Offline blocks and prepares only: neither runs in real time.
+    try
+    {
+        logGaveUpWaiting ("the noise file \"" + currentName.toString() + "\"" + where);
+    }
+    catch (...)
+    {
+    }
 }
 
 void NoisePlayerLoop::process (juce::dsp::AudioBlock<float> block) noexcept

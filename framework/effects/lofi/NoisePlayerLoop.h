@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/OfflineWait.h"
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -33,9 +34,11 @@ public:
     ~NoisePlayerLoop();
 
     /** Prepares the mixer and takes the loop for the current name: one decoded already, or one
-        decoded now on the calling thread while the name is still waiting. Blocks and allocates;
-        audio must not run meanwhile. */
+        still being decoded, waited for at most the longest wait (longestWaitMilliseconds); one that
+        comes later starts at a later block. Blocks and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** As prepare, with the wait taken from a shared budget; null waits for nothing. */
+    void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Resets the mixer; the loop and its position stay. */
     void reset() noexcept;
@@ -48,12 +51,14 @@ public:
     void setFileName (const juce::String& name) noexcept;
 
     /** Posts a request the loader was too busy to take and installs a newly decoded loop (which then
-        starts from its beginning). Run once per block, whether or not the effect is on. With
-        waitUntilReady (an offline render) it first waits for a loop still being decoded, at most
-        maximumOfflineWaitMilliseconds. */
-    void serviceLoads (bool waitUntilReady = false) noexcept;
+        starts from its beginning). Run once per block, whether or not the effect is on. With a
+        budget (an offline render) it then waits for a loop still being decoded, until the budget's
+        deadline; a wait that gave up is logged, and no later block waits for that name again. */
+    void serviceLoads (WaitBudget* offline = nullptr) noexcept;
 
-    /** The longest an offline block waits for a loop being decoded. */
+    /** True while the loop for the current name is on its way: not yet asked for, being decoded,
+        or decoded and not yet taken. Audio thread. */
+    bool isLoopPending() const noexcept;
 
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
@@ -64,6 +69,8 @@ public:
 
 private:
     void addNoise (juce::dsp::AudioBlock<float> part) noexcept;
+    void collect() noexcept;
+    void reportGaveUp (const char* where) const noexcept;
 
     BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::noiseLoop };
     AudioSource source = AudioSource::file;
@@ -73,6 +80,7 @@ private:
     juce::dsp::DryWetMixer<float> mixer { 0 };
     FixedName currentName;
     bool requestOutstanding = false;
+    std::uint32_t nameCount = 0, givenUpName = 0; // names set; the last one an offline block gave up on
     size_t mixerChannels = 2, maximumBlockSize = 512;
 };
 } // namespace orvane

@@ -460,6 +460,8 @@ TEST (BreloResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
         },
         3};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+    // A response file that never opens costs an offline render one longest wait, not one a block.
+    EXPECT_EQ (orvane::test::checkANeverOpeningResponseCostsOneWaitPerRender (product), juce::String());
 }
 
 TEST (BreloPlugin, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)

@@ -465,4 +465,6 @@ TEST (GrelkResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
         },
         grelk::GrelkPlugin::numResponses};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+    // A response file that never opens costs an offline render one longest wait, not one a block.
+    EXPECT_EQ (orvane::test::checkANeverOpeningResponseCostsOneWaitPerRender (product), juce::String());
 }

@@ -359,4 +359,6 @@ TEST (PimbelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndO
         },
         1};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
+    // A response file that never opens costs an offline render one longest wait, not one a block.
+    EXPECT_EQ (orvane::test::checkANeverOpeningResponseCostsOneWaitPerRender (product), juce::String());
 }

@@ -1,0 +1,116 @@
+#include "tests/framework/convolution/AudioTestFiles.h"
+
+#include "framework/effects/lofi/NoisePlayerLoop.h"
+#include "tests/support/ConvolutionChecks.h"
+#include "tests/support/LoadingChecks.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace
+{
+constexpr juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
+
+/** Offline blocks of a noise loop, each with the wait a plug-in core starts per block. */
+void runOfflineBlock (NoisePlayerLoop& player, WaitBudget& blockWait, juce::AudioBuffer<float>& buffer)
+{
+    blockWait.startRound();
+    player.serviceLoads (&blockWait);
+    player.process (juce::dsp::AudioBlock<float> (buffer));
+}
+} // namespace
+
+TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
+{
+    // As for the responses: the loop is there when prepare returns, or from the offline block
+    // that names it, and two offline renders are the same.
+    TemporaryAudioFolder files;
+    juce::AudioBuffer<float> recording (2, 480);
+    signals::noise (recording, 5, 0.25f);
+    const auto path = files.writeWav ("hiss.wav", recording, 48000.0);
+
+    struct Window
+    {
+        const char* what;
+        int namingBlock; // -1: named before prepare
+    };
+    const Window windows[] = {
+        { "between prepare's take and its check", -1 },
+        { "between an offline block's take and its check", 2 },
+    };
+
+    for (const auto& window : windows)
+    {
+        const auto render = [&]
+        {
+            NoisePlayerLoop player;
+            WaitBudget blockWait;
+            HandOverLatch latch (player.getLoader());
+            player.setMix (1.0f);
+            if (window.namingBlock < 0)
+            {
+                latch.arm();
+                player.setFileName (path);
+            }
+            player.prepare (spec);
+            player.reset();
+            if (window.namingBlock < 0)
+            {
+                EXPECT_TRUE (player.hasLoop()) << window.what << ": prepare returned without the loop";
+            }
+
+            juce::AudioBuffer<float> output (2, 512 * 6), buffer (2, 512);
+            for (int block = 0; block < 6; ++block)
+            {
+                if (block == window.namingBlock)
+                {
+                    latch.arm();
+                    player.setFileName (path);
+                }
+                buffer.clear();
+                runOfflineBlock (player, blockWait, buffer);
+                for (int ch = 0; ch < 2; ++ch)
+                    output.copyFrom (ch, block * 512, buffer, ch, 0, 512);
+                if (block == juce::jmax (0, window.namingBlock))
+                {
+                    EXPECT_TRUE (player.hasLoop()) << window.what << ": block " << block << " ran without it";
+                }
+            }
+            EXPECT_EQ (latch.getTimesLanded(), 1) << window.what << ": the decode never landed in the window";
+            return output;
+        };
+
+        const auto once = render();
+        EXPECT_EQ (firstDifference (once, render()), -1) << window.what << ": two offline renders differ";
+    }
+}
+
+TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPrepareAndOneInAWholeOfflineRender)
+{
+    constexpr juce::uint32 shortWait = 200;
+    const ScopedLongestWait wait (shortWait);
+    TemporaryAudioFolder files;
+    NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
+    ASSERT_TRUE (never.isValid());
+    const CapturedLog log;
+
+    NoisePlayerLoop player;
+    player.setFileName (never.getPath());
+    const Stopwatch preparing;
+    player.prepare (spec);
+    EXPECT_LT (preparing.elapsed(), 3.0 * shortWait);
+
+    WaitBudget blockWait;
+    juce::AudioBuffer<float> buffer (2, 512);
+    const Stopwatch rendering;
+    for (int block = 0; block < 40; ++block)
+        runOfflineBlock (player, blockWait, buffer);
+    EXPECT_LT (rendering.elapsed(), 3.0 * shortWait);
+    EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in prepare"), 1);
+    EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in an offline block"), 1);
+    EXPECT_TRUE (player.isLoopPending());
+    never.release();
+}
