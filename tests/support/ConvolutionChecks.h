@@ -181,9 +181,9 @@ inline juce::String checkResponsesReadyBeforeAudio (const ConvolvingProduct& pro
 /** The rule that a response that never arrives costs an offline render one longest wait, not one
     per block or per engine: a new instance prepared offline runs a few blocks, then every engine is
     named a file that never opens (a named pipe nobody writes to) and 40 blocks are rendered. With
-    the longest wait set to 200 ms they take less than three longest waits in all, where a wait per
-    block would take forty, and every engine is still waiting for its file. Empty when the rule
-    holds, otherwise what broke it. */
+    the longest wait set to 200 ms they take less than two longest waits in all, where a wait per
+    block would take forty and a wait per engine one for each engine, and every engine is still waiting
+    for its file. Empty when the rule holds, otherwise what broke it. */
 inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const ConvolvingProduct& product)
 {
     constexpr juce::uint32 shortWait = 200;
@@ -220,7 +220,7 @@ inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const Convo
     const auto elapsed = watch.elapsed();
 
     juce::String fault;
-    if (elapsed >= 3.0 * shortWait)
+    if (elapsed >= 2.0 * shortWait)
         fault << "40 offline blocks took " << juce::roundToInt (elapsed) << " ms; ";
     for (auto* engine : engines)
         if (! engine->isResponsePending())

@@ -202,7 +202,7 @@ TEST_F (HandOverTest, AFileThatNeverOpensCostsOneLongestWaitForAWholeOfflineRend
         }
         const auto engines = static_cast<int> (enginesOf (*effect).size());
 
-        EXPECT_LT (watch.elapsed(), 3.0 * shortWait) << type->toString() << " with " << engines << " engines";
+        EXPECT_LT (watch.elapsed(), 2.0 * shortWait) << type->toString() << " with " << engines << " engines";
         const auto gaveUp = "Went on without the impulse response \"" + never.getPath() + "\" in an offline block";
         EXPECT_EQ (log.count (gaveUp), engines) << type->toString();
         for (auto* engine : enginesOf (*effect))
@@ -243,7 +243,7 @@ TEST_F (HandOverTest, PrepareWaitsAtMostTheLongestWaitAndTheResponseFadesInWhenI
         nameBeforePrepare (*type, never.getPath());
         const Stopwatch watch;
         prepare (*effect);
-        EXPECT_LT (watch.elapsed(), 3.0 * shortWait) << type->toString();
+        EXPECT_LT (watch.elapsed(), 2.0 * shortWait) << type->toString();
         EXPECT_EQ (log.count ("Went on without the impulse response \"" + never.getPath() + "\" in prepare"),
                    static_cast<int> (enginesOf (*effect).size()))
             << type->toString();
