@@ -69,7 +69,8 @@ public:
 
     /** A watched parameter changed (any thread): marks the preset modified unless a preset loads. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    /** Appends the "*" mark and sets the manager's dirty flag. */
+    /** Appends the "*" mark and sets the manager's dirty flag, unless a preset or state was
+        applied after the latest watched change. */
     void handleAsyncUpdate() override;
 
     /** Removes the mark and clears the dirty flag, when the mark is shown. */
