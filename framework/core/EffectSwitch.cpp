@@ -191,7 +191,8 @@ bool EffectSwitch::ownEffectWantsOn() const noexcept
     return branches.front().front()->switchesWantOn();
 }
 
-void EffectSwitch::applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block) noexcept
+void applySmoothStepFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block,
+                          std::vector<float>& curve) noexcept
 {
     if (!gain.isSmoothing())
     {
@@ -200,16 +201,19 @@ void EffectSwitch::applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::Aud
         return;
     }
 
-    // The linear ramp shaped into a smooth step, 3v^2 - 2v^3: it leaves and reaches each end
-    // without a kink, and a rising and a falling gain still add up to 1.
-    const auto samples = std::min (block.getNumSamples(), fadeCurve.size());
+    const auto samples = std::min (block.getNumSamples(), curve.size());
     for (size_t i = 0; i < samples; ++i)
     {
         const auto v = juce::jlimit (0.0f, 1.0f, gain.processSample (1.0f));
-        fadeCurve[i] = v * v * (3.0f - 2.0f * v);
+        curve[i] = v * v * (3.0f - 2.0f * v);
     }
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeCurve.data(), static_cast<int> (samples));
+        juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), curve.data(), static_cast<int> (samples));
+}
+
+void EffectSwitch::applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    applySmoothStepFade (gain, block, fadeCurve);
 }
 
 bool EffectSwitch::isAudible (size_t branch) const noexcept

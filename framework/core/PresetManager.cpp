@@ -238,6 +238,7 @@ bool PresetManager::loadPreset (const juce::String& name)
     applyPreset (preset);
     presetTreeApplied.store (true);
     dirty.store (false);
+    ++appliedCount;
     return true;
 }
 
@@ -521,6 +522,7 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
             beforeStateRestore();
         state.replaceState (tree);
         dirty.store (restoredDirty);
+        ++appliedCount;
         if (appliesPresetTree)
             presetTreeApplied.store (true);
         if (afterStateRestore)

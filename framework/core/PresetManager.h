@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -150,8 +151,23 @@ public:
         Set by the product's processor at construction; on the thread of the restore. */
     std::function<void()> beforeStateRestore, afterStateRestore;
 
+    /** What a parameter change happening now is counted with: `appliedCount`, or nothing while a
+        preset or state is being applied (the change is then the preset's own). A change counts as
+        a modification only while its count is still the applied count: one made before a load
+        and handled after it belongs to the values the load replaced. Any thread; lock-free. */
+    std::optional<std::uint64_t> countForChange() const noexcept
+    {
+        const auto count = appliedCount.load();
+        if (loading.load())
+            return std::nullopt;
+        return count;
+    }
+
     std::atomic<bool> dirty { false };
     std::atomic<bool> loading { false };
+    /** How many presets and host states have been applied: raised once each one's values are in,
+        while `loading` is still raised. */
+    std::atomic<std::uint64_t> appliedCount { 0 };
     juce::AudioProcessorValueTreeState& state;
     juce::Value currentPresetName;
     /** The key of the preset last loaded or saved (empty after a delete or before any load). */

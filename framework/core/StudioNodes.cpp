@@ -1,5 +1,6 @@
 #include "framework/core/StudioNodes.h"
 
+#include "framework/core/EffectSwitch.h"
 #include "framework/core/MacroChain.h"
 #include "framework/core/PreparedBlocks.h"
 #include "framework/identifiers/ChainIds.h"
@@ -313,8 +314,11 @@ void StudioSingleParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
     dryGain.setGainLinear (dryTarget());
     wetGain.prepare (newSpec);
     dryGain.prepare (newSpec);
+    wetGain.setRampDurationSeconds (branchFadeSeconds);
     dryGain.setRampDurationSeconds (branchFadeSeconds);
+    wetGain.reset();
     dryGain.reset();
+    fadeCurve.assign (newSpec.maximumBlockSize, 0.0f);
 }
 
 void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -325,8 +329,11 @@ void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplaci
     processOnce (processing, context, spec,
                  [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
                  {
-                     wetGain.setGainLinear (wetTarget());
-                     dryGain.setGainLinear (dryTarget());
+                     const auto wet = wetTarget();
+                     wetGain.setGainLinear (wet);
+                     dryGain.setGainLinear (1.0f - wet);
+                     if (!(wet > 0.0f))
+                         wetGain.reset(); // the effect drops at once; only its return is faded
 
                      auto& block = piece.getOutputBlock();
                      // A silent effect is not run (as a parallel node skips its silent branches).
@@ -339,7 +346,7 @@ void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplaci
                      auto copy = copyIntoBuffer (buffer, block);
                      juce::dsp::ProcessContextReplacing<float> copyContext (copy);
                      wrapped->process (copyContext);
-                     wetGain.process (copyContext);
+                     applySmoothStepFade (wetGain, copy, fadeCurve);
                      dryGain.process (piece);
                      addInto (block, copy);
                  });

@@ -25,6 +25,7 @@ void shiftSlice (orvane::ModeSelector& selector, size_t slice, float pixels)
 
 MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
 {
+    readoutsInTopBand = true;
     const auto& ids = parameterIds();
     auto& state = *plugin.state;
 

@@ -19,6 +19,7 @@ MainPanel::MainPanel (OrvanePlugin& plugin)
     : OrvaneMainPanel (plugin), presetBox (*plugin.state, *plugin.presetManager, presetParameterIds()),
       transportPlaying (plugin.transportPlaying)
 {
+    readoutsInTopBand = true;
     auto& parameters = *plugin.state;
     const auto& ids = parameterIds();
 

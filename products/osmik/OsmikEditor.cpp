@@ -24,6 +24,7 @@ constexpr float vuOffsetDb = 21.0f;
 
 MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
 {
+    readoutsInTopBand = true;
     auto& state = *plugin.state;
 
     presetBox = std::make_unique<OsmikPresetBox> (state, *plugin.presetManager);

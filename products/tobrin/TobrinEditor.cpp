@@ -18,6 +18,7 @@ constexpr int designHeight = AudioPluginAudioProcessor::defaultHeight;
 
 MainPanel::MainPanel (OrvanePlugin& plugin) : OrvaneMainPanel (plugin)
 {
+    readoutsInTopBand = true;
     const auto& ids = parameterIds();
     auto& state = *plugin.state;
 

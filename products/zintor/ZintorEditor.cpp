@@ -41,6 +41,7 @@ std::unique_ptr<juce::Component> knobWithBox (juce::AudioProcessorValueTreeState
 
 MainPanel::MainPanel (OrvanePlugin& owner) : OrvaneMainPanel (owner), plugin (owner)
 {
+    readoutsInTopBand = true;
     auto& state = *plugin.state;
 
     presetBox = std::make_unique<ZintorPresetBox> (state, *plugin.presetManager);

@@ -137,4 +137,33 @@ void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background,
     }
     EXPECT_GT (names, 0);
 }
+
+void expectReadoutsInTheirTopBand (OrvaneMainPanel& panel, std::atomic<float>& inputLevel,
+                                   std::atomic<float>& outputLevel)
+{
+    const std::pair<const char*, std::pair<std::atomic<float>*, juce::Rectangle<int>>> readouts[] = {
+        {"input", {&inputLevel, panel.inputReadoutArea}}, {"output", {&outputLevel, panel.outputReadoutArea}}};
+    for (const auto& [name, readout] : readouts)
+    {
+        const auto& [level, area] = readout;
+        ASSERT_FALSE (area.isEmpty()) << name;
+        level->store (1.0f);
+        const auto shown = panel.createComponentSnapshot (area);
+        level->store (0.0f);
+        const auto silent = panel.createComponentSnapshot (area);
+
+        const auto band = std::min (area.getHeight(), 25);
+        int differing = 0, outsideBand = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != silent.getPixelAt (x, y))
+                {
+                    ++differing;
+                    outsideBand += y >= band ? 1 : 0;
+                }
+        EXPECT_GT (differing, 20) << "the " << name << " readout is drawn in " << area.toString();
+        EXPECT_EQ (outsideBand, 0) << "the " << name << " readout lies in the top " << band << " pixels of "
+                                   << area.toString();
+    }
+}
 } // namespace orvane::test

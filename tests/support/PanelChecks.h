@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ui/kit/PanelLayout.h"
+#include "framework/ui/kit/Panels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,4 +24,11 @@ juce::Image writeEditorSnapshot (juce::Component& editor, const juce::String& fi
     background leaves unnamed (a variant of the panel without those controls). */
 void expectPanelShowsItsNames (juce::Component& editor, juce::Image& background, const char* panelTable,
                                juce::Colour accent, const juce::StringArray& unnamed = {});
+
+/** Expects each level readout of the panel in the top 25 pixels of its area (the whole area when
+    lower): with a level of 1 behind it the area differs from the area with silence behind it, and
+    only there. inputLevel and outputLevel are the meter values the readouts show; both are left
+    at 0. */
+void expectReadoutsInTheirTopBand (OrvaneMainPanel& panel, std::atomic<float>& inputLevel,
+                                   std::atomic<float>& outputLevel);
 } // namespace orvane::test

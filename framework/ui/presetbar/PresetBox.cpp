@@ -77,7 +77,10 @@ void PresetBox::setUpButtons()
         deleteButton->onClick = [this] { deletePresetClicked(); };
 
     if (presetManager.dirty.load())
+    {
+        noteChange (presetManager.appliedCount.load());
         triggerAsyncUpdate();
+    }
 }
 
 void PresetBox::setupPropertyClient()
@@ -122,14 +125,29 @@ void PresetBox::resized()
 
 void PresetBox::parameterChanged (const juce::String&, float)
 {
-    if (presetManager.loading.load())
+    const auto count = presetManager.countForChange();
+    if (!count.has_value())
         return;
 
+    noteChange (*count);
     triggerAsyncUpdate();
+}
+
+void PresetBox::noteChange (std::uint64_t appliedCount) noexcept
+{
+    // The latest count wins, whichever change is noted last.
+    auto seen = latestChange.load();
+    while (seen < appliedCount + 1 && !latestChange.compare_exchange_weak (seen, appliedCount + 1))
+    {
+    }
 }
 
 void PresetBox::handleAsyncUpdate()
 {
+    // Changes made before the latest load belong to the values it replaced.
+    if (latestChange.load() != presetManager.appliedCount.load() + 1)
+        return;
+
     const auto shown = getShownName();
     if (shown.isEmpty() || shown.endsWith (modifiedMark))
         return;

@@ -9,6 +9,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace orvane
@@ -67,7 +69,8 @@ public:
 
     /** A watched parameter changed (any thread): marks the preset modified unless a preset loads. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    /** Appends the "*" mark and sets the manager's dirty flag. */
+    /** Appends the "*" mark and sets the manager's dirty flag, unless a preset or state was
+        applied after the latest watched change. */
     void handleAsyncUpdate() override;
 
     /** Removes the mark and clears the dirty flag, when the mark is shown. */
@@ -139,6 +142,11 @@ private:
     juce::StringArray watchedIds;
     Options options;
     juce::Component::SafePointer<PresetDialog> openDialog;
+    /** The manager's applied count at the latest watched change, plus one (0: none yet). The mark
+        is shown only for a change counted with the applied count in force when it is handled. */
+    std::atomic<std::uint64_t> latestChange{0};
+
+    void noteChange (std::uint64_t appliedCount) noexcept;
 };
 
 /** The preset bar of the newer editors: white text and four image buttons (images empty until

@@ -2,6 +2,7 @@
 
 #include "framework/core/MorphPassThrough.h"
 #include "framework/core/StudioNodes.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,39 @@ float runConstant (ChainHarness& harness, int index, float input, int samples = 
     auto buffer = constantBuffer (2, samples, input);
     harness.run (buffer, {index});
     return buffer.getSample (1, sampleToRead < 0 ? samples - 1 : sampleToRead);
+}
+
+/** A steady sine run through an effect in blocks of blockSize, switchAt() called before block
+    switchBlock; returns the output's largest change from one sample to the next over the blocks
+    from switchBlock on, and (in ownChange) the input's largest one. */
+template <typename Switch>
+float largestStepAfter (ChainHarness& harness, int index, int blockSize, int numBlocks, int switchBlock,
+                        Switch&& switchAt, float& ownChange)
+{
+    auto input = signals::make (2, blockSize * numBlocks);
+    signals::sine (input, 112.5, 48000.0, 0.5f); // at a peak at sample 960
+    ownChange = 0.0f;
+    for (int i = 1; i < input.getNumSamples(); ++i)
+        ownChange = std::max (ownChange, std::abs (input.getSample (1, i) - input.getSample (1, i - 1)));
+
+    float step = 0.0f, last = 0.0f;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        if (b == switchBlock)
+            switchAt();
+        juce::AudioBuffer<float> piece (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            piece.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+        harness.run (piece, {index});
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto sample = piece.getSample (1, i);
+            if (b >= switchBlock)
+                step = std::max (step, std::abs (sample - last));
+            last = sample;
+        }
+    }
+    return step;
 }
 } // namespace
 
@@ -119,7 +153,7 @@ TEST (StudioGraph, ParallelNodeCrossFadesItsBranchesOverATenthOfASecond)
     EXPECT_EQ (ends.back(), 0.0f);
 }
 
-TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesTheDrySignalIn)
+TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesItBackInWithoutAStep)
 {
     ChainHarness harness (
         studioDocument (gain (times2) + R"(<Effect Type="ParallelSingle" Effect="0" ChoiceMacro="0" index="1"/>)"));
@@ -144,6 +178,15 @@ TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesTheDrySignalIn)
     for (int block = 0; block < 10; ++block)
         runConstant (harness, 1, 0.5f, 480);
     EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 0.5f, 1.0e-5f);
+
+    // Back to the effect, which has not run meanwhile: it fades in as the dry signal fades out, so
+    // a steady sine steps no more than the doubled sine it becomes changes by itself.
+    float ownChange = 0.0f;
+    const auto step = largestStepAfter (
+        harness, 1, 480, 14, 2, [choice] { ChainParameters::set (choice, choice->convertTo0to1 (1.0f)); }, ownChange);
+    EXPECT_LE (step, 2.0f * ownChange * 1.1f)
+        << "the step where the effect comes back, against the sine's own " << ownChange;
+    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 1.0f, 1.0e-5f) << "heard again after 0.1 s";
 }
 
 TEST (StudioGraph, MixerAveragesItsInputsAndIsSilentWithNone)

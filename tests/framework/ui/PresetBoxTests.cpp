@@ -79,6 +79,18 @@ TEST_F (PresetBoxTest, BypassReadoutsUnwatchedIdsAndPresetLoadsNeverSetTheMark)
     EXPECT_EQ (box.getShownName(), "Default");
     EXPECT_FLOAT_EQ (fixture.state.getRawParameterValue ("Drive")->load(), 0.25f);
     EXPECT_FALSE (fixture.manager.dirty.load());
+
+    // A change made just before a load from outside the box (the host's program change), and
+    // delivered after it, leaves the loaded preset unmarked; a change after the load marks it.
+    fixture.setParameter ("Drive", 0.4f);
+    ASSERT_TRUE (fixture.manager.loadPreset ("Warm"));
+    pumpMessages (50);
+    EXPECT_EQ (box.getShownName(), "Warm");
+    EXPECT_FALSE (fixture.manager.dirty.load());
+    fixture.setParameter ("Tone", 0.4f);
+    pumpUntil ([&] { return box.getShownName() == "Warm*"; }, 500);
+    EXPECT_EQ (box.getShownName(), "Warm*");
+    EXPECT_TRUE (fixture.manager.dirty.load());
 }
 
 TEST_F (PresetBoxTest, ABoxMadeWhileTheManagerIsDirtyShowsTheMarkAtOnce)

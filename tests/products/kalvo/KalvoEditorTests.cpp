@@ -130,6 +130,7 @@ TEST (KalvoEditor, TheSnapshotNamesEveryControlShowsTheKnobFramesAndAWindowOpens
 
     auto& panel = editor->mainPanel;
     expectPanelShowsItsNames (*editor, panel.background, KalvoBinaryData::panelTable, juce::Colour (Editor::accentColour));
+    expectReadoutsInTheirTopBand (panel, kalvo.plugin().inputMeter.level, kalvo.plugin().outputMeter.level);
 
     // Each knob draws frame int (120 x value), its marker at the centre of the knob's face; each
     // LED its state (frame 0 of "led_button" is on). Switching automatic gain on set Output to

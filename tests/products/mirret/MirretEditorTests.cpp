@@ -322,6 +322,8 @@ TEST (MirretEditor, ThePanelNamesEveryControlAndTheStripsShowTheValues)
 
     orvane::test::expectPanelShowsItsNames (*editor, panel.background, MirretBinaryData::panelTable,
                                             juce::Colour (mirret::AudioPluginAudioProcessorEditor::accentColour));
+    orvane::test::expectReadoutsInTheirTopBand (panel, mirret.plugin().inputMeter.level,
+                                                mirret.plugin().outputMeter.level);
 
     // Each knob's frame, int (120 x value), at the centre of its face; each LED's state at its lamp.
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());

@@ -207,6 +207,7 @@ TEST (OsmikEditor, TheSnapshotShowsThePanelItsNamesAKnobFrameAndAWindowOpens)
     writeEditorSnapshot (*editor, "OsmikEditor.png");
     expectPanelShowsItsNames (*editor, panel.backgroundStereo, OsmikBinaryData::panelTable,
                               juce::Colour (Editor::accentColour));
+    expectReadoutsInTheirTopBand (panel, osmik.plugin().inputMeter.level, osmik.plugin().outputMeter.level);
     // The grit knob draws frame int (127 x 0.5) = 63 of 128, its index marker at its centre.
     expectFrameMarkerAt (snapshot, 250, 427, 63);
 

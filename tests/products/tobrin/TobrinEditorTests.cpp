@@ -165,6 +165,7 @@ TEST (TobrinEditor, TheSnapshotNamesEveryControlAndShowsTheValues)
 
     auto& panel = editor->mainPanel;
     expectPanelShowsItsNames (*editor, panel.background, TobrinBinaryData::panelTable, juce::Colour (Editor::accentColour));
+    expectReadoutsInTheirTopBand (panel, tobrin.plugin().inputMeter.level, tobrin.plugin().outputMeter.level);
 
     // Each knob shows frame int (120 x value) at the centre of its face, each LED its state
     // (frame 0 of "led_button" is on).

@@ -148,23 +148,7 @@ TEST (ViskerEditor, TheSnapshotShowsTheBackgroundTheKnobFrameAndTheLevelsAndAWin
     EXPECT_EQ (orvane::levelReadoutText (1.0f), "0.0 dB");
     EXPECT_EQ (orvane::levelReadoutText (0.0f), "");
     EXPECT_EQ (orvane::levelReadoutText (juce::Decibels::decibelsToGain (-98.0f)), "");
-    visker.plugin().outputMeter.level = 1.0f;
-    const auto withLevel = panel.createComponentSnapshot (panel.outputReadoutArea);
-    const auto without = [&]
-    {
-        visker.plugin().outputMeter.level = 0.0f;
-        return panel.createComponentSnapshot (panel.outputReadoutArea);
-    }();
-    int differing = 0, belowTopBand = 0;
-    for (int y = 0; y < withLevel.getHeight(); ++y)
-        for (int x = 0; x < withLevel.getWidth(); ++x)
-        {
-            const auto differs = withLevel.getPixelAt (x, y) != without.getPixelAt (x, y);
-            differing += differs ? 1 : 0;
-            belowTopBand += differs && y >= 25 ? 1 : 0;
-        }
-    EXPECT_GT (differing, 20) << "the number is drawn";
-    EXPECT_EQ (belowTopBand, 0) << "in the top 25 pixels of its area";
+    expectReadoutsInTheirTopBand (panel, visker.plugin().inputMeter.level, visker.plugin().outputMeter.level);
 
     expectOpensInAWindow (*editor);
     closeEditor (visker, editor);

@@ -132,6 +132,7 @@ TEST (ZintorEditor, TheSnapshotShowsThePanelTheReadoutsAndTheNeedleAndAWindowOpe
     EXPECT_EQ (orvane::levelReadoutText (1.0f, panel.readoutOffsetDb), "3.0 dB");
     EXPECT_EQ (orvane::levelReadoutText (0.001f, panel.readoutOffsetDb), "-57.0 dB");
     EXPECT_EQ (orvane::levelReadoutText (0.0f, panel.readoutOffsetDb), "");
+    expectReadoutsInTheirTopBand (panel, zintor.plugin().inputMeter.level, zintor.plugin().outputMeter.level);
 
     // Gain-reduction mode: a deepening reduction jumps, a positive value stops at the 0 mark.
     zintor.set ("VUType", 1.0f);
