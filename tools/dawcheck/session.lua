@@ -1,11 +1,14 @@
 -- The Ardour side of tools/dawcheck.sh, run headless on the Dummy backend:
 --   ardour7-lua session.lua create SESSION_DIR BUNDLE    a 48 kHz session: stereo track "In" with the
 --                                                        bundle's VST3 as its first plug-in; saved
---   ardour7-lua session.lua set SESSION_DIR INDEX VALUE  loads it, sets that parameter through Ardour
---                                                        (plug-in units); saved
+--   ardour7-lua session.lua set SESSION_DIR INDEX VALUE [INDEX VALUE ...]
+--                                                        loads it, sets those parameters through
+--                                                        Ardour (plug-in units); saved
 --   ardour7-lua session.lua get SESSION_DIR              loads it and only reports
 -- Every step ends with "plugin<TAB>name<TAB>latency" and one line per input control of the plug-in:
 --   param<TAB>index<TAB>value<TAB>lower<TAB>upper<TAB>continuous<TAB>automatable<TAB>label
+-- and then, once the session is saved (its work done), "end": what Ardour does after that is its
+-- own shutting down.
 -- Ardour can't import audio without its editor; dawcheck.py adds the test signal to the saved
 -- session file instead.
 io.stdout:setvbuf ("no")
@@ -42,9 +45,12 @@ end
 local plugin = insert:to_insert ():plugin (0)
 
 if mode == "set" then
-	local index, value = tonumber (arg[3]), tonumber (arg[4])
-	assert (index and value, "set needs a parameter index and a value")
-	assert (ARDOUR.LuaAPI.set_processor_param (insert, index, value), "cannot set parameter " .. index)
+	assert (#arg >= 4 and #arg % 2 == 0, "set needs parameter indices, each with a value")
+	for a = 3, #arg, 2 do
+		local index, value = tonumber (arg[a]), tonumber (arg[a + 1])
+		assert (index and value, "set needs a parameter index and a value")
+		assert (ARDOUR.LuaAPI.set_processor_param (insert, index, value), "cannot set parameter " .. index)
+	end
 end
 
 local automatable = {}
@@ -68,6 +74,7 @@ for i = 0, plugin:parameter_count () - 1 do
 end
 
 if mode ~= "get" then
-	Session:save_state ("", false, false, false)
+	assert (Session:save_state ("", false, false, false) == 0, "cannot save the session")
 end
+print ("end")
 close_session ()
