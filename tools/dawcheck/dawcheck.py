@@ -308,7 +308,11 @@ class BundleCheck:
             if code is None and attempt < HANG_RERUNS:
                 self.reruns += 1
                 continue
-            if code is not None and code < 0 and whole(output):
+            if code is None and attempt:
+                raise CheckError(f'{what} hung for {EXPORT_TIMEOUT} s, and again when run once more')
+            if code is not None and code < 0:
+                if not whole(output):
+                    raise CheckError(f'{what} died of signal {-code} before its work was whole')
                 self.shutdown_crashes += 1
                 return output
             if code != 0:
@@ -323,7 +327,7 @@ class BundleCheck:
             before = None
         output = self.ardour(f'Ardour ({args[0]})', [ARDOUR_LUA, os.path.join(HERE, 'session.lua'),
                                                       args[0], session, *args[1:]],
-                             whole=lambda out: out.splitlines()[-1:] == ['end'], before=before)
+                             whole=lambda out: 'end' in out.splitlines(), before=before)
         return parse_step(output)
 
     def export(self, session, out):
