@@ -19,8 +19,8 @@ through Ardour, the session is saved, reloaded and exported again. A bundle fail
     parameter at another value than was saved.
 Ardour 7.3 itself now and then dies of a signal after its work is done, or hangs as an export
 starts: a run that dies of a signal is used when its work is whole (the export's file as long as the
-session's audio, the Lua step's report ended), and fails the bundle otherwise; a run that hangs is
-run once more. One line per bundle as it finishes (with its reruns), then a summary listing the
+session's audio, the Lua step's report ended), and fails the bundle otherwise; a run that hangs, or
+whose file freed memory overwrote as it died, is run once more. One line per bundle as it finishes (with its reruns), then a summary listing the
 failures; exit status 0 when every bundle passes, 1 on a failure, 2 when the check cannot run.
 Everything a run makes stays in the work folder (BUILD_DIR/dawcheck by default): per bundle the
 session, the renders and a log of each step.
@@ -59,7 +59,11 @@ MOVE_TRIES = 12             # candidates rendered through our host at most
 STATE_LIMIT = 1.0e-5        # normalised difference a save and reload may leave
 STEP_TIMEOUT = 300          # seconds for one Ardour or host step
 EXPORT_TIMEOUT = 60         # seconds for one Ardour run (an export of the four-second session: a few)
-HANG_RERUNS = 1             # times an Ardour run that hangs is run again (see BundleCheck.ardour)
+RERUNS = 1                  # times an Ardour run that hangs, or whose file freed memory overwrote, is
+                            # run again (see BundleCheck.ardour)
+FREED_LEVEL = 1.0e6         # a sample beyond this (+120 dBFS), or not finite, in the file of an
+                            # export that died of a signal is freed memory (see BundleCheck.ardour)
+OVERWRITTEN = 'overwritten'
 NULL_LIMIT_DB = -90.0       # Ardour's render less ours, against ours, lined up
 
 # The bundles whose render can't null against ours, each with the reason, and the setting (parameter
@@ -295,29 +299,37 @@ class BundleCheck:
         return output
 
     def ardour(self, what, command, whole, before=None):
-        """One Ardour run, `before` run ahead of it. Ardour 7.3 now and then dies of a signal as it
-        shuts down after its work is done (a double free in the exporter's clean-up, with no plug-in
-        in the session as well), and now and then hangs as an export starts (its butler waiting for
-        the engine's process lock). So a run that dies of a signal counts as Ardour's own fault only
-        when whole(output) finds its work whole, and is then used as it is; a run that hangs is run
-        once more (HANG_RERUNS, counted in self.reruns); anything else fails the bundle at once."""
-        for attempt in range(HANG_RERUNS + 1):
+        """One Ardour run, `before` run ahead of each. Ardour 7.3 itself, with no plug-in in the
+        session as well, now and then dies of a signal (a double free in its exporter) after its
+        work is done, now and then hangs as an export starts (its butler waiting for the engine's
+        process lock), and now and then, dying of that double free, leaves the export's file whole
+        but overwritten by freed memory (values near 1e12 to 1e31 at every 2048th frame: a buffer
+        used after it was freed). So a run that dies of a signal counts as Ardour's own fault only
+        when whole(output) finds its work whole, and is then used as it is, with no rerun; a run
+        that hangs, or whose file freed memory overwrote (whole(output) == OVERWRITTEN), is run
+        once more (RERUNS, counted in self.reruns); anything else fails the bundle at once."""
+        for attempt in range(RERUNS + 1):
             if before is not None:
                 before()
             code, output = self.run_logged(command, EXPORT_TIMEOUT)
-            if code is None and attempt < HANG_RERUNS:
-                self.reruns += 1
-                continue
-            if code is None and attempt:
-                raise CheckError(f'{what} hung for {EXPORT_TIMEOUT} s, and again when run once more')
-            if code is not None and code < 0:
-                if not whole(output):
+            if code is None:
+                failure = f'hung for {EXPORT_TIMEOUT} s'
+            elif code < 0:
+                work = whole(output)
+                if not work:
                     raise CheckError(f'{what} died of signal {-code} before its work was whole')
-                self.shutdown_crashes += 1
-                return output
-            if code != 0:
+                if work is not OVERWRITTEN:
+                    self.shutdown_crashes += 1
+                    return output
+                failure = f'died of signal {-code} with its file overwritten by freed memory'
+            elif code != 0:
                 raise self.failed(what, code, output, EXPORT_TIMEOUT)
-            return output
+            else:
+                return output
+            if attempt == RERUNS:
+                raise CheckError(f'{what} {failure}, and again when run once more' if attempt else
+                                 f'{what} {failure}')
+            self.reruns += 1
 
     def lua(self, session, *args):
         """A session.lua step; its work is whole once it printed "end" (the session saved)."""
@@ -342,7 +354,9 @@ class BundleCheck:
                 x = read_wav(out)
             except (OSError, CheckError):
                 return False
-            return x.shape[1] == 2 and len(x) >= SIGNAL
+            if x.shape[1] != 2 or len(x) < SIGNAL:
+                return False
+            return OVERWRITTEN if not np.isfinite(x).all() or np.abs(x).max() > FREED_LEVEL else True
 
         self.ardour('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, session,
                                       os.path.basename(session)], whole, before=fresh)
@@ -571,8 +585,8 @@ def main(argv):
     reruns = sum(r.reruns for r in results)
     crashes = sum(r.shutdown_crashes for r in results)
     print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s; '
-          f'{reruns} Ardour run(s) hung and were run again; {crashes} died of a signal after their work '
-          f'was whole)')
+          f'{reruns} Ardour run(s) hung or left a file overwritten by freed memory, and were run again; '
+          f'{crashes} died of a signal after their work was whole)')
     for name in sorted(failed, key=str.lower):
         print(f'  FAIL {name}: ' + '; '.join(failed[name]))
     return 1 if failed else 0
