@@ -13,15 +13,16 @@ through Ardour, the session is saved, reloaded and exported again. A bundle fail
   - the two renders, lined up, don't null to -90 dB (what is left of Ardour's render minus ours,
     against ours); a bundle listed in UNSTEADY (its render moves with time or differs per
     instance: drift, wow and flutter, free-running oscillators) is exempt, and renders its steady
-    setting as well (the same values set in both hosts), which must null,
+    setting, where it has one, as well (the same values set in both hosts), which must null,
   - the moved parameter changes Ardour's level otherwise than ours (by more than 0.5 dB),
   - a parameter set through Ardour doesn't hold the value set, or the reloaded session holds any
     parameter at another value than was saved.
 Ardour 7.3 itself now and then dies of a signal after its work is done, or hangs as an export
 starts: a run that dies of a signal is used when its work is whole (the export's file as long as the
 session's audio, the Lua step's report ended), and fails the bundle otherwise; a run that hangs, or
-whose file freed memory overwrote as it died, is run once more. One line per bundle as it finishes (with its reruns), then a summary listing the
-failures; exit status 0 when every bundle passes, 1 on a failure, 2 when the check cannot run.
+whose file freed memory overwrote as it died, is run once more. One line per bundle as it finishes
+(with its reruns), then a summary listing the failures; exit status 0 when every bundle passes, 1 on
+a failure, 2 when the check cannot run.
 Everything a run makes stays in the work folder (BUILD_DIR/dawcheck by default): per bundle the
 session, the renders and a log of each step.
 """
@@ -75,23 +76,25 @@ NULL_LIMIT_DB = -90.0       # Ardour's render less ours, against ours, lined up
 # must null.
 DRY = {'Blend': 0.0}
 UNSTEADY = {
-    'Brelo FX': ('the tremolo\'s oscillator runs from the plug-in\'s start', {'Intensity': 0.0}),
-    'Visker': ('the phaser\'s oscillator runs from the plug-in\'s start (its slowest rate is 0.05 Hz);'
-               ' Depth 0 mixes the phaser out', {'Depth': 0.0}),
-    'Pimbel': ('the chorus\'s oscillator, the echo times\' 1 Hz glide from the start and the noise loop'
-               ' (-96 dB at least) run from the plug-in\'s start',
-               {'ChorusOn': 0.0, 'EchoOn': 0.0, 'NoiseAmount': 0.0}),
-    'Kalvo': ('the Analog voicing\'s equaliser and drive filter drift', {'Style': 0.5}),
-    'Fremble': ('the always-on equaliser drifts, as do wow and flutter and the compressor, and the '
-                'bit crusher\'s noise is seeded per instance', DRY),
-    'Mirret': ('the always-on low-pass and both styles\' equalisers drift; wow and flutter, the chew\'s '
-               'random moments, noise seeded per instance', DRY),
+    'Brelo FX': ('the tremolo\'s oscillator runs from the plug-in\'s start; Intensity 0 takes its depth to 0',
+                 {'Intensity': 0.0}),
+    'Visker': ('the phaser\'s oscillator runs from the plug-in\'s start (its slowest rate is 0.05 Hz, never 0);'
+               ' Depth 0 takes the phaser\'s mix to 0', {'Depth': 0.0}),
+    'Pimbel': ('the chorus\'s oscillator, the echo heads\' times, which glide to their targets from 0 at'
+               ' prepare (1 Hz low-pass), and the noise loop (-96 dB at its lowest) run from the plug-in\'s'
+               ' start', {'ChorusOn': 0.0, 'EchoOn': 0.0, 'NoiseAmount': 0.0}),
+    'Kalvo': ('the Analog voicing\'s drive filter and equaliser (and Mojo\'s equaliser) drift; the Modern'
+              ' voicing does not', {'Style': 0.5}),
+    'Fremble': ('the always-on equaliser, the lo-fi section\'s wow and flutter and the compressor\'s release'
+                ' drift; wow and flutter\'s noise is seeded per instance', DRY),
+    'Mirret': ('the always-on low-pass and both styles\' equalisers drift; the wobble section\'s wow and flutter'
+               ' and chew are random, the bit crusher\'s noise is seeded per instance', DRY),
     'Norvel': ('the always-on drive and equaliser drift', DRY),
     'Norvel FX': ('the always-on drive drifts', DRY),
-    'Osmik': ('the always-on equaliser drifts, as do each type\'s drive filters and equaliser; wow and '
-              'flutter, the chew\'s random moments', DRY),
-    'Rendavo': ('every decade\'s equaliser and compressor layers drift, and the noise recording, which '
-                'only Bypass stops (-96 dB at least), plays on from the start', {}),
+    'Osmik': ('the always-on equaliser drifts, as do the reel type\'s drive filters, both types\' equalisers'
+              ' and the wow\'s drift; the flutter section\'s chew is random', DRY),
+    'Rendavo': ('every decade\'s equaliser and compressor layers drift, and the noise recording, which only'
+                ' Bypass stops (-96 dB at its lowest), plays on from the start', {}),
 }
 
 
