@@ -36,6 +36,17 @@ if mode == "create" then
 	insert = ARDOUR.LuaAPI.new_plugin (Session, id, ARDOUR.PluginType.VST3, "")
 	assert (not insert:isnil (), "Ardour cannot instantiate the plug-in")
 	assert (track:add_processor_by_index (insert, 0, nil, true) == 0, "cannot add the plug-in to the track")
+	-- Ardour connects a new track to the master bus from a thread of its own, which on a loaded
+	-- machine has not run yet when the session is saved: a session whose export is silent. Connect
+	-- the track's outputs to the master bus's inputs here instead.
+	local master = Session:master_out ()
+	for c = 0, 1 do
+		local out, to = track:output ():audio (c), master:input ():audio (c):name ()
+		if not out:connected_to (to) then
+			assert (out:connect (to) == 0, "cannot connect the track to the master bus")
+		end
+		assert (out:connected_to (to), "the track is not connected to the master bus")
+	end
 else
 	assert (load_session (dir, name), "cannot load the session")
 	insert = Session:route_by_name ("In"):nth_plugin (0)
