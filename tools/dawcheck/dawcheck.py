@@ -343,6 +343,8 @@ class BundleCheck:
         output = self.ardour(f'Ardour ({args[0]})', [ARDOUR_LUA, os.path.join(HERE, 'session.lua'),
                                                       args[0], session, *args[1:]],
                              whole=lambda out: 'end' in out.splitlines(), before=before)
+        if 'end' not in output.splitlines():
+            raise CheckError(f'Ardour ({args[0]}) stopped before its end')
         return parse_step(output)
 
     def export(self, session, out):
