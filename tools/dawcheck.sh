@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks every built VST3 bundle in a real host: renders the same signal through Ardour 7 headless
 # and through tools/host, moves a parameter through Ardour, saves and reloads the session, and fails
-# on a level, parameter or state that differs (see tools/dawcheck/dawcheck.py). Builds first.
+# on a level, a null, a parameter or a state that differs (see tools/dawcheck/dawcheck.py). Builds first.
 #   bash tools/dawcheck.sh [-j JOBS] [Product ...]     e.g. bash tools/dawcheck.sh brelo "Brelo FX"
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"

@@ -8,16 +8,23 @@ product-folder name, any case), Ardour builds a 48 kHz session with the plug-in 
 (Dummy backend) and exports the test signal through it; orvane_host renders the same signal after
 two seconds of silence, as Ardour's export runs its pre-roll. Then one continuous parameter is moved
 through Ardour, the session is saved, reloaded and exported again. A bundle fails when
-  - Ardour cannot load or render it, or either render is silent or not finite,
+  - Ardour cannot load or render it, or a render is short, silent or not finite,
   - the two renders' levels differ by more than 0.5 dB,
+  - the two renders, lined up, don't null to -90 dB (what is left of Ardour's render minus ours,
+    against ours); a bundle listed in UNSTEADY (its render moves with time or differs per
+    instance: drift, wow and flutter, free-running oscillators) is exempt, and renders its steady
+    setting, where it has one, as well (the same values set in both hosts), which must null,
   - the moved parameter changes Ardour's level otherwise than ours (by more than 0.5 dB),
-  - the moved parameter doesn't hold the value Ardour set, or the reloaded session holds any
+  - a parameter set through Ardour doesn't hold the value set, or the reloaded session holds any
     parameter at another value than was saved.
-The null (what is left of Ardour's render minus ours, against ours) is only reported: effects that
-move with time (an LFO, drift, noise) start where the host's blocks before the export left them.
-One line per bundle as it finishes, then a summary listing the failures; exit status 0 when every
-bundle passes, 1 on a failure, 2 when the check cannot run. Everything a run makes stays in the work
-folder (BUILD_DIR/dawcheck by default): per bundle the session, the renders and a log of each step.
+Ardour 7.3 itself now and then dies of a signal after its work is done, or hangs as an export
+starts: a run that dies of a signal is used when its work is whole (the export's file as long as the
+session's audio, the Lua step's report ended), and fails the bundle otherwise; a run that hangs, or
+whose file freed memory overwrote as it died, is run once more. One line per bundle as it finishes
+(with its reruns), then a summary listing the failures; exit status 0 when every bundle passes, 1 on
+a failure, 2 when the check cannot run.
+Everything a run makes stays in the work folder (BUILD_DIR/dawcheck by default): per bundle the
+session, the renders and a log of each step.
 """
 
 import argparse
@@ -52,8 +59,43 @@ MOVE_STEP = 0.2371          # normalised distance moved; off any round grid, so 
 MOVE_TRIES = 12             # candidates rendered through our host at most
 STATE_LIMIT = 1.0e-5        # normalised difference a save and reload may leave
 STEP_TIMEOUT = 300          # seconds for one Ardour or host step
-EXPORT_TIMEOUT = 60         # seconds for one export of the four-second session, normally a few
-EXPORT_ATTEMPTS = 6         # runs of an export that crashes or hangs (Ardour's own faults, see export)
+EXPORT_TIMEOUT = 60         # seconds for one Ardour run (an export of the four-second session: a few)
+RERUNS = 1                  # times an Ardour run that hangs, or whose file freed memory overwrote, is
+                            # run again (see BundleCheck.ardour)
+FREED_LEVEL = 1.0e6         # a sample beyond this (+120 dBFS), or not finite, in the file of an
+                            # export that died of a signal is freed memory (see BundleCheck.ardour)
+OVERWRITTEN = 'overwritten'
+NULL_LIMIT_DB = -90.0       # Ardour's render less ours, against ours, lined up
+
+# The bundles whose render can't null against ours, each with the reason, and the setting (parameter
+# names, normalised values) that makes it steady, which is rendered as well and must null. Two kinds:
+# a render that runs on from the plug-in's start (an oscillator, a glide), so Ardour's, which starts
+# after blocks of its own, is elsewhere on it; and a render that differs per instance (analog drift,
+# a random walk seeded afresh at every step, and noise seeded per instance). Where drift sits in an
+# effect no switch turns off, only Blend 0 (the dry path, with the latency) nulls. Every other bundle
+# must null.
+DRY = {'Blend': 0.0}
+UNSTEADY = {
+    'Brelo FX': ('the tremolo\'s oscillator runs from the plug-in\'s start; Intensity 0 takes its depth to 0',
+                 {'Intensity': 0.0}),
+    'Visker': ('the phaser\'s oscillator runs from the plug-in\'s start (its slowest rate is 0.05 Hz, never 0);'
+               ' Depth 0 takes the phaser\'s mix to 0', {'Depth': 0.0}),
+    'Pimbel': ('the chorus\'s oscillator, the echo heads\' times, which glide to their targets from 0 at'
+               ' prepare (1 Hz low-pass), and the noise loop (-96 dB at its lowest) run from the plug-in\'s'
+               ' start', {'ChorusOn': 0.0, 'EchoOn': 0.0, 'NoiseAmount': 0.0}),
+    'Kalvo': ('the Analog voicing\'s drive filter and equaliser (and Mojo\'s equaliser) drift; the Modern'
+              ' voicing does not', {'Style': 0.5}),
+    'Fremble': ('the always-on equaliser, the lo-fi section\'s wow and flutter and the compressor\'s release'
+                ' drift; wow and flutter\'s noise is seeded per instance', DRY),
+    'Mirret': ('the always-on low-pass and both styles\' equalisers drift; the wobble section\'s wow and flutter'
+               ' and chew are random, the bit crusher\'s noise is seeded per instance', DRY),
+    'Norvel': ('the always-on drive and equaliser drift', DRY),
+    'Norvel FX': ('the always-on drive drifts', DRY),
+    'Osmik': ('the always-on equaliser drifts, as do the reel type\'s drive filters, both types\' equalisers'
+              ' and the wow\'s drift; the flutter section\'s chew is random', DRY),
+    'Rendavo': ('every decade\'s equaliser and compressor layers drift, and the noise recording, which only'
+                ' Bypass stops (-96 dB at its lowest), plays on from the start', {}),
+}
 
 
 class CheckError(Exception):
@@ -124,6 +166,10 @@ def test_signal():
     fade[-RATE // 100:] = np.linspace(1.0, 0.0, RATE // 100)
     x *= fade[:, None]
     return x * min(1.0, 10 ** (-3 / 20) / np.abs(x).max())
+
+
+def steady_text(setting):
+    return ', '.join(f'{k} {v:g}' for k, v in setting.items())
 
 
 def rms_db(x):
@@ -214,70 +260,112 @@ class BundleCheck:
         self.signal_wav, self.preroll_wav = signal_wav, preroll_wav
         self.dir = os.path.join(work, re.sub(r'\W+', '_', name))
         self.session = os.path.join(self.dir, 'session')
+        self.steady_session = os.path.join(self.dir, 'steady', 'session')
         self.log_path = os.path.join(self.dir, 'log.txt')
         vst3 = os.path.join(self.dir, 'vst3')
         self.link = os.path.join(vst3, os.path.basename(bundle))
         # a private Ardour configuration and plug-in cache, and a VST3 folder with this bundle only
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.dir, 'config'),
                         XDG_CACHE_HOME=os.path.join(self.dir, 'cache'), VST3_PATH=vst3)
-        self.failures, self.notes, self.reruns = [], [], 0
+        self.failures, self.notes, self.reruns, self.shutdown_crashes = [], [], 0, 0
 
-    def step(self, what, command, timeout=STEP_TIMEOUT, attempts=1, before=None, **extra_env):
-        """Runs one command, its output logged; with attempts > 1 a run that hangs past the timeout
-        or dies of a signal is run again (counted in self.reruns), `before` run ahead of each."""
-        for attempt in range(1, attempts + 1):
+    def run_logged(self, command, timeout, **extra_env):
+        """Runs one command, its output logged: (exit status, or None when it hung past the timeout
+        and was stopped; its output)."""
+        with open(self.log_path, 'a') as log:
+            log.write('$ ' + ' '.join(command) + '\n')
+            log.flush()
+            try:
+                done = subprocess.run(command, env=dict(self.env, **extra_env), stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, text=True, errors='replace', timeout=timeout)
+            except subprocess.TimeoutExpired as e:
+                partial = e.stdout.decode(errors='replace') if isinstance(e.stdout, bytes) else e.stdout or ''
+                log.write(partial + f'[stopped: no end after {timeout} s]\n')
+                return None, partial
+            log.write(done.stdout + f'[exit {done.returncode}]\n')
+            return done.returncode, done.stdout
+
+    @staticmethod
+    def failed(what, code, output, timeout):
+        if code is None:
+            return CheckError(f'{what} hung for {timeout} s')
+        if code < 0:
+            return CheckError(f'{what} died of signal {-code}')
+        last = [l for l in output.splitlines() if l.strip()][-1:] or ['no output']
+        return CheckError(f'{what} failed (exit {code}: {last[0].strip()[:160]})')
+
+    def step(self, what, command, timeout=STEP_TIMEOUT, **extra_env):
+        """One of our own steps (the scan, orvane_host): anything but a clean exit fails the bundle."""
+        code, output = self.run_logged(command, timeout, **extra_env)
+        if code != 0:
+            raise self.failed(what, code, output, timeout)
+        return output
+
+    def ardour(self, what, command, whole, before=None):
+        """One Ardour run, `before` run ahead of each. Ardour 7.3 itself, with no plug-in in the
+        session as well, now and then dies of a signal (a double free in its exporter) after its
+        work is done, now and then hangs as an export starts (its butler waiting for the engine's
+        process lock), and now and then, dying of that double free, leaves the export's file whole
+        but overwritten by freed memory (values near 1e12 to 1e31 at every 2048th frame: a buffer
+        used after it was freed). So a run that dies of a signal counts as Ardour's own fault only
+        when whole(output) finds its work whole, and is then used as it is, with no rerun; a run
+        that hangs, or whose file freed memory overwrote (whole(output) == OVERWRITTEN), is run
+        once more (RERUNS, counted in self.reruns); anything else fails the bundle at once."""
+        for attempt in range(RERUNS + 1):
             if before is not None:
                 before()
-            with open(self.log_path, 'a') as log:
-                log.write('$ ' + ' '.join(command) + '\n')
-                log.flush()
-                try:
-                    done = subprocess.run(command, env=dict(self.env, **extra_env), stdout=subprocess.PIPE,
-                                          stderr=subprocess.STDOUT, text=True, errors='replace', timeout=timeout)
-                    log.write(done.stdout + f'[exit {done.returncode}]\n')
-                    failure = f'died of signal {-done.returncode}' if done.returncode < 0 else None
-                except subprocess.TimeoutExpired as e:
-                    partial = e.stdout.decode(errors='replace') if isinstance(e.stdout, bytes) else e.stdout or ''
-                    log.write(partial + f'[stopped: no end after {timeout} s]\n')
-                    done, failure = None, f'hung for {timeout} s'
-            if failure is None:
-                break
-            if attempt == attempts:
-                raise CheckError(f'{what} {failure}' + (f' in each of {attempts} runs' if attempts > 1 else ''))
+            code, output = self.run_logged(command, EXPORT_TIMEOUT)
+            if code is None:
+                failure = f'hung for {EXPORT_TIMEOUT} s'
+            elif code < 0:
+                work = whole(output)
+                if not work:
+                    raise CheckError(f'{what} died of signal {-code} before its work was whole')
+                if work is not OVERWRITTEN:
+                    self.shutdown_crashes += 1
+                    return output
+                failure = f'died of signal {-code} with its file overwritten by freed memory'
+            elif code != 0:
+                raise self.failed(what, code, output, EXPORT_TIMEOUT)
+            else:
+                return output
+            if attempt == RERUNS:
+                raise CheckError(f'{what} {failure}, and again when run once more' if attempt else
+                                 f'{what} {failure}')
             self.reruns += 1
-        if done.returncode != 0:
-            last = [l for l in done.stdout.splitlines() if l.strip()][-1:] or ['no output']
-            raise CheckError(f'{what} failed (exit {done.returncode}: {last[0].strip()[:160]})')
-        return done.stdout
 
-    def lua(self, *args):
-        # Ardour 7.3's luasession, like its exporter, now and then dies of a signal as it shuts down,
-        # after its work is done and saved: such a run is run again (a new session for "create";
-        # "set" writes the same value again, "get" only reads)
-        fresh = (lambda: shutil.rmtree(self.session, ignore_errors=True)) if args[0] == 'create' else None
-        return parse_step(self.step(f'Ardour ({args[0]})', [ARDOUR_LUA, os.path.join(HERE, 'session.lua'),
-                                                            args[0], self.session, *args[1:]],
-                                    timeout=EXPORT_TIMEOUT, attempts=EXPORT_ATTEMPTS, before=fresh))
+    def lua(self, session, *args):
+        """A session.lua step; its work is whole once it printed "end" (the session saved)."""
+        if args[0] == 'create':
+            before = lambda: shutil.rmtree(session, ignore_errors=True)
+        else:
+            before = None
+        output = self.ardour(f'Ardour ({args[0]})', [ARDOUR_LUA, os.path.join(HERE, 'session.lua'),
+                                                      args[0], session, *args[1:]],
+                             whole=lambda out: 'end' in out.splitlines(), before=before)
+        if 'end' not in output.splitlines():
+            raise CheckError(f'Ardour ({args[0]}) stopped before its end')
+        return parse_step(output)
 
-    def export(self, out):
-        # Ardour 7.3's exporter, with or without a plug-in, dies now and then in its clean-up after
-        # writing the file (a double free in ~PortExportChannel), and now and then hangs as the export
-        # starts (waiting for its butler, which waits for the engine's process lock): such a run is
-        # run again
-        # run again. Once, on a heavily loaded machine, an export that finished normally wrote a
-        # silent file of a bundle whose every other render had sound: a silent export is run again
-        # too (kept beside as <name>.silent-<n>.wav), and fails only when every run is silent.
-        for attempt in range(1, EXPORT_ATTEMPTS + 1):
-            self.step('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, self.session,
-                                        os.path.basename(self.session)], timeout=EXPORT_TIMEOUT,
-                      attempts=EXPORT_ATTEMPTS)
+    def export(self, session, out):
+        """Ardour's export of the session to `out`: whole when that file holds all of the session's
+        audio. Its render, which fails at once when it is short, silent or not finite."""
+        def fresh():
+            if os.path.exists(out):
+                os.remove(out)
+
+        def whole(_):
             try:
-                return self.rendered(out, 'Ardour')
-            except CheckError as e:
-                if 'silent' not in str(e) or attempt == EXPORT_ATTEMPTS:
-                    raise
-                os.replace(out, f'{os.path.splitext(out)[0]}.silent-{attempt}.wav')
-                self.reruns += 1
+                x = read_wav(out)
+            except (OSError, CheckError):
+                return False
+            if x.shape[1] != 2 or len(x) < SIGNAL:
+                return False
+            return OVERWRITTEN if not np.isfinite(x).all() or np.abs(x).max() > FREED_LEVEL else True
+
+        self.ardour('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, session,
+                                      os.path.basename(session)], whole, before=fresh)
+        return self.rendered(out, 'Ardour')
 
     def ours(self, out, sets=()):
         command = [self.host, self.link, '--input', self.preroll_wav, '--output', out,
@@ -304,7 +392,7 @@ class BundleCheck:
         shutil.rmtree(self.dir, ignore_errors=True)
         os.makedirs(os.path.dirname(self.link))
         os.symlink(self.bundle, self.link)
-        self.level = self.null = self.move = None
+        self.level = self.null = self.steady_null = self.move = None
         self.state = '-'
         try:
             self.check()
@@ -313,22 +401,36 @@ class BundleCheck:
         self.seconds = time.monotonic() - started
         return self
 
+    def compare(self, ours, theirs, latency, what):
+        """Level and null of Ardour's render against ours, lined up; the null is the level of the
+        difference against ours (dB)."""
+        a, b, lag = align(ours, theirs, latency)
+        if lag:
+            self.notes.append(f'{what}ours {lag:+d} samples against Ardour')
+        return rms_db(b) - rms_db(a), rms_db(a - b) - rms_db(a)
+
     def check(self):
         # Ardour's luasession reads the plug-in cache but does not scan: fill it first
         self.step('Ardour\'s VST3 scan', [VST3_SCANNER, '-f', self.link],
                   LD_LIBRARY_PATH=ARDOUR_LIBS + ':' + os.environ.get('LD_LIBRARY_PATH', ''))
-        latency, params = self.lua('create', self.link)
+        latency, params = self.lua(self.session, 'create', self.link)
         add_signal_to_session(os.path.join(self.session, os.path.basename(self.session) + '.ardour'),
                               self.signal_wav, SIGNAL)
-        theirs = self.export(os.path.join(self.dir, 'ardour.wav'))
+        unsteady = UNSTEADY.get(self.name)
+        if unsteady is not None and unsteady[1]:
+            # the steady setting gets a session of its own, a copy of this one before any change
+            shutil.copytree(self.session, self.steady_session, symlinks=True)
+        theirs = self.export(self.session, os.path.join(self.dir, 'ardour.wav'))
         ours = self.ours(os.path.join(self.dir, 'ours.wav'))
-        a, b, lag = align(ours, theirs, latency)
-        self.level = rms_db(b) - rms_db(a)
-        self.null = rms_db(a - b) - rms_db(a)
-        if lag:
-            self.notes.append(f'ours {lag:+d} samples against Ardour')
+        self.level, self.null = self.compare(ours, theirs, latency, '')
         if abs(self.level) > LEVEL_LIMIT_DB:
             self.failures.append(f'level differs by {self.level:+.2f} dB (Ardour against ours)')
+        if unsteady is None and self.null > NULL_LIMIT_DB:
+            self.failures.append(f'Ardour\'s render and ours null to {self.null:.1f} dB only')
+        elif unsteady is not None and self.null <= NULL_LIMIT_DB:
+            self.notes.append('nulls though listed as unsteady')
+        if unsteady is not None and unsteady[1]:
+            self.check_steady(unsteady[1], params, latency)
 
         index, before, after, ours_move = self.pick_parameter(params, rms_db(ours))
         if index is None:
@@ -336,14 +438,38 @@ class BundleCheck:
             return
         label = params[index][5]
         lower, upper = params[index][1:3]
-        _, saved = self.lua('set', str(index), repr(lower + after * (upper - lower)))
-        _, reloaded = self.lua('get')
-        self.check_state(saved, reloaded, index, lower + after * (upper - lower))
-        ardour_move = rms_db(self.export(os.path.join(self.dir, 'ardour_moved.wav'))) - rms_db(theirs)
+        _, saved = self.lua(self.session, 'set', str(index), repr(lower + after * (upper - lower)))
+        _, reloaded = self.lua(self.session, 'get')
+        self.check_state(saved, reloaded, {index: lower + after * (upper - lower)})
+        moved = self.export(self.session, os.path.join(self.dir, 'ardour_moved.wav'))
+        ardour_move = rms_db(moved) - rms_db(theirs)
         self.move = f'{label} {before:.3f}->{after:.3f}: Ardour {ardour_move:+.2f} dB, ours {ours_move:+.2f} dB'
         if abs(ardour_move - ours_move) > MOVE_LIMIT_DB:
             self.failures.append(f'moving {label} changes Ardour\'s level by {ardour_move:+.2f} dB, '
                                  f'ours by {ours_move:+.2f} dB')
+
+    def check_steady(self, setting, params, latency):
+        """Renders the steady setting (parameter names and normalised values) through Ardour, set
+        in the session's copy, and through our host, and requires the two to null."""
+        by_label = {}
+        for i, p in params.items():
+            by_label.setdefault(p[5], []).append(i)
+        requested, command = {}, []
+        for label, value in setting.items():
+            if len(by_label.get(label, [])) != 1:
+                raise CheckError(f'the steady setting\'s "{label}" is not one parameter in Ardour')
+            index = by_label[label][0]
+            lower, upper = params[index][1:3]
+            requested[index] = lower + value * (upper - lower)
+            command += [str(index), repr(requested[index])]
+        _, saved = self.lua(self.steady_session, 'set', *command)
+        self.check_state(saved, None, requested)
+        theirs = self.export(self.steady_session, os.path.join(self.dir, 'ardour_steady.wav'))
+        ours = self.ours(os.path.join(self.dir, 'ours_steady.wav'), [f'{k}={v}' for k, v in setting.items()])
+        _, self.steady_null = self.compare(ours, theirs, latency, 'steady: ')
+        if self.steady_null > NULL_LIMIT_DB:
+            self.failures.append(f'with {steady_text(setting)} Ardour\'s render and ours null to '
+                                 f'{self.steady_null:.1f} dB only')
 
     def pick_parameter(self, params, ours_db):
         """The continuous automatable parameter that moves our render most among the first tried
@@ -373,27 +499,35 @@ class BundleCheck:
             return None, 0.0, 0.0, 0.0
         return best
 
-    def check_state(self, saved, reloaded, index, requested):
-        """The moved parameter holds the value Ardour set, and the reloaded session every value saved."""
+    def check_state(self, saved, reloaded, requested):
+        """Each parameter set holds the value Ardour set ({index: value}), and the reloaded session
+        (unless None) every value saved."""
         changed = []
-        if abs(saved[index][0] - requested) > STATE_LIMIT:
-            changed.append(f'{saved[index][5]} set to {requested:.6f} holds {saved[index][0]:.6f}')
-        if saved.keys() != reloaded.keys():
+        for index, value in requested.items():
+            if abs(saved[index][0] - value) > STATE_LIMIT:
+                changed.append(f'{saved[index][5]} set to {value:.6f} holds {saved[index][0]:.6f}')
+        if reloaded is not None and saved.keys() != reloaded.keys():
             changed.append('the parameter list after reload')
-        for i in sorted(saved.keys() & reloaded.keys()):
+        for i in sorted(saved.keys() & (reloaded or {}).keys()):
             if abs(saved[i][0] - reloaded[i][0]) > STATE_LIMIT:
                 changed.append(f'{saved[i][5]} {saved[i][0]:.6f} -> {reloaded[i][0]:.6f} after reload')
-        self.state = 'kept' if not changed else 'changed'
         if changed:
+            self.state = 'changed'
             self.failures.append('state not kept: ' + ', '.join(changed[:4])
                                  + (f' and {len(changed) - 4} more' if len(changed) > 4 else ''))
+        elif reloaded is not None and self.state == '-':
+            self.state = 'kept'
 
     def line(self):
         """One line: the verdict and the measurements; why it fails is listed in the summary."""
         level = '-' if self.level is None else f'{self.level:+.2f} dB'
         null = '-' if self.null is None else f'{self.null:.0f} dB'
-        notes = self.notes + ([f'{self.reruns} Ardour run(s) repeated'] if self.reruns else [])
-        return (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null:>7}  '
+        if self.name in UNSTEADY:
+            null += ' unsteady' + ('' if self.steady_null is None else f', {self.steady_null:.0f} dB steady')
+        notes = self.notes + [f'reruns {self.reruns}']
+        if self.shutdown_crashes:
+            notes.append(f'{self.shutdown_crashes} Ardour run(s) died of a signal after their work was whole')
+        return (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null}  '
                 f'state {self.state:<7}  moved {self.move or "-"}  ({self.seconds:.0f} s'
                 + ''.join(f'; {n}' for n in notes) + ')')
 
@@ -454,8 +588,10 @@ def main(argv):
     failed = {r.name: r.failures for r in results if r.failures}
     failed.update({n: ['no bundle of that name'] for n in names if n not in bundles})
     reruns = sum(r.reruns for r in results)
-    print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s'
-          + (f'; {reruns} Ardour runs crashed, hung or came out silent and were run again)' if reruns else ')'))
+    crashes = sum(r.shutdown_crashes for r in results)
+    print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s; '
+          f'{reruns} Ardour run(s) hung or left a file overwritten by freed memory, and were run again; '
+          f'{crashes} died of a signal after their work was whole)')
     for name in sorted(failed, key=str.lower):
         print(f'  FAIL {name}: ' + '; '.join(failed[name]))
     return 1 if failed else 0

@@ -1,11 +1,14 @@
 -- The Ardour side of tools/dawcheck.sh, run headless on the Dummy backend:
 --   ardour7-lua session.lua create SESSION_DIR BUNDLE    a 48 kHz session: stereo track "In" with the
 --                                                        bundle's VST3 as its first plug-in; saved
---   ardour7-lua session.lua set SESSION_DIR INDEX VALUE  loads it, sets that parameter through Ardour
---                                                        (plug-in units); saved
+--   ardour7-lua session.lua set SESSION_DIR INDEX VALUE [INDEX VALUE ...]
+--                                                        loads it, sets those parameters through
+--                                                        Ardour (plug-in units); saved
 --   ardour7-lua session.lua get SESSION_DIR              loads it and only reports
 -- Every step ends with "plugin<TAB>name<TAB>latency" and one line per input control of the plug-in:
 --   param<TAB>index<TAB>value<TAB>lower<TAB>upper<TAB>continuous<TAB>automatable<TAB>label
+-- and then, once the session is saved (its work done), "end": what Ardour does after that is its
+-- own shutting down.
 -- Ardour can't import audio without its editor; dawcheck.py adds the test signal to the saved
 -- session file instead.
 io.stdout:setvbuf ("no")
@@ -33,6 +36,17 @@ if mode == "create" then
 	insert = ARDOUR.LuaAPI.new_plugin (Session, id, ARDOUR.PluginType.VST3, "")
 	assert (not insert:isnil (), "Ardour cannot instantiate the plug-in")
 	assert (track:add_processor_by_index (insert, 0, nil, true) == 0, "cannot add the plug-in to the track")
+	-- Ardour connects a new track to the master bus from a thread of its own, which on a loaded
+	-- machine has not run yet when the session is saved: a session whose export is silent. Connect
+	-- the track's outputs to the master bus's inputs here instead.
+	local master = Session:master_out ()
+	for c = 0, 1 do
+		local out, to = track:output ():audio (c), master:input ():audio (c):name ()
+		if not out:connected_to (to) then
+			assert (out:connect (to) == 0, "cannot connect the track to the master bus")
+		end
+		assert (out:connected_to (to), "the track is not connected to the master bus")
+	end
 else
 	assert (load_session (dir, name), "cannot load the session")
 	insert = Session:route_by_name ("In"):nth_plugin (0)
@@ -42,9 +56,12 @@ end
 local plugin = insert:to_insert ():plugin (0)
 
 if mode == "set" then
-	local index, value = tonumber (arg[3]), tonumber (arg[4])
-	assert (index and value, "set needs a parameter index and a value")
-	assert (ARDOUR.LuaAPI.set_processor_param (insert, index, value), "cannot set parameter " .. index)
+	assert (#arg >= 4 and #arg % 2 == 0, "set needs parameter indices, each with a value")
+	for a = 3, #arg, 2 do
+		local index, value = tonumber (arg[a]), tonumber (arg[a + 1])
+		assert (index and value, "set needs a parameter index and a value")
+		assert (ARDOUR.LuaAPI.set_processor_param (insert, index, value), "cannot set parameter " .. index)
+	end
 end
 
 local automatable = {}
@@ -68,6 +85,7 @@ for i = 0, plugin:parameter_count () - 1 do
 end
 
 if mode ~= "get" then
-	Session:save_state ("", false, false, false)
+	assert (Session:save_state ("", false, false, false) == 0, "cannot save the session")
 end
+print ("end")
 close_session ()
