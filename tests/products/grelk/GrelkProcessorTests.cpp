@@ -466,3 +466,8 @@ TEST (GrelkResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
         grelk::GrelkPlugin::numResponses};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }
+
+TEST (GrelkProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    orvane::test::expectParameterChangesNeverStallTheAudio<Instance>();
+}

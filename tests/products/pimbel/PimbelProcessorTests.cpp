@@ -360,3 +360,8 @@ TEST (PimbelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndO
         1};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
 }
+
+TEST (PimbelProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    orvane::test::expectParameterChangesNeverStallTheAudio<Instance>();
+}
