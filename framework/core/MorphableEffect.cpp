@@ -147,7 +147,7 @@ void MorphableEffect::parameterValueChanged (int, float)
     // effect reads the new values at its next block (from the macros), and the chain's timer writes
     // them into the element.
     raiseFlag (refreshNeeded);
-    if (! deferred.load())
+    if (!deferred.load())
         raiseFlag (parametersPending);
     raiseFlag (onStateDirty);
 }

@@ -14,7 +14,9 @@ namespace orvane
     selects choice i (one change gesture unless the options say otherwise). The owner gives it bounds, then calls layoutRegions,
     and may then replace regions and the hit area. Until then it draws nothing and ignores
     presses. Parameter changes from any thread repaint it on the message thread. */
-class ModeSelector : public juce::Component, private juce::AudioProcessorParameter::Listener, private orvane::MessageThreadUpdater
+class ModeSelector : public juce::Component,
+                     private juce::AudioProcessorParameter::Listener,
+                     private orvane::MessageThreadUpdater
 {
 public:
     /** How a product's selector differs from the two-position switch. */

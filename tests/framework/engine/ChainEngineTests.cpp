@@ -164,7 +164,8 @@ TEST (MacroChain, DeferredModeRefreshesFromTheTimerAndHonoursRebuildsOnlyOncePre
     chain.setDeferredUpdates (false);
     EXPECT_TRUE (chain.isTimerRunning()) << "it writes the changes made off the message thread";
     ChainParameters::set (harness.parameters.macros[0], 1.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return static_cast<float> (chain.effectsTree.getChild (0).getProperty (ChainIds::gain)) == 0.0f; }));
+    EXPECT_TRUE (pumpUntil (
+        [&] { return static_cast<float> (chain.effectsTree.getChild (0).getProperty (ChainIds::gain)) == 0.0f; }));
 
     auto* kept = chain.effects[0];
     chain.rebuildPending.store (true);
