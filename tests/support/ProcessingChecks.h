@@ -208,7 +208,7 @@ template <typename Instance> void expectParameterChangesNeverStallTheAudio (int 
     EXPECT_EQ (allocations, 0u) << "over " << blocks << " blocks";
     EXPECT_TRUE (finite);
 
-    if constexpr (requires { plugin.chain; })
+    if constexpr (requires { plugin.chain->getEffect (0)->effectTree; })
     {
         // Changes made on either thread reach the elements through the message thread.
         ASSERT_NE (plugin.chain, nullptr);
