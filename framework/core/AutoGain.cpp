@@ -60,7 +60,7 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     if (suspended != nullptr && suspended->load())
         return;
 
-    if (options.linkOnMessageThread && !juce::MessageManager::existsAndIsCurrentThread())
+    if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         if (parameterID == inputParameter->paramID)
             inputPending.store (true);

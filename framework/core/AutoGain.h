@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/MessageThreadUpdater.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -20,20 +22,22 @@ namespace orvane
     whose Output must never mirror down to silence, no input limit and a floor (0.1): then Input
     0.95 gives Output 0.1, while Output 0.05 still gives Input 0.95. They can also link the gains
     while the switch is off instead (switching it off then sets Output to 1 - Input), keep Output
-    changes at or below a limit from moving Input, link changes made off the message thread
-    (host automation) on the message thread, and have switching the link off set Output to
+    changes at or below a limit from moving Input, and have switching the link off set Output to
     1 - Input as switching it on does.
 
     Each user change causes exactly one write by the link; guards stop the echo of its own write.
     While `suspended` (the preset manager's loading flag) is raised the link does nothing, so a
     preset load or state restore brings back exactly what was saved.
 
-    Runs on the thread that changed the parameter. The guards are atomic flags taken by exchange,
-    so changes arriving on two threads at once (an editor gesture while the host automates) never
-    race: a change that finds its guard taken by the other thread's write is not mirrored, and no
-    chain of writes runs longer than one echo. A write uses setValueNotifyingHost, so the host
-    hears of it. */
-class AutoGain : public juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
+    A change made on the message thread is linked at once. A change made on another thread (host
+    automation, on the audio thread) only raises a flag there: JUCE holds the changed parameter's
+    listener lock while its listeners run, and a write of the other gain would take that one's
+    too. The link follows on the message thread at its next poll (MessageThreadUpdater), from the
+    parameters' values then; no message is posted from the other thread. The guards are atomic
+    flags taken by exchange, so a change that finds its guard taken by the link's own write is not
+    mirrored, and no chain of writes runs longer than one echo. A write uses setValueNotifyingHost,
+    so the host hears of it. */
+class AutoGain : public juce::AudioProcessorValueTreeState::Listener, private MessageThreadUpdater
 {
 public:
     /** Input values at or above this (normalised) do not move Output, by default. */
@@ -49,9 +53,6 @@ public:
         bool linkWhileSwitchOn = true;
         /** Output changes (normalised) at or below this do not move Input; below 0 every change does. */
         float outputLimit = -1.0f;
-        /** A change made off the message thread is linked at the next message on the message thread,
-            from the parameters' values then; on that other thread only atomics are written. */
-        bool linkOnMessageThread = false;
         /** Switching the link off also sets Output to 1 - Input. */
         bool mirrorWhenSwitchedOff = false;
         /** Mirror the plain values (x dB becomes -x dB, through the target's own range) rather
@@ -88,7 +89,7 @@ private:
     void link (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
 
-    // Changes waiting for the message thread (linkOnMessageThread).
+    // Changes made off the message thread, waiting for it.
     std::atomic<bool> inputPending{false}, outputPending{false}, switchPending{false};
 
     /** The value (normalised, for target) that mirrors source's present plain value newValue. */

@@ -36,10 +36,10 @@ struct MacroChainOptions
     modulation manager, and the dry/wet mixer that encloses the whole chain in the product's
     processing. It builds from the root "Effects", or from "StudioTree"/"Effects" when the studio
     graph is active, wires the studio nodes and links effects to effect-group switches. Its timer
-    refreshes flagged effects on the message thread: while deferred every change, and afterwards
-    the changes made on other threads (host automation, the audio thread), which the effects
-    already hear but whose values only the message thread writes into their elements. Rebuild
-    requests are honoured only while deferred.
+    refreshes flagged effects on the message thread: every change of a macro, switch, choice or
+    group switch, on whatever thread it was made, is written into the effects' elements there (a
+    parameter listener only flags the effect; once deferred mode has ended the effects already
+    hear the change at their next block). Rebuild requests are honoured only while deferred.
 
     A document fault (an unknown "Type", a creator that fails, a "ParallelSingle" whose "Effect"
     names no earlier effect, a node that would close a cycle, an index outside its list, a
@@ -97,8 +97,8 @@ public:
         cross-faded in. Without a convolution effect, real-time safe while spec asks no more
         channels and samples than the chain was last prepared or built for. */
     bool tryPrepareForRate (const juce::dsp::ProcessSpec& spec);
-    /** Deferred (true) or immediate refresh for the chain and every effect. The timer runs on
-        either way (see the class note). */
+    /** Deferred (true) or live parameter changes for the chain and every effect
+        (MorphableEffect::setDeferred). The timer runs on either way (see the class note). */
     void setDeferredUpdates (bool shouldDefer);
     bool isDeferred() const noexcept { return deferred; }
 

@@ -142,24 +142,13 @@ void MorphableEffect::loadMorphTables()
 //==============================================================================
 void MorphableEffect::parameterValueChanged (int, float)
 {
-    if (deferred.load())
-    {
-        raiseFlag (refreshNeeded);
-        raiseFlag (onStateDirty);
-        return;
-    }
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        refreshAllParameterValues();
-        raiseFlag (onStateDirty);
-        return;
-    }
-
-    // Host automation or the audio thread: the values reach the sound at the effect's next block
-    // (read from the macros), and the element is written on the message thread.
+    // JUCE holds the parameter's listener lock while this runs, and the audio thread takes the same
+    // lock when the host automates that parameter: only flags are raised here, on every thread. The
+    // effect reads the new values at its next block (from the macros), and the chain's timer writes
+    // them into the element.
     raiseFlag (refreshNeeded);
-    raiseFlag (parametersPending);
+    if (!deferred.load())
+        raiseFlag (parametersPending);
     raiseFlag (onStateDirty);
 }
 

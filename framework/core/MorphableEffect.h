@@ -25,8 +25,8 @@ namespace orvane
     only tries effectLock (ParameterRead), and while another thread holds it the effect keeps its
     last values and reads them at its next block. A morphed parameter is read straight from its
     macro's position (the value the element is given for it), so a change made on the audio thread
-    itself (host automation) is heard at the effect's next block while the element is written later
-    on the message thread.
+    (host automation), or on any other, is heard at the effect's next block while the element is
+    written later on the message thread (the chain's timer).
 
     A subclass:
     - constructor: calls the first base constructor, then sets its DSP members to their defaults;
@@ -53,11 +53,12 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
     explicit MorphableEffect (MacroChainEssentials& essentials);
     ~MorphableEffect() override;
 
-    /** Any macro, switch, choice or group switch moved: flags the effect while deferred; otherwise
-        rewrites every morphed attribute at once on the message thread, and from any other thread
-        (host automation, the audio thread) raises parametersPending, so that the effect reads the
-        new values at its next block, and refreshNeeded, so that the chain's timer writes them into
-        the element. Any thread; off the message thread lock- and allocation-free. */
+    /** Any macro, switch, choice or group switch moved: raises refreshNeeded, so that the chain's
+        timer writes the new values into the element, and, unless deferred, parametersPending, so
+        that the effect reads them at its next block (a morphed value straight from its macro). No
+        element is written here, on any thread: JUCE holds the parameter's listener lock while its
+        listeners run, and the audio thread takes that lock when the host automates the parameter.
+        Any thread; lock- and allocation-free. */
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
@@ -102,7 +103,8 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
         stops listening to the previous one. Message thread. */
     void setGroupSwitch (juce::AudioParameterBool* newGroupSwitch);
 
-    /** Switches between deferred (flag only) and immediate parameter refresh. Message thread. */
+    /** Switches between deferred (the element alone is flagged) and live parameter changes (the
+        effect re-reads its values at its next block as well). Message thread. */
     void setDeferred (bool shouldDefer) noexcept { deferred.store (shouldDefer); }
 
     /** Consumes a hand-over flag: true when it was set (compare-and-exchange from true to false). */

@@ -24,6 +24,30 @@ void ToggleChoiceHelper::switchesFollowChoice()
 
 void ToggleChoiceHelper::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        follow (parameterID, newValue);
+        return;
+    }
+
+    if (second != nullptr && parameterID == second->paramID)
+        movedElsewhere.store (secondMoved);
+    else
+        movedElsewhere.store (choiceMoved);
+    triggerAsyncUpdate();
+}
+
+void ToggleChoiceHelper::handleAsyncUpdate()
+{
+    const auto moved = movedElsewhere.exchange (none);
+    if (moved == secondMoved && second != nullptr)
+        follow (second->paramID, second->get() ? 1.0f : 0.0f);
+    else if (moved == choiceMoved && choice != nullptr)
+        follow (choice->paramID, static_cast<float> (choice->getIndex()));
+}
+
+void ToggleChoiceHelper::follow (const juce::String& parameterID, float newValue)
+{
     if (! options.secondSelectsChoice)
     {
         switchesFollowChoice();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/MessageThreadUpdater.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace orvane
@@ -22,10 +24,14 @@ namespace orvane
 
     Both switches may be off while the choice reads entry 0 (a user turning `first` off alone).
 
-    Runs synchronously on the thread that changed the parameter; the guard protects only against
-    that re-entry, not against two threads at once. Writes use setValueNotifyingHost. A null
-    parameter is never written through. */
-class ToggleChoiceHelper : public juce::AudioProcessorValueTreeState::Listener
+    A change made on the message thread is followed at once. A change made on another thread (host
+    automation, on the audio thread) only records which parameter moved: JUCE holds the moved
+    parameter's listener lock while its listeners run, and the helper's writes would take the other
+    parameters' locks too. The message thread follows it at its next poll (MessageThreadUpdater),
+    from the parameters' values then (of two changes, the later one decides). So the helper
+    writes on the message thread alone, and its guard sees every re-entry. Writes use
+    setValueNotifyingHost. A null parameter is never written through. */
+class ToggleChoiceHelper : public juce::AudioProcessorValueTreeState::Listener, private MessageThreadUpdater
 {
 public:
     struct Options
@@ -43,7 +49,7 @@ public:
     }
     ~ToggleChoiceHelper() override = default;
 
-    /** Any thread (the one that changed the parameter). */
+    /** Any thread; off the message thread lock- and allocation-free. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Sets the choice from `second` (entry 1 while it is on, else entry 0), notifying the host.
@@ -57,8 +63,17 @@ public:
 
 private:
     void switchesFollowChoice();
+    void follow (const juce::String& parameterID, float newValue);
+    void handleAsyncUpdate() override;
 
-    bool busy = false;
+    enum Moved
+    {
+        none,
+        choiceMoved,
+        secondMoved
+    };
+    std::atomic<int> movedElsewhere{none}; // the last change made off the message thread
+    bool busy = false;                     // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (ToggleChoiceHelper)
 };

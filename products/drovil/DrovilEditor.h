@@ -3,6 +3,7 @@
 #include "DrovilProcessor.h"
 #include "DrovilWidgets.h"
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/kit/AudioDisplay.h"
 #include "framework/ui/kit/Panels.h"
 #include "framework/ui/kit/ScaledPanelEditor.h"
@@ -26,7 +27,7 @@ namespace drovil
     thread only raise flags for the asynchronous update. */
 class MainPanel final : public orvane::OrvaneMainPanel,
                         public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::AsyncUpdater,
+                        public orvane::MessageThreadUpdater,
                         public juce::Value::Listener
 {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/kit/CustomLookAndFeel.h"
 #include "framework/ui/kit/ImageButtons.h"
 #include "framework/ui/kit/Knobs.h"
@@ -83,7 +84,7 @@ public:
     applied asynchronously. */
 class GRMS final : public juce::Component,
                    public juce::AudioProcessorValueTreeState::Listener,
-                   public juce::AsyncUpdater
+                   public orvane::MessageThreadUpdater
 {
 public:
     GRMS (juce::AudioProcessorValueTreeState& tree, const std::atomic<float>& leftDb, const std::atomic<float>& rightDb,

@@ -3,6 +3,7 @@
 #include "DunskLayout.h"
 #include "DunskProcessor.h"
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/filmstrip/RotaryKnob.h"
@@ -31,7 +32,7 @@ void styleLevelMeter (orvane::VUMeter& meter);
 class DunskPanel : public juce::Component,
                    private juce::Timer,
                    private juce::AudioProcessorValueTreeState::Listener,
-                   public juce::AsyncUpdater
+                   public orvane::MessageThreadUpdater
 {
 public:
     explicit DunskPanel (DunskPlugin& plugin);

@@ -3,6 +3,7 @@
 #include "EkkartLayout.h"
 #include "EkkartProcessor.h"
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/filmstrip/RotaryKnob.h"
@@ -33,7 +34,7 @@ namespace ekkart
     strip. Message thread, except parameterChanged. */
 class MainPanel final : public orvane::OrvaneMainPanel,
                         private juce::AudioProcessorValueTreeState::Listener,
-                        private juce::AsyncUpdater
+                        private orvane::MessageThreadUpdater
 {
 public:
     /** Every control the panel table placed, with its row. */

@@ -2,6 +2,7 @@
 
 #include "MazzelProcessor.h"
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/kit/PanelLayout.h"
@@ -37,7 +38,7 @@ std::unique_ptr<orvane::RotaryKnobWithTextBox> makeKnob (juce::AudioProcessorVal
     click resets. Its 16 ms timer repaints the meters and readouts. Message thread. */
 class MazzelPanel final : public juce::Component,
                           private juce::Timer,
-                          private juce::AsyncUpdater,
+                          private orvane::MessageThreadUpdater,
                           private juce::Value::Listener
 {
 public:

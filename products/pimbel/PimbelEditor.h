@@ -3,6 +3,7 @@
 #include "PimbelProcessor.h"
 #include "PimbelWidgets.h"
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
 #include "framework/ui/filmstrip/ImageToggleButton.h"
 #include "framework/ui/filmstrip/RotaryKnob.h"
@@ -25,7 +26,7 @@ namespace pimbel
     except parameterChanged. */
 class MainPanel final : public juce::Component,
                         public juce::AudioProcessorValueTreeState::Listener,
-                        private juce::AsyncUpdater,
+                        private orvane::MessageThreadUpdater,
                         private juce::Timer
 {
 public:

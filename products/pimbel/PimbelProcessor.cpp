@@ -63,7 +63,6 @@ PimbelAudioProcessor::PimbelAudioProcessor()
     linkOptions.linkWhileSwitchOn = false;
     linkOptions.inputLimit = inGainParameter->convertTo0to1 (11.0f);
     linkOptions.outputLimit = outGainParameter->convertTo0to1 (-11.0f);
-    linkOptions.linkOnMessageThread = true;
     gainLink = std::make_unique<orvane::AutoGain> (inGainParameter, outGainParameter, autoGainParameter,
                                                    &presetManager->loading, linkOptions);
     for (const auto* id : {&ids.autoGain, &ids.inGain, &ids.outGain})

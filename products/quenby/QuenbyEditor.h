@@ -4,6 +4,7 @@
 #include "QuenbyProcessor.h"
 #include "QuenbyWidgets.h"
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/kit/ModeSelector.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
@@ -24,7 +25,7 @@ namespace quenby
     Its timer (50 ms) sets the meters and the lamp. Message thread, except parameterChanged. */
 class MainPanel final : public orvane::OrvaneMainPanel,
                         private juce::AudioProcessorValueTreeState::Listener,
-                        private juce::AsyncUpdater
+                        private orvane::MessageThreadUpdater
 {
 public:
     explicit MainPanel (OrvanePlugin& plugin);

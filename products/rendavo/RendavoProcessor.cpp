@@ -55,7 +55,7 @@ const juce::StringArray& listenedParameters()
 }
 } // namespace
 
-/** Runs a decade switch asked for from a thread other than the message thread. */
+/** Runs the decade switches the parameter listener asks for (on any thread), on the message thread. */
 class RendavoAudioProcessor::SwitchPoll final : public juce::Timer
 {
 public:
@@ -371,15 +371,16 @@ void RendavoAudioProcessor::parameterChanged (const juce::String& parameterID, f
 
 void RendavoAudioProcessor::requestDecadeSwitch()
 {
+    // From a parameter listener, on any thread: JUCE holds the parameter's listener lock meanwhile
+    // (the audio thread takes it when the host automates the parameter), and posting could
+    // allocate or block. The poll runs the switch on the message thread.
     ++switchesAsked;
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        triggerAsyncUpdate();
-    else
-        switchRequested.store (true); // posting from here could allocate or block: the poll posts it
+    switchRequested.store (true);
 }
 
 void RendavoAudioProcessor::handleAsyncUpdate()
 {
+    switchRequested.store (false); // this run takes every switch asked for so far
     const auto asked = switchesAsked.load();
     const auto decade = pendingDecade.exchange (0);
     if (decade >= 1 && decade <= decades::count)

@@ -2,6 +2,7 @@
 
 #include "YuvikProcessor.h"
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/ProductFrameEditor.h"
 #include "framework/ui/filmstrip/GlobalPresetBox.h"
@@ -50,7 +51,7 @@ orvane::RotaryKnob::Style knobStyle (int mode);
     Parameter changes from any thread repaint it on the message thread. */
 class ModeSelector final : public juce::Component,
                            private juce::AudioProcessorParameter::Listener,
-                           private juce::AsyncUpdater
+                           private orvane::MessageThreadUpdater
 {
 public:
     explicit ModeSelector (juce::AudioProcessorValueTreeState& tree);

@@ -1,6 +1,7 @@
 #include "tests/support/LockWatch.h"
 
 #include "framework/core/EngineLock.h"
+#include "framework/core/MessageThreadUpdater.h"
 
 namespace orvane::test
 {
@@ -8,6 +9,7 @@ namespace
 {
 thread_local std::size_t waiting = 0;
 thread_local std::size_t contended = 0;
+thread_local std::size_t posted = 0;
 
 void count (bool wasContended) noexcept
 {
@@ -15,16 +17,23 @@ void count (bool wasContended) noexcept
     if (wasContended)
         ++contended;
 }
+
+void countPost() noexcept
+{
+    ++posted;
+}
 } // namespace
 
 LockWatch::LockWatch() noexcept
 {
     EngineLock::setWatcher (&count);
+    MessageThreadUpdater::setPostWatcher (&countPost);
 }
 
 LockWatch::~LockWatch()
 {
     EngineLock::setWatcher (nullptr);
+    MessageThreadUpdater::setPostWatcher (nullptr);
 }
 
 std::size_t LockWatch::waitingAcquisitionsOnThisThread() noexcept
@@ -35,5 +44,10 @@ std::size_t LockWatch::waitingAcquisitionsOnThisThread() noexcept
 std::size_t LockWatch::contendedAcquisitionsOnThisThread() noexcept
 {
     return contended;
+}
+
+std::size_t LockWatch::postedMessagesOnThisThread() noexcept
+{
+    return posted;
 }
 } // namespace orvane::test

@@ -119,28 +119,39 @@ template <typename Instance, typename Rows> void expectMacroRows (Instance& inst
     }
 }
 
-/** For a chain product: an audio thread runs blocks of noise through a prepared instance, moving
-    one host parameter itself before each block (each in turn) as a host's automation does, while
-    the message thread moves every host parameter continuously (each round takes every parameter
-    to a new value), loads the factory presets in turn and runs its timers. The audio thread never
-    waits on a chain-engine lock (not one acquisition that may wait, so none contended either),
-    never allocates, and its output stays finite; once the message thread has run its timers, every
-    effect's element holds the morphed values of the last moves, those made on the audio thread
-    included. */
+/** For any product: an audio thread runs blocks of noise through a prepared instance while the
+    message thread moves every host parameter continuously (each round takes every parameter to a
+    new value), loads the factory presets in turn and runs its timers. Before each block the audio
+    thread sets parameters itself, as the VST3 wrapper does inside its process callback for the
+    host's automation: the parameter the message thread is moving at that moment (so both threads
+    meet in the same parameter's listener lock) and one more, each in turn.
+
+    JUCE holds a parameter's listener lock while its listeners run, so the audio thread waits for
+    whatever a listener called on the message thread does: every listener call made there (each
+    setValueNotifyingHost of the message thread) must do constant work, taking no chain-engine lock
+    that may wait (an element write) and allocating nothing. The audio thread never waits on a
+    chain-engine lock (not one acquisition that may wait, so none contended either), posts no
+    message (MessageThreadUpdater), never allocates, and its output stays finite. For a chain
+    product, once the message thread has run its timers, every effect's element holds the morphed
+    values of the last moves, those made on the audio thread included. */
 template <typename Instance> void expectParameterChangesNeverStallTheAudio (int rounds = 40)
 {
     Instance instance;
     instance.prepare();
-    instance.runSilence (0.2); // first blocks: effects switch on, responses start loading
+    { // first blocks: effects switch on, responses start loading
+        auto silence = signals::make (2, static_cast<int> (0.2 * Instance::rate));
+        instance.run (silence);
+    }
     auto& plugin = instance.plugin();
-    ASSERT_NE (plugin.chain, nullptr);
 
     const auto parameters = instance.processor.getParameters();
+    const auto numParameters = std::max (1, parameters.size());
     const auto presets = plugin.presetManager->getFactoryPresetNames();
 
     LockWatch watch;
     std::atomic<bool> movesDone{false};
-    std::size_t allocations = 0, waits = 0, contended = 0;
+    std::atomic<int> moving{0}; // the parameter the message thread is moving
+    std::size_t allocations = 0, waits = 0, contended = 0, posts = 0;
     int blocks = 0;
     bool finite = true;
 
@@ -153,21 +164,36 @@ template <typename Instance> void expectParameterChangesNeverStallTheAudio (int 
             {
                 signals::noise (buffer, ++blocks, 0.5f);
                 AllocationGuard guard;
-                if (auto* automated = parameters[blocks % std::max (1, parameters.size())])
-                    automated->setValueNotifyingHost (static_cast<float> (blocks % 17) / 16.0f);
+                const auto value = static_cast<float> (blocks % 17) / 16.0f;
+                for (const auto index : {moving.load(), blocks % numParameters})
+                    if (auto* automated = parameters[index])
+                        automated->setValueNotifyingHost (value);
                 instance.processor.processBlock (buffer, midi);
                 allocations += guard.allocations();
                 finite = finite && signals::allFinite (buffer);
             }
             waits = LockWatch::waitingAcquisitionsOnThisThread();
             contended = LockWatch::contendedAcquisitionsOnThisThread();
+            posts = LockWatch::postedMessagesOnThisThread();
         });
 
+    juce::StringArray heavyListeners; // parameters whose listeners did more than constant work
     for (int round = 0; round < rounds; ++round)
     {
         for (int k = 0; k < parameters.size(); ++k)
+        {
+            moving.store (k);
+            const auto waitsBefore = LockWatch::waitingAcquisitionsOnThisThread();
+            AllocationGuard guard;
             parameters[k]->setValueNotifyingHost (
                 std::fmod (0.37f * static_cast<float> (round) + 0.13f * static_cast<float> (k), 1.0f));
+            const auto lockWaits = LockWatch::waitingAcquisitionsOnThisThread() - waitsBefore;
+            const auto listenerAllocations = guard.allocations();
+            if (lockWaits != 0 || listenerAllocations != 0)
+                heavyListeners.addIfNotAlreadyThere (parameters[k]->getName (64) + " (" + juce::String (lockWaits) +
+                                                     " engine-lock acquisitions, " +
+                                                     juce::String (listenerAllocations) + " allocations)");
+        }
         if (! presets.isEmpty() && round % 4 == 3)
             plugin.presetManager->loadPreset (presets[(round / 4) % presets.size()]);
         pumpMessages (5);
@@ -175,25 +201,34 @@ template <typename Instance> void expectParameterChangesNeverStallTheAudio (int 
     movesDone.store (true);
     audio.join();
 
+    EXPECT_TRUE (heavyListeners.isEmpty())
+        << "listener work inside a parameter's listener lock: " << heavyListeners.joinIntoString (", ");
     EXPECT_EQ (waits, 0u) << "acquisitions that may wait on the audio thread (" << contended << " of them waited)";
+    EXPECT_EQ (posts, 0u) << "messages posted from the audio thread";
     EXPECT_EQ (allocations, 0u) << "over " << blocks << " blocks";
     EXPECT_TRUE (finite);
 
-    // Changes made on the audio thread reach the elements through the message thread.
-    pumpMessages (100);
-    for (auto* effect : plugin.chain->effects)
+    if constexpr (requires { plugin.chain->getEffect (0)->effectTree; })
     {
-        const auto& element = effect->effectTree;
-        for (int i = 0; i < element.getNumChildren(); ++i)
+        if (plugin.chain == nullptr)
+            return; // a product of the core without the chain engine
+
+        // Changes made on either thread reach the elements through the message thread.
+        pumpMessages (100);
+        for (auto* effect : plugin.chain->effects)
         {
-            const auto id = element.getChild (i).getType();
-            const auto name = id.toString();
-            if (name.startsWith ("bypass") || name.startsWith ("type") || ! element.hasProperty (id))
-                continue;
-            const auto morphed = effect->getMorphedValue (name);
-            EXPECT_NEAR (static_cast<float> (static_cast<double> (element.getProperty (id))), morphed,
-                         1.0e-5f * (1.0f + std::abs (morphed)))
-                << effect->effectType << " " << name;
+            const auto& element = effect->effectTree;
+            for (int i = 0; i < element.getNumChildren(); ++i)
+            {
+                const auto id = element.getChild (i).getType();
+                const auto name = id.toString();
+                if (name.startsWith ("bypass") || name.startsWith ("type") || ! element.hasProperty (id))
+                    continue;
+                const auto morphed = effect->getMorphedValue (name);
+                EXPECT_NEAR (static_cast<float> (static_cast<double> (element.getProperty (id))), morphed,
+                             1.0e-5f * (1.0f + std::abs (morphed)))
+                    << effect->effectType << " " << name;
+            }
         }
     }
 }

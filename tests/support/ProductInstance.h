@@ -67,11 +67,17 @@ template <typename Processor> struct ProductInstance : ProductTiming
         return ready();
     }
 
-    /** The current value of one parameter of a chain effect (its element's attribute). */
+    /** The current value of one parameter of a chain effect: its element's attribute, once the
+        values of the last changes are written into it (as the chain's timer does). Message thread. */
     float effectValue (int effectIndex, const char* attribute)
     {
         auto* effect = plugin().chain->getEffect (effectIndex);
-        return effect != nullptr ? static_cast<float> (effect->effectTree.getProperty (attribute)) : 0.0f;
+        if (effect == nullptr)
+            return 0.0f;
+        auto expected = true;
+        if (effect->refreshNeeded.compare_exchange_strong (expected, false))
+            effect->refreshAllParameterValues();
+        return static_cast<float> (effect->effectTree.getProperty (attribute));
     }
 
     Processor processor;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/CommonOrvanePlugin.h"
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/kit/EditorScaling.h"
 #include "framework/ui/kit/PanelLayout.h"
 #include "framework/ui/kit/Panels.h"
@@ -36,7 +37,7 @@ protected:
     parameterChanged (any thread). */
 class AmplifierPanel : public AmpFamilyPanel,
                        private juce::AudioProcessorValueTreeState::Listener,
-                       private juce::AsyncUpdater
+                       private orvane::MessageThreadUpdater
 {
 public:
     AmplifierPanel (CommonOrvanePlugin& plugin, const juce::String& microphoneId, float meterCornerSize);

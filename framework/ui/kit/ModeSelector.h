@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/MessageThreadUpdater.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +14,9 @@ namespace orvane
     selects choice i (one change gesture unless the options say otherwise). The owner gives it bounds, then calls layoutRegions,
     and may then replace regions and the hit area. Until then it draws nothing and ignores
     presses. Parameter changes from any thread repaint it on the message thread. */
-class ModeSelector : public juce::Component, private juce::AudioProcessorParameter::Listener, private juce::AsyncUpdater
+class ModeSelector : public juce::Component,
+                     private juce::AudioProcessorParameter::Listener,
+                     private orvane::MessageThreadUpdater
 {
 public:
     /** How a product's selector differs from the two-position switch. */
@@ -70,7 +74,7 @@ public:
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
     /** Repaints on the message thread (also what an owner calls for the first drawing). */
-    using juce::AsyncUpdater::triggerAsyncUpdate;
+    using orvane::MessageThreadUpdater::triggerAsyncUpdate;
 
     juce::Image modeImage;
     std::vector<juce::Rectangle<float>> sourceRects;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/valuebox/MsecUnitTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,7 +53,7 @@ private:
     parameterChanged. */
 class MsecTextbox : public juce::Component,
                     public juce::AudioProcessorValueTreeState::Listener,
-                    public juce::AsyncUpdater
+                    public orvane::MessageThreadUpdater
 {
 public:
     struct Options

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/MessageThreadUpdater.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,7 +33,7 @@ public:
     asynchronously on the message thread. */
 class OrvaneTextBox : public juce::Component,
                       private juce::AudioProcessorValueTreeState::Listener,
-                      private juce::AsyncUpdater
+                      private orvane::MessageThreadUpdater
 {
 public:
     OrvaneTextBox (juce::AudioProcessorValueTreeState& tree, const juce::Identifier& parameterId, float minValue,

@@ -176,8 +176,7 @@ TEST_F (FlooredAutoGainTest, OffMovesGainsApartAndSwitchingOnMirrorsInputWithThe
 
 namespace
 {
-/** The link that acts while the switch is off, with limits on both sides, linking automation on
-    the message thread. */
+/** The link that acts while the switch is off, with limits on both sides. */
 class OffSwitchAutoGainTest : public ::testing::Test
 {
 protected:
@@ -198,7 +197,6 @@ protected:
         o.linkWhileSwitchOn = false;
         o.inputLimit = 0.8f;
         o.outputLimit = 0.2f;
-        o.linkOnMessageThread = true;
         return o;
     }
 
@@ -238,7 +236,7 @@ TEST_F (OffSwitchAutoGainTest, LinksWhileOffWithinBothLimitsAndAutomationOnTheMe
         EXPECT_NEAR (value ("Output"), c.expectOutput, 1.0e-6f) << c.moved << " " << c.to;
     }
 
-    // From another thread only a message is posted; the link follows on the message thread.
+    // From another thread only a flag is raised; the link follows on the message thread.
     std::thread automation ([this] { set ("Input", 0.5f); });
     automation.join();
     EXPECT_NEAR (value ("Output"), 0.75f, 1.0e-6f);

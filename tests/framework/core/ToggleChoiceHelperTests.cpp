@@ -1,8 +1,11 @@
 #include "CoreTestSupport.h"
 
 #include "framework/core/ToggleChoiceHelper.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace orvane;
 
@@ -94,6 +97,30 @@ TEST_P (ToggleChoiceTest, TheChoiceStartsFromTheSecondSwitch)
     EXPECT_EQ (kind(), 1);
     EXPECT_EQ (value ("Second"), 1.0f);
     EXPECT_EQ (value ("First"), 0.0f);
+}
+
+TEST_P (ToggleChoiceTest, AChangeOnAnotherThreadIsFollowedByTheMessageThreadAlone)
+{
+    const bool secondSelects = GetParam();
+    struct Case { const char* moved; float to; int expectKind; float expectSecond; };
+    const Case cases[] = {
+        { "Kind", 1.0f, 1, 1.0f },
+        { "Kind", 0.0f, 0, 0.0f },
+        { "Second", 1.0f, secondSelects ? 1 : 0, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto kindBefore = kind();
+        const auto secondBefore = value ("Second");
+        std::thread automation ([&] { set (c.moved, c.to); });
+        automation.join();
+        if (juce::String (c.moved) == "Kind")
+            EXPECT_EQ (value ("Second"), secondBefore) << c.moved << ": no write on the other thread";
+        else
+            EXPECT_EQ (kind(), kindBefore) << c.moved << ": no write on the other thread";
+        EXPECT_TRUE (test::pumpUntil ([&] { return kind() == c.expectKind && value ("Second") == c.expectSecond; }))
+            << c.moved << " " << c.to;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BothModes, ToggleChoiceTest, ::testing::Values (false, true),

@@ -83,8 +83,12 @@ TEST (MacroChain, MacroMovesReachTheEffectsAtTheNextBlock)
         << "gain -12 dB at macro 0, jumped to at switch-on";
 
     ChainParameters::set (harness.parameters.macros[0], 1.0f);
-    EXPECT_FLOAT_EQ (static_cast<float> (harness.chain.effectsTree.getChild (0).getProperty (ChainIds::gain)), 0.0f);
     ChainParameters::set (harness.parameters.macros[1], 0.75f);
+    EXPECT_FLOAT_EQ (static_cast<float> (harness.chain.effectsTree.getChild (0).getProperty (ChainIds::gain)), -12.0f)
+        << "a parameter listener writes no element";
+    EXPECT_FLOAT_EQ (harness.chain.effects[0]->readFloat (ChainIds::gain), 0.0f) << "what the next block reads";
+    harness.chain.timerCallback();
+    EXPECT_FLOAT_EQ (static_cast<float> (harness.chain.effectsTree.getChild (0).getProperty (ChainIds::gain)), 0.0f);
     EXPECT_FLOAT_EQ (static_cast<float> (harness.chain.effectsTree.getChild (2).getProperty (ChainIds::gain)), 0.0f);
 }
 
@@ -160,7 +164,8 @@ TEST (MacroChain, DeferredModeRefreshesFromTheTimerAndHonoursRebuildsOnlyOncePre
     chain.setDeferredUpdates (false);
     EXPECT_TRUE (chain.isTimerRunning()) << "it writes the changes made off the message thread";
     ChainParameters::set (harness.parameters.macros[0], 1.0f);
-    EXPECT_FLOAT_EQ (static_cast<float> (chain.effectsTree.getChild (0).getProperty (ChainIds::gain)), 0.0f);
+    EXPECT_TRUE (pumpUntil (
+        [&] { return static_cast<float> (chain.effectsTree.getChild (0).getProperty (ChainIds::gain)) == 0.0f; }));
 
     auto* kept = chain.effects[0];
     chain.rebuildPending.store (true);

@@ -150,6 +150,8 @@ TEST (MorphableEffect, TypeAndBypassParametersKeepTheirStoredValuesWhileOthersFo
     effect.setDeferred (false);
 
     ChainParameters::set (parameters.macros[0], 0.75f);
+    ASSERT_TRUE (MorphableEffect::takeFlag (effect.refreshNeeded));
+    effect.refreshAllParameterValues(); // as the chain's timer does
     EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain1")), 6.0f);
     EXPECT_EQ (element.getProperty ("type3").toString(), "2.0");
     EXPECT_EQ (element.getProperty ("bypass1").toString(), "1.0");
@@ -164,6 +166,7 @@ TEST (MorphableEffect, AnalogerBoundParameterIgnoresItsMacro)
     CountingEffect effect (parameters.essentials, element);
     effect.setDeferred (false);
     ChainParameters::set (parameters.macros[0], 1.0f);
+    effect.refreshAllParameterValues();
     EXPECT_FLOAT_EQ (effect.getMorphedValue ("gain"), -3.5f);
     EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), -3.5f);
 }
@@ -252,7 +255,7 @@ TEST (MorphableEffect, BypassSwitchMeansAlwaysOnAndAnIndexOutsideTheListKeepsThe
     EXPECT_EQ (readsLeadingInteger.onSwitch.load(), parameters.switches[1]) << "\"2.0\" reads as 2";
 }
 
-TEST (MorphableEffect, DeferredChangesOnlyFlagUntilRefreshedImmediateChangesWriteAtOnce)
+TEST (MorphableEffect, DeferredChangesOnlyFlagUntilRefreshedLiveChangesAreReadAtTheNextBlock)
 {
     ChainParameters parameters;
     auto element = effectWithMorphs ("0 10");
@@ -275,8 +278,8 @@ TEST (MorphableEffect, DeferredChangesOnlyFlagUntilRefreshedImmediateChangesWrit
 
     effect.setDeferred (false);
     ChainParameters::set (parameters.macros[0], 1.0f);
-    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 10.0f);
-    EXPECT_FALSE (effect.refreshNeeded.load());
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 5.0f) << "the element waits for the timer";
+    EXPECT_TRUE (effect.refreshNeeded.load());
     processBlock (effect, buffer);
     EXPECT_EQ (effect.reads, 3);
 }
@@ -295,7 +298,7 @@ TEST (MorphableEffect, SwitchOnRestartCanPrepareAgainInsteadOfReset)
     EXPECT_EQ (effect.spec.maximumBlockSize, 64u);
 }
 
-TEST (MorphableEffect, AChangeOffTheMessageThreadIsHeardAtTheNextBlockAndWrittenOnlyByTheMessageThread)
+TEST (MorphableEffect, AChangeOnAnyThreadIsHeardAtTheNextBlockAndWrittenOnlyByTheChainsTimer)
 {
     ChainParameters parameters;
     auto element = effectWithMorphs ("0 10");
@@ -313,10 +316,16 @@ TEST (MorphableEffect, AChangeOffTheMessageThreadIsHeardAtTheNextBlockAndWritten
     effect.refreshAllParameterValues();
     EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 5.0f);
 
-    // The same move on the message thread writes the element at once.
+    // The same move on the message thread: its listener call takes no lock and writes nothing
+    // either (JUCE holds the macro's listener lock meanwhile, which the audio thread also takes).
+    const auto waitsBefore = LockWatch::waitingAcquisitionsOnThisThread();
     ChainParameters::set (parameters.macros[0], 1.0f);
+    EXPECT_EQ (LockWatch::waitingAcquisitionsOnThisThread(), waitsBefore);
+    EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 5.0f);
+    EXPECT_FLOAT_EQ (runBlockOnAnotherThread (effect, nullptr, -1.0f).gain, 10.0f) << "heard at the next block";
+    ASSERT_TRUE (MorphableEffect::takeFlag (effect.refreshNeeded));
+    effect.refreshAllParameterValues();
     EXPECT_FLOAT_EQ (static_cast<float> (element.getProperty ("gain")), 10.0f);
-    EXPECT_FALSE (effect.refreshNeeded.load());
 }
 
 TEST (MorphableEffect, WhileAWriterHoldsTheElementTheAudioThreadKeepsItsValuesAndNeverWaits)

@@ -837,3 +837,8 @@ TEST (DunskBundle, LoadsRendersAndRestoresItsStateInTheHost)
     // The 18 parameters and the bypass the VST3 wrapper adds, since "Bypass" is not the host's.
     expectBundleRendersInHost ("Dunsk", "OutGain=0.25", {"parameters: 19", "OutGain = -9.0 dB"});
 }
+
+TEST (DunskProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
+}

@@ -468,3 +468,8 @@ TEST (GrelkResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
     // A response file that never opens costs an offline render one longest wait, not one a block.
     EXPECT_EQ (orvane::test::checkANeverOpeningResponseCostsOneWaitPerRender (product), juce::String());
 }
+
+TEST (GrelkProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    orvane::test::expectParameterChangesNeverStallTheAudio<Instance>();
+}

@@ -752,3 +752,8 @@ TEST (MazzelProcessor, AStereoBlockLimitsEachChannelAsItWouldAlone)
         EXPECT_GT (signals::peak (signal), 0.9f) << "the limiters were working";
     }
 }
+
+TEST (MazzelProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
+}

@@ -362,3 +362,8 @@ TEST (PimbelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndO
     // A response file that never opens costs an offline render one longest wait, not one a block.
     EXPECT_EQ (orvane::test::checkANeverOpeningResponseCostsOneWaitPerRender (product), juce::String());
 }
+
+TEST (PimbelProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    orvane::test::expectParameterChangesNeverStallTheAudio<Instance>();
+}

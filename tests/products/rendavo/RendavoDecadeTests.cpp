@@ -161,7 +161,7 @@ TEST (RendavoDecades, TwoChangesBeforeTheSwitchApplyTheLastAndAnOutOfRangeValueO
     p.parameterChanged ("DecadeSelection", 7.0f);
     EXPECT_EQ (p.getPendingDecade(), 8);
     p.getCompressorSettings (0).stereoCompRatio = 1.5f;
-    p.handleUpdateNowIfNeeded();
+    rendavo.settle();
     EXPECT_EQ (p.getPendingDecade(), 0);
     EXPECT_EQ (p.getCompressorSettings (0).stereoCompRatio.load(), 1.5f) << "nothing stored";
     EXPECT_EQ (p.getChainNames().joinIntoString (" "), "EQ1 COMP1 DIST1");

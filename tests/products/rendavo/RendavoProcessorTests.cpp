@@ -2,6 +2,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/StateBlob.h"
 #include "tests/support/TemporaryHome.h"
@@ -329,4 +330,9 @@ TEST (RendavoProcessor, HandlesEveryAudioShapeWithoutAllocating)
     rendavo.prepare();
     orvane::test::expectEveryAudioShapeIsHandled (rendavo.processor,
         { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
+}
+
+TEST (RendavoProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    orvane::test::expectParameterChangesNeverStallTheAudio<Instance>();
 }

@@ -341,3 +341,8 @@ TEST (YuvikProcessor, EveryAudioShapeIsHandled)
     expectEveryAudioShapeIsHandled (yuvik.processor,
         { .monoToMono = true, .stereoToStereo = true, .monoToStereo = false, .stereoToMono = false });
 }
+
+TEST (YuvikProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
+{
+    expectParameterChangesNeverStallTheAudio<Instance>();
+}
