@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/MessageThreadUpdater.h"
 #include "framework/core/Parameters.h"
 #include "framework/core/PresetManager.h"
 #include "framework/ui/kit/CustomLookAndFeel.h"
@@ -27,7 +28,9 @@ namespace orvane
     The base creates no buttons: a subclass creates them and calls setUpButtons. Dialogs run
     without modal loops; an answer arriving after the box is gone does nothing. Message thread,
     except parameterChanged (any thread). */
-class PresetBox : public juce::Component, public juce::AsyncUpdater, public juce::AudioProcessorValueTreeState::Listener
+class PresetBox : public juce::Component,
+                  public MessageThreadUpdater,
+                  public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** Where the background picture goes. */
