@@ -427,9 +427,10 @@ void PresetManager::storeHostValues (juce::ValueTree& tree) const
         if (! child.hasType (ChainIds::PARAM))
             continue;
         child.removeProperty (hostValue, nullptr);
-        const auto* parameter = state.getParameter (child.getProperty (ChainIds::id).toString());
+        const auto id = child.getProperty (ChainIds::id).toString();
+        const auto* parameter = state.getParameter (id);
         const auto plain = finiteValue (child.getProperty (ChainIds::value));
-        if (parameter == nullptr || ! plain.has_value())
+        if (parameter == nullptr || ! plain.has_value() || options.readOutParameterIds.contains (id))
             continue;
         if (const auto value = Parameters::hostValueToSave (*parameter, static_cast<float> (*plain)))
             child.setProperty (hostValue, *value, nullptr);

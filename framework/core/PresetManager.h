@@ -169,7 +169,8 @@ private:
     void sanitiseRestoredParameters (juce::ValueTree& tree) const;
     void resetReadOuts (juce::ValueTree& tree) const;
     /** Gives each continuous float's entry of a state to be saved the host value its plain value
-        would not bring back (Parameters::hostValueToSave), and takes it off every other entry. */
+        would not bring back (Parameters::hostValueToSave), read-outs aside (a state holds their
+        defaults), and takes it off every other entry. */
     void storeHostValues (juce::ValueTree& tree) const;
     /** Takes the host values off a restored tree's entries: the parameters and values to apply
         once the tree's plain values are (Parameters::hostValueToRestore). */
