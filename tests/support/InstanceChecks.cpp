@@ -93,8 +93,8 @@ void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::St
         auto beside = -1.0f;
         if (range.interval > 0.0f)
         {
-            const auto step = range.snapToLegalValue (
-                range.start + range.interval * std::round ((range.convertFrom0to1 (0.37f) - range.start) / range.interval));
+            const auto steps = std::round ((range.convertFrom0to1 (0.37f) - range.start) / range.interval);
+            const auto step = range.snapToLegalValue (range.start + range.interval * steps);
             const auto offset = 0.4e-3f * range.interval;
             const auto plain = step + offset <= range.end ? step + offset : step - offset;
             const auto value = range.convertTo0to1 (plain);
@@ -123,9 +123,9 @@ void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::St
             if (range.interval > 0.0f)
             {
                 const auto plain = range.convertFrom0to1 (value);
-                const auto step = juce::jlimit (range.start, range.end,
-                                                range.start
-                                                    + range.interval * std::round ((plain - range.start) / range.interval));
+                const auto step =
+                    juce::jlimit (range.start, range.end,
+                                  range.start + range.interval * std::round ((plain - range.start) / range.interval));
                 EXPECT_EQ (parameter.getText (value, 1024), parameter.getText (range.convertTo0to1 (step), 1024))
                     << idOf (parameter) << ": the text shows the nearest step";
             }

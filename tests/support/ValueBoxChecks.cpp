@@ -85,7 +85,8 @@ void openValueBoxAsAUser (juce::Component& editor, const FoundValueBox& box)
             const juce::Point<int> candidate (bounds.getX() + bounds.getWidth() * i / 16,
                                               bounds.getY() + bounds.getHeight() * j / 16);
             const auto distance = candidate.toFloat().getDistanceFrom (bounds.getCentre().toFloat());
-            if (distance < nearest && editor.getLocalBounds().contains (candidate) && isKnob (editor.getComponentAt (candidate)))
+            if (distance < nearest && editor.getLocalBounds().contains (candidate)
+                && isKnob (editor.getComponentAt (candidate)))
             {
                 point = candidate;
                 nearest = distance;
