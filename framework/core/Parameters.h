@@ -14,16 +14,17 @@ namespace orvane::Parameters
     A plain juce::AudioParameterFloat snaps every value to its range's interval when it is set, so
     a host that sets 0.183856 reads back, and the plug-in uses and saves, the nearest step (and
     the host is never told). This one holds the normalised value exactly as it was set (getValue
-    returns it bit for bit) and uses the plain value it maps to, off the step grid or not, except
-    that a plain value within a thousandth of a step of the step (or within float rounding of the
-    range's ends, where that is more) is used as that step, so that a step set through its
-    normalised value (a preset, a default, the editor's drag) is used exactly. A saved state holds
-    the plain value in use and, where that would not bring the value back exactly (a value taken
-    as a step, or one the float plain value cannot carry), the value itself (hostValueToSave), so
-    that a restored state gives the host back the value it set. The
-    interval stays in getNormalisableRange() as it is, but only the text (getText shows the value
-    at its nearest step, a typed text lands on a step) and the editor's drag (stepSliderDrag) keep
-    to it. Hosts are shown no step count for a continuous float, so they never snap either. */
+    returns it bit for bit) and uses the plain value it maps to, off the step grid or not, with one
+    exception: a plain value less than a thousandth of a step from a step (or within float rounding
+    of the range's ends, where that is more; never for a step too fine to tell from rounding) is
+    used as that step, so that a step set through its normalised value (a preset, a default, the
+    editor's drag) is used exactly. A saved state holds the plain value in use and, where that
+    would not bring the value back exactly (a value used as a step, or one a float plain value
+    cannot carry), the normalised value beside it (hostValueToSave), so that a restored state gives
+    the host back the value it set. The interval stays in getNormalisableRange() as it is, but
+    only the text (getText shows the value at its nearest step, a typed text lands on a step) and
+    the editor's drag (stepSliderDrag) keep to it. Hosts are shown no step count for a continuous
+    float, so they never snap either. */
 class ContinuousAudioParameterFloat : public juce::AudioParameterFloat
 {
 public:
