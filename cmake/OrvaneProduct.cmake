@@ -13,7 +13,9 @@
 #     [TEST_SOURCES <test sources>...])
 #
 # Declares one product: a static library with its code and embedded data, a VST3 target holding
-# only the entry point, and (with tests on) a test executable linking the same library.
+# only the entry point, and (with tests on) a test executable linking the same library; where
+# ORVANE_INSTANCE_CHECKS is set (the products' folder sets it), a product with embedded data also
+# runs the instance checks the products share (tests/products/ProductInstanceTests.cpp).
 set(ORVANE_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(ORVANE_BUNDLES "" CACHE INTERNAL "Every VST3 bundle the build makes")
 
@@ -106,6 +108,14 @@ function(orvane_add_product target)
         orvane_add_test(${target}_tests ${ARG_TEST_SOURCES} BUNDLE "${bundle}")
         target_link_libraries(${target}_tests PRIVATE ${target}_core)
         add_dependencies(${target}_tests ${target}_VST3 orvane_host)
+        if(ORVANE_INSTANCE_CHECKS AND ARG_RESOURCES)
+            # The instance checks every product shares, run on the processor its bundle makes.
+            target_sources(${target}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/products/ProductInstanceTests.cpp"
+                                                   ${ARG_ENTRY})
+            target_compile_definitions(${target}_tests PRIVATE
+                "ORVANE_PRODUCT_NAME=\"${ARG_PRODUCT_NAME}\"" "ORVANE_PRODUCT_DATA_HEADER=\"${target}BinaryData.h\""
+                ORVANE_PRODUCT_DATA=${ARG_NAMESPACE} ORVANE_PRODUCT_INSTANCES=${target}Instances)
+        endif()
     endif()
 endfunction()
 

@@ -135,6 +135,32 @@ float ContinuousAudioParameterFloat::getValueForText (const juce::String& text) 
     return convertTo0to1 (snappedToStep (typed));
 }
 
+std::optional<float> hostValueToSave (const juce::RangedAudioParameter& parameter, float savedPlain)
+{
+    if (dynamic_cast<const ContinuousAudioParameterFloat*> (&parameter) == nullptr)
+        return std::nullopt;
+    const auto value = parameter.getValue();
+    if (parameter.convertTo0to1 (savedPlain) == value)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> hostValueToRestore (const juce::RangedAudioParameter& parameter, const juce::var& plain,
+                                         const juce::var& hostValue)
+{
+    if (dynamic_cast<const ContinuousAudioParameterFloat*> (&parameter) == nullptr || hostValue.isVoid()
+        || plain.isVoid())
+        return std::nullopt;
+    const auto value = static_cast<double> (hostValue);
+    const auto plainValue = static_cast<double> (plain);
+    if (!std::isfinite (value) || value < 0.0 || value > 1.0 || !std::isfinite (plainValue))
+        return std::nullopt;
+    const auto fromPlain = parameter.convertTo0to1 (static_cast<float> (plainValue));
+    if (std::abs (static_cast<double> (fromPlain) - value) > 1.0e-3)
+        return std::nullopt;
+    return static_cast<float> (value);
+}
+
 float snapToStep (const juce::RangedAudioParameter& parameter, float plainValue)
 {
     if (const auto* continuous = dynamic_cast<const ContinuousAudioParameterFloat*> (&parameter))

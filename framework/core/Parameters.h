@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane::Parameters
 {
@@ -13,11 +14,17 @@ namespace orvane::Parameters
     A plain juce::AudioParameterFloat snaps every value to its range's interval when it is set, so
     a host that sets 0.183856 reads back, and the plug-in uses and saves, the nearest step (and
     the host is never told). This one holds the normalised value exactly as it was set (getValue
-    returns it bit for bit) and uses the plain value it maps to, off the step grid or not (a value
-    within float rounding of a step is that step, so a step set by its normalised value is exact). The
-    interval stays in getNormalisableRange() as it is, but only the text (getText shows the value
-    at its nearest step, a typed text lands on a step) and the editor's drag (stepSliderDrag) keep
-    to it. Hosts are shown no step count for a continuous float, so they never snap either. */
+    returns it bit for bit) and uses the plain value it maps to, off the step grid or not, with one
+    exception: a plain value less than a thousandth of a step from a step (or within float rounding
+    of the range's ends, where that is more; never for a step too fine to tell from rounding) is
+    used as that step, so that a step set through its normalised value (a preset, a default, the
+    editor's drag) is used exactly. A saved state holds the plain value in use and, where that
+    would not bring the value back exactly (a value used as a step, or one a float plain value
+    cannot carry), the normalised value beside it (hostValueToSave), so that a restored state gives
+    the host back the value it set. The interval stays in getNormalisableRange() as it is, but
+    only the text (getText shows the value at its nearest step, a typed text lands on a step) and
+    the editor's drag (stepSliderDrag) keep to it. Hosts are shown no step count for a continuous
+    float, so they never snap either. */
 class ContinuousAudioParameterFloat : public juce::AudioParameterFloat
 {
 public:
@@ -47,6 +54,22 @@ private:
     std::function<float (const juce::String&)> valueFromString;
     std::atomic<float> held { 0.0f };
 };
+
+/** The attribute of a saved parameter entry ("PARAM", beside its plain "value") that holds a
+    continuous float's normalised value where the plain value would not bring it back exactly. */
+inline constexpr const char* hostValueAttribute = "hostValue";
+
+/** The normalised value a saved entry of the parameter carries beside its plain value: the value
+    held, for a continuous float whose plain value `savedPlain` does not map back to it exactly;
+    nothing otherwise (any other parameter, a value the plain value brings back). */
+std::optional<float> hostValueToSave (const juce::RangedAudioParameter& parameter, float savedPlain);
+
+/** The normalised value a restored entry gives the parameter instead of its plain value's: the
+    entry's host value when the parameter is a continuous float and the host value is a finite
+    number in 0..1 that lies within a thousandth of the range of the plain value's own (a host
+    value left beside a plain value edited since is not taken); nothing otherwise. */
+std::optional<float> hostValueToRestore (const juce::RangedAudioParameter& parameter, const juce::var& plain,
+                                         const juce::var& hostValue);
 
 /** A plain value at the parameter's nearest step (for any other parameter, its range's own
     snapping): for a value the plug-in computes for itself and keeps to the step, such as an

@@ -1,5 +1,6 @@
 #include "framework/core/PresetManager.h"
 
+#include "framework/core/Parameters.h"
 #include "framework/core/ResourceIndex.h"
 #include "framework/core/TextHelpers.h"
 
@@ -377,6 +378,7 @@ void PresetManager::writeHostState (juce::MemoryBlock& destination)
         copy.setProperty (options.titleProperty, state.state.getProperty (options.titleProperty).toString(), nullptr);
     copy.setProperty (ChainIds::Dirty, dirty.load(), nullptr);
     resetReadOuts (copy);
+    storeHostValues (copy);
 
     auto xml = copy.createXml();
     if (xml == nullptr)
@@ -418,6 +420,41 @@ void PresetManager::resetReadOuts (juce::ValueTree& tree) const
     }
 }
 
+void PresetManager::storeHostValues (juce::ValueTree& tree) const
+{
+    const juce::Identifier hostValue (Parameters::hostValueAttribute);
+    for (auto child : tree)
+    {
+        if (! child.hasType (ChainIds::PARAM))
+            continue;
+        child.removeProperty (hostValue, nullptr);
+        const auto id = child.getProperty (ChainIds::id).toString();
+        const auto* parameter = state.getParameter (id);
+        const auto plain = finiteValue (child.getProperty (ChainIds::value));
+        if (parameter == nullptr || ! plain.has_value() || options.readOutParameterIds.contains (id))
+            continue;
+        if (const auto value = Parameters::hostValueToSave (*parameter, static_cast<float> (*plain)))
+            child.setProperty (hostValue, *value, nullptr);
+    }
+}
+
+std::vector<std::pair<juce::RangedAudioParameter*, float>> PresetManager::takeHostValues (juce::ValueTree& tree) const
+{
+    const juce::Identifier hostValue (Parameters::hostValueAttribute);
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> values;
+    for (auto child : tree)
+    {
+        if (! child.hasType (ChainIds::PARAM) || ! child.hasProperty (hostValue))
+            continue;
+        if (auto* parameter = state.getParameter (child.getProperty (ChainIds::id).toString()))
+            if (const auto value = Parameters::hostValueToRestore (*parameter, child.getProperty (ChainIds::value),
+                                                                   child.getProperty (hostValue)))
+                values.emplace_back (parameter, *value);
+        child.removeProperty (hostValue, nullptr);
+    }
+    return values;
+}
+
 void PresetManager::sanitiseRestoredParameters (juce::ValueTree& tree) const
 {
     resetReadOuts (tree);
@@ -454,7 +491,14 @@ juce::ValueTree PresetManager::mergedIntoState (const juce::ValueTree& parameter
 
         auto target = merged.getChildWithProperty (ChainIds::id, child.getProperty (ChainIds::id));
         if (target.isValid() && target.hasType (ChainIds::PARAM))
+        {
             target.setProperty (ChainIds::value, child.getProperty (ChainIds::value), nullptr);
+            const juce::Identifier hostValue (Parameters::hostValueAttribute);
+            if (child.hasProperty (hostValue))
+                target.setProperty (hostValue, child.getProperty (hostValue), nullptr);
+            else
+                target.removeProperty (hostValue, nullptr);
+        }
         else if (options.keepUnmatchedEntries && state.getParameter (child.getProperty (ChainIds::id).toString()) == nullptr)
             keepUnmatchedEntry (merged, child);
     }
@@ -515,12 +559,15 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
     const bool restoredDirty = static_cast<bool> (tree.getProperty (ChainIds::Dirty, false));
     tree.removeProperty (ChainIds::Dirty, nullptr);
     sanitiseRestoredParameters (tree);
+    const auto hostValues = takeHostValues (tree);
 
     {
         ScopedFlag loadingScope (loading);
         if (beforeStateRestore)
             beforeStateRestore();
         state.replaceState (tree);
+        for (const auto& [parameter, value] : hostValues)
+            parameter->setValueNotifyingHost (value);
         dirty.store (restoredDirty);
         ++appliedCount;
         if (appliesPresetTree)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvane
 {
@@ -182,6 +184,13 @@ private:
     void applyPreset (const juce::ValueTree& preset);
     void sanitiseRestoredParameters (juce::ValueTree& tree) const;
     void resetReadOuts (juce::ValueTree& tree) const;
+    /** Gives each continuous float's entry of a state to be saved the host value its plain value
+        would not bring back (Parameters::hostValueToSave), read-outs aside (a state holds their
+        defaults), and takes it off every other entry. */
+    void storeHostValues (juce::ValueTree& tree) const;
+    /** Takes the host values off a restored tree's entries: the parameters and values to apply
+        once the tree's plain values are (Parameters::hostValueToRestore). */
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> takeHostValues (juce::ValueTree& tree) const;
     /** The live state with a "Parameters" tree's properties and "PARAM" values copied in. */
     juce::ValueTree mergedIntoState (const juce::ValueTree& parameters) const;
 

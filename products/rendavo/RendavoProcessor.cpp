@@ -6,6 +6,7 @@
 #include "framework/core/AppSettings.h"
 #include "framework/core/AutoGain.h"
 #include "framework/core/OfflineWait.h"
+#include "framework/core/Parameters.h"
 #include "framework/core/ResourceIndex.h"
 
 #include <cmath>
@@ -461,6 +462,9 @@ void RendavoAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
         auto* child = root.createNewChildElement ("PARAM");
         child->setAttribute ("id", id);
         child->setAttribute ("value", plain);
+        if (const auto* parameter = parameters.getParameter (id))
+            if (const auto value = orvane::Parameters::hostValueToSave (*parameter, static_cast<float> (plain)))
+                child->setAttribute (orvane::Parameters::hostValueAttribute, *value);
     }
     root.setAttribute ("Dirty", presetManager->dirty.load() ? 1 : 0);
     copyXmlToBinary (root, destination);
@@ -485,7 +489,9 @@ void RendavoAudioProcessor::setStateInformation (const void* data, int sizeInByt
         const auto stored = static_cast<double> (child.getProperty ("value"));
         if (parameter == nullptr || !std::isfinite (stored))
             continue;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (stored)));
+        const auto hostValue = orvane::Parameters::hostValueToRestore (
+            *parameter, child.getProperty ("value"), child.getProperty (orvane::Parameters::hostValueAttribute));
+        parameter->setValueNotifyingHost (hostValue.value_or (parameter->convertTo0to1 (static_cast<float> (stored))));
     }
 
     if (tree.hasProperty ("Width"))

@@ -78,42 +78,78 @@ void expectEveryInstanceFindsItsResources (const ProcessorFactory& create, const
 
 void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::StringArray& modeIds)
 {
-    auto source = create();
-    const auto parameters = continuousParameters (*source, modeIds);
-    ASSERT_FALSE (parameters.empty());
+    auto probe = create();
+    const auto probed = continuousParameters (*probe, modeIds);
+    ASSERT_FALSE (probed.empty());
 
-    // Values a host's automation or a drawn curve gives: off every step grid, one per parameter.
-    for (size_t i = 0; i < parameters.size(); ++i)
+    // Values a host's automation or a drawn curve gives, one per parameter: off every step grid,
+    // and, for a parameter with steps, a value 0.4 thousandths of a step beside a step (which the
+    // plug-in uses as that step, and which the host still reads back as it set it).
+    std::vector<float> offGrid, besideAStep;
+    for (size_t i = 0; i < probed.size(); ++i)
     {
-        auto& parameter = *parameters[i];
-        const auto value = static_cast<float> (0.05 + std::fmod (0.133856 + 0.2718281 * static_cast<double> (i), 0.9));
-        parameter.setValueNotifyingHost (value);
-        EXPECT_EQ (parameter.getValue(), value) << idOf (parameter) << ": the value the host set";
-
-        const auto& range = parameter.getNormalisableRange();
+        offGrid.push_back (static_cast<float> (0.05 + std::fmod (0.133856 + 0.2718281 * static_cast<double> (i), 0.9)));
+        const auto& range = probed[i]->getNormalisableRange();
+        auto beside = -1.0f;
         if (range.interval > 0.0f)
         {
-            const auto plain = range.convertFrom0to1 (value);
-            const auto step =
-                juce::jlimit (range.start, range.end,
-                              range.start + range.interval * std::round ((plain - range.start) / range.interval));
-            EXPECT_EQ (parameter.getText (value, 1024), parameter.getText (range.convertTo0to1 (step), 1024))
-                << idOf (parameter) << ": the text shows the nearest step";
+            const auto steps = std::round ((range.convertFrom0to1 (0.37f) - range.start) / range.interval);
+            const auto step = range.snapToLegalValue (range.start + range.interval * steps);
+            const auto offset = 0.4e-3f * range.interval;
+            const auto plain = step + offset <= range.end ? step + offset : step - offset;
+            const auto value = range.convertTo0to1 (plain);
+            if (value != range.convertTo0to1 (step))
+                beside = value;
         }
+        besideAStep.push_back (beside);
     }
 
-    std::vector<float> kept;
-    for (auto* parameter : parameters)
-        kept.push_back (parameter->getValue());
+    for (const auto* values : {&offGrid, &besideAStep})
+    {
+        const auto what = values == &offGrid ? "a value off the steps" : "a value beside a step";
+        auto source = create();
+        const auto parameters = continuousParameters (*source, modeIds);
+        ASSERT_EQ (parameters.size(), probed.size());
+        for (size_t i = 0; i < parameters.size(); ++i)
+        {
+            const auto value = (*values)[i];
+            if (value < 0.0f)
+                continue;
+            auto& parameter = *parameters[i];
+            parameter.setValueNotifyingHost (value);
+            EXPECT_EQ (parameter.getValue(), value) << idOf (parameter) << ": " << what << " the host set";
 
-    juce::MemoryBlock state;
-    source->getStateInformation (state);
-    auto restored = create();
-    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    const auto restoredParameters = continuousParameters (*restored, modeIds);
-    ASSERT_EQ (restoredParameters.size(), parameters.size());
-    for (size_t i = 0; i < parameters.size(); ++i)
-        EXPECT_NEAR (restoredParameters[i]->getValue(), kept[i], 1.0e-6f)
-            << idOf (*parameters[i]) << ": after the state was restored into a new instance";
+            const auto& range = parameter.getNormalisableRange();
+            if (range.interval > 0.0f)
+            {
+                const auto plain = range.convertFrom0to1 (value);
+                const auto step =
+                    juce::jlimit (range.start, range.end,
+                                  range.start + range.interval * std::round ((plain - range.start) / range.interval));
+                EXPECT_EQ (parameter.getText (value, 1024), parameter.getText (range.convertTo0to1 (step), 1024))
+                    << idOf (parameter) << ": the text shows the nearest step";
+            }
+        }
+
+        // What the host reads before it saves (a linked pair moves its other value too).
+        std::vector<float> kept;
+        for (auto* parameter : parameters)
+            kept.push_back (parameter->getValue());
+
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+        auto restored = create();
+        restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        const auto restoredParameters = continuousParameters (*restored, modeIds);
+        ASSERT_EQ (restoredParameters.size(), parameters.size());
+        for (size_t i = 0; i < parameters.size(); ++i)
+        {
+            if ((*values)[i] >= 0.0f)
+            {
+                EXPECT_EQ (restoredParameters[i]->getValue(), kept[i])
+                    << idOf (*parameters[i]) << ": " << what << ", after the state was restored into a new instance";
+            }
+        }
+    }
 }
 } // namespace orvane::test

@@ -29,10 +29,10 @@ void expectEveryInstanceFindsItsResources (const ProcessorFactory& create, const
                                            int count);
 
 /** Expects every continuous host parameter (a float that is not discrete, meters aside) to keep
-    the value a host sets: setValueNotifyingHost with a value off the step grid gives that value
-    back from getValue bit for bit, the text shows the value at its nearest step, and the host
-    state restored into a new instance brings the value back (within float rounding of the plain
-    value the state holds). Floats that hold a mode (whole-number steps that are its values, which
-    snap) are named in modeIds and left out. */
+    the value a host sets: setValueNotifyingHost with a value off the step grid, and with a value
+    less than a thousandth of a step beside a step (which the plug-in uses as the step), gives that
+    value back from getValue bit for bit, the text shows the value at its nearest step, and the
+    host state restored into a new instance brings the value back bit for bit. Floats that hold a
+    mode (whole-number steps that are its values, which snap) are named in modeIds and left out. */
 void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::StringArray& modeIds = {});
 } // namespace orvane::test

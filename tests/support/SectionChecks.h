@@ -28,7 +28,9 @@ struct SectionRow
     std::string section;
     SectionSettings off, on;
     /** The least change, in dB: the RMS of the difference between the renders with the section on
-        and off, against the RMS of the render with it off. */
+        and off, against the RMS of the render with it off. The louder of the two renders must
+        also stand no further than this below the burst (over the same length), so that two silent
+        renders, which differ by nothing against nothing, fail. */
     float changeDb = -20.0f;
     /** For a reverb or an echo: how long after the burst starts the output stays above -60 dB
         against its loudest window (the response's or the echoes' length); 0 for a section with
@@ -61,8 +63,9 @@ inline double windowDb (const juce::AudioBuffer<float>& buffer, int from, int le
 }
 
 /** For every row: renders the reference signal (plus the tail and half a second) through a fresh,
-    prepared instance with the section off and through another with it on, and expects the section
-    to change the output by at least the row's change; for a row with a tail, the output in the
+    prepared instance with the section off and through another with it on, and expects the louder
+    render to lie no more than the row's change below the burst and the section to change the
+    output by at least the row's change; for a row with a tail, the output in the
     window that ends its tail's length after the burst starts stays above -60 dB against the
     output's loudest window (a decay of 60 dB in no less than the tail's length). A setting naming
     no parameter of the product is a failure. `ready`, when given, is waited for after preparing
@@ -121,6 +124,26 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
         };
 
         const auto off = render (false), on = render (true);
+
+        // Two silent renders differ by nothing against nothing: the louder render must stand
+        // above the burst's level less what the row lets the section change.
+        auto burstSignal = signals::make (2, length);
+        {
+            juce::AudioBuffer<float> head (burstSignal.getArrayOfWritePointers(), 2, 0, burst);
+            signals::noise (head, 5, row.burstLevel);
+        }
+        const auto levelOf = [length] (const juce::AudioBuffer<float>& buffer)
+        {
+            double sum = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    sum += static_cast<double> (buffer.getSample (ch, i)) * buffer.getSample (ch, i);
+            return sum > 0.0 ? 10.0 * std::log10 (sum / (2.0 * length)) : -200.0;
+        };
+        const auto floorDb = levelOf (burstSignal) + std::min (0.0, static_cast<double> (row.changeDb));
+        const auto louderDb = std::max (levelOf (on), levelOf (off));
+        EXPECT_GE (louderDb, floorDb) << row.section << ": the louder render is at " << louderDb
+                                      << " dBFS, the burst less the row's change at " << floorDb << " dBFS";
         // The loudest window of the output with the section on: the burst, or an echo's first repeat.
         auto loudestDb = -200.0;
         for (int from = 0; from + window <= length; from += window)

@@ -5,15 +5,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 namespace orvane::test
 {
-/** A value box of an editor: the id of the parameter it shows and its text field. */
+/** A value box of an editor: the id of the parameter it shows, the box and its text field. */
 struct FoundValueBox
 {
     juce::String parameterId;
+    juce::Component* box;
     juce::TextEditor* editor;
 };
 
@@ -36,29 +38,47 @@ struct ValueBoxTyping
     float value;
 };
 
-/** Types the text into the field as a user does (the field focused, its text replaced) and
-    presses Return, with the message loop run. */
-void typeIntoValueBox (juce::TextEditor& editor, const juce::String& text);
+/** Opens the box for typing as a user does: the pointer enters the box's knob (the slider that
+    holds the box, or the slider beside it in the box's holder) at the point nearest its centre
+    where the knob takes the mouse and double-clicks there, each event (as JUCE orders them) sent
+    to the component the pointer is over at that point of the editor, with the message loop run.
+    Fails when the pointer can reach no part of the knob. */
+void openValueBoxAsAUser (juce::Component& editor, const FoundValueBox& box);
+
+/** Types the text into the opened box as a user does: expects its field to be showing within
+    the editor (it and every holder up to the editor visible) and to take typing (not read-only,
+    enabled), then selects the text, types each character and presses Return as key presses the
+    field receives (which a read-only field refuses), with the message loop run. */
+void typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text);
 
 /** Expects every value box of the product's editor to be named in `texts` at least three times,
     to show each text once its parameter holds that value (set as automation does), and each
-    typed number to set its parameter to that value (within 1e-4). */
+    typed number, typed into the box as a user reaches it (openValueBoxAsAUser, or `open` for a
+    product whose boxes a user reaches otherwise) and meets it (typeIntoValueBox), to set its
+    parameter to that value (within 1e-4). */
 template <typename Editor, typename Instance>
-void expectValueBoxesShowAndTakeTheirValues (std::initializer_list<ValueBoxText> texts,
-                                              std::initializer_list<ValueBoxTyping> typing)
+void expectValueBoxesShowAndTakeTheirValues (
+    std::initializer_list<ValueBoxText> texts, std::initializer_list<ValueBoxTyping> typing,
+    const std::function<void (Editor&, const FoundValueBox&)>& open = {})
 {
     Instance instance;
     auto editor = openEditor<Editor> (instance);
     ASSERT_NE (editor, nullptr);
+    editor->setVisible (true); // as the host shows it
     const auto boxes = findValueBoxes (*editor);
     ASSERT_FALSE (boxes.empty()) << "the editor shows value boxes";
 
-    const auto boxOf = [&boxes] (const juce::String& id) -> juce::TextEditor*
+    const auto foundBoxOf = [&boxes] (const juce::String& id) -> const FoundValueBox*
     {
         for (const auto& box : boxes)
             if (box.parameterId == id)
-                return box.editor;
+                return &box;
         return nullptr;
+    };
+    const auto boxOf = [&foundBoxOf] (const juce::String& id) -> juce::TextEditor*
+    {
+        const auto* found = foundBoxOf (id);
+        return found != nullptr ? found->editor : nullptr;
     };
 
     for (const auto& box : boxes)
@@ -80,13 +100,28 @@ void expectValueBoxesShowAndTakeTheirValues (std::initializer_list<ValueBoxText>
 
     for (const auto& row : typing)
     {
-        auto* field = boxOf (row.id);
-        ASSERT_NE (field, nullptr) << row.id << " has a value box";
+        const auto* box = foundBoxOf (row.id);
+        ASSERT_NE (box, nullptr) << row.id << " has a value box";
         instance.set (row.id, row.value < 0.5f ? 1.0f : 0.0f);
         pumpMessages (20);
-        typeIntoValueBox (*field, row.typed);
+        if (open)
+            open (*editor, *box);
+        else
+            openValueBoxAsAUser (*editor, *box);
+        typeIntoValueBox (*editor, *box, row.typed);
         EXPECT_NEAR (instance.value (row.id), row.value, 1.0e-4f) << row.id << ": typed " << row.typed;
     }
+    closeEditor (instance, editor);
+}
+
+/** For a product whose editor has no value box (its values show in other ways): expects the
+    editor to hold none, so that a box added later comes with its check. */
+template <typename Editor, typename Instance> void expectNoValueBox()
+{
+    Instance instance;
+    auto editor = openEditor<Editor> (instance);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (findValueBoxes (*editor).empty()) << "the editor has no value box";
     closeEditor (instance, editor);
 }
 } // namespace orvane::test

@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 
+#include "framework/core/Parameters.h"
 #include "framework/core/PresetManager.h"
 #include "tests/support/StateBlob.h"
 
@@ -302,6 +303,71 @@ TEST_F (PresetManagerTest, HostStateRoundTripsWithDirtyAndClampedEditorSize)
     EXPECT_FALSE (size.has_value());
     EXPECT_FALSE (restored.dirty.load());
     EXPECT_EQ (restored.currentPresetName.toString(), "Warm");
+}
+
+// A continuous float uses a value within a thousandth of a step as the step, and the state keeps
+// the step as its plain value; the host's own value comes back from the value beside it, which
+// is taken only while it belongs to that plain value.
+TEST_F (PresetManagerTest, HostStateBringsBackTheExactValueOfAContinuousFloat)
+{
+    const auto layout = []
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout parameters;
+        parameters.add (std::make_unique<Parameters::ContinuousAudioParameterFloat> (
+            juce::ParameterID { "Level", 1 }, "Level", juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f), 0.2f));
+        return parameters;
+    };
+    test::TreeProcessor source { layout };
+    PresetManager sourceManager (source.state);
+    auto* level = source.state.getParameter ("Level");
+    const EditorSizeLimits limits { 400, 250, 1200, 900 };
+    std::optional<EditorSize> size;
+
+    const auto entryOf = [] (const juce::MemoryBlock& blob)
+    {
+        const auto xml = test::StateBlob::read (blob);
+        auto* entry = xml != nullptr ? xml->getChildByAttribute ("id", "Level") : nullptr;
+        return entry != nullptr ? std::make_unique<juce::XmlElement> (*entry) : nullptr;
+    };
+    const auto restoredValue = [&] (const juce::MemoryBlock& blob)
+    {
+        test::TreeProcessor target { layout };
+        PresetManager restorer (target.state);
+        EXPECT_TRUE (restorer.restoreHostState (blob.getData(), static_cast<int> (blob.getSize()), limits, size));
+        return target.state.getParameter ("Level")->getValue();
+    };
+
+    // On a step: the plain value alone, as every state before.
+    level->setValueNotifyingHost (0.5f);
+    juce::MemoryBlock onStep;
+    sourceManager.writeHostState (onStep);
+    ASSERT_NE (entryOf (onStep), nullptr);
+    EXPECT_FALSE (entryOf (onStep)->hasAttribute (Parameters::hostValueAttribute));
+    EXPECT_EQ (restoredValue (onStep), 0.5f);
+
+    // Beside a step: the step is used and saved, the host reads its own value back.
+    const auto beside = 0.500004f;
+    level->setValueNotifyingHost (beside);
+    EXPECT_EQ (source.state.getRawParameterValue ("Level")->load(), 0.5f) << "used as the step";
+    juce::MemoryBlock blob;
+    sourceManager.writeHostState (blob);
+    const auto entry = entryOf (blob);
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (static_cast<float> (entry->getDoubleAttribute ("value")), 0.5f);
+    EXPECT_EQ (restoredValue (blob), beside);
+
+    // A host value that does not belong to the plain value beside it, or is no value, is not taken.
+    const auto withEntry = [&blob] (const juce::String& value, const juce::String& hostValue)
+    {
+        auto xml = test::StateBlob::read (blob);
+        auto* child = xml->getChildByAttribute ("id", "Level");
+        child->setAttribute ("value", value);
+        child->setAttribute (Parameters::hostValueAttribute, hostValue);
+        return test::StateBlob::write (*xml);
+    };
+    EXPECT_FLOAT_EQ (restoredValue (withEntry ("0.8", juce::String (beside))), 0.8f);
+    EXPECT_FLOAT_EQ (restoredValue (withEntry ("0.5", "nan")), 0.5f);
+    EXPECT_FLOAT_EQ (restoredValue (withEntry ("0.5", "1.5")), 0.5f);
 }
 
 TEST_F (PresetManagerTest, AStateRootedParametersIsCopiedIntoTheStateWhichKeepsItsType)

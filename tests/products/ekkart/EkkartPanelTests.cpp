@@ -1,6 +1,7 @@
 #include "EkkartEditor.h"
 
 #include "tests/support/PresetBarChecks.h"
+#include "tests/support/ValueBoxChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@ using Editor = ekkart::EkkartReverbAudioProcessorEditor;
 TEST (EkkartPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
 {
     expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}
+
+TEST (EkkartPanel, TheEditorHasNoValueBox)
+{
+    expectNoValueBox<Editor, Instance>();
 }
 
 TEST (EkkartPanel, TheOutputMeterDrawsTheLeftBarInTheTopAndTheRightInTheBottomOfItsHeight)

@@ -39,9 +39,11 @@ TEST (GrelkSections, EverySectionChangesTheSoundAndEachResponseLeavesItsTail)
     rows.push_back (
         {"Filters", without ({{"LowPass", 0.3f}, {"HighPass", 0.7f}, {"FilterOn", 0.0f}}), {{"FilterOn", 1.0f}}});
     rows.push_back ({"Gate", without ({{"Gate", 1.0f}, {"GateOn", 0.0f}}), {{"GateOn", 1.0f}}, -20.0f, 0.0, 0.02f});
-    // The gate before the pre drive, after the post drive, or at both places, on the quiet burst.
+    // The gate before the pre drive or at both places, against the gate after the post drive
+    // alone, on the quiet burst (a gate before the drive closes on it, so at both places the
+    // gate after the drive has nothing left to change).
     for (auto& row :
-         choiceSections<Instance> ("GateLocation", 1, without ({{"Gate", 1.0f}, {"preDrive", 1.0f}}), -40.0f))
+         choiceSections<Instance> ("GateLocation", 2, without ({{"Gate", 1.0f}, {"preDrive", 1.0f}}), -40.0f))
     {
         row.burstLevel = 0.02f;
         rows.push_back (std::move (row));

@@ -1,6 +1,7 @@
 #include "OsmikEditor.h"
 
 #include "tests/support/PresetBarChecks.h"
+#include "tests/support/ValueBoxChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,4 +16,9 @@ using Editor = osmik::AudioPluginAudioProcessorEditor;
 TEST (OsmikPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
 {
     expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}
+
+TEST (OsmikPanel, TheEditorHasNoValueBox)
+{
+    expectNoValueBox<Editor, Instance>();
 }

@@ -1,6 +1,7 @@
 #include "PimbelEditor.h"
 
 #include "tests/support/PresetBarChecks.h"
+#include "tests/support/ValueBoxChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,4 +16,9 @@ using Editor = pimbel::PimbelAudioProcessorEditor;
 TEST (PimbelPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
 {
     expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}
+
+TEST (PimbelPanel, TheEditorHasNoValueBox)
+{
+    expectNoValueBox<Editor, Instance>();
 }

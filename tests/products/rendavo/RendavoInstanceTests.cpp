@@ -1,4 +1,3 @@
-#include "RendavoBinaryData.h"
 #include "RendavoInstance.h"
 
 #include "tests/support/InstanceChecks.h"
@@ -7,20 +6,7 @@
 
 #include <cmath>
 
-using Processor = rendavo::RendavoAudioProcessor;
 namespace signals = orvane::test::signals;
-
-TEST (RendavoInstances, EveryInstanceFindsItsResourcesAndTheIndexKeepsItsSize)
-{
-    orvane::test::expectEveryInstanceFindsItsResources (orvane::test::factoryOf<Processor>(),
-                                                        RendavoBinaryData::originalFilenames,
-                                                        RendavoBinaryData::namedResourceListSize);
-}
-
-TEST (RendavoInstances, ContinuousParametersKeepTheValuesTheHostSets)
-{
-    orvane::test::expectTheHostsValuesAreKept (orvane::test::factoryOf<Processor>());
-}
 
 // A host that closes a session and opens it again in the same process: the first instance goes,
 // JUCE deletes the resource index with it, and the next two instances still play the fifties

@@ -1,6 +1,7 @@
 #include "RendavoInstance.h"
 
 #include "tests/support/PresetBarChecks.h"
+#include "tests/support/ValueBoxChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,4 +16,9 @@ using Editor = rendavo::test::Editor;
 TEST (RendavoPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
 {
     expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}
+
+TEST (RendavoPanel, TheEditorHasNoValueBox)
+{
+    expectNoValueBox<Editor, Instance>();
 }

@@ -3,6 +3,7 @@
 #include "framework/core/ResourceIndex.h"
 
 #include "tests/support/PresetBarChecks.h"
+#include "tests/support/ValueBoxChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@ using Editor = yuvik::YuvikAudioProcessorEditor;
 TEST (YuvikPanel, ThePresetBarStepsChoosesSavesAndDeletesThroughTheEditorAndShowsItsControls)
 {
     expectPresetBarWorksThroughTheEditor<Editor, Instance>();
+}
+
+TEST (YuvikPanel, TheEditorHasNoValueBox)
+{
+    expectNoValueBox<Editor, Instance>();
 }
 
 TEST (YuvikPanel, TheKnobFilmStripsHaveFullSizeFrames)

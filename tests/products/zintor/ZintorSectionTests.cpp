@@ -32,10 +32,11 @@ TEST (ZintorSections, EverySectionChangesTheSoundAndTheHallAndSpringLeaveTheirTa
     };
     // The hall's reverb time is 2.11 s after 27 ms of pre-delay; the spring's response lasts 3 s.
     // The gates are heard on a quiet burst, below their thresholds.
+    // The compressors at full amount hold the output some 25 dB under the burst: the EQ rows allow 30.
     const std::vector<SectionRow> rows{
-        {"EQ 1A", offWith ({{"EQOn", 0.0f}}), {{"EQType", choice ("EQType", 0)}, {"EQOn", 1.0f}}},
-        {"EQ 73", offWith ({{"EQOn", 0.0f}}), {{"EQType", choice ("EQType", 1)}, {"EQOn", 1.0f}}},
-        {"EQ 4K", offWith ({{"EQOn", 0.0f}}), {{"EQType", choice ("EQType", 2)}, {"EQOn", 1.0f}}},
+        {"EQ 1A", offWith ({{"EQOn", 0.0f}}), {{"EQType", choice ("EQType", 0)}, {"EQOn", 1.0f}}, -30.0f},
+        {"EQ 73", offWith ({{"EQOn", 0.0f}}), {{"EQType", choice ("EQType", 1)}, {"EQOn", 1.0f}}, -30.0f},
+        {"EQ 4K", offWith ({{"EQOn", 0.0f}}), {{"EQType", choice ("EQType", 2)}, {"EQOn", 1.0f}}, -30.0f},
         {"Comp Fair", offWith ({{"CompOn", 0.0f}}), {{"CompType", choice ("CompType", 0)}, {"CompOn", 1.0f}}},
         {"Comp 2A", offWith ({{"CompOn", 0.0f}}), {{"CompType", choice ("CompType", 1)}, {"CompOn", 1.0f}}},
         {"Comp 76", offWith ({{"CompOn", 0.0f}}), {{"CompType", choice ("CompType", 2)}, {"CompOn", 1.0f}}},
