@@ -62,11 +62,23 @@ private:
     bool inRounds = false, deadlineSet = false;
 };
 
-/** Writes to JUCE's logger that a block or a prepare went on without something it waited for.
-    Allocates: for offline blocks (not real time) and prepares only. */
-inline void logGaveUpWaiting (const juce::String& what)
+/** Writes to JUCE's logger that a block or a prepare went on without something it waited for:
+    "Went on without <what> "<name>"<where> after waiting <n> ms" (the name in quotes only when
+    given; a failure to write is dropped). Allocates: for offline blocks (not real time) and
+    prepares only. */
+inline void logGaveUpWaiting (const char* what, const juce::String& name = {}, const char* where = "") noexcept
 {
-    juce::Logger::writeToLog ("Went on without " + what + " after waiting "
-                              + juce::String (longestWaitMilliseconds().load()) + " ms");
+    try
+    {
+        juce::String text ("Went on without ");
+        text << what;
+        if (name.isNotEmpty())
+            text << " \"" << name << "\"";
+        text << where << " after waiting " << juce::String (longestWaitMilliseconds().load()) << " ms";
+        juce::Logger::writeToLog (text);
+    }
+    catch (...)
+    {
+    }
 }
 } // namespace orvane

@@ -114,6 +114,19 @@ private:
     Timer safety;
 };
 
+/** The windows in which a decode can land between a consumer's take of what is there and its
+    check of what is still on its way: in prepare, and in the offline block that names the file. */
+struct HandOverWindow
+{
+    const char* what;
+    int namingBlock; // -1: named before prepare
+};
+
+inline constexpr HandOverWindow handOverWindows[] = {
+    { "between prepare's take and its check", -1 },
+    { "between an offline block's take and its check", 2 },
+};
+
 /** Makes one step of the hand-over between a BackgroundAudioLoader and its consumer happen in a
     chosen order, whatever the threads' timing: once armed, the loader's thread holds its next
     decode before storing it, until the consumer next reaches HandOverStep::taken (after a take,

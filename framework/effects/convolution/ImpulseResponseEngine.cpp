@@ -228,13 +228,7 @@ void ImpulseResponseEngine::serviceLoads (WaitBudget* offline) noexcept
 void ImpulseResponseEngine::reportGaveUp (const char* where) const noexcept
 {
     // Offline blocks and prepares only: neither runs in real time.
-    try
-    {
-        logGaveUpWaiting ("the impulse response \"" + currentName.toString() + "\"" + where);
-    }
-    catch (...)
-    {
-    }
+    logGaveUpWaiting ("the impulse response", currentName.toString(), where);
 }
 
 void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcept

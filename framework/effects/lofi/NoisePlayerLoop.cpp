@@ -125,13 +125,7 @@ void NoisePlayerLoop::serviceLoads (WaitBudget* offline) noexcept
 void NoisePlayerLoop::reportGaveUp (const char* where) const noexcept
 {
     // Offline blocks and prepares only: neither runs in real time.
-    try
-    {
-        logGaveUpWaiting ("the noise file \"" + currentName.toString() + "\"" + where);
-    }
-    catch (...)
-    {
-    }
+    logGaveUpWaiting ("the noise file", currentName.toString(), where);
 }
 
 void NoisePlayerLoop::process (juce::dsp::AudioBlock<float> block) noexcept

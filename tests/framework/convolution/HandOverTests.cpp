@@ -118,17 +118,7 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
     host.setNonRealtime (true);
     const auto path = impulseFile ("landing.wav");
 
-    struct Window
-    {
-        const char* what;
-        int namingBlock; // -1: named before prepare
-    };
-    const Window windows[] = {
-        { "between prepare's take and its check", -1 },
-        { "between an offline block's take and its check", 2 },
-    };
-
-    for (const auto& window : windows)
+    for (const auto& window : handOverWindows)
     {
         const auto render = [&]
         {

@@ -32,17 +32,7 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
     signals::noise (recording, 5, 0.25f);
     const auto path = files.writeWav ("hiss.wav", recording, 48000.0);
 
-    struct Window
-    {
-        const char* what;
-        int namingBlock; // -1: named before prepare
-    };
-    const Window windows[] = {
-        { "between prepare's take and its check", -1 },
-        { "between an offline block's take and its check", 2 },
-    };
-
-    for (const auto& window : windows)
+    for (const auto& window : handOverWindows)
     {
         const auto render = [&]
         {
