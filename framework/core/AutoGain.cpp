@@ -26,6 +26,14 @@ void AutoGain::handleAsyncUpdate()
 {
     if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
         return;
+    if (loadCount != nullptr && loadCount->load() != pendingAtCount.load())
+    {
+        // A preset or state was applied after these changes: its values stand.
+        switchPending.store (false);
+        inputPending.store (false);
+        outputPending.store (false);
+        return;
+    }
     if (switchPending.exchange (false))
         link (autoGainParameter->paramID, autoGainParameter->get() ? 1.0f : 0.0f);
     if (inputPending.exchange (false))
@@ -62,6 +70,8 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
 
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
+        if (loadCount != nullptr)
+            pendingAtCount.store (loadCount->load());
         if (parameterID == inputParameter->paramID)
             inputPending.store (true);
         else if (parameterID == outputParameter->paramID)

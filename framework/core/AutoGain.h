@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace orvane
 {
@@ -79,6 +80,12 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    /** The preset manager's count of presets and states applied (PresetManager::appliedCount): a
+        change made off the message thread before the latest of them is not linked at the poll,
+        so a preset that loads in between keeps its values. Message thread, before the link is
+        listened to. */
+    void followLoadsCountedBy (const std::atomic<std::uint64_t>& count) noexcept { loadCount = &count; }
+
     juce::AudioParameterFloat* const inputParameter;
     juce::AudioParameterFloat* const outputParameter;
     juce::AudioParameterBool* const autoGainParameter;
@@ -91,6 +98,8 @@ private:
 
     // Changes made off the message thread, waiting for it.
     std::atomic<bool> inputPending{false}, outputPending{false}, switchPending{false};
+    std::atomic<std::uint64_t> pendingAtCount{0}; // loadCount when the latest of them was made
+    const std::atomic<std::uint64_t>* loadCount = nullptr;
 
     /** The value (normalised, for target) that mirrors source's present plain value newValue. */
     float mirrored (const juce::AudioParameterFloat& source, const juce::AudioParameterFloat& target,

@@ -344,6 +344,7 @@ void CommonOrvanePlugin::setupAutoGain()
     }
 
     autoGain = std::make_unique<AutoGain> (input, output, autoGainSwitch, &presetManager->loading, ids.options);
+    autoGain->followLoadsCountedBy (presetManager->appliedCount);
     for (const auto& id : { ids.switchId, ids.inputId, ids.outputId })
         state->addParameterListener (id, autoGain.get());
 }

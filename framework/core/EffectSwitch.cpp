@@ -191,8 +191,7 @@ bool EffectSwitch::ownEffectWantsOn() const noexcept
     return branches.front().front()->switchesWantOn();
 }
 
-void applySmoothStepFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block,
-                          std::vector<float>& curve) noexcept
+void EffectSwitch::applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (!gain.isSmoothing())
     {
@@ -201,19 +200,16 @@ void applySmoothStepFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBl
         return;
     }
 
-    const auto samples = std::min (block.getNumSamples(), curve.size());
+    // The linear ramp shaped into a smooth step, 3v^2 - 2v^3: it leaves and reaches each end
+    // without a kink, and a rising and a falling gain still add up to 1.
+    const auto samples = std::min (block.getNumSamples(), fadeCurve.size());
     for (size_t i = 0; i < samples; ++i)
     {
         const auto v = juce::jlimit (0.0f, 1.0f, gain.processSample (1.0f));
-        curve[i] = v * v * (3.0f - 2.0f * v);
+        fadeCurve[i] = v * v * (3.0f - 2.0f * v);
     }
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), curve.data(), static_cast<int> (samples));
-}
-
-void EffectSwitch::applyFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block) noexcept
-{
-    applySmoothStepFade (gain, block, fadeCurve);
+        juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), fadeCurve.data(), static_cast<int> (samples));
 }
 
 bool EffectSwitch::isAudible (size_t branch) const noexcept

@@ -7,13 +7,6 @@
 
 namespace orvane
 {
-/** Applies a gain to a block: while the gain ramps, its linear ramp shaped into a smooth step,
-    3v^2 - 2v^3 (it leaves and reaches each end without a kink, and a rising and a falling gain
-    still add up to 1), at rest its value. curve is scratch of one prepared block (the fade covers
-    at most its length). Allocation-free; audio thread. */
-void applySmoothStepFade (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock<float>& block,
-                          std::vector<float>& curve) noexcept;
-
 /** Turns a part of the chain on and off, or chooses between alternative parts, without clicks.
 
     Each branch is a list of chain effects run in series on a private copy of the block, with one

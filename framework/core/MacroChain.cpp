@@ -181,7 +181,7 @@ void MacroChain::buildChain (bool prepareNow)
 {
     const juce::ScopedLock sl (chainLock);
     buildFaults.clear();
-    essentials.preparationWait.startRound(); // the new effects' prepares share one wait
+    const MacroChainEssentials::ScopedChainPrepare preparing (essentials); // the new effects' prepares share one wait
 
     effects.clear();
     while (lfoManagers.size() < lfoTree.getNumChildren())
@@ -535,7 +535,7 @@ void MacroChain::setDeferredUpdates (bool shouldDefer)
 void MacroChain::prepare (const juce::dsp::ProcessSpec& spec)
 {
     processSpec = spec;
-    essentials.preparationWait.startRound();
+    const MacroChainEssentials::ScopedChainPrepare preparing (essentials);
     for (auto* effect : effects)
         effect->prepare (processSpec);
     dryWet.prepare (processSpec);
@@ -552,14 +552,12 @@ bool MacroChain::tryPrepareForRate (const juce::dsp::ProcessSpec& spec)
         return false;
 
     processSpec = spec;
-    essentials.preparingBetweenBlocks = true; // no prepare waits for a response still loading
     for (auto* effect : effects)
     {
         effect->prepare (processSpec);
         MorphableEffect::raiseFlag (effect->parametersPending);
         MorphableEffect::raiseFlag (effect->onStateDirty);
     }
-    essentials.preparingBetweenBlocks = false;
     for (auto* effectSwitch : effectSwitches)
         effectSwitch->prepare (processSpec);
     for (auto& fade : effectFades)

@@ -55,13 +55,34 @@ struct MacroChainEssentials
     }
 
     /** For an effect's prepare: the budget every effect of one chain prepare shares (one longest
-        wait for all; MacroChain starts its round), or null while the chain prepares between blocks
-        on the audio thread (MacroChain::tryPrepareForRate), where no prepare waits. */
-    WaitBudget* prepareWait() const noexcept { return preparingBetweenBlocks ? nullptr : &preparationWait; }
+        wait for all) while a ScopedChainPrepare stands (MacroChain::prepare, a chain build), else
+        null: a prepare run anywhere else (the audio thread's MacroChain::tryPrepareForRate, an
+        effect's restart when switched on) waits for nothing. */
+    WaitBudget* prepareWait() const noexcept { return chainPreparing ? &preparationWait : nullptr; }
+
+    /** Marks a chain prepare for its scope and starts its one wait. Message thread (or the host's
+        preparing thread); may nest. */
+    class ScopedChainPrepare
+    {
+    public:
+        explicit ScopedChainPrepare (MacroChainEssentials& owner) : essentials (owner), wasPreparing (owner.chainPreparing)
+        {
+            essentials.preparationWait.startRound();
+            essentials.chainPreparing = true;
+        }
+        ~ScopedChainPrepare() { essentials.chainPreparing = wasPreparing; }
+
+    private:
+        MacroChainEssentials& essentials;
+        const bool wasPreparing;
+        JUCE_DECLARE_NON_COPYABLE (ScopedChainPrepare)
+    };
 
     mutable WaitBudget ownBlockWait, preparationWait;
-    bool preparingBetweenBlocks = false;
 
     JUCE_DECLARE_NON_COPYABLE (MacroChainEssentials)
+
+private:
+    bool chainPreparing = false;
 };
 } // namespace orvane

@@ -63,19 +63,31 @@ private:
 };
 
 /** Writes to JUCE's logger that a block or a prepare went on without something it waited for:
-    "Went on without <what> "<name>"<where> after waiting <n> ms" (the name in quotes only when
-    given; a failure to write is dropped). Allocates: for offline blocks (not real time) and
-    prepares only. */
-inline void logGaveUpWaiting (const char* what, const juce::String& name = {}, const char* where = "") noexcept
+    "Went on without <what> "<name>"<where> after waiting <n> ms", the name (anything with
+    toString, converted here) in quotes. A failure to write is dropped. Allocates: for offline
+    blocks (not real time) and prepares only. */
+template <typename Name>
+void logGaveUpWaiting (const char* what, const Name& name, const char* where) noexcept
 {
     try
     {
         juce::String text ("Went on without ");
-        text << what;
-        if (name.isNotEmpty())
-            text << " \"" << name << "\"";
-        text << where << " after waiting " << juce::String (longestWaitMilliseconds().load()) << " ms";
+        text << what << " \"" << name.toString() << "\"" << where << " after waiting "
+             << juce::String (longestWaitMilliseconds().load()) << " ms";
         juce::Logger::writeToLog (text);
+    }
+    catch (...)
+    {
+    }
+}
+
+/** As above, for something unnamed: "Went on without <what> after waiting <n> ms". */
+inline void logGaveUpWaiting (const char* what) noexcept
+{
+    try
+    {
+        juce::Logger::writeToLog ("Went on without " + juce::String (what) + " after waiting "
+                                  + juce::String (longestWaitMilliseconds().load()) + " ms");
     }
     catch (...)
     {

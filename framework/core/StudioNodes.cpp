@@ -1,6 +1,5 @@
 #include "framework/core/StudioNodes.h"
 
-#include "framework/core/EffectSwitch.h"
 #include "framework/core/MacroChain.h"
 #include "framework/core/PreparedBlocks.h"
 #include "framework/identifiers/ChainIds.h"
@@ -318,7 +317,6 @@ void StudioSingleParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
     dryGain.setRampDurationSeconds (branchFadeSeconds);
     wetGain.reset();
     dryGain.reset();
-    fadeCurve.assign (newSpec.maximumBlockSize, 0.0f);
 }
 
 void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -346,7 +344,7 @@ void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplaci
                      auto copy = copyIntoBuffer (buffer, block);
                      juce::dsp::ProcessContextReplacing<float> copyContext (copy);
                      wrapped->process (copyContext);
-                     applySmoothStepFade (wetGain, copy, fadeCurve);
+                     wetGain.process (copyContext);
                      dryGain.process (piece);
                      addInto (block, copy);
                  });

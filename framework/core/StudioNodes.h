@@ -106,7 +106,7 @@ private:
     heard while choice "ChoiceMacro" stands at "index" (from construction on); otherwise its output
     drops at once and the dry signal fades in over 0.1 s. Without a choice it is always heard.
     While its effect is silent the effect is not run; when it is heard again its output fades in
-    over 0.1 s (shaped as the effect switches' fades) while the dry signal fades out, so an effect
+    over 0.1 s while the dry signal fades out (two linear ramps that add up to 1), so an effect
     that resumes from the state it was left in comes back without a step. */
 struct StudioSingleParallelBuffer final : public MorphableEffect
 {
@@ -125,7 +125,6 @@ struct StudioSingleParallelBuffer final : public MorphableEffect
     int activeIndex = -1;
 
 private:
-    std::vector<float> fadeCurve; // one prepared block of the effect's fade-in
     float wetTarget() const noexcept { return heard.load (std::memory_order_relaxed) ? 1.0f : 0.0f; }
     float dryTarget() const noexcept { return heard.load (std::memory_order_relaxed) ? 0.0f : 1.0f; }
 

@@ -65,6 +65,7 @@ PimbelAudioProcessor::PimbelAudioProcessor()
     linkOptions.outputLimit = outGainParameter->convertTo0to1 (-11.0f);
     gainLink = std::make_unique<orvane::AutoGain> (inGainParameter, outGainParameter, autoGainParameter,
                                                    &presetManager->loading, linkOptions);
+    gainLink->followLoadsCountedBy (presetManager->appliedCount);
     for (const auto* id : {&ids.autoGain, &ids.inGain, &ids.outGain})
         apvts.addParameterListener (*id, gainLink.get());
 

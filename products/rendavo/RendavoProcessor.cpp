@@ -147,6 +147,7 @@ RendavoAudioProcessor::RendavoAudioProcessor()
         dynamic_cast<juce::AudioParameterFloat*> (outGainParameter),
         dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ParameterIds::AutoGain)),
         &presetManager->loading, coupling);
+    autoGainLink->followLoadsCountedBy (presetManager->appliedCount);
     for (const auto* id : {&ParameterIds::AutoGain, &ParameterIds::InGain, &ParameterIds::OutGain})
         parameters.addParameterListener (*id, autoGainLink.get());
 
@@ -338,13 +339,7 @@ void RendavoAudioProcessor::finishPendingDecadeSwitch (orvane::WaitBudget& wait)
     if (! wait.waitWhile ([this] { return switchesRun.load() != switchesAsked.load(); }, [] {}))
     {
         switchGivenUp = switchesAsked.load();
-        try
-        {
-            orvane::logGaveUpWaiting ("the decade switch"); // prepare or an offline block: not real time
-        }
-        catch (...)
-        {
-        }
+        orvane::logGaveUpWaiting ("the decade switch"); // prepare or an offline block: not real time
     }
 }
 

@@ -228,7 +228,7 @@ void ImpulseResponseEngine::serviceLoads (WaitBudget* offline) noexcept
 void ImpulseResponseEngine::reportGaveUp (const char* where) const noexcept
 {
     // Offline blocks and prepares only: neither runs in real time.
-    logGaveUpWaiting ("the impulse response", currentName.toString(), where);
+    logGaveUpWaiting ("the impulse response", currentName, where);
 }
 
 void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcept

@@ -125,7 +125,7 @@ void NoisePlayerLoop::serviceLoads (WaitBudget* offline) noexcept
 void NoisePlayerLoop::reportGaveUp (const char* where) const noexcept
 {
     // Offline blocks and prepares only: neither runs in real time.
-    logGaveUpWaiting ("the noise file", currentName.toString(), where);
+    logGaveUpWaiting ("the noise file", currentName, where);
 }
 
 void NoisePlayerLoop::process (juce::dsp::AudioBlock<float> block) noexcept

@@ -33,6 +33,7 @@ struct ConvolutionTest : public ::testing::Test
         element.setProperty (ChainIds::mix, mix, nullptr);
 
         auto effect = std::make_unique<MorphConvolution> (parameters.essentials, element);
+        const MacroChainEssentials::ScopedChainPrepare preparing (parameters.essentials); // as the chain prepares
         effect->prepare ({ 48000.0, static_cast<juce::uint32> (blockSize), 2 });
         return effect;
     }

@@ -47,7 +47,7 @@ struct HandOverTest : public ::testing::Test
     /** Prepares as the chain does: every prepare of one chain prepare shares its wait. */
     void prepare (MorphableEffect& effect)
     {
-        parameters.essentials.preparationWait.startRound();
+        const MacroChainEssentials::ScopedChainPrepare preparing (parameters.essentials);
         effect.prepare (spec);
     }
 

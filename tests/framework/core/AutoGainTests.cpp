@@ -110,6 +110,30 @@ TEST_F (AutoGainTest, NothingLinksWhileAPresetLoads)
     EXPECT_FLOAT_EQ (value ("Output"), 0.9f);
 }
 
+TEST_F (AutoGainTest, AChangeFromAnotherThreadBeforeAPresetLoadsLeavesTheLoadedValues)
+{
+    std::atomic<std::uint64_t> applied { 0 };
+    link.followLoadsCountedBy (applied);
+    set ("AutoGain", 1.0f);
+
+    // Host automation raises the flag, then a preset loads before the message thread's poll.
+    std::thread automation ([this] { set ("Input", 0.3f); });
+    automation.join();
+    loading = true;
+    set ("Input", 0.6f);
+    set ("Output", 0.2f);
+    ++applied;
+    loading = false;
+    test::pumpMessages (50);
+    EXPECT_FLOAT_EQ (value ("Input"), 0.6f);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.2f) << "the loaded Output stands";
+
+    // A change after the load is linked.
+    std::thread later ([this] { set ("Input", 0.5f); });
+    later.join();
+    EXPECT_TRUE (test::pumpUntil ([this] { return std::abs (value ("Output") - 0.5f) < 1.0e-6f; }));
+}
+
 namespace
 {
 /** The link with no input limit and Output held at 0.1 or above. */
