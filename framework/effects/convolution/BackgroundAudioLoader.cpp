@@ -143,9 +143,12 @@ struct BackgroundAudioLoader::Core
         {
             const juce::ScopedLock lock (callbackLock);
             hook = handOverPause;
+            if (! hook)
+                return;
+            ++pausesRunning;
         }
-        if (hook)
-            hook (step, index);
+        hook (step, index);
+        --pausesRunning;
     }
 
     void serviceRequests()
@@ -234,6 +237,7 @@ struct BackgroundAudioLoader::Core
     std::function<void (int, const juce::String&)> faultCallback; // guarded by callbackLock
     std::function<void (HandOverStep, int)> handOverPause;        // guarded by callbackLock
     std::atomic<bool> pauseSet { false };
+    mutable std::atomic<int> pausesRunning { 0 }; // calls of a hook under way
 };
 
 //==============================================================================
@@ -277,9 +281,15 @@ void BackgroundAudioLoader::setFaultCallback (std::function<void (int, const juc
 
 void BackgroundAudioLoader::setHandOverPause (std::function<void (HandOverStep, int)> pause)
 {
-    const juce::ScopedLock lock (core->callbackLock);
-    core->pauseSet = pause != nullptr;
-    core->handOverPause = std::move (pause);
+    {
+        const juce::ScopedLock lock (core->callbackLock);
+        core->pauseSet = pause != nullptr;
+        core->handOverPause = std::move (pause);
+    }
+    // A call of the hook replaced may still run (a copy, outside the lock): its owner may go only
+    // once it has returned.
+    while (core->pausesRunning.load() > 0)
+        juce::Thread::sleep (1);
 }
 
 void BackgroundAudioLoader::pauseAfterTake (int slotIndex) const noexcept

@@ -164,7 +164,9 @@ public:
         taken
     };
 
-    /** Checks of the hand-over only, before audio runs: called at each HandOverStep with the slot. */
+    /** Checks of the hand-over only, before audio runs: called at each HandOverStep with the slot.
+        Returns once no call of the hook it replaces is still running, so the hook's owner may go
+        then; never called from inside a hook. */
     void setHandOverPause (std::function<void (HandOverStep, int slot)> pause);
 
     /** Called by a consumer at HandOverStep::taken (an offline wait's step, a prepare). Nothing
