@@ -84,6 +84,13 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
     for (const auto& row : rows)
     {
         const auto length = static_cast<int> ((std::max (row.tailSeconds, SectionSignal::burstSeconds) + 0.5) * rate);
+        const auto burstSignal = [&]
+        {
+            auto buffer = signals::make (2, length);
+            juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, burst);
+            signals::noise (head, 5, row.burstLevel);
+            return buffer;
+        };
         const auto render = [&] (bool on)
         {
             Instance instance;
@@ -116,9 +123,7 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
             EXPECT_TRUE (isReady) << row.section << ": ready";
             runSilence (0.3); // past the switches' fades
 
-            auto buffer = signals::make (2, length);
-            juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, burst);
-            signals::noise (head, 5, row.burstLevel);
+            auto buffer = burstSignal();
             instance.run (buffer);
             return buffer;
         };
@@ -127,11 +132,6 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
 
         // Two silent renders differ by nothing against nothing: the louder render must stand
         // above the burst's level less what the row lets the section change.
-        auto burstSignal = signals::make (2, length);
-        {
-            juce::AudioBuffer<float> head (burstSignal.getArrayOfWritePointers(), 2, 0, burst);
-            signals::noise (head, 5, row.burstLevel);
-        }
         const auto levelOf = [length] (const juce::AudioBuffer<float>& buffer)
         {
             double sum = 0.0;
@@ -140,7 +140,7 @@ void expectSectionsChangeTheSound (const std::vector<SectionRow>& rows,
                     sum += static_cast<double> (buffer.getSample (ch, i)) * buffer.getSample (ch, i);
             return sum > 0.0 ? 10.0 * std::log10 (sum / (2.0 * length)) : -200.0;
         };
-        const auto floorDb = levelOf (burstSignal) + std::min (0.0, static_cast<double> (row.changeDb));
+        const auto floorDb = levelOf (burstSignal()) + std::min (0.0, static_cast<double> (row.changeDb));
         const auto louderDb = std::max (levelOf (on), levelOf (off));
         EXPECT_GE (louderDb, floorDb) << row.section << ": the louder render is at " << louderDb
                                       << " dBFS, the burst less the row's change at " << floorDb << " dBFS";
