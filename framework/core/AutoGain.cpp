@@ -22,23 +22,27 @@ AutoGain::~AutoGain()
     cancelPendingUpdate();
 }
 
+std::uint64_t AutoGain::pendingMark() const noexcept
+{
+    return (loadCount != nullptr ? loadCount->load() : 0) + 1;
+}
+
+bool AutoGain::takePending (std::atomic<std::uint64_t>& flag) const noexcept
+{
+    // A change made before a preset or state was applied is dropped: the applied values stand.
+    const auto mark = flag.exchange (0);
+    return mark != 0 && mark == pendingMark();
+}
+
 void AutoGain::handleAsyncUpdate()
 {
     if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
         return;
-    if (loadCount != nullptr && loadCount->load() != pendingAtCount.load())
-    {
-        // A preset or state was applied after these changes: its values stand.
-        switchPending.store (false);
-        inputPending.store (false);
-        outputPending.store (false);
-        return;
-    }
-    if (switchPending.exchange (false))
+    if (takePending (switchPending))
         link (autoGainParameter->paramID, autoGainParameter->get() ? 1.0f : 0.0f);
-    if (inputPending.exchange (false))
+    if (takePending (inputPending))
         link (inputParameter->paramID, inputParameter->get());
-    if (outputPending.exchange (false))
+    if (takePending (outputPending))
         link (outputParameter->paramID, outputParameter->get());
 }
 
@@ -70,14 +74,12 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
 
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (loadCount != nullptr)
-            pendingAtCount.store (loadCount->load());
         if (parameterID == inputParameter->paramID)
-            inputPending.store (true);
+            inputPending.store (pendingMark());
         else if (parameterID == outputParameter->paramID)
-            outputPending.store (true);
+            outputPending.store (pendingMark());
         else if (parameterID == autoGainParameter->paramID)
-            switchPending.store (true);
+            switchPending.store (pendingMark());
         else
             return;
         triggerAsyncUpdate();

@@ -82,8 +82,8 @@ public:
 
     /** The preset manager's count of presets and states applied (PresetManager::appliedCount): a
         change made off the message thread before the latest of them is not linked at the poll,
-        so a preset that loads in between keeps its values. Message thread, before the link is
-        listened to. */
+        so a preset that loads in between keeps its values, while a change made after it still is.
+        Message thread, before the link is listened to. */
     void followLoadsCountedBy (const std::atomic<std::uint64_t>& count) noexcept { loadCount = &count; }
 
     juce::AudioParameterFloat* const inputParameter;
@@ -96,9 +96,14 @@ private:
     void link (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
 
-    // Changes made off the message thread, waiting for it.
-    std::atomic<bool> inputPending{false}, outputPending{false}, switchPending{false};
-    std::atomic<std::uint64_t> pendingAtCount{0}; // loadCount when the latest of them was made
+    /** loadCount now, as a pending flag holds it: 1 + the count, so 0 means no change waits. */
+    std::uint64_t pendingMark() const noexcept;
+    /** True when the flag held a change made since the latest load; clears it. */
+    bool takePending (std::atomic<std::uint64_t>& flag) const noexcept;
+
+    // Changes made off the message thread, waiting for it: each holds the pendingMark of its
+    // latest change, so one made before a load is dropped even when another follows the load.
+    std::atomic<std::uint64_t> inputPending{0}, outputPending{0}, switchPending{0};
     const std::atomic<std::uint64_t>* loadCount = nullptr;
 
     /** The value (normalised, for target) that mirrors source's present plain value newValue. */

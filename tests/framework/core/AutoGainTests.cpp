@@ -134,6 +134,29 @@ TEST_F (AutoGainTest, AChangeFromAnotherThreadBeforeAPresetLoadsLeavesTheLoadedV
     EXPECT_TRUE (test::pumpUntil ([this] { return std::abs (value ("Output") - 0.5f) < 1.0e-6f; }));
 }
 
+TEST_F (AutoGainTest, AChangeBeforeALoadIsDroppedWhileOneAfterItIsLinkedAtTheSamePoll)
+{
+    std::atomic<std::uint64_t> applied { 5 };
+    link.followLoadsCountedBy (applied);
+    set ("AutoGain", 1.0f);
+    const auto offTheMessageThread = [] (auto change) { std::thread (change).join(); };
+
+    // Between two polls: automation moves Input, a preset loads, automation moves Output.
+    offTheMessageThread ([this] { set ("Input", 0.3f); });
+    loading = true;
+    set ("Input", 0.6f);
+    set ("Output", 0.2f);
+    ++applied;
+    loading = false;
+    offTheMessageThread ([this] { set ("Output", 0.25f); });
+
+    EXPECT_TRUE (test::pumpUntil ([this] { return std::abs (value ("Input") - 0.75f) < 1.0e-6f; }))
+        << "the Output move after the load is linked; Input is " << value ("Input");
+    test::pumpMessages (50);
+    EXPECT_FLOAT_EQ (value ("Output"), 0.25f) << "the Input move before the load is not linked over it";
+    EXPECT_FLOAT_EQ (value ("Input"), 0.75f);
+}
+
 namespace
 {
 /** The link with no input limit and Output held at 0.1 or above. */
