@@ -294,8 +294,7 @@ StudioSingleParallelBuffer::StudioSingleParallelBuffer (MacroChainEssentials& es
         // The choice's current position holds from the start, not only after its first change.
         heard.store (activeIndex == choiceParameter->getIndex());
     }
-    wetGain.setGainLinear (wetTarget());
-    dryGain.setGainLinear (dryTarget());
+    wetGain.setCurrentAndTargetValue (wetTarget());
 }
 
 void StudioSingleParallelBuffer::parameterValueChanged (int, float)
@@ -309,14 +308,8 @@ void StudioSingleParallelBuffer::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
     sizeBuffer (buffer, newSpec);
-    wetGain.setGainLinear (wetTarget());
-    dryGain.setGainLinear (dryTarget());
-    wetGain.prepare (newSpec);
-    dryGain.prepare (newSpec);
-    wetGain.setRampDurationSeconds (branchFadeSeconds);
-    dryGain.setRampDurationSeconds (branchFadeSeconds);
-    wetGain.reset();
-    dryGain.reset();
+    wetGain.reset (newSpec.sampleRate > 0.0 ? newSpec.sampleRate : 44100.0, branchFadeSeconds);
+    wetGain.setCurrentAndTargetValue (wetTarget());
 }
 
 void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -327,26 +320,35 @@ void StudioSingleParallelBuffer::process (const juce::dsp::ProcessContextReplaci
     processOnce (processing, context, spec,
                  [this] (const juce::dsp::ProcessContextReplacing<float>& piece)
                  {
-                     const auto wet = wetTarget();
-                     wetGain.setGainLinear (wet);
-                     dryGain.setGainLinear (1.0f - wet);
-                     if (!(wet > 0.0f))
-                         wetGain.reset(); // the effect drops at once; only its return is faded
+                     wetGain.setTargetValue (wetTarget());
+
+                     // A silent effect is not run (as a parallel node skips its silent branches):
+                     // the dry signal passes at gain 1.
+                     if (! wetGain.isSmoothing() && ! (wetGain.getCurrentValue() > 0.0f))
+                         return;
 
                      auto& block = piece.getOutputBlock();
-                     // A silent effect is not run (as a parallel node skips its silent branches).
-                     const auto wetSounds = wetGain.getGainLinear() > 0.0f || wetGain.isSmoothing();
-                     if (!wetSounds)
-                     {
-                         dryGain.process (piece);
-                         return;
-                     }
                      auto copy = copyIntoBuffer (buffer, block);
                      juce::dsp::ProcessContextReplacing<float> copyContext (copy);
                      wrapped->process (copyContext);
-                     wetGain.process (copyContext);
-                     dryGain.process (piece);
-                     addInto (block, copy);
+
+                     const auto channels = copy.getNumChannels();
+                     const auto samples = copy.getNumSamples();
+                     if (! wetGain.isSmoothing())
+                     {
+                         block.getSubsetChannelBlock (0, channels).getSubBlock (0, samples).copyFrom (copy);
+                         return;
+                     }
+                     // Wet and dry from the one ramp: they add up to 1 at every sample.
+                     for (size_t i = 0; i < samples; ++i)
+                     {
+                         const auto wet = wetGain.getNextValue();
+                         for (size_t ch = 0; ch < channels; ++ch)
+                         {
+                             auto& out = block.getChannelPointer (ch)[i];
+                             out = out * (1.0f - wet) + copy.getChannelPointer (ch)[i] * wet;
+                         }
+                     }
                  });
 }
 

@@ -103,11 +103,12 @@ private:
 };
 
 /** Key "ParallelSingle": one earlier effect ("Effect") switched in parallel with the dry signal:
-    heard while choice "ChoiceMacro" stands at "index" (from construction on); otherwise its output
-    drops at once and the dry signal fades in over 0.1 s. Without a choice it is always heard.
-    While its effect is silent the effect is not run; when it is heard again its output fades in
-    over 0.1 s while the dry signal fades out (two linear ramps that add up to 1), so an effect
-    that resumes from the state it was left in comes back without a step. */
+    heard while choice "ChoiceMacro" stands at "index" (from construction on), otherwise the block
+    passes dry. Without a choice it is always heard. Every switch is a 0.1 s linear cross-fade from
+    wherever the last one stands: the effect's share (wetGain) ramps towards 1 or 0 and the dry
+    signal takes the rest (1 - wetGain), so the two add up to 1 at every sample, however quickly
+    the choice moves. While the effect's share is 0 the effect is not run, so an effect that
+    resumes from the state it was left in fades back in without a step. */
 struct StudioSingleParallelBuffer final : public MorphableEffect
 {
     StudioSingleParallelBuffer (MacroChainEssentials& essentials, juce::ValueTree& element);
@@ -120,15 +121,14 @@ struct StudioSingleParallelBuffer final : public MorphableEffect
 
     MorphableEffect* wrapped = nullptr;
     juce::AudioBuffer<float> buffer;
-    juce::dsp::Gain<float> wetGain, dryGain;
+    juce::LinearSmoothedValue<float> wetGain; // the effect's share; the dry signal's is 1 - it
     juce::AudioParameterChoice* choiceParameter = nullptr;
     int activeIndex = -1;
 
 private:
     float wetTarget() const noexcept { return heard.load (std::memory_order_relaxed) ? 1.0f : 0.0f; }
-    float dryTarget() const noexcept { return heard.load (std::memory_order_relaxed) ? 0.0f : 1.0f; }
 
-    std::atomic<bool> heard{true}; // the effect's gain at 1 and the dry one at 0, or the reverse
+    std::atomic<bool> heard{true}; // the effect's share heading for 1, or for 0
     bool processing = false;
 };
 

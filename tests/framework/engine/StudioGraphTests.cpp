@@ -174,10 +174,9 @@ TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesItBackInWithoutASte
     EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 1.0f, 1.0e-5f) << "selected";
 
     ChainParameters::set (choice, choice->convertTo0to1 (0.0f));
-    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480, 0), 0.5f / 4800.0f, 1.0e-4f) << "effect gone at once, dry starts";
-    for (int block = 0; block < 10; ++block)
+    for (int block = 0; block < 10; ++block) // the effect fades out as the dry signal fades in
         runConstant (harness, 1, 0.5f, 480);
-    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 0.5f, 1.0e-5f) << "dry again";
 
     // Back to the effect, which has not run meanwhile: it fades in as the dry signal fades out, so
     // a steady sine steps no more than the doubled sine it becomes changes by itself.
@@ -187,6 +186,81 @@ TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesItBackInWithoutASte
     EXPECT_LE (step, 2.0f * ownChange * 1.1f)
         << "the step where the effect comes back, against the sine's own " << ownChange;
     EXPECT_NEAR (runConstant (harness, 1, 0.5f, 480), 1.0f, 1.0e-5f) << "heard again after 0.1 s";
+}
+
+TEST (StudioGraph, SingleParallelSwitchesAddWetAndDryUpToOneAtEverySampleWithoutAStep)
+{
+    // Blocks of 480 samples (10 ms; a fade is 10 blocks), the choice set before the listed blocks.
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> switches; // (block, choice); the effect is heard at choice 1
+    };
+    const Row rows[] = {
+        { "switched off", { { 2, 0 } } },
+        { "switched back on after the fade", { { 2, 0 }, { 14, 1 } } },
+        { "switched back within the fade", { { 2, 0 }, { 6, 1 } } },
+        { "switched off within the fade-in", { { 2, 0 }, { 14, 1 }, { 17, 0 } } },
+        { "switched back and forth", { { 2, 0 }, { 4, 1 }, { 5, 0 }, { 7, 1 } } },
+    };
+    constexpr int blockSize = 480, numBlocks = 30;
+
+    // Runs the input through the node around a Gain of db, heard and settled first, switching as
+    // the row says.
+    const auto render = [] (const Row& row, const char* db, const juce::AudioBuffer<float>& input)
+    {
+        ChainHarness harness (
+            studioDocument (gain (db) + R"(<Effect Type="ParallelSingle" Effect="0" ChoiceMacro="0" index="1"/>)"));
+        harness.prepare (48000.0, blockSize);
+        auto* choice = harness.parameters.choices[0];
+        ChainParameters::set (choice, choice->convertTo0to1 (1.0f));
+        for (int block = 0; block < 20; ++block)
+            runConstant (harness, 1, 0.0f, blockSize);
+
+        juce::AudioBuffer<float> output (2, blockSize * numBlocks);
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            for (const auto& [at, value] : row.switches)
+                if (at == b)
+                    ChainParameters::set (choice, choice->convertTo0to1 ((float) value));
+            juce::AudioBuffer<float> piece (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                piece.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+            harness.run (piece, { 1 });
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, b * blockSize, piece, ch, 0, blockSize);
+        }
+        return output;
+    };
+
+    const auto constant = constantBuffer (2, blockSize * numBlocks, 0.5f);
+    auto sine = signals::make (2, blockSize * numBlocks);
+    signals::sine (sine, 112.5, 48000.0, 0.5f); // at a peak at sample 960, the first switch
+    float ownChange = 0.0f;
+    for (int i = 1; i < sine.getNumSamples(); ++i)
+        ownChange = std::max (ownChange, std::abs (sine.getSample (1, i) - sine.getSample (1, i - 1)));
+
+    for (const auto& row : rows)
+    {
+        // Around a unity gain the output is (wet + dry) x the input.
+        const auto unity = render (row, "0", constant);
+        float worst = 0.0f;
+        int worstAt = 0;
+        for (int i = 0; i < unity.getNumSamples(); ++i)
+            if (const auto error = std::abs (unity.getSample (1, i) - 0.5f); error > worst)
+            {
+                worst = error;
+                worstAt = i;
+            }
+        EXPECT_LT (worst, 1.0e-5f) << row.name << ": wet + dry is " << unity.getSample (1, worstAt) / 0.5f
+                                   << " at sample " << worstAt;
+
+        const auto doubled = render (row, times2, sine);
+        float step = 0.0f;
+        for (int i = 1; i < doubled.getNumSamples(); ++i)
+            step = std::max (step, std::abs (doubled.getSample (1, i) - doubled.getSample (1, i - 1)));
+        EXPECT_LE (step, 2.0f * ownChange * 1.1f) << row.name << ": against the sine's own " << ownChange;
+    }
 }
 
 TEST (StudioGraph, MixerAveragesItsInputsAndIsSilentWithNone)
