@@ -27,10 +27,14 @@ juce::String cutAtPoint (const juce::String& text)
     where that is more, so that a step set through its normalised value (a preset, a default, the
     editor's drag) is used exactly, not a hair beside it. None for a step too fine to tell from
     rounding. */
+float floatRounding (const juce::NormalisableRange<float>& stepped)
+{
+    return 8.0f * std::numeric_limits<float>::epsilon() * std::max (std::abs (stepped.start), std::abs (stepped.end));
+}
+
 float roundingAroundSteps (const juce::NormalisableRange<float>& stepped)
 {
-    const auto ends = std::max (std::abs (stepped.start), std::abs (stepped.end));
-    const auto rounding = std::max (1.0e-3f * stepped.interval, 8.0f * std::numeric_limits<float>::epsilon() * ends);
+    const auto rounding = std::max (1.0e-3f * stepped.interval, floatRounding (stepped));
     return stepped.interval > 0.0f && rounding <= 0.05f * stepped.interval ? rounding : 0.0f;
 }
 
@@ -106,6 +110,11 @@ void ContinuousAudioParameterFloat::setValue (float newValue)
     valueChanged (plain);
 }
 
+float ContinuousAudioParameterFloat::snappingTolerance() const noexcept
+{
+    return std::max (roundingAroundSteps (steppedRange), floatRounding (steppedRange));
+}
+
 juce::String ContinuousAudioParameterFloat::getText (float normalisedValue, int maximumLength) const
 {
     const auto plain = snappedToStep (convertFrom0to1 (normalisedValue));
@@ -155,8 +164,11 @@ std::optional<float> hostValueToRestore (const juce::RangedAudioParameter& param
     const auto plainValue = static_cast<double> (plain);
     if (!std::isfinite (value) || value < 0.0 || value > 1.0 || !std::isfinite (plainValue))
         return std::nullopt;
-    const auto fromPlain = parameter.convertTo0to1 (static_cast<float> (plainValue));
-    if (std::abs (static_cast<double> (fromPlain) - value) > 1.0e-3)
+    // Compared in the parameter's own units: near the flat end of a skewed range a step spans a
+    // wide stretch of normalised values, and every one of them belongs to the plain value saved.
+    const auto& continuous = static_cast<const ContinuousAudioParameterFloat&> (parameter);
+    const auto fromHost = parameter.convertFrom0to1 (static_cast<float> (value));
+    if (std::abs (static_cast<double> (fromHost) - plainValue) > static_cast<double> (continuous.snappingTolerance()))
         return std::nullopt;
     return static_cast<float> (value);
 }

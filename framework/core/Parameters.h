@@ -48,6 +48,11 @@ public:
     /** A plain value moved to the nearest value of the step grid (the range as the product gave it). */
     float snappedToStep (float plainValue) const { return steppedRange.snapToLegalValue (plainValue); }
 
+    /** How far apart (in plain units) two plain values may lie and still be one value to the
+        parameter: the distance within which a value is used as its step, or float rounding of the
+        range's ends where that is more. */
+    float snappingTolerance() const noexcept;
+
 private:
     juce::NormalisableRange<float> steppedRange;
     std::function<juce::String (float, int)> stringFromValue;
@@ -66,8 +71,9 @@ std::optional<float> hostValueToSave (const juce::RangedAudioParameter& paramete
 
 /** The normalised value a restored entry gives the parameter instead of its plain value's: the
     entry's host value when the parameter is a continuous float and the host value is a finite
-    number in 0..1 that lies within a thousandth of the range of the plain value's own (a host
-    value left beside a plain value edited since is not taken); nothing otherwise. */
+    number in 0..1 whose own plain value lies within the parameter's snapping tolerance of the
+    entry's plain value (a host value left beside a plain value edited since is not taken);
+    nothing otherwise. */
 std::optional<float> hostValueToRestore (const juce::RangedAudioParameter& parameter, const juce::var& plain,
                                          const juce::var& hostValue);
 

@@ -82,10 +82,12 @@ void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::St
     const auto probed = continuousParameters (*probe, modeIds);
     ASSERT_FALSE (probed.empty());
 
-    // Values a host's automation or a drawn curve gives, one per parameter: off every step grid,
-    // and, for a parameter with steps, a value 0.4 thousandths of a step beside a step (which the
-    // plug-in uses as that step, and which the host still reads back as it set it).
-    std::vector<float> offGrid, besideAStep;
+    // Values a host's automation or a drawn curve gives, one per parameter: off every step grid;
+    // for a parameter with steps, a value 0.4 thousandths of a step beside a step (which the
+    // plug-in uses as that step, and which the host still reads back as it set it); and, for a
+    // skewed range with steps, such a value beside the step at the range's flat end, where the
+    // normalised values of one step lie far apart.
+    std::vector<float> offGrid, besideAStep, besideTheFlatEnd;
     for (size_t i = 0; i < probed.size(); ++i)
     {
         offGrid.push_back (static_cast<float> (0.05 + std::fmod (0.133856 + 0.2718281 * static_cast<double> (i), 0.9)));
@@ -102,11 +104,24 @@ void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::St
                 beside = value;
         }
         besideAStep.push_back (beside);
+
+        auto besideFlatEnd = -1.0f;
+        if (range.interval > 0.0f && range.skew != 1.0f && ! range.symmetricSkew)
+        {
+            const auto offset = 0.4e-3f * range.interval;
+            const auto end = range.skew < 1.0f ? range.start : range.end;
+            const auto value = range.convertTo0to1 (range.skew < 1.0f ? end + offset : end - offset);
+            if (value != range.convertTo0to1 (end))
+                besideFlatEnd = value;
+        }
+        besideTheFlatEnd.push_back (besideFlatEnd);
     }
 
-    for (const auto* values : {&offGrid, &besideAStep})
+    for (const auto* values : {&offGrid, &besideAStep, &besideTheFlatEnd})
     {
-        const auto what = values == &offGrid ? "a value off the steps" : "a value beside a step";
+        const auto what = values == &offGrid       ? "a value off the steps"
+                          : values == &besideAStep ? "a value beside a step"
+                                                   : "a value beside the step at a skewed range's flat end";
         auto source = create();
         const auto parameters = continuousParameters (*source, modeIds);
         ASSERT_EQ (parameters.size(), probed.size());
