@@ -246,7 +246,7 @@ enum class Typing
     typed,
     failed,
     focusNotTaken, ///< the window did not get the display's input focus
-    focusTakenAway ///< another client took the display's input focus from the window meanwhile
+    focusTakenAway ///< another window (of another client, as a rule) took the display's input focus meanwhile
 };
 
 Typing tryTypingIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text,
@@ -329,8 +329,8 @@ bool typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const 
         return false;
     }
 
-    // A dialog of another test process can take the input focus from the window; such a try is
-    // made again in a new window.
+    // A window of another test process (a dialog) can take the display's input focus from the
+    // window; such a try is made again in a new window.
     constexpr int tries = 5;
     auto ending = Typing::failed;
     for (int i = 0; i < tries; ++i)
@@ -343,9 +343,9 @@ bool typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const 
         pumpMessages (50);
     }
     ADD_FAILURE() << box.parameterId
-                  << (ending == Typing::focusNotTaken ? ": the window did not get the display's input focus in "
-                                                      : ": another client took the display's input focus from the window in ")
-                  << "each of " << tries << " tries";
+                  << (ending == Typing::focusNotTaken ? ": the window did not get the display's input focus"
+                                                      : ": the window lost the display's input focus")
+                  << " in each of " << tries << " tries";
     return false;
 }
 } // namespace orvane::test

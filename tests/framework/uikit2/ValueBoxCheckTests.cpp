@@ -7,6 +7,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -17,7 +20,23 @@ enum class Opening
 {
     focusesItsField,
     forgetsTheFocus,
-    focusesTheOtherField
+    focusesTheOtherField,
+    givesTheDisplayFocusAwayOnce, ///< focuses its field, but another window then takes the display's focus
+    givesTheDisplayFocusAwayAlways
+};
+
+/** Another window of the display, which takes its input focus. */
+struct OtherWindow : juce::Component
+{
+    OtherWindow()
+    {
+        setWantsKeyboardFocus (true);
+        setBounds (-8192, 0, 20, 20);
+        setVisible (true);
+        addToDesktop (0);
+        grabKeyboardFocus();
+    }
+    ~OtherWindow() override { removeFromDesktop(); }
 };
 
 /** A knob and a value box beside it, as the products hold them: a double click on the knob opens
@@ -37,9 +56,12 @@ public:
 
     void mouseDoubleClick (const juce::MouseEvent&) override
     {
-        if (opening == Opening::focusesItsField)
+        if (opening != Opening::forgetsTheFocus && opening != Opening::focusesTheOtherField)
         {
             box.openForTyping();
+            const auto always = opening == Opening::givesTheDisplayFocusAwayAlways;
+            if (always || (opening == Opening::givesTheDisplayFocusAwayOnce && otherWindows.empty()))
+                otherWindows.push_back (std::make_unique<OtherWindow>());
             return;
         }
         box.setEnabled (true);
@@ -63,6 +85,7 @@ public:
     MsecTextbox box;
     Opening opening;
     MsecTextbox* other = nullptr;
+    std::vector<std::unique_ptr<OtherWindow>> otherWindows;
 };
 
 /** An editor with the box under test ("Time") and another one ("Gain", which always focuses). */
@@ -103,6 +126,8 @@ TEST (ValueBoxCheck, TypesOnlyIntoAFieldTheOpeningFocused)
         {Opening::forgetsTheFocus, "Time: the opened box's field has no keyboard focus (the focus is on nothing)"},
         {Opening::focusesTheOtherField,
          "Time: the opened box's field has no keyboard focus (the focus is on the value box of Gain)"},
+        {Opening::givesTheDisplayFocusAwayOnce, nullptr}, // typed in the next try
+        {Opening::givesTheDisplayFocusAwayAlways, "Time: the window lost the display's input focus in each of 5 tries"},
     };
     for (const auto& c : cases)
     {
