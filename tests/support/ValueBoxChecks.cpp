@@ -117,11 +117,12 @@ void openValueBoxAsAUser (juce::Component& editor, const FoundValueBox& box)
 
 namespace
 {
-/** A turn at the display's input focus. The X server has one input focus for all its clients, and
-    JUCE gives a component the keyboard focus only while the component's window holds it, so test
-    processes that run side by side on one display and type into windows take turns: each holds
-    this lock file of the display (an flock, let go when the process ends however it ends) from
-    showing its window until the window is gone. */
+/** A turn at the display's input focus. The X server has one input focus for all its clients;
+    JUCE gives a component the keyboard focus only if the component's window holds that focus at
+    that moment, and takes it away when the window loses it. So test processes that run side by
+    side on one display and type into windows take turns: each holds this lock file of the
+    display (an flock, let go when the process ends however it ends) from showing its window
+    until the window is gone. */
 class InputFocusTurn
 {
 public:
@@ -167,9 +168,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (InputFocusTurn)
 };
 
-/** The traverser of the typing window: the editor's own order, but no component to take the focus
-    by default, so that JUCE, giving the window the focus it was handed on the display, focuses
-    nothing in the editor (only the box's opening can focus its field). */
+/** The typing window's traverser: the editor's own order, but no component to focus by default, so
+    that when the display's focus reaches the window JUCE focuses nothing in the editor by itself,
+    and only the box's opening can focus its field. */
 class NoDefaultFocusTraverser : public juce::KeyboardFocusTraverser
 {
 public:
