@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <string>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orvane::test
 {
@@ -107,16 +115,238 @@ void openValueBoxAsAUser (juce::Component& editor, const FoundValueBox& box)
     pumpMessages (20);
 }
 
-void typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text)
+namespace
 {
-    auto& field = *box.editor;
-    EXPECT_TRUE (showsWithin (field, editor)) << box.parameterId << ": the opened box shows";
-    EXPECT_FALSE (field.isReadOnly()) << box.parameterId << ": the opened box takes typing";
+/** A turn at the display's input focus. The X server has one input focus for all its clients;
+    JUCE gives a component the keyboard focus only if the component's window holds that focus at
+    that moment, and takes it away when the window loses it. So test processes that run side by
+    side on one display and type into windows take turns: each holds this lock file of the
+    display (an flock, let go when the process ends however it ends) from showing its window
+    until the window is gone. */
+class InputFocusTurn
+{
+public:
+    InputFocusTurn()
+    {
+        const auto display =
+            juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).retainCharacters ("0123456789.");
+        const auto* folder = std::getenv ("TMPDIR");
+        path = std::string (folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/orvane-input-focus-"
+             + display.toStdString() + ".lock";
+        descriptor = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (descriptor < 0)
+            return;
 
-    field.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+        const auto end = juce::Time::getMillisecondCounterHiRes() + waitMilliseconds;
+        while (::flock (descriptor, LOCK_EX | LOCK_NB) != 0)
+        {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounterHiRes() >= end)
+            {
+                ::close (descriptor);
+                descriptor = -1;
+                return;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    ~InputFocusTurn()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor); // lets the lock go
+    }
+
+    bool isHeld() const noexcept { return descriptor >= 0; }
+    const std::string& getPath() const noexcept { return path; }
+
+    static constexpr int waitMilliseconds = 60000;
+
+private:
+    std::string path;
+    int descriptor = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (InputFocusTurn)
+};
+
+/** The typing window's traverser: the editor's own order, but no component to focus by default, so
+    that when the display's focus reaches the window JUCE focuses nothing in the editor by itself,
+    and only the box's opening can focus its field. */
+class NoDefaultFocusTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+};
+
+/** A plain desktop window holding the editor as a host's window does, for the time of one typing.
+    It takes no keyboard focus itself. It lies off the visible screen, so that the display's
+    pointer (which no test moves) is never over it and sends the editor no mouse events of its
+    own; the check's mouse events go to the components directly. */
+class TypingWindow : public juce::Component
+{
+public:
+    explicit TypingWindow (juce::Component& editorToHold) : editor (editorToHold)
+    {
+        setWantsKeyboardFocus (false);
+        addAndMakeVisible (editor);
+        setBounds (-offScreen - editor.getRight(), 0, editor.getRight(), editor.getBottom());
+        setVisible (true);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    }
+
+    ~TypingWindow() override
+    {
+        if (hasKeyboardFocus (true))
+            unfocusAllComponents();
+        removeFromDesktop();
+        removeChildComponent (&editor);
+    }
+
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        return std::make_unique<NoDefaultFocusTraverser>();
+    }
+
+private:
+    static constexpr int offScreen = 4096;
+
+    juce::Component& editor;
+};
+
+/** The id of the parameter whose value box holds the component, or empty. */
+juce::String valueBoxHolding (const juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        const juce::RangedAudioParameter* parameter = nullptr;
+        if (auto* msec = dynamic_cast<const MsecTextbox*> (c))
+            parameter = msec->getParameter();
+        else if (auto* plain = dynamic_cast<const OrvaneTextBox*> (c))
+            parameter = plain->getParameter();
+        if (parameter != nullptr)
+            return parameter->paramID;
+    }
+    return {};
+}
+
+/** What holds the keyboard focus, for a failure message. */
+juce::String describeFocus (const juce::Component* focused, const juce::Component& window)
+{
+    if (focused == nullptr)
+        return "nothing";
+    if (focused == &window)
+        return "the window";
+    if (const auto id = valueBoxHolding (*focused); id.isNotEmpty())
+        return "the value box of " + id;
+    const auto name = focused->getComponentID().isNotEmpty() ? focused->getComponentID() : focused->getName();
+    return "a component outside the value boxes" + (name.isNotEmpty() ? " (" + name + ")" : juce::String());
+}
+
+/** How one try at typing ended. */
+enum class Typing
+{
+    typed,
+    failed,
+    focusNotTaken, ///< the window did not get the display's input focus
+    focusTakenAway ///< another window (of another client, as a rule) took the display's input focus meanwhile
+};
+
+Typing tryTypingIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text,
+                              const std::function<void()>& open)
+{
+    InputFocusTurn turn;
+    if (!turn.isHeld())
+    {
+        ADD_FAILURE() << box.parameterId << ": no turn at the display's input focus within "
+                      << InputFocusTurn::waitMilliseconds / 1000 << " s (lock file " << turn.getPath() << ")";
+        return Typing::failed;
+    }
+
+    TypingWindow window (editor);
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+    {
+        ADD_FAILURE() << box.parameterId << ": the editor's window opens on the display";
+        return Typing::failed;
+    }
+
+    // The window takes the display's input focus first, so that losing it later can only be
+    // another client's doing; JUCE's keyboard focus starts on nothing.
+    juce::Component::unfocusAllComponents();
+    const auto windowFocused = pumpUntil (
+        [peer]
+        {
+            if (peer->isFocused())
+                return true;
+            peer->grabFocus();
+            return false;
+        },
+        2000);
+    if (!windowFocused)
+        return Typing::focusNotTaken;
+
+    auto& field = *box.editor;
+    const auto failedBefore = ::testing::Test::HasFatalFailure();
+    open();
+    if (!failedBefore && ::testing::Test::HasFatalFailure())
+        return Typing::failed; // the opening said why
+    if (!peer->isFocused())
+        return Typing::focusTakenAway;
+
+    if (!showsWithin (field, editor))
+    {
+        ADD_FAILURE() << box.parameterId << ": the opened box shows";
+        return Typing::failed;
+    }
+    if (field.isReadOnly() || !field.isEnabled())
+    {
+        ADD_FAILURE() << box.parameterId << ": the opened box takes typing";
+        return Typing::failed;
+    }
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != &field)
+    {
+        ADD_FAILURE() << box.parameterId << ": the opened box's field has no keyboard focus (the focus is on "
+                      << describeFocus (focused, window) << ")";
+        return Typing::failed;
+    }
+
+    // The keys as the window receives them from the display, one after the other with nothing in
+    // between, each to whatever holds the focus then.
+    peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
     for (auto character : text)
-        field.keyPressed (juce::KeyPress (static_cast<int> (character), {}, character));
-    field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        peer->handleKeyPress (juce::KeyPress (static_cast<int> (character), {}, character));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     pumpMessages (20);
+    return Typing::typed;
+}
+} // namespace
+
+bool typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text,
+                       const std::function<void()>& open)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        ADD_FAILURE() << box.parameterId << ": typing into a value box needs a display (DISPLAY is not set)";
+        return false;
+    }
+
+    // A window of another test process (a dialog) can take the display's input focus from the
+    // window; such a try is made again in a new window.
+    constexpr int tries = 5;
+    auto ending = Typing::failed;
+    for (int i = 0; i < tries; ++i)
+    {
+        ending = tryTypingIntoValueBox (editor, box, text, open);
+        if (ending == Typing::typed)
+            return true;
+        if (ending == Typing::failed)
+            return false;
+        pumpMessages (50);
+    }
+    ADD_FAILURE() << box.parameterId
+                  << (ending == Typing::focusNotTaken ? ": the window did not get the display's input focus"
+                                                      : ": the window lost the display's input focus")
+                  << " in each of " << tries << " tries";
+    return false;
 }
 } // namespace orvane::test

@@ -45,17 +45,20 @@ struct ValueBoxTyping
     Fails when the pointer can reach no part of the knob. */
 void openValueBoxAsAUser (juce::Component& editor, const FoundValueBox& box);
 
-/** Types the text into the opened box as a user does: expects its field to be showing within
-    the editor (it and every holder up to the editor visible) and to take typing (not read-only,
-    enabled), then selects the text, types each character and presses Return as key presses the
-    field receives (which a read-only field refuses), with the message loop run. */
-void typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text);
+/** Types the text into the box as a user does, in a window of the test display that holds the
+    editor: opens the box with `open`, expects its field to be showing within the editor (it and
+    every holder up to the editor visible), to take typing (not read-only, enabled) and to hold
+    the keyboard focus, then selects the text, types each character and presses Return as key
+    presses of the window, which go to whatever holds the focus, with the message loop run. The
+    window is gone again on return. Returns whether the text was typed into the focused field. */
+bool typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text,
+                       const std::function<void()>& open);
 
 /** Expects every value box of the product's editor to be named in `texts` at least three times,
     to show each text once its parameter holds that value (set as automation does), and each
     typed number, typed into the box as a user reaches it (openValueBoxAsAUser, or `open` for a
-    product whose boxes a user reaches otherwise) and meets it (typeIntoValueBox), to set its
-    parameter to that value (within 1e-4). */
+    product whose boxes a user reaches otherwise) and meets it in a window (typeIntoValueBox), to
+    set its parameter to that value (within 1e-4). */
 template <typename Editor, typename Instance>
 void expectValueBoxesShowAndTakeTheirValues (
     std::initializer_list<ValueBoxText> texts, std::initializer_list<ValueBoxTyping> typing,
@@ -104,12 +107,15 @@ void expectValueBoxesShowAndTakeTheirValues (
         ASSERT_NE (box, nullptr) << row.id << " has a value box";
         instance.set (row.id, row.value < 0.5f ? 1.0f : 0.0f);
         pumpMessages (20);
-        if (open)
-            open (*editor, *box);
-        else
-            openValueBoxAsAUser (*editor, *box);
-        typeIntoValueBox (*editor, *box, row.typed);
-        EXPECT_NEAR (instance.value (row.id), row.value, 1.0e-4f) << row.id << ": typed " << row.typed;
+        const auto opening = [&]
+        {
+            if (open)
+                open (*editor, *box);
+            else
+                openValueBoxAsAUser (*editor, *box);
+        };
+        if (typeIntoValueBox (*editor, *box, row.typed, opening))
+            EXPECT_NEAR (instance.value (row.id), row.value, 1.0e-4f) << row.id << ": typed " << row.typed;
     }
     closeEditor (instance, editor);
 }
