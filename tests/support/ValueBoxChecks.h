@@ -115,7 +115,9 @@ void expectValueBoxesShowAndTakeTheirValues (
                 openValueBoxAsAUser (*editor, *box);
         };
         if (typeIntoValueBox (*editor, *box, row.typed, opening))
+        {
             EXPECT_NEAR (instance.value (row.id), row.value, 1.0e-4f) << row.id << ": typed " << row.typed;
+        }
     }
     closeEditor (instance, editor);
 }
