@@ -1,5 +1,7 @@
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
 
+#include "framework/core/ModuleLifetime.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -262,9 +264,16 @@ BackgroundAudioLoader::~BackgroundAudioLoader()
     }
 
     if (core->stopped.wait (closeWaitMilliseconds))
+    {
         thread.join();
+    }
     else
-        thread.detach(); // stuck in a file's opening: it ends, and frees the core, once that returns
+    {
+        // Stuck in a file's opening: it ends, and frees the core, once that returns, which may be
+        // after the host has unloaded the plug-in; its code must still be there then.
+        keepThisModuleLoaded();
+        thread.detach();
+    }
 }
 
 void BackgroundAudioLoader::setResourceLookup (EmbeddedResourceLookup lookup)

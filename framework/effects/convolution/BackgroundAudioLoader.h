@@ -107,7 +107,9 @@ public:
     BackgroundAudioLoader (int numSlots, Purpose purpose);
     /** Stops the loading thread: waits for it at most closeWaitMilliseconds (a decode in progress
         stops at its next chunk), then leaves a thread still stuck in a file's opening to end when
-        the file opens, with nothing of the owner left to call. */
+        the file opens, with nothing of the owner left to call; the plug-in's module then stays
+        loaded for the rest of the process (keepThisModuleLoaded), so the thread's code outlives a
+        host's unloading of the plug-in. */
     ~BackgroundAudioLoader();
 
     BackgroundAudioLoader (const BackgroundAudioLoader&) = delete;
