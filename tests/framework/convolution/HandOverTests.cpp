@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -114,18 +116,23 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
 {
     // The loader finishes its decode exactly after the consumer took what was there and before it
     // asked whether more was on its way (HandOverLatch). The response is built when prepare returns,
-    // or by the end of the offline block that named it, and two offline renders are the same.
+    // or by the end of the offline block that named it, and two offline renders are the same. A
+    // failure of the request the file replaced is never reported.
     host.setNonRealtime (true);
     const auto path = impulseFile ("landing.wav");
+    const auto missing = files.getFolder().getChildFile ("missing.wav").getFullPathName();
 
     for (const auto& window : handOverWindows)
     {
         const auto render = [&]
         {
             juce::AudioBuffer<float> output (2, 512 * 8);
+            std::atomic<int> faultsReported { 0 };
             auto effect = make (ChainIds::Convolution);
             if (window.namingBlock < 0)
                 nameBeforePrepare (ChainIds::Convolution, path);
+            loaderOf (*effect).setFaultCallback ([&] (int, const juce::String&) { ++faultsReported; });
+            const CapturedLog log;
             HandOverLatch latch (loaderOf (*effect));
             if (window.namingBlock < 0)
                 latch.arm();
@@ -143,6 +150,11 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 if (block == window.namingBlock)
                 {
                     latch.arm();
+                    if (window.replacesAFailure)
+                    {
+                        engine.setName (missing, {});
+                        EXPECT_TRUE (latch.waitUntilHolding()) << window.what << ": the missing file's decode was not held";
+                    }
                     name (*effect, path);
                 }
                 signals::noise (buffer, block + 1, 0.5f);
@@ -156,6 +168,10 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 }
             }
             EXPECT_EQ (latch.getTimesLanded(), 1) << window.what << ": the decode never landed in the window";
+            EXPECT_EQ (loaderOf (*effect).getState (0), BackgroundAudioLoader::State::loaded) << window.what;
+            EXPECT_EQ (loaderOf (*effect).getLastFault (0), juce::String()) << window.what;
+            EXPECT_EQ (faultsReported.load(), 0) << window.what << ": a fault was called back";
+            EXPECT_EQ (log.count ("Impulse response:"), 0) << window.what << ": a fault was logged";
             return output;
         };
 
