@@ -12,9 +12,11 @@ namespace orvane
 
     Each call takes what is ready. With a budget (a prepare while audio is stopped, an offline
     block) it then waits while the load is on its way, waking the loader and taking again every
-    millisecond, until the budget's deadline (WaitBudget::waitWhile). A wait that gives up is
-    logged; one in an offline block is remembered for the name it waited for, so that no later
-    offline block waits for that name again (a new name is waited for once more).
+    millisecond, until the budget's deadline (WaitBudget::waitWhile). A wait that gives up is logged
+    and remembered for the name it waited for: no later prepare waits for that name again after a
+    prepare gave up on it, nor any later offline block after an offline block did, and a new name
+    is waited for once more by each. So a file that never opens costs at most one longest wait in
+    prepares and one in offline blocks, however many follow.
 
     The consumer owns it and calls it from the thread that runs its prepares and blocks; not
     thread-safe. */
@@ -39,7 +41,7 @@ public:
     void nameChanged() noexcept { ++nameCount; }
 
     /** Runs collect() (post a request the loader was too busy to take, take and hand on what is
-        ready). Without a budget, or in an offline block once one gave up on the current name,
+        ready). Without a budget, or when a wait in the same place gave up on the current name,
         that is all: allocation-free and lock-free, for real-time blocks. Otherwise, while
         pending() holds and until the budget's deadline, wakes the loader and wakeMore() (what else
         must run before pending() can turn false), then collect() again, every millisecond. A wait
@@ -49,7 +51,8 @@ public:
     void run (Where where, WaitBudget* budget, Collect&& collect, Pending&& pending, WakeMore&& wakeMore) noexcept
     {
         collect();
-        if (budget == nullptr || (where == Where::offlineBlock && givenUpOffline == nameCount))
+        auto& givenUp = where == Where::prepare ? givenUpInPrepare : givenUpOffline;
+        if (budget == nullptr || givenUp == nameCount)
             return;
 
         // After each take: a check of the hand-over may land a decode here, before pending() asks.
@@ -65,8 +68,7 @@ public:
         if (arrived)
             return;
 
-        if (where == Where::offlineBlock)
-            givenUpOffline = nameCount;
+        givenUp = nameCount;
         logGaveUpWaiting (what, name, where == Where::prepare ? " in prepare" : " in an offline block");
     }
 
@@ -75,7 +77,7 @@ private:
     const int slot;
     const char* const what;
     const FixedName& name;
-    // Names set so far, and the last one an offline block gave up on.
-    std::uint32_t nameCount = 0, givenUpOffline = 0;
+    // Names set so far, and the last one a prepare and an offline block gave up on.
+    std::uint32_t nameCount = 0, givenUpInPrepare = 0, givenUpOffline = 0;
 };
 } // namespace orvane

@@ -35,9 +35,9 @@ public:
     ~NoisePlayerLoop();
 
     /** Prepares the mixer and takes the loop for the current name: one decoded already, or one
-        still being decoded, waited for at most the longest wait (longestWaitMilliseconds; LoadWait);
-        one that comes later starts at a later block. Blocks and allocates; audio must not run
-        meanwhile. */
+        still being decoded, waited for at most the longest wait (longestWaitMilliseconds) unless an
+        earlier prepare gave up on the same name (LoadWait); one that comes later starts at a later
+        block. Blocks and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** As prepare, with the wait taken from a shared budget; null waits for nothing. */
     void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);

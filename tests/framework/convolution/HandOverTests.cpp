@@ -240,7 +240,9 @@ TEST_F (HandOverTest, PrepareWaitsAtMostTheLongestWaitAndTheResponseFadesInWhenI
 {
     const ScopedLongestWait wait (shortWait);
 
-    // A file that never opens: prepare returns after one longest wait, for one engine or four.
+    // A file that never opens: prepare returns after one longest wait, for one engine or four, and
+    // the prepares after it (a host's rate change, an export's start) don't wait for it again. A
+    // new name is waited for once more.
     for (const auto* type : { &ChainIds::Convolution, &ChainIds::MultiConvo })
     {
         NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
@@ -248,12 +250,18 @@ TEST_F (HandOverTest, PrepareWaitsAtMostTheLongestWaitAndTheResponseFadesInWhenI
         auto effect = make (*type);
         nameBeforePrepare (*type, never.getPath());
         const Stopwatch watch;
-        prepare (*effect);
-        EXPECT_LT (watch.elapsed(), 2.0 * shortWait) << type->toString();
+        for (int i = 0; i < 3; ++i)
+            prepare (*effect);
+        EXPECT_LT (watch.elapsed(), 2.0 * shortWait) << type->toString() << ": three prepares";
         EXPECT_EQ (log.count ("Went on without the impulse response \"" + never.getPath() + "\" in prepare"),
                    static_cast<int> (enginesOf (*effect).size()))
             << type->toString();
-        never.release();
+        never.release(); // the loader's thread goes on (the pipe reads as no audio)
+
+        nameBeforePrepare (*type, impulseFile ("after.wav"));
+        prepare (*effect);
+        for (auto* engine : enginesOf (*effect))
+            EXPECT_EQ (engine->getCurrentResponseSize(), 8) << type->toString() << ": the new name was not waited for";
     }
 
     // A decode held past the wait: prepare returns without it, and it is cross-faded in from

@@ -92,8 +92,9 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
     }
 }
 
-TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPrepareAndOneInAWholeOfflineRender)
+TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWholeOfflineRender)
 {
+    // Three prepares (a host's activation, a rate change, an export's start) wait for it once.
     constexpr juce::uint32 shortWait = 200;
     const ScopedLongestWait wait (shortWait);
     TemporaryAudioFolder files;
@@ -104,8 +105,9 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPrepareAndOneInAWho
     NoisePlayerLoop player;
     player.setFileName (never.getPath());
     const Stopwatch preparing;
-    player.prepare (spec);
-    EXPECT_LT (preparing.elapsed(), 3.0 * shortWait);
+    for (int i = 0; i < 3; ++i)
+        player.prepare (spec);
+    EXPECT_LT (preparing.elapsed(), 2.0 * shortWait) << "three prepares";
 
     WaitBudget blockWait;
     juce::AudioBuffer<float> buffer (2, 512);
