@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -310,4 +311,64 @@ TEST_F (HandOverTest, ClosingWhileAFileIsStillOpeningDoesNotWaitForIt)
     const Stopwatch watch;
     effect.reset();
     EXPECT_LT (watch.elapsed(), 3.0 * BackgroundAudioLoader::closeWaitMilliseconds);
+}
+
+TEST_F (HandOverTest, NoWaitRunsWhileTheChainsLockIsHeld)
+{
+    // A chain prepare waits for a file that never opens with the chain's lock free (the audio
+    // thread only tries it); a chain build, which holds the lock, waits for nothing: its new
+    // effects take what has arrived, and the rest is cross-faded in when it comes.
+    const ScopedLongestWait wait (shortWait);
+    NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
+    ASSERT_TRUE (never.isValid());
+    const CapturedLog log;
+
+    juce::ValueTree document ("Chain"), effects (ChainIds::Effects), convolution (ChainIds::Effect);
+    convolution.setProperty (ChainIds::Type, ChainIds::Convolution.toString(), nullptr);
+    convolution.setProperty (ChainIds::OnMacro, 1, nullptr);
+    convolution.setProperty (ChainIds::mix, 1.0f, nullptr);
+    convolution.setProperty (ChainIds::ConvoFile, never.getPath(), nullptr);
+    effects.appendChild (convolution, nullptr);
+    document.appendChild (effects, nullptr);
+    ChainHarness harness (document.toXmlString());
+    auto& chain = harness.chain;
+
+    const auto lockFreeForAnotherThread = [&chain]
+    {
+        auto free = false;
+        std::thread ([&]
+                     {
+                         if (chain.chainLock.tryEnter())
+                         {
+                             free = true;
+                             chain.chainLock.exit();
+                         }
+                     })
+            .join();
+        return free;
+    };
+    std::atomic<int> steps { 0 }, stepsUnderLock { 0 };
+    auto& loader = loaderOf (*chain.getEffect (0));
+    loader.setHandOverPause ([&] (BackgroundAudioLoader::HandOverStep step, int)
+                             {
+                                 if (step != BackgroundAudioLoader::HandOverStep::taken)
+                                     return;
+                                 ++steps;
+                                 stepsUnderLock += lockFreeForAnotherThread() ? 0 : 1;
+                             });
+    harness.prepare();
+    loader.setHandOverPause (nullptr);
+    EXPECT_GT (steps.load(), 0) << "the chain's prepare did not wait";
+    EXPECT_EQ (stepsUnderLock.load(), 0) << "the chain's prepare waited with the lock held";
+
+    const auto gaveUp = "Went on without the impulse response \"" + never.getPath() + "\" in prepare";
+    EXPECT_EQ (log.count (gaveUp), 1);
+    never.release(); // the old effect's loader goes on, so that the build can destroy it at once
+    const Stopwatch building;
+    chain.buildChain (true);
+    EXPECT_LT (building.elapsed(), static_cast<double> (shortWait)) << "the build waited";
+    EXPECT_EQ (log.count (gaveUp), 1) << "the build's prepare waited under the chain's lock";
+    ASSERT_NE (dynamic_cast<MorphConvolution*> (chain.getEffect (0)), nullptr);
+    EXPECT_TRUE (enginesOf (*chain.getEffect (0)).front()->isResponsePending()) << "the new effect asks for the file";
+    never.release();
 }
