@@ -179,9 +179,10 @@ void MacroChain::buildFromDocument (const juce::ValueTree& definition)
 
 void MacroChain::buildChain (bool prepareNow)
 {
+    // The audio thread may be running and only tries the lock: no prepare made under it waits for
+    // what is still loading (no ScopedChainPrepare here, MacroChainEssentials::prepareWait).
     const juce::ScopedLock sl (chainLock);
     buildFaults.clear();
-    const MacroChainEssentials::ScopedChainPrepare preparing (essentials); // the new effects' prepares share one wait
 
     effects.clear();
     while (lfoManagers.size() < lfoTree.getNumChildren())

@@ -75,15 +75,18 @@ public:
         prepared), links the group switches and leaves deferred mode. A document missing any of
         these parts builds from what it has. Message thread, once, on a new chain. */
     void buildFromDocument (const juce::ValueTree& definition);
-    /** (Re)creates every effect from the current trees; prepareNow prepares each new effect with
-        processSpec at once. Message thread. */
+    /** (Re)creates every effect from the current trees under chainLock; prepareNow prepares each
+        new effect with processSpec at once. Those prepares wait for nothing (no wait runs while
+        chainLock is held): a response or recording still loading is built in the background and
+        cross-faded in, and offline the next block waits for it. Message thread. */
     void buildChain (bool prepareNow);
     /** Puts effects under the effect-group switches named by the view tree's "FxButtons" and
         "Buttons" groups. Message thread, after buildChain. */
     void linkGroupSwitches (juce::ValueTree pluginViewTree);
     /** Stores spec as processSpec and prepares every effect, the chain's dry/wet mixer (at the wet
         proportion it was given) and every effect switch for it, then marks the chain prepared.
-        Message thread, while the audio thread is stopped. */
+        The effects' prepares share one wait for what is still loading (one longest wait at most;
+        chainLock is not taken). Message thread, while the audio thread is stopped. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** Prepares every effect, every effect switch and every effect fade for a new processing set-up
         (a change of sample rate) under a try of chainLock, and has each effect re-read its values

@@ -55,13 +55,14 @@ struct MacroChainEssentials
     }
 
     /** For an effect's prepare: the budget every effect of one chain prepare shares (one longest
-        wait for all) while a ScopedChainPrepare stands (MacroChain::prepare, a chain build), else
-        null: a prepare run anywhere else (the audio thread's MacroChain::tryPrepareForRate, an
-        effect's restart when switched on) waits for nothing. */
+        wait for all) while a ScopedChainPrepare stands (MacroChain::prepare, with the audio thread
+        stopped and no chain lock held), else null: a prepare run anywhere else (a chain build,
+        which holds the chain's lock, the audio thread's MacroChain::tryPrepareForRate, an effect's
+        restart when switched on) waits for nothing. */
     WaitBudget* prepareWait() const noexcept { return chainPreparing ? &preparationWait : nullptr; }
 
     /** Marks a chain prepare for its scope and starts its one wait. Message thread (or the host's
-        preparing thread); may nest. */
+        preparing thread), with the audio thread stopped and the chain's lock not held; may nest. */
     class ScopedChainPrepare
     {
     public:

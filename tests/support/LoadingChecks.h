@@ -115,16 +115,21 @@ private:
 };
 
 /** The windows in which a decode can land between a consumer's take of what is there and its
-    check of what is still on its way: in prepare, and in the offline block that names the file. */
+    check of what is still on its way: in prepare, and in the offline block that names the file.
+    With replacesAFailure, the file is named while the loader holds the finished decode of a name
+    that yields nothing (a missing file, named just before): that request is replaced, so its
+    failure must not be reported while the file loads or once it has. */
 struct HandOverWindow
 {
     const char* what;
     int namingBlock; // -1: named before prepare
+    bool replacesAFailure = false;
 };
 
 inline constexpr HandOverWindow handOverWindows[] = {
     { "between prepare's take and its check", -1 },
     { "between an offline block's take and its check", 2 },
+    { "after a missing file's decode, replaced while it was held", 2, true },
 };
 
 /** Makes one step of the hand-over between a BackgroundAudioLoader and its consumer happen in a
@@ -155,6 +160,15 @@ public:
     /** How many times a decode was landed in a consumer's window. */
     int getTimesLanded() const noexcept { return landed.load(); }
 
+    /** Waits until the loader's thread holds an armed decode (finished, not yet stored); false when
+        none came within the latch's hold limit. */
+    bool waitUntilHolding() const
+    {
+        for (int ms = 0; ms < holdLimitMilliseconds && ! holding.load(); ++ms)
+            juce::Thread::sleep (1);
+        return holding.load();
+    }
+
 private:
     void pause (BackgroundAudioLoader::HandOverStep step, int slot)
     {
@@ -163,7 +177,9 @@ private:
 
         if (step == BackgroundAudioLoader::HandOverStep::decoded)
         {
+            holding = true;
             decodeReleased.wait (holdLimitMilliseconds);
+            holding = false;
             return;
         }
 
@@ -179,7 +195,7 @@ private:
     static constexpr int holdLimitMilliseconds = 10000; // only a fault of the check itself gets here
 
     BackgroundAudioLoader& loader;
-    std::atomic<bool> armed { false };
+    std::atomic<bool> armed { false }, holding { false };
     std::atomic<int> landed { 0 };
     juce::WaitableEvent decodeReleased { true };
 };

@@ -185,19 +185,18 @@ struct BackgroundAudioLoader::Core
 
             pause (HandOverStep::decoded, index);
 
-            // A request replaced meanwhile is not published: the slot stays loading for the newer one.
-            const auto latest = generation == s.latestGeneration.load (std::memory_order_acquire);
+            // A request replaced meanwhile is neither published nor reported: the slot stays loading
+            // for the newer one, and its fault stays that of the latest request that failed.
+            if (generation != s.latestGeneration.load (std::memory_order_acquire))
+                continue;
 
             if (outcome.audio == nullptr)
             {
+                // The fault is stored first, then published: whoever sees the request failed finds it.
                 fail (index, outcome.fault);
-                if (latest)
-                    s.finished.store ((std::uint64_t (generation) << 1) | 1u, std::memory_order_release);
+                s.finished.store ((std::uint64_t (generation) << 1) | 1u, std::memory_order_release);
                 continue;
             }
-
-            if (! latest)
-                continue;
 
             // Stored first, then published: whoever sees the generation finished finds its audio
             // in the slot or has taken it.

@@ -75,7 +75,8 @@ struct LoadedAudio
     the result in the slot, where the audio thread picks it up with takeLoaded. Files are opened only
     as absolute paths. A name that can't be resolved, read or decoded, or that holds no audio, yields
     nothing and is reported: the slot's state becomes failed, getLastFault gives the reason, onFault is
-    called on the loading thread and the message is written to JUCE's logger.
+    called on the loading thread and the message is written to JUCE's logger. Only the latest request
+    of a slot is reported: one replaced before its decode ended is dropped, whatever it yielded.
 
     The hand-over has no gap: each request has a generation, and isLoading is true from requestLoad
     until the thread has finished that generation and, when it yielded audio, the audio thread has
@@ -120,7 +121,7 @@ public:
     void setResourceLookup (EmbeddedResourceLookup lookup);
 
     /** Message thread, before audio runs: called on the loading thread with the slot and the reason
-        whenever a request yields nothing. */
+        whenever the slot's latest request yields nothing. */
     void setFaultCallback (std::function<void (int slot, const juce::String& message)> callback);
 
     /** Audio thread (or, while audio is stopped, its prepare). Asks for the name to be loaded into

@@ -1,7 +1,5 @@
 #include "framework/effects/convolution/ImpulseResponseEngine.h"
 
-#include "framework/core/OfflineWait.h"
-
 #include <algorithm>
 
 namespace orvane
@@ -67,18 +65,10 @@ void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec)
 void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
 {
     // The audio thread is stopped: what is on its way for the current name is taken now, waited for
-    // if it is still being decoded, so the response is in use from the first block.
-    collect();
-    loader.pauseAfterTake (slot);
-    if (wait != nullptr && hasName()
-        && ! wait->waitWhile ([this] { return requestOutstanding || loader.isLoading (slot); },
-                              [this]
-                              {
-                                  loader.wake();
-                                  collect();
-                                  loader.pauseAfterTake (slot);
-                              }))
-        reportGaveUp (" in prepare");
+    // if it is still being decoded, so the response is in use from the first block. (Built here,
+    // below: the wait ends once the decode is taken.)
+    loadWait.run (LoadWait::Where::prepare, wait, [this] { collect(); },
+                  [this] { return hasName() && (requestOutstanding || loader.isLoading (slot)); }, [] {});
 
     const std::lock_guard<std::mutex> lock (buildLock);
 
@@ -169,7 +159,7 @@ void ImpulseResponseEngine::setName (const juce::String& name, const ImpulseResp
         return;
     }
 
-    ++nameCount;
+    loadWait.nameChanged();
     requestSource = naming.source();
     requestOutstanding = ! loader.requestLoad (slot, currentName, requestSource);
 }
@@ -206,29 +196,9 @@ void ImpulseResponseEngine::collect() noexcept
 
 void ImpulseResponseEngine::serviceLoads (WaitBudget* offline) noexcept
 {
-    collect();
-    if (offline == nullptr || givenUpName == nameCount)
-        return;
-
-    loader.pauseAfterTake (slot);
-    if (! offline->waitWhile ([this] { return isResponsePending(); },
-                              [this]
-                              {
-                                  loader.wake();
-                                  thread.wake();
-                                  collect();
-                                  loader.pauseAfterTake (slot);
-                              }))
-    {
-        givenUpName = nameCount;
-        reportGaveUp (" in an offline block");
-    }
-}
-
-void ImpulseResponseEngine::reportGaveUp (const char* where) const noexcept
-{
-    // Offline blocks and prepares only: neither runs in real time.
-    logGaveUpWaiting ("the impulse response", currentName, where);
+    // Offline, the wait lasts until the response is built: the loader thread is woken as well.
+    loadWait.run (LoadWait::Where::offlineBlock, offline, [this] { collect(); },
+                  [this] { return isResponsePending(); }, [this] { thread.wake(); });
 }
 
 void ImpulseResponseEngine::process (juce::dsp::AudioBlock<float> block) noexcept

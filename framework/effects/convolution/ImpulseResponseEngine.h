@@ -2,6 +2,7 @@
 
 #include "framework/core/OfflineWait.h"
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
+#include "framework/effects/convolution/LoadWait.h"
 
 #include "framework/effects/convolution/PartitionedConvolver.h"
 
@@ -61,12 +62,12 @@ private:
     response at the prepared rate and builds the convolution, which the engine cross-fades in
     (50 ms) at a later block. Prepare waits for a response on its way and builds it itself, so the
     convolution runs from the first block; offline (see serviceLoads) a block waits for it instead,
-    so an offline render is the same on every run. Both waits are bounded (WaitBudget): what they
-    gave up on arrives later and is cross-faded in, and a response an offline block gave up on is
-    not waited for again. A name that yields nothing leaves the response the engine had; until an
-    engine has a response for its name, its output (the wet signal) is silence. An empty name
-    clears the convolution's history only. A newer response replaces one not yet installed; none is
-    taken during a cross-fade.
+    so an offline render is the same on every run. Both waits are bounded (WaitBudget, LoadWait):
+    what they gave up on arrives later and is cross-faded in, and a response a prepare gave up on is
+    not waited for by a prepare again, nor one an offline block gave up on by an offline block. A
+    name that yields nothing leaves the response the engine had; until an engine has a response for
+    its name, its output (the wet signal) is silence. An empty name clears the convolution's history
+    only. A newer response replaces one not yet installed; none is taken during a cross-fade.
 
     Every method but the constructor, prepare, installResponse and the destructor runs on the audio
     thread and is allocation-free and lock-free (serviceLoads waits only when asked to, offline). At
@@ -81,8 +82,9 @@ public:
     /** Prepares the convolution for at most two of the set-up's channels and builds it from the
         response for the current name: one held already (rebuilt for the new rate and block size),
         or one the loader has decoded or is decoding, waited for at most the longest wait
-        (longestWaitMilliseconds). A response that comes later is built by the loader thread and
-        cross-faded in. Blocks and allocates; audio must not run meanwhile. */
+        (longestWaitMilliseconds), unless an earlier prepare gave up on the same name. A response
+        that comes later is built by the loader thread and cross-faded in. Blocks and allocates;
+        audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** As prepare, with the wait taken from a budget shared with the owner's other engines (one
@@ -158,7 +160,6 @@ private:
     void runCrossFade (juce::dsp::AudioBlock<float> part) noexcept;
     void handOver (LoadedAudio* loaded) noexcept;
     void collect() noexcept;
-    void reportGaveUp (const char* where) const noexcept;
     void takeResponse (const LoadedAudio& decoded); // needs buildLock
     void rebuildCurrent();                           // needs buildLock
 
@@ -168,7 +169,7 @@ private:
     FixedName currentName;
     AudioSource requestSource = AudioSource::file;
     bool requestOutstanding = false;
-    std::uint32_t nameCount = 0, givenUpName = 0; // names set; the last one an offline block gave up on
+    LoadWait loadWait { loader, slot, "the impulse response", currentName };
     bool prepared = false;
     bool responseGiven = false;
     std::atomic<double> responseSeconds { 0.0 };

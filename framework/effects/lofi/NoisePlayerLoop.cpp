@@ -46,17 +46,7 @@ void NoisePlayerLoop::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* w
 
     // The audio thread is stopped: a loop decoded and not yet taken is taken now, and one still
     // being decoded is waited for, so the noise plays from the first block.
-    collect();
-    loader.pauseAfterTake (0);
-    if (wait != nullptr
-        && ! wait->waitWhile ([this] { return isLoopPending(); },
-                              [this]
-                              {
-                                  loader.wake();
-                                  collect();
-                                  loader.pauseAfterTake (0);
-                              }))
-        reportGaveUp (" in prepare");
+    loadWait.run (LoadWait::Where::prepare, wait, [this] { collect(); }, [this] { return isLoopPending(); }, [] {});
 }
 
 void NoisePlayerLoop::reset() noexcept
@@ -80,7 +70,7 @@ void NoisePlayerLoop::setFileName (const juce::String& name) noexcept
         requestOutstanding = false;
         return;
     }
-    ++nameCount;
+    loadWait.nameChanged();
     requestOutstanding = ! loader.requestLoad (0, currentName, source);
 }
 
@@ -104,28 +94,8 @@ void NoisePlayerLoop::collect() noexcept
 
 void NoisePlayerLoop::serviceLoads (WaitBudget* offline) noexcept
 {
-    collect();
-    if (offline == nullptr || givenUpName == nameCount)
-        return;
-
-    loader.pauseAfterTake (0);
-    if (! offline->waitWhile ([this] { return isLoopPending(); },
-                              [this]
-                              {
-                                  loader.wake();
-                                  collect();
-                                  loader.pauseAfterTake (0);
-                              }))
-    {
-        givenUpName = nameCount;
-        reportGaveUp (" in an offline block");
-    }
-}
-
-void NoisePlayerLoop::reportGaveUp (const char* where) const noexcept
-{
-    // Offline blocks and prepares only: neither runs in real time.
-    logGaveUpWaiting ("the noise file", currentName, where);
+    loadWait.run (LoadWait::Where::offlineBlock, offline, [this] { collect(); }, [this] { return isLoopPending(); },
+                  [] {});
 }
 
 void NoisePlayerLoop::process (juce::dsp::AudioBlock<float> block) noexcept

@@ -2,6 +2,7 @@
 
 #include "framework/core/OfflineWait.h"
 #include "framework/effects/convolution/BackgroundAudioLoader.h"
+#include "framework/effects/convolution/LoadWait.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -34,8 +35,9 @@ public:
     ~NoisePlayerLoop();
 
     /** Prepares the mixer and takes the loop for the current name: one decoded already, or one
-        still being decoded, waited for at most the longest wait (longestWaitMilliseconds); one that
-        comes later starts at a later block. Blocks and allocates; audio must not run meanwhile. */
+        still being decoded, waited for at most the longest wait (longestWaitMilliseconds) unless an
+        earlier prepare gave up on the same name (LoadWait); one that comes later starts at a later
+        block. Blocks and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** As prepare, with the wait taken from a shared budget; null waits for nothing. */
     void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
@@ -70,7 +72,6 @@ public:
 private:
     void addNoise (juce::dsp::AudioBlock<float> part) noexcept;
     void collect() noexcept;
-    void reportGaveUp (const char* where) const noexcept;
 
     BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::noiseLoop };
     AudioSource source = AudioSource::file;
@@ -80,7 +81,7 @@ private:
     juce::dsp::DryWetMixer<float> mixer { 0 };
     FixedName currentName;
     bool requestOutstanding = false;
-    std::uint32_t nameCount = 0, givenUpName = 0; // names set; the last one an offline block gave up on
+    LoadWait loadWait { loader, 0, "the noise file", currentName };
     size_t mixerChannels = 2, maximumBlockSize = 512;
 };
 } // namespace orvane

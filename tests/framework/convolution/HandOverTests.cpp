@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -114,18 +117,23 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
 {
     // The loader finishes its decode exactly after the consumer took what was there and before it
     // asked whether more was on its way (HandOverLatch). The response is built when prepare returns,
-    // or by the end of the offline block that named it, and two offline renders are the same.
+    // or by the end of the offline block that named it, and two offline renders are the same. A
+    // failure of the request the file replaced is never reported.
     host.setNonRealtime (true);
     const auto path = impulseFile ("landing.wav");
+    const auto missing = files.getFolder().getChildFile ("missing.wav").getFullPathName();
 
     for (const auto& window : handOverWindows)
     {
         const auto render = [&]
         {
             juce::AudioBuffer<float> output (2, 512 * 8);
+            std::atomic<int> faultsReported { 0 };
             auto effect = make (ChainIds::Convolution);
             if (window.namingBlock < 0)
                 nameBeforePrepare (ChainIds::Convolution, path);
+            loaderOf (*effect).setFaultCallback ([&] (int, const juce::String&) { ++faultsReported; });
+            const CapturedLog log;
             HandOverLatch latch (loaderOf (*effect));
             if (window.namingBlock < 0)
                 latch.arm();
@@ -143,6 +151,11 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 if (block == window.namingBlock)
                 {
                     latch.arm();
+                    if (window.replacesAFailure)
+                    {
+                        engine.setName (missing, {});
+                        EXPECT_TRUE (latch.waitUntilHolding()) << window.what << ": the missing file's decode was not held";
+                    }
                     name (*effect, path);
                 }
                 signals::noise (buffer, block + 1, 0.5f);
@@ -156,6 +169,10 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 }
             }
             EXPECT_EQ (latch.getTimesLanded(), 1) << window.what << ": the decode never landed in the window";
+            EXPECT_EQ (loaderOf (*effect).getState (0), BackgroundAudioLoader::State::loaded) << window.what;
+            EXPECT_EQ (loaderOf (*effect).getLastFault (0), juce::String()) << window.what;
+            EXPECT_EQ (faultsReported.load(), 0) << window.what << ": a fault was called back";
+            EXPECT_EQ (log.count ("Impulse response:"), 0) << window.what << ": a fault was logged";
             return output;
         };
 
@@ -224,7 +241,9 @@ TEST_F (HandOverTest, PrepareWaitsAtMostTheLongestWaitAndTheResponseFadesInWhenI
 {
     const ScopedLongestWait wait (shortWait);
 
-    // A file that never opens: prepare returns after one longest wait, for one engine or four.
+    // A file that never opens: prepare returns after one longest wait, for one engine or four, and
+    // the prepares after it (a host's rate change, an export's start) don't wait for it again. A
+    // new name is waited for once more.
     for (const auto* type : { &ChainIds::Convolution, &ChainIds::MultiConvo })
     {
         NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
@@ -232,12 +251,18 @@ TEST_F (HandOverTest, PrepareWaitsAtMostTheLongestWaitAndTheResponseFadesInWhenI
         auto effect = make (*type);
         nameBeforePrepare (*type, never.getPath());
         const Stopwatch watch;
-        prepare (*effect);
-        EXPECT_LT (watch.elapsed(), 2.0 * shortWait) << type->toString();
+        for (int i = 0; i < 3; ++i)
+            prepare (*effect);
+        EXPECT_LT (watch.elapsed(), 2.0 * shortWait) << type->toString() << ": three prepares";
         EXPECT_EQ (log.count ("Went on without the impulse response \"" + never.getPath() + "\" in prepare"),
                    static_cast<int> (enginesOf (*effect).size()))
             << type->toString();
-        never.release();
+        never.release(); // the loader's thread goes on (the pipe reads as no audio)
+
+        nameBeforePrepare (*type, impulseFile ("after.wav"));
+        prepare (*effect);
+        for (auto* engine : enginesOf (*effect))
+            EXPECT_EQ (engine->getCurrentResponseSize(), 8) << type->toString() << ": the new name was not waited for";
     }
 
     // A decode held past the wait: prepare returns without it, and it is cross-faded in from
@@ -286,4 +311,64 @@ TEST_F (HandOverTest, ClosingWhileAFileIsStillOpeningDoesNotWaitForIt)
     const Stopwatch watch;
     effect.reset();
     EXPECT_LT (watch.elapsed(), 3.0 * BackgroundAudioLoader::closeWaitMilliseconds);
+}
+
+TEST_F (HandOverTest, NoWaitRunsWhileTheChainsLockIsHeld)
+{
+    // A chain prepare waits for a file that never opens with the chain's lock free (the audio
+    // thread only tries it); a chain build, which holds the lock, waits for nothing: its new
+    // effects take what has arrived, and the rest is cross-faded in when it comes.
+    const ScopedLongestWait wait (shortWait);
+    NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
+    ASSERT_TRUE (never.isValid());
+    const CapturedLog log;
+
+    juce::ValueTree document ("Chain"), effects (ChainIds::Effects), convolution (ChainIds::Effect);
+    convolution.setProperty (ChainIds::Type, ChainIds::Convolution.toString(), nullptr);
+    convolution.setProperty (ChainIds::OnMacro, 1, nullptr);
+    convolution.setProperty (ChainIds::mix, 1.0f, nullptr);
+    convolution.setProperty (ChainIds::ConvoFile, never.getPath(), nullptr);
+    effects.appendChild (convolution, nullptr);
+    document.appendChild (effects, nullptr);
+    ChainHarness harness (document.toXmlString());
+    auto& chain = harness.chain;
+
+    const auto lockFreeForAnotherThread = [&chain]
+    {
+        auto free = false;
+        std::thread ([&]
+                     {
+                         if (chain.chainLock.tryEnter())
+                         {
+                             free = true;
+                             chain.chainLock.exit();
+                         }
+                     })
+            .join();
+        return free;
+    };
+    std::atomic<int> steps { 0 }, stepsUnderLock { 0 };
+    auto& loader = loaderOf (*chain.getEffect (0));
+    loader.setHandOverPause ([&] (BackgroundAudioLoader::HandOverStep step, int)
+                             {
+                                 if (step != BackgroundAudioLoader::HandOverStep::taken)
+                                     return;
+                                 ++steps;
+                                 stepsUnderLock += lockFreeForAnotherThread() ? 0 : 1;
+                             });
+    harness.prepare();
+    loader.setHandOverPause (nullptr);
+    EXPECT_GT (steps.load(), 0) << "the chain's prepare did not wait";
+    EXPECT_EQ (stepsUnderLock.load(), 0) << "the chain's prepare waited with the lock held";
+
+    const auto gaveUp = "Went on without the impulse response \"" + never.getPath() + "\" in prepare";
+    EXPECT_EQ (log.count (gaveUp), 1);
+    never.release(); // the old effect's loader goes on, so that the build can destroy it at once
+    const Stopwatch building;
+    chain.buildChain (true);
+    EXPECT_LT (building.elapsed(), static_cast<double> (shortWait)) << "the build waited";
+    EXPECT_EQ (log.count (gaveUp), 1) << "the build's prepare waited under the chain's lock";
+    ASSERT_NE (dynamic_cast<MorphConvolution*> (chain.getEffect (0)), nullptr);
+    EXPECT_TRUE (enginesOf (*chain.getEffect (0)).front()->isResponsePending()) << "the new effect asks for the file";
+    never.release();
 }

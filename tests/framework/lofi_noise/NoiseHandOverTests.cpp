@@ -26,17 +26,22 @@ void runOfflineBlock (NoisePlayerLoop& player, WaitBudget& blockWait, juce::Audi
 TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
 {
     // As for the responses: the loop is there when prepare returns, or from the offline block
-    // that names it, and two offline renders are the same.
+    // that names it, two offline renders are the same, and a failure of the request the file
+    // replaced is never reported.
     TemporaryAudioFolder files;
     juce::AudioBuffer<float> recording (2, 480);
     signals::noise (recording, 5, 0.25f);
     const auto path = files.writeWav ("hiss.wav", recording, 48000.0);
+    const auto missing = files.getFolder().getChildFile ("missing.wav").getFullPathName();
 
     for (const auto& window : handOverWindows)
     {
         const auto render = [&]
         {
+            std::atomic<int> faultsReported { 0 };
             NoisePlayerLoop player;
+            player.getLoader().setFaultCallback ([&] (int, const juce::String&) { ++faultsReported; });
+            const CapturedLog log;
             WaitBudget blockWait;
             HandOverLatch latch (player.getLoader());
             player.setMix (1.0f);
@@ -58,6 +63,11 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 if (block == window.namingBlock)
                 {
                     latch.arm();
+                    if (window.replacesAFailure)
+                    {
+                        player.setFileName (missing);
+                        EXPECT_TRUE (latch.waitUntilHolding()) << window.what << ": the missing file's decode was not held";
+                    }
                     player.setFileName (path);
                 }
                 buffer.clear();
@@ -70,6 +80,10 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 }
             }
             EXPECT_EQ (latch.getTimesLanded(), 1) << window.what << ": the decode never landed in the window";
+            EXPECT_EQ (player.getLoader().getState (0), BackgroundAudioLoader::State::loaded) << window.what;
+            EXPECT_EQ (player.getLoader().getLastFault (0), juce::String()) << window.what;
+            EXPECT_EQ (faultsReported.load(), 0) << window.what << ": a fault was called back";
+            EXPECT_EQ (log.count ("Noise file:"), 0) << window.what << ": a fault was logged";
             return output;
         };
 
@@ -78,8 +92,9 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
     }
 }
 
-TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPrepareAndOneInAWholeOfflineRender)
+TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWholeOfflineRender)
 {
+    // Three prepares (a host's activation, a rate change, an export's start) wait for it once.
     constexpr juce::uint32 shortWait = 200;
     const ScopedLongestWait wait (shortWait);
     TemporaryAudioFolder files;
@@ -90,8 +105,9 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPrepareAndOneInAWho
     NoisePlayerLoop player;
     player.setFileName (never.getPath());
     const Stopwatch preparing;
-    player.prepare (spec);
-    EXPECT_LT (preparing.elapsed(), 3.0 * shortWait);
+    for (int i = 0; i < 3; ++i)
+        player.prepare (spec);
+    EXPECT_LT (preparing.elapsed(), 2.0 * shortWait) << "three prepares";
 
     WaitBudget blockWait;
     juce::AudioBuffer<float> buffer (2, 512);
