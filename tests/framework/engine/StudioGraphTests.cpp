@@ -153,7 +153,7 @@ TEST (StudioGraph, ParallelNodeCrossFadesItsBranchesOverATenthOfASecond)
     EXPECT_EQ (ends.back(), 0.0f);
 }
 
-TEST (StudioGraph, SingleParallelDropsItsEffectAtOnceAndFadesItBackInWithoutAStep)
+TEST (StudioGraph, SingleParallelFadesItsEffectOutAndBackIn)
 {
     ChainHarness harness (
         studioDocument (gain (times2) + R"(<Effect Type="ParallelSingle" Effect="0" ChoiceMacro="0" index="1"/>)"));
