@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -227,6 +229,37 @@ private:
     juce::Logger* before;
     mutable std::mutex linesLock;
     juce::StringArray lines;
+};
+
+/** Watches one loader's fault reports while it lives: the loader's fault callback and the log's
+    lines (those containing logPrefix, as "Impulse response:"). The loader must outlive it. */
+class LoaderFaultWatch
+{
+public:
+    LoaderFaultWatch (BackgroundAudioLoader& loaderToWatch, const char* logPrefixToCount)
+        : loader (loaderToWatch), logPrefix (logPrefixToCount)
+    {
+        loader.setFaultCallback ([this] (int, const juce::String&) { ++calledBack; });
+    }
+    ~LoaderFaultWatch() { loader.setFaultCallback (nullptr); }
+
+    LoaderFaultWatch (const LoaderFaultWatch&) = delete;
+    LoaderFaultWatch& operator= (const LoaderFaultWatch&) = delete;
+
+    /** Expects slot 0 loaded and no fault shown for it: none kept, called back or logged. */
+    void expectLoadedWithoutAFault (const char* what) const
+    {
+        EXPECT_EQ (loader.getState (0), BackgroundAudioLoader::State::loaded) << what;
+        EXPECT_EQ (loader.getLastFault (0), juce::String()) << what;
+        EXPECT_EQ (calledBack.load(), 0) << what << ": a fault was called back";
+        EXPECT_EQ (log.count (logPrefix), 0) << what << ": a fault was logged";
+    }
+
+private:
+    BackgroundAudioLoader& loader;
+    const char* const logPrefix;
+    std::atomic<int> calledBack { 0 };
+    CapturedLog log;
 };
 
 /** Milliseconds since construction. */

@@ -128,12 +128,10 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
         const auto render = [&]
         {
             juce::AudioBuffer<float> output (2, 512 * 8);
-            std::atomic<int> faultsReported { 0 };
             auto effect = make (ChainIds::Convolution);
             if (window.namingBlock < 0)
                 nameBeforePrepare (ChainIds::Convolution, path);
-            loaderOf (*effect).setFaultCallback ([&] (int, const juce::String&) { ++faultsReported; });
-            const CapturedLog log;
+            const LoaderFaultWatch faults (loaderOf (*effect), "Impulse response:");
             HandOverLatch latch (loaderOf (*effect));
             if (window.namingBlock < 0)
                 latch.arm();
@@ -169,10 +167,7 @@ TEST_F (HandOverTest, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 }
             }
             EXPECT_EQ (latch.getTimesLanded(), 1) << window.what << ": the decode never landed in the window";
-            EXPECT_EQ (loaderOf (*effect).getState (0), BackgroundAudioLoader::State::loaded) << window.what;
-            EXPECT_EQ (loaderOf (*effect).getLastFault (0), juce::String()) << window.what;
-            EXPECT_EQ (faultsReported.load(), 0) << window.what << ": a fault was called back";
-            EXPECT_EQ (log.count ("Impulse response:"), 0) << window.what << ": a fault was logged";
+            faults.expectLoadedWithoutAFault (window.what);
             return output;
         };
 

@@ -38,10 +38,8 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
     {
         const auto render = [&]
         {
-            std::atomic<int> faultsReported { 0 };
             NoisePlayerLoop player;
-            player.getLoader().setFaultCallback ([&] (int, const juce::String&) { ++faultsReported; });
-            const CapturedLog log;
+            const LoaderFaultWatch faults (player.getLoader(), "Noise file:");
             WaitBudget blockWait;
             HandOverLatch latch (player.getLoader());
             player.setMix (1.0f);
@@ -80,10 +78,7 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 }
             }
             EXPECT_EQ (latch.getTimesLanded(), 1) << window.what << ": the decode never landed in the window";
-            EXPECT_EQ (player.getLoader().getState (0), BackgroundAudioLoader::State::loaded) << window.what;
-            EXPECT_EQ (player.getLoader().getLastFault (0), juce::String()) << window.what;
-            EXPECT_EQ (faultsReported.load(), 0) << window.what << ": a fault was called back";
-            EXPECT_EQ (log.count ("Noise file:"), 0) << window.what << ": a fault was logged";
+            faults.expectLoadedWithoutAFault (window.what);
             return output;
         };
 
