@@ -69,17 +69,25 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
         return;
 
+    // The mark is read before the loading flag, as PresetManager::countForChange reads them. A load
+    // raises the flag before its values go in and lowers it only after it has raised the count.
+    // So a flag found lowered after the mark was read means either that the mark already holds
+    // that load's count (the change came after the load's values: it is linked), or that a whole
+    // load ran between the two reads, leaving the mark behind the count (the poll drops it). Read
+    // the other way round, a whole load in between would leave a lowered flag and the new count,
+    // and the change the load replaced would be linked over the preset's values.
+    const auto mark = pendingMark();
     if (suspended != nullptr && suspended->load())
         return;
 
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         if (parameterID == inputParameter->paramID)
-            inputPending.store (pendingMark());
+            inputPending.store (mark);
         else if (parameterID == outputParameter->paramID)
-            outputPending.store (pendingMark());
+            outputPending.store (mark);
         else if (parameterID == autoGainParameter->paramID)
-            switchPending.store (pendingMark());
+            switchPending.store (mark);
         else
             return;
         triggerAsyncUpdate();

@@ -180,7 +180,9 @@ void MacroChain::buildFromDocument (const juce::ValueTree& definition)
 void MacroChain::buildChain (bool prepareNow)
 {
     // The audio thread may be running and only tries the lock: no prepare made under it waits for
-    // what is still loading (no ScopedChainPrepare here, MacroChainEssentials::prepareWait).
+    // what is still loading (no ScopedChainPrepare here, MacroChainEssentials::prepareWait). An
+    // offline block that holds the lock while it waits for a load keeps this build waiting until
+    // the block is done: at most one longest wait, once per name.
     const juce::ScopedLock sl (chainLock);
     buildFaults.clear();
 

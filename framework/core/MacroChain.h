@@ -76,9 +76,11 @@ public:
         these parts builds from what it has. Message thread, once, on a new chain. */
     void buildFromDocument (const juce::ValueTree& definition);
     /** (Re)creates every effect from the current trees under chainLock; prepareNow prepares each
-        new effect with processSpec at once. Those prepares wait for nothing (no wait runs while
-        chainLock is held): a response or recording still loading is built in the background and
-        cross-faded in, and offline the next block waits for it. Message thread. */
+        new effect with processSpec at once. Those prepares wait for nothing (no prepare waits
+        while chainLock is held): a response or recording still loading is built in the background
+        and cross-faded in, and offline the next block waits for it. That block's wait runs inside
+        process, under its try of chainLock, so a build that comes meanwhile waits until the block
+        is done: at most one longest wait, once per name. Message thread. */
     void buildChain (bool prepareNow);
     /** Puts effects under the effect-group switches named by the view tree's "FxButtons" and
         "Buttons" groups. Message thread, after buildChain. */
@@ -111,7 +113,10 @@ public:
 
     /** The chain work of products that run the whole list in order: when chainLock is free, advances
         every drift source's block clock and processes every effect in list order. Returns false (block
-        untouched) when a build holds the lock. Audio thread. */
+        untouched) when a build holds the lock. While the product renders offline, an effect's block
+        may wait here for what is still loading (MacroChainEssentials::offlineWait) with chainLock
+        held: a buildChain on the message thread meanwhile waits as long (one longest wait at
+        most, once per name). Audio thread. */
     bool process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     /** Runs the effect at an index on the block (nothing for a bad index). An effect switched by a

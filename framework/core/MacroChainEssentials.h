@@ -48,7 +48,9 @@ struct MacroChainEssentials
     WaitBudget* blockWait = nullptr;
 
     /** For an effect's block: the budget to wait with while the host renders offline, else null
-        (nothing waits in real time). Audio thread. */
+        (nothing waits in real time). The wait runs where the block runs: inside MacroChain::process
+        (or a product's own loop) under its try of the chain's lock, so a chain build on the
+        message thread meanwhile waits for it, one longest wait at most, once per name. Audio thread. */
     WaitBudget* offlineWait() const noexcept
     {
         return rendersOffline() ? (blockWait != nullptr ? blockWait : &ownBlockWait) : nullptr;

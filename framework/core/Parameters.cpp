@@ -22,16 +22,16 @@ juce::String cutAtPoint (const juce::String& text)
     return text.upToFirstOccurrenceOf (".", false, false);
 }
 
-/** How far a mapped value may lie from a step and still be taken as that step: a thousandth of
-    the step, or float rounding of the mapping (a few units in the last place of the range's ends)
-    where that is more, so that a step set through its normalised value (a preset, a default, the
-    editor's drag) is used exactly, not a hair beside it. None for a step too fine to tell from
-    rounding. */
+/** Float rounding of the range's mapping: a few units in the last place of the larger of its ends. */
 float floatRounding (const juce::NormalisableRange<float>& stepped)
 {
     return 8.0f * std::numeric_limits<float>::epsilon() * std::max (std::abs (stepped.start), std::abs (stepped.end));
 }
 
+/** How far a mapped value may lie from a step and still be taken as that step: a thousandth of
+    the step, or float rounding of the mapping (floatRounding) where that is more, so that a step
+    set through its normalised value (a preset, a default, the editor's drag) is used exactly, not
+    a hair beside it. None for a step too fine to tell from rounding. */
 float roundingAroundSteps (const juce::NormalisableRange<float>& stepped)
 {
     const auto rounding = std::max (1.0e-3f * stepped.interval, floatRounding (stepped));

@@ -34,7 +34,7 @@ void MorphNoise::updateParameters()
 void MorphNoise::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateParameters();
-    player.serviceLoads();
+    player.serviceLoads (chainRecord.offlineWait());
     if (! isOn)
         return;
     player.process (context.getOutputBlock());

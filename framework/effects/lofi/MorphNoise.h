@@ -7,7 +7,11 @@ namespace orvane
 {
 /** Type "NoisePlayer": adds the audio file named by "NoiseFile" (an absolute path), looped, at the
     level "mix" (NoisePlayerLoop). The file is read off the audio thread; a file that can't be loaded
-    is reported and adds nothing (or leaves the previous loop playing). Reports no latency. */
+    is reported and adds nothing (or leaves the previous loop playing). The name standing when the
+    effect is prepared is waited for by a chain prepare (MacroChainEssentials::prepareWait); one
+    still on its way after that starts at a later block in real time, while the chain's product
+    renders offline (MacroChainEssentials::offlineWait) the block waits for it instead, once per
+    name, so every render is the same. Reports no latency. */
 struct MorphNoise final : public MorphableEffect
 {
     MorphNoise (MacroChainEssentials& essentials, juce::ValueTree& element);

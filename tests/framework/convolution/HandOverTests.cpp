@@ -308,11 +308,12 @@ TEST_F (HandOverTest, ClosingWhileAFileIsStillOpeningDoesNotWaitForIt)
     EXPECT_LT (watch.elapsed(), 3.0 * BackgroundAudioLoader::closeWaitMilliseconds);
 }
 
-TEST_F (HandOverTest, NoWaitRunsWhileTheChainsLockIsHeld)
+TEST_F (HandOverTest, NoPrepareWaitsWhileTheChainsLockIsHeld)
 {
     // A chain prepare waits for a file that never opens with the chain's lock free (the audio
     // thread only tries it); a chain build, which holds the lock, waits for nothing: its new
-    // effects take what has arrived, and the rest is cross-faded in when it comes.
+    // effects take what has arrived, and the rest is cross-faded in when it comes (an offline
+    // block's wait, which does run under the lock, is another matter: it is not made here).
     const ScopedLongestWait wait (shortWait);
     NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
     ASSERT_TRUE (never.isValid());

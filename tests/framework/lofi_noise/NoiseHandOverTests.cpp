@@ -1,9 +1,12 @@
 #include "tests/framework/convolution/AudioTestFiles.h"
+#include "tests/framework/engine/EngineFixture.h"
 
+#include "framework/effects/lofi/MorphNoise.h"
 #include "framework/effects/lofi/NoisePlayerLoop.h"
 #include "tests/support/ConvolutionChecks.h"
 #include "tests/support/LoadingChecks.h"
 #include "tests/support/Signals.h"
+#include "tests/support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +117,54 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWh
     EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in an offline block"), 1);
     EXPECT_TRUE (player.isLoopPending());
     never.release();
+}
+
+TEST (NoiseHandOver, AChainRebuiltOfflineHasItsRecordingFromTheFirstBlockOnEveryRender)
+{
+    // A chain build's prepares wait for nothing, so the recording its "NoisePlayer" names is still
+    // on its way when buildChain returns; the first offline block waits for it instead.
+    TemporaryAudioFolder files;
+    juce::AudioBuffer<float> recording (2, 4 * 48000); // seconds of it, so its decode takes a while
+    signals::noise (recording, 11, 0.25f);
+    const auto path = files.writeWav ("tape hiss.wav", recording, 48000.0);
+
+    juce::ValueTree document ("Chain"), effects (ChainIds::Effects), noise (ChainIds::Effect);
+    noise.setProperty (ChainIds::Type, ChainIds::NoisePlayer.toString(), nullptr);
+    noise.setProperty (ChainIds::OnMacro, 1, nullptr);
+    noise.setProperty (ChainIds::mix, 1.0f, nullptr);
+    noise.setProperty (ChainIds::NoiseFile, path, nullptr);
+    effects.appendChild (noise, nullptr);
+    document.appendChild (effects, nullptr);
+    TestProcessor host ("host");
+    host.setNonRealtime (true);
+
+    constexpr int numBlocks = 4;
+    const auto render = [&]
+    {
+        ChainHarness harness (document.toXmlString());
+        auto& chain = harness.chain;
+        chain.essentials.processor = &host;
+        harness.prepare();
+        chain.buildChain (true);
+
+        juce::AudioBuffer<float> output (2, 512 * numBlocks), buffer (2, 512);
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            buffer.clear();
+            juce::dsp::AudioBlock<float> audio (buffer);
+            EXPECT_TRUE (chain.process (juce::dsp::ProcessContextReplacing<float> (audio)));
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, block * 512, buffer, ch, 0, 512);
+        }
+        const auto* effect = dynamic_cast<MorphNoise*> (chain.getEffect (0));
+        EXPECT_TRUE (effect != nullptr && effect->player.hasLoop()) << "the render ended without the recording";
+        return output;
+    };
+
+    // Silence in, the whole mix: the output is the recording from its first sample.
+    const auto once = render();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512 * numBlocks; ++i)
+            ASSERT_NEAR (once.getSample (ch, i), recording.getSample (ch, i), 1.0e-6f) << "channel " << ch << ", sample " << i;
+    EXPECT_EQ (firstDifference (once, render()), -1) << "two offline renders differ";
 }
