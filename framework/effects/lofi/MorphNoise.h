@@ -7,11 +7,12 @@ namespace orvane
 {
 /** Type "NoisePlayer": adds the audio file named by "NoiseFile" (an absolute path), looped, at the
     level "mix" (NoisePlayerLoop). The file is read off the audio thread; a file that can't be loaded
-    is reported and adds nothing (or leaves the previous loop playing). The name standing when the
-    effect is prepared is waited for by a chain prepare (MacroChainEssentials::prepareWait); one
-    still on its way after that starts at a later block in real time, while the chain's product
-    renders offline (MacroChainEssentials::offlineWait) the block waits for it instead, once per
-    name, so every render is the same. Reports no latency. */
+    is reported and adds nothing (or leaves the previous loop playing). The name is handed to the
+    loop at the effect's first block and at each change: in real time the loop starts at a later
+    block, once decoded, while the chain's product renders offline (MacroChainEssentials::offlineWait)
+    that block waits for it instead, once per name, so every render is the same. A later prepare
+    of the chain (MacroChainEssentials::prepareWait) waits for the name standing by then. Reports
+    no latency. */
 struct MorphNoise final : public MorphableEffect
 {
     MorphNoise (MacroChainEssentials& essentials, juce::ValueTree& element);

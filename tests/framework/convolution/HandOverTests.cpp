@@ -319,14 +319,7 @@ TEST_F (HandOverTest, NoPrepareWaitsWhileTheChainsLockIsHeld)
     ASSERT_TRUE (never.isValid());
     const CapturedLog log;
 
-    juce::ValueTree document ("Chain"), effects (ChainIds::Effects), convolution (ChainIds::Effect);
-    convolution.setProperty (ChainIds::Type, ChainIds::Convolution.toString(), nullptr);
-    convolution.setProperty (ChainIds::OnMacro, 1, nullptr);
-    convolution.setProperty (ChainIds::mix, 1.0f, nullptr);
-    convolution.setProperty (ChainIds::ConvoFile, never.getPath(), nullptr);
-    effects.appendChild (convolution, nullptr);
-    document.appendChild (effects, nullptr);
-    ChainHarness harness (document.toXmlString());
+    ChainHarness harness (singleEffectChain (ChainIds::Convolution, ChainIds::ConvoFile, never.getPath()));
     auto& chain = harness.chain;
 
     const auto lockFreeForAnotherThread = [&chain]

@@ -122,6 +122,21 @@ struct ChainHarness
     MacroChain chain;
 };
 
+/** A chain definition whose "Effects" hold one effect of the given type, switched by "OnMacro" 1,
+    at the whole mix, with the given attribute (a file it names, say) set. */
+inline juce::String singleEffectChain (const juce::Identifier& type, const juce::Identifier& attribute,
+                                       const juce::var& value)
+{
+    juce::ValueTree document ("Chain"), effects (ChainIds::Effects), effect (ChainIds::Effect);
+    effect.setProperty (ChainIds::Type, type.toString(), nullptr);
+    effect.setProperty (ChainIds::OnMacro, 1, nullptr);
+    effect.setProperty (ChainIds::mix, 1.0f, nullptr);
+    effect.setProperty (attribute, value, nullptr);
+    effects.appendChild (effect, nullptr);
+    document.appendChild (effects, nullptr);
+    return document.toXmlString();
+}
+
 /** A buffer whose every sample is the given value. */
 inline juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
 {

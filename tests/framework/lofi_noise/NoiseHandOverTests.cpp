@@ -128,20 +128,14 @@ TEST (NoiseHandOver, AChainRebuiltOfflineHasItsRecordingFromTheFirstBlockOnEvery
     signals::noise (recording, 11, 0.25f);
     const auto path = files.writeWav ("tape hiss.wav", recording, 48000.0);
 
-    juce::ValueTree document ("Chain"), effects (ChainIds::Effects), noise (ChainIds::Effect);
-    noise.setProperty (ChainIds::Type, ChainIds::NoisePlayer.toString(), nullptr);
-    noise.setProperty (ChainIds::OnMacro, 1, nullptr);
-    noise.setProperty (ChainIds::mix, 1.0f, nullptr);
-    noise.setProperty (ChainIds::NoiseFile, path, nullptr);
-    effects.appendChild (noise, nullptr);
-    document.appendChild (effects, nullptr);
+    const auto definition = singleEffectChain (ChainIds::NoisePlayer, ChainIds::NoiseFile, path);
     TestProcessor host ("host");
     host.setNonRealtime (true);
 
     constexpr int numBlocks = 4;
     const auto render = [&]
     {
-        ChainHarness harness (document.toXmlString());
+        ChainHarness harness (definition);
         auto& chain = harness.chain;
         chain.essentials.processor = &host;
         harness.prepare();
