@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <thread>
 
 using namespace orvane;
@@ -155,6 +159,111 @@ TEST_F (AutoGainTest, AChangeBeforeALoadIsDroppedWhileOneAfterItIsLinkedAtTheSam
     test::pumpMessages (50);
     EXPECT_FLOAT_EQ (value ("Output"), 0.25f) << "the Input move before the load is not linked over it";
     EXPECT_FLOAT_EQ (value ("Input"), 0.75f);
+}
+
+namespace
+{
+/** A page of memory whose first read, from whichever thread, is held up while an action runs:
+    it stands for another thread's work landing just before that read. The page is unreadable
+    while armed; the SIGSEGV its read raises runs the action (atomics only: it runs in the signal
+    handler), makes the page readable and lets the read go on. A fault anywhere else goes to the
+    handler that was there before. One trap at a time. */
+class ReadTrap
+{
+public:
+    ReadTrap (void (*actionToRun) (void*), void* actionContext)
+        : size (static_cast<std::size_t> (sysconf (_SC_PAGESIZE))),
+          page (mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)),
+          action (actionToRun), context (actionContext)
+    {
+        struct sigaction trap {};
+        trap.sa_sigaction = handle;
+        trap.sa_flags = SA_SIGINFO;
+        sigemptyset (&trap.sa_mask);
+        current = this;
+        sigaction (SIGSEGV, &trap, &previous);
+    }
+    ~ReadTrap()
+    {
+        sigaction (SIGSEGV, &previous, nullptr);
+        current = nullptr;
+        if (isValid())
+            munmap (page, size);
+    }
+
+    bool isValid() const noexcept { return page != MAP_FAILED; }
+    /** The memory to place the value whose read is trapped in. */
+    void* memory() const noexcept { return page; }
+    void arm() { mprotect (page, size, PROT_NONE); }
+    bool hasSprung() const noexcept { return sprung.load(); }
+
+private:
+    bool holds (const void* address) const noexcept
+    {
+        const auto* start = static_cast<const char*> (page);
+        return isValid() && address >= start && address < start + size;
+    }
+
+    static void handle (int, siginfo_t* info, void*)
+    {
+        auto* trap = current;
+        if (trap == nullptr || ! trap->holds (info->si_addr))
+        {
+            // Not ours: the faulting instruction runs again, into the handler that was there before.
+            sigaction (SIGSEGV, &previous, nullptr);
+            return;
+        }
+        trap->action (trap->context);
+        trap->sprung.store (true);
+        mprotect (trap->page, trap->size, PROT_READ | PROT_WRITE);
+    }
+
+    static inline ReadTrap* current = nullptr;
+    static inline struct sigaction previous {};
+    const std::size_t size;
+    void* const page;
+    void (*const action) (void*);
+    void* const context;
+    std::atomic<bool> sprung { false };
+};
+} // namespace
+
+TEST (AutoGainOrder, AChangeOffTheMessageThreadIsNotLinkedWhenAWholeLoadRunsBetweenItsTwoReads)
+{
+    // Automation's change reads the load count and the loading flag. A whole preset load (flag
+    // raised, values in, count raised, flag lowered) lands just before the flag's read; the trap
+    // stands for it by raising the count, all of that load the change can see. The flag reads
+    // lowered, yet the change belongs to the values the load replaced: the poll must not link it.
+    std::atomic<std::uint64_t> applied { 3 };
+    ReadTrap trap ([] (void* count) { ++*static_cast<std::atomic<std::uint64_t>*> (count); }, &applied);
+    ASSERT_TRUE (trap.isValid());
+    const auto* loading = new (trap.memory()) std::atomic<bool> { false };
+
+    test::TreeProcessor processor { test::makeGainLayout };
+    auto& state = processor.state;
+    const auto set = [&state] (const char* id, float v) { state.getParameter (id)->setValueNotifyingHost (v); };
+    const auto value = [&state] (const char* id) { return state.getParameter (id)->getValue(); };
+    AutoGain link { dynamic_cast<juce::AudioParameterFloat*> (state.getParameter ("Input")),
+                    dynamic_cast<juce::AudioParameterFloat*> (state.getParameter ("Output")),
+                    dynamic_cast<juce::AudioParameterBool*> (state.getParameter ("AutoGain")), loading };
+    link.followLoadsCountedBy (applied);
+    for (const auto* id : { "Input", "Output", "AutoGain" })
+        state.addParameterListener (id, &link);
+
+    set ("AutoGain", 1.0f);
+    const auto outputBefore = value ("Output");
+    trap.arm();
+    std::thread ([&set] { set ("Input", 0.3f); }).join();
+    ASSERT_TRUE (trap.hasSprung());
+    test::pumpMessages (50);
+    EXPECT_FLOAT_EQ (value ("Output"), outputBefore) << "the change the load replaced was linked over its Output";
+
+    // A change after that load is linked at the poll as usual.
+    std::thread ([&set] { set ("Input", 0.4f); }).join();
+    EXPECT_TRUE (test::pumpUntil ([&value] { return std::abs (value ("Output") - 0.6f) < 1.0e-6f; }));
+
+    for (const auto* id : { "Input", "Output", "AutoGain" })
+        state.removeParameterListener (id, &link);
 }
 
 namespace
