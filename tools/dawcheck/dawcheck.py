@@ -6,8 +6,10 @@ usage: dawcheck.py BUILD_DIR [-j JOBS] [--work DIR] [NAME ...]
 For each bundle in BUILD_DIR (the products and the test plug-ins; NAME picks some, by bundle or
 product-folder name, any case), Ardour builds a 48 kHz session with the plug-in on a stereo track
 (Dummy backend) and exports the test signal through it; orvane_host renders the same signal after
-two seconds of silence, as Ardour's export runs its pre-roll. Then one continuous parameter is moved
-through Ardour, the session is saved, reloaded and exported again. A bundle fails when
+two seconds of silence, as Ardour's export runs its pre-roll. In both the signal starts after a
+second's lead-in of silence (LEAD_IN), and only what follows the lead-in is compared. Then one
+continuous parameter is moved through Ardour, the session is saved, reloaded and exported again.
+A bundle fails when
   - Ardour cannot load or render it, or a render is short, silent or not finite,
   - the two renders' levels differ by more than 0.5 dB,
   - the two renders, lined up, don't null to -90 dB (what is left of Ardour's render minus ours,
@@ -17,10 +19,12 @@ through Ardour, the session is saved, reloaded and exported again. A bundle fail
   - the moved parameter changes Ardour's level otherwise than ours (by more than 0.5 dB),
   - a parameter set through Ardour doesn't hold the value set, or the reloaded session holds any
     parameter at another value than was saved.
-Ardour 7.3 itself now and then dies of a signal after its work is done, or hangs as an export
-starts: a run that dies of a signal is used when its work is whole (the export's file as long as the
-session's audio, the Lua step's report ended), and fails the bundle otherwise; a run that hangs, or
-whose file freed memory overwrote as it died, is run once more. One line per bundle as it finishes
+Ardour 7.3 itself now and then dies of a signal after its work is done, aborts an export on a heap
+fault of its own before the file is written, or hangs as an export starts: a run that dies of a
+signal is used when its work is whole (the export's file as long as the session's audio, the Lua
+step's report ended); an export that aborts so, a run that hangs and a run whose file freed memory
+overwrote as it died are run again, and a step fails the bundle when three runs of it in a row go
+wrong (see BundleCheck.ardour); anything else fails it at once. One line per bundle as it finishes
 (with its reruns), then a summary listing the failures; exit status 0 when every bundle passes, 1 on
 a failure, 2 when the check cannot run.
 Everything a run makes stays in the work folder (BUILD_DIR/dawcheck by default): per bundle the
@@ -28,6 +32,7 @@ session, the renders and a log of each step.
 """
 
 import argparse
+import collections
 import concurrent.futures
 import os
 import re
@@ -37,6 +42,7 @@ import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
+from signal import SIGABRT
 
 import numpy as np
 
@@ -49,6 +55,13 @@ VST3_SCANNER = os.path.join(ARDOUR_LIBS, 'ardour-vst3-scanner')
 RATE = 48000
 PREROLL = 2 * RATE
 SIGNAL = 4 * RATE
+# One second of silence ahead of the signal, in Ardour's session and in our host's input alike; only
+# what follows it is compared. Ardour has been seen, once in many exports, to reset the plug-in just
+# after an export had started (a delay lost the ~136 samples it had taken in, the filters started
+# over). With the signal at the session's first sample such a reset changes the render; a reset of a
+# plug-in that has taken in only silence changes nothing. A second is hundreds of times the export's
+# audio that reset has been seen to come after, and many of Ardour's process cycles.
+LEAD_IN = RATE
 SUPERCLOCK = 282240000      # Ardour 7's session time unit, ticks per second
 BLOCK = 512
 
@@ -60,8 +73,14 @@ MOVE_TRIES = 12             # candidates rendered through our host at most
 STATE_LIMIT = 1.0e-5        # normalised difference a save and reload may leave
 STEP_TIMEOUT = 300          # seconds for one Ardour or host step
 EXPORT_TIMEOUT = 60         # seconds for one Ardour run (an export of the four-second session: a few)
-RERUNS = 1                  # times an Ardour run that hangs, or whose file freed memory overwrote, is
-                            # run again (see BundleCheck.ardour)
+RUNS = 3                    # runs of one Ardour step in a row that must all go wrong (hang, an
+                            # export's abort on Ardour's heap fault before its file, a file freed
+                            # memory overwrote) before the step fails the bundle (BundleCheck.ardour)
+# What glibc prints as it aborts on a heap fault: "double free or corruption (out)", "free(): invalid
+# pointer", "malloc(): corrupted top size", "corrupted size vs. prev_size", ...
+HEAP_ABORT = re.compile(r'double free or corruption|corrupted (?:size|double-linked|top|unsorted)|'
+                        r'\b(?:free|malloc|realloc|munmap_chunk|malloc_consolidate|_int_free|_int_malloc|'
+                        r'_int_realloc)\(\): ')
 FREED_LEVEL = 1.0e6         # a sample beyond this (+120 dBFS), or not finite, in the file of an
                             # export that died of a signal is freed memory (see BundleCheck.ardour)
 OVERWRITTEN = 'overwritten'
@@ -267,7 +286,8 @@ class BundleCheck:
         # a private Ardour configuration and plug-in cache, and a VST3 folder with this bundle only
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.dir, 'config'),
                         XDG_CACHE_HOME=os.path.join(self.dir, 'cache'), VST3_PATH=vst3)
-        self.failures, self.notes, self.reruns, self.shutdown_crashes = [], [], 0, 0
+        self.failures, self.notes, self.third_runs, self.shutdown_crashes = [], [], 0, 0
+        self.reruns = collections.Counter()  # runs run again, by what went wrong
 
     def run_logged(self, command, timeout, **extra_env):
         """Runs one command, its output logged: (exit status, or None when it hung past the timeout
@@ -301,38 +321,49 @@ class BundleCheck:
             raise self.failed(what, code, output, timeout)
         return output
 
-    def ardour(self, what, command, whole, before=None):
-        """One Ardour run, `before` run ahead of each. Ardour 7.3 itself, with no plug-in in the
-        session as well, now and then dies of a signal (a double free in its exporter) after its
-        work is done, now and then hangs as an export starts (its butler waiting for the engine's
+    def ardour(self, what, command, whole, before=None, abort_before_whole=False):
+        """One Ardour step, `before` run ahead of each of its runs. Ardour 7.3 itself, with no
+        plug-in in the session as well, now and then dies of a signal (a double free in its
+        exporter) after its work is done, now and then aborts an export on that heap fault before
+        it has written its file ("Exporting Audio 0.0%", glibc's "double free or corruption",
+        signal 6), now and then hangs as an export starts (its butler waiting for the engine's
         process lock), and now and then, dying of that double free, leaves the export's file whole
         but overwritten by freed memory (values near 1e12 to 1e31 at every 2048th frame: a buffer
-        used after it was freed). So a run that dies of a signal counts as Ardour's own fault only
-        when whole(output) finds its work whole, and is then used as it is, with no rerun; a run
-        that hangs, or whose file freed memory overwrote (whole(output) == OVERWRITTEN), is run
-        once more (RERUNS, counted in self.reruns); anything else fails the bundle at once."""
-        for attempt in range(RERUNS + 1):
+        used after it was freed). So a run that dies of a signal is used as it is when whole(output)
+        finds its work whole; a run that hangs, whose file freed memory overwrote (whole(output) ==
+        OVERWRITTEN), or, where abort_before_whole (the exports), that glibc aborted on a heap fault
+        before its work was whole, is run again (self.reruns counts them by cause, self.third_runs
+        the steps that needed a third run); the step fails the bundle when RUNS runs in a row go wrong
+        so, and at once on anything else (an exit status, any other death before the work is
+        whole). A plug-in that brings Ardour down on every run fails."""
+        for attempt in range(RUNS):
+            if attempt == 2:
+                self.third_runs += 1
             if before is not None:
                 before()
             code, output = self.run_logged(command, EXPORT_TIMEOUT)
             if code is None:
-                failure = f'hung for {EXPORT_TIMEOUT} s'
+                cause, failure = 'hung', f'hung for {EXPORT_TIMEOUT} s'
             elif code < 0:
                 work = whole(output)
                 if not work:
-                    raise CheckError(f'{what} died of signal {-code} before its work was whole')
-                if work is not OVERWRITTEN:
+                    if not (abort_before_whole and code == -SIGABRT and HEAP_ABORT.search(output)):
+                        raise CheckError(f'{what} died of signal {-code} before its work was whole')
+                    cause = 'aborted'
+                    failure = f'aborted on a heap fault (signal {-code}) before its work was whole'
+                elif work is not OVERWRITTEN:
                     self.shutdown_crashes += 1
                     return output
-                failure = f'died of signal {-code} with its file overwritten by freed memory'
+                else:
+                    cause = 'overwritten'
+                    failure = f'died of signal {-code} with its file overwritten by freed memory'
             elif code != 0:
                 raise self.failed(what, code, output, EXPORT_TIMEOUT)
             else:
                 return output
-            if attempt == RERUNS:
-                raise CheckError(f'{what} {failure}, and again when run once more' if attempt else
-                                 f'{what} {failure}')
-            self.reruns += 1
+            if attempt == RUNS - 1:
+                raise CheckError(f'{what} {failure}, on each of {RUNS} runs in a row')
+            self.reruns[cause] += 1
 
     def lua(self, session, *args):
         """A session.lua step; its work is whole once it printed "end" (the session saved)."""
@@ -349,7 +380,8 @@ class BundleCheck:
 
     def export(self, session, out):
         """Ardour's export of the session to `out`: whole when that file holds all of the session's
-        audio. Its render, which fails at once when it is short, silent or not finite."""
+        audio. Its render after the lead-in, which fails at once when it is short, silent or not
+        finite."""
         def fresh():
             if os.path.exists(out):
                 os.remove(out)
@@ -359,30 +391,35 @@ class BundleCheck:
                 x = read_wav(out)
             except (OSError, CheckError):
                 return False
-            if x.shape[1] != 2 or len(x) < SIGNAL:
+            if x.shape[1] != 2 or len(x) < LEAD_IN + SIGNAL:
                 return False
             return OVERWRITTEN if not np.isfinite(x).all() or np.abs(x).max() > FREED_LEVEL else True
 
         self.ardour('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, session,
-                                      os.path.basename(session)], whole, before=fresh)
-        return self.rendered(out, 'Ardour')
+                                      os.path.basename(session)], whole, before=fresh, abort_before_whole=True)
+        return self.rendered(out, 'Ardour', 0)
 
     def ours(self, out, sets=()):
+        """Our host's render of the pre-roll and the session's audio, after the pre-roll and the
+        lead-in."""
         command = [self.host, self.link, '--input', self.preroll_wav, '--output', out,
                    '--rate', str(RATE), '--block', str(BLOCK)]
         for s in sets:
             command += ['--set', s]
         self.step('orvane_host', command)
-        return self.rendered(out, 'our host')[PREROLL:]
+        return self.rendered(out, 'our host', PREROLL)
 
-    def rendered(self, path, who):
+    def rendered(self, path, who, start):
+        """What follows the lead-in of the render in the file whose session audio starts at `start`;
+        the whole file must be finite, and what follows the lead-in long enough and not silent."""
         if not os.path.exists(path):
             raise CheckError(f'{who} wrote no render')
         x = read_wav(path)
-        if x.shape[1] != 2 or len(x) < SIGNAL:
+        if x.shape[1] != 2 or len(x) < start + LEAD_IN + SIGNAL:
             raise CheckError(f'{who} rendered {len(x)} frames of {x.shape[1]} channels')
         if not np.isfinite(x).all():
             raise CheckError(f'{who}\'s render is not finite')
+        x = x[start + LEAD_IN:]
         if np.abs(x).max() < 10 ** (-80 / 20):
             raise CheckError(f'{who}\'s render is silent')
         return x
@@ -415,7 +452,7 @@ class BundleCheck:
                   LD_LIBRARY_PATH=ARDOUR_LIBS + ':' + os.environ.get('LD_LIBRARY_PATH', ''))
         latency, params = self.lua(self.session, 'create', self.link)
         add_signal_to_session(os.path.join(self.session, os.path.basename(self.session) + '.ardour'),
-                              self.signal_wav, SIGNAL)
+                              self.signal_wav, LEAD_IN + SIGNAL)
         unsteady = UNSTEADY.get(self.name)
         if unsteady is not None and unsteady[1]:
             # the steady setting gets a session of its own, a copy of this one before any change
@@ -524,12 +561,22 @@ class BundleCheck:
         null = '-' if self.null is None else f'{self.null:.0f} dB'
         if self.name in UNSTEADY:
             null += ' unsteady' + ('' if self.steady_null is None else f', {self.steady_null:.0f} dB steady')
-        notes = self.notes + [f'reruns {self.reruns}']
+        notes = self.notes + [f'reruns {rerun_text(self.reruns)}']
+        if self.third_runs:
+            notes.append(f'{self.third_runs} step(s) needed a third run')
         if self.shutdown_crashes:
             notes.append(f'{self.shutdown_crashes} Ardour run(s) died of a signal after their work was whole')
         return (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null}  '
                 f'state {self.state:<7}  moved {self.move or "-"}  ({self.seconds:.0f} s'
                 + ''.join(f'; {n}' for n in notes) + ')')
+
+
+def rerun_text(reruns):
+    """"0", or the count with its causes: "3 (aborted 2, hung 1)"."""
+    total = sum(reruns.values())
+    if not total:
+        return '0'
+    return f'{total} (' + ', '.join(f'{cause} {n}' for cause, n in sorted(reruns.items())) + ')'
 
 
 # ---- the run --------------------------------------------------------------------------------------
@@ -570,10 +617,10 @@ def main(argv):
 
     work = os.path.abspath(args.work or os.path.join(build, 'dawcheck'))
     os.makedirs(work, exist_ok=True)
-    signal = test_signal()
+    session_audio = np.vstack([np.zeros((LEAD_IN, 2)), test_signal()])
     signal_wav, preroll_wav = os.path.join(work, 'signal.wav'), os.path.join(work, 'signal_after_silence.wav')
-    write_wav(signal_wav, signal)
-    write_wav(preroll_wav, np.vstack([np.zeros((PREROLL, 2)), signal]))
+    write_wav(signal_wav, session_audio)
+    write_wav(preroll_wav, np.vstack([np.zeros((PREROLL, 2)), session_audio]))
 
     print(f'Checking {len(names)} bundles in Ardour 7 against orvane_host, {args.jobs} at a time '
           f'(work folder {work})', flush=True)
@@ -587,11 +634,12 @@ def main(argv):
             print(results[-1].line(), flush=True)
     failed = {r.name: r.failures for r in results if r.failures}
     failed.update({n: ['no bundle of that name'] for n in names if n not in bundles})
-    reruns = sum(r.reruns for r in results)
+    reruns = sum((r.reruns for r in results), collections.Counter())
+    third_runs = sum(r.third_runs for r in results)
     crashes = sum(r.shutdown_crashes for r in results)
     print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s; '
-          f'{reruns} Ardour run(s) hung or left a file overwritten by freed memory, and were run again; '
-          f'{crashes} died of a signal after their work was whole)')
+          f'Ardour runs run again: {rerun_text(reruns)}; {third_runs} step(s) needed a third run; '
+          f'{crashes} Ardour run(s) died of a signal after their work was whole)')
     for name in sorted(failed, key=str.lower):
         print(f'  FAIL {name}: ' + '; '.join(failed[name]))
     return 1 if failed else 0
