@@ -72,7 +72,9 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     // The mark is read before the loading flag, as PresetManager::countForChange reads them. A load
     // raises the flag before its values go in and lowers it only after it has raised the count.
     // So a flag found lowered after the mark was read means either that the mark already holds
-    // that load's count (the change came after the load's values: it is linked), or that a whole
+    // that load's count (this call came after the load's values: it is linked, as is a change whose
+    // value was stored before a whole load that landed before this call; no read order in a listener
+    // closes that window, and PresetManager::countForChange has the same one), or that a whole
     // load ran between the two reads, leaving the mark behind the count (the poll drops it). Read
     // the other way round, a whole load in between would leave a lowered flag and the new count,
     // and the change the load replaced would be linked over the preset's values.

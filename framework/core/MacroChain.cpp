@@ -182,7 +182,7 @@ void MacroChain::buildChain (bool prepareNow)
     // The audio thread may be running and only tries the lock: no prepare made under it waits for
     // what is still loading (no ScopedChainPrepare here, MacroChainEssentials::prepareWait). An
     // offline block that holds the lock while it waits for a load keeps this build waiting until
-    // the block is done: at most one longest wait, once per name.
+    // the block is done: at most one longest wait, once per name, with a product's per-block budget.
     const juce::ScopedLock sl (chainLock);
     buildFaults.clear();
 

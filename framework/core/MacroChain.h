@@ -80,7 +80,9 @@ public:
         while chainLock is held): a response or recording still loading is built in the background
         and cross-faded in, and offline the next block waits for it. That block's wait runs inside
         process, under its try of chainLock, so a build that comes meanwhile waits until the block
-        is done: at most one longest wait, once per name. Message thread. */
+        is done: at most one longest wait, once per name, where the chain's product gives its blocks
+        one budget (MacroChainEssentials::blockWait); a chain outside a product gives each wait a
+        deadline of its own. Message thread. */
     void buildChain (bool prepareNow);
     /** Puts effects under the effect-group switches named by the view tree's "FxButtons" and
         "Buttons" groups. Message thread, after buildChain. */
@@ -116,7 +118,7 @@ public:
         untouched) when a build holds the lock. While the product renders offline, an effect's block
         may wait here for what is still loading (MacroChainEssentials::offlineWait) with chainLock
         held: a buildChain on the message thread meanwhile waits as long (one longest wait at
-        most, once per name). Audio thread. */
+        most, once per name, with a product's per-block budget). Audio thread. */
     bool process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     /** Runs the effect at an index on the block (nothing for a bad index). An effect switched by a

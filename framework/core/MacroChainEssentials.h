@@ -48,9 +48,14 @@ struct MacroChainEssentials
     WaitBudget* blockWait = nullptr;
 
     /** For an effect's block: the budget to wait with while the host renders offline, else null
-        (nothing waits in real time). The wait runs where the block runs: inside MacroChain::process
-        (or a product's own loop) under its try of the chain's lock, so a chain build on the
-        message thread meanwhile waits for it, one longest wait at most, once per name. Audio thread. */
+        (nothing waits in real time). The wait runs where the block runs. Inside MacroChain::process
+        it runs under that call's try of the chain's lock, so a chain build on the message thread
+        meanwhile waits for it. A product's own loop of MacroChain::processEffect holds the lock
+        only where the product tries it first (Zintor, Osmik, Fremble); the others (Mirret, Norvel
+        and Visker among them) run without it, which is harmless as they never rebuild their chain
+        while it runs. With the product's per-block budget (blockWait) a block waits one longest
+        wait at most, once per name; a chain outside a product waits with ownBlockWait, which gives
+        each wait a deadline of its own. Audio thread. */
     WaitBudget* offlineWait() const noexcept
     {
         return rendersOffline() ? (blockWait != nullptr ? blockWait : &ownBlockWait) : nullptr;

@@ -179,11 +179,13 @@ inline juce::String checkResponsesReadyBeforeAudio (const ConvolvingProduct& pro
 }
 
 /** The rule that a response that never arrives costs an offline render one longest wait, not one
-    per block or per engine: a new instance prepared offline runs a few blocks, then every engine is
-    named a file that never opens (a named pipe nobody writes to) and 40 blocks are rendered. With
-    the longest wait set to 200 ms they take less than two longest waits in all, where a wait per
-    block would take forty and a wait per engine one for each engine, and every engine is still waiting
-    for its file. Empty when the rule holds, otherwise what broke it. */
+    per block or per engine: a new instance prepared offline runs a few blocks, then 40 blocks with
+    its responses as they are, then every engine is named a file that never opens (a named pipe
+    nobody writes to) and the same 40 blocks are rendered again. With the longest wait set to
+    200 ms, the second 40 take less than two longest waits more than the first (the product's own
+    processing, which a loaded machine or a sanitized build slows, is in both), where a wait per
+    block would add forty and a wait per engine one for each engine, and every engine is still
+    waiting for its file. Empty when the rule holds, otherwise what broke it. */
 inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const ConvolvingProduct& product)
 {
     constexpr juce::uint32 shortWait = 200;
@@ -204,24 +206,26 @@ inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const Convo
     juce::MidiBuffer midi;
     const auto render = [&] (int blocks)
     {
+        const Stopwatch watch;
         for (int block = 0; block < blocks; ++block)
         {
             signals::noise (buffer, block + 1, 0.25f);
             processor->processBlock (buffer, midi);
         }
+        return watch.elapsed();
     };
     render (4);
+    const auto ownProcessing = render (40);
 
     const auto engines = product.engines (*processor);
     for (auto* engine : engines)
         engine->setName (never.getPath(), {});
-    const Stopwatch watch;
-    render (40);
-    const auto elapsed = watch.elapsed();
+    const auto elapsed = render (40);
 
     juce::String fault;
-    if (elapsed >= 2.0 * shortWait)
-        fault << "40 offline blocks took " << juce::roundToInt (elapsed) << " ms; ";
+    if (elapsed - ownProcessing >= 2.0 * shortWait)
+        fault << "40 offline blocks took " << juce::roundToInt (elapsed) << " ms with the pipe named, "
+              << juce::roundToInt (ownProcessing) << " ms without; ";
     for (auto* engine : engines)
         if (! engine->isResponsePending())
             fault << "an engine is not waiting for the pipe; ";

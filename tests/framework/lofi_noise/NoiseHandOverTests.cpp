@@ -119,10 +119,13 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWh
     never.release();
 }
 
-TEST (NoiseHandOver, AChainRebuiltOfflineHasItsRecordingFromTheFirstBlockOnEveryRender)
+TEST (NoiseHandOver, AnOfflineChainHasItsRecordingFromItsFirstBlockOnEveryRender)
 {
-    // A chain build's prepares wait for nothing, so the recording its "NoisePlayer" names is still
-    // on its way when buildChain returns; the first offline block waits for it instead.
+    // A "NoisePlayer" hands its recording's name to its loop at its first block (its prepare never
+    // reads it), so the decode starts there, and an offline chain, rebuilt or not, has its
+    // recording from its first sample only if that block waits for it. This chain is rebuilt
+    // after its prepare as well (buildChain, whose prepares wait for nothing): nothing has been
+    // decoded when its first block comes.
     TemporaryAudioFolder files;
     juce::AudioBuffer<float> recording (2, 4 * 48000); // seconds of it, so its decode takes a while
     signals::noise (recording, 11, 0.25f);
