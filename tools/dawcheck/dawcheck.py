@@ -7,9 +7,9 @@ For each bundle in BUILD_DIR (the products and the test plug-ins; NAME picks som
 product-folder name, any case), Ardour builds a 48 kHz session with the plug-in on a stereo track
 (Dummy backend) and exports the test signal through it; orvane_host renders the same signal after
 two seconds of silence, as Ardour's export runs its pre-roll. In both the signal starts after a
-second's lead-in of silence (LEAD_IN), and only what follows the lead-in is compared. Then one
-continuous parameter is moved through Ardour, the session is saved, reloaded and exported again.
-A bundle fails when
+second's lead-in of silence (LEAD_IN); the renders are compared from the session's first sample,
+the lead-in with them. Then one continuous parameter is moved through Ardour, the session is saved,
+reloaded and exported again. A bundle fails when
   - Ardour cannot load or render it, or a render is short, silent or not finite,
   - the two renders' levels differ by more than 0.5 dB,
   - the two renders, lined up, don't null to -90 dB (what is left of Ardour's render minus ours,
@@ -55,12 +55,13 @@ VST3_SCANNER = os.path.join(ARDOUR_LIBS, 'ardour-vst3-scanner')
 RATE = 48000
 PREROLL = 2 * RATE
 SIGNAL = 4 * RATE
-# One second of silence ahead of the signal, in Ardour's session and in our host's input alike; only
-# what follows it is compared. Ardour has been seen, once in many exports, to reset the plug-in just
-# after an export had started (a delay lost the ~136 samples it had taken in, the filters started
-# over). With the signal at the session's first sample such a reset changes the render; a reset of a
-# plug-in that has taken in only silence changes nothing. A second is hundreds of times the export's
-# audio that reset has been seen to come after, and many of Ardour's process cycles.
+# One second of silence ahead of the signal, in Ardour's session and in our host's input alike; the
+# renders are still compared from the session's first sample, the lead-in with them. Ardour has been
+# seen, once in many exports, to reset the plug-in just after an export had started (a delay lost the
+# ~136 samples it had taken in, the filters started over). With the signal at the session's first
+# sample such a reset changes the render; a reset of a plug-in that has taken in only silence changes
+# nothing. A second is hundreds of times the export's audio that reset has been seen to come after,
+# and many of Ardour's process cycles.
 LEAD_IN = RATE
 SUPERCLOCK = 282240000      # Ardour 7's session time unit, ticks per second
 BLOCK = 512
@@ -380,8 +381,7 @@ class BundleCheck:
 
     def export(self, session, out):
         """Ardour's export of the session to `out`: whole when that file holds all of the session's
-        audio. Its render after the lead-in, which fails at once when it is short, silent or not
-        finite."""
+        audio. Its render, which fails at once when it is short, silent or not finite."""
         def fresh():
             if os.path.exists(out):
                 os.remove(out)
@@ -400,8 +400,7 @@ class BundleCheck:
         return self.rendered(out, 'Ardour', 0)
 
     def ours(self, out, sets=()):
-        """Our host's render of the pre-roll and the session's audio, after the pre-roll and the
-        lead-in."""
+        """Our host's render of the pre-roll and the session's audio, from the session's first sample."""
         command = [self.host, self.link, '--input', self.preroll_wav, '--output', out,
                    '--rate', str(RATE), '--block', str(BLOCK)]
         for s in sets:
@@ -410,8 +409,8 @@ class BundleCheck:
         return self.rendered(out, 'our host', PREROLL)
 
     def rendered(self, path, who, start):
-        """What follows the lead-in of the render in the file whose session audio starts at `start`;
-        the whole file must be finite, and what follows the lead-in long enough and not silent."""
+        """The render in the file from `start`, the session's first sample: the whole file must be
+        finite, the session's audio there whole, and what follows the lead-in (the signal) not silent."""
         if not os.path.exists(path):
             raise CheckError(f'{who} wrote no render')
         x = read_wav(path)
@@ -419,8 +418,8 @@ class BundleCheck:
             raise CheckError(f'{who} rendered {len(x)} frames of {x.shape[1]} channels')
         if not np.isfinite(x).all():
             raise CheckError(f'{who}\'s render is not finite')
-        x = x[start + LEAD_IN:]
-        if np.abs(x).max() < 10 ** (-80 / 20):
+        x = x[start:]
+        if np.abs(x[LEAD_IN:]).max() < 10 ** (-80 / 20):
             raise CheckError(f'{who}\'s render is silent')
         return x
 
