@@ -1,5 +1,7 @@
 #include "tests/support/GainLinkChecks.h"
 
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/LockWatch.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -125,11 +127,19 @@ Values run (const ProcessorFactory& create, const GainLinkIds& ids, const Sequen
 
     const auto offTheMessageThread = [&instance] (const Write* first, const Write* last)
     {
-        std::thread host ([&instance, first, last] {
+        LockWatch watch;
+        std::size_t allocations = 0, posts = 0;
+        std::thread host ([&instance, first, last, &allocations, &posts] {
+            const auto postsBefore = LockWatch::postedMessagesOnThisThread();
+            AllocationGuard guard;
             for (auto* w = first; w != last; ++w)
                 instance.write (w->target, w->value);
+            allocations = guard.allocations();
+            posts = LockWatch::postedMessagesOnThisThread() - postsBefore;
         });
         host.join(); // the message thread waits here, so no poll falls among these writes
+        EXPECT_EQ (allocations, 0u) << "the host's writes allocated";
+        EXPECT_EQ (posts, 0u) << "the host's writes posted a message";
     };
 
     std::vector<Write> writes;

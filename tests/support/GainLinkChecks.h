@@ -19,6 +19,7 @@ struct GainLinkIds
     them), from a start made on the message thread, and again with every switch position the other
     way round: the writes are made from a thread other than the message thread, first with no
     poll between them and then with a poll after each, and each way the parameters end bit for bit
-    as in an instance that got the same writes on the message thread, each linked at once. */
+    as in an instance that got the same writes on the message thread, each linked at once. The
+    other thread's writes allocate nothing and post no message (as on the audio thread). */
 void expectTheGainLinkFollowsTheOrderOfWrites (const ProcessorFactory& create, const GainLinkIds& ids);
 } // namespace orvane::test
