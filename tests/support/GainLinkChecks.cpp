@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -47,7 +49,8 @@ const Sequence sequences[]{
     {"input twice, the last near the top", true, {{in, 0.3f}, {in, 0.97f}}},
     {"input, switch off, input", true, {{in, 0.2371f}, {toggle, 0.0f}, {in, 0.6f}}},
     {"switch off, input, switch on", true, {{toggle, 0.0f}, {in, 0.2371f}, {toggle, 1.0f}}},
-    {"output, switch off and on, input near the top", true,
+    {"output, switch off and on, input near the top",
+     true,
      {{out, 0.6543f}, {toggle, 0.0f}, {toggle, 1.0f}, {in, 0.97f}}},
     {"output, input, switch off, output", true, {{out, 0.6543f}, {in, 0.2371f}, {toggle, 0.0f}, {out, 0.8f}}},
 };
@@ -91,16 +94,14 @@ public:
 
     void write (Target target, float value) { parameters[static_cast<int> (target)]->setValueNotifyingHost (value); }
 
-    Values values() const
-    {
-        return {parameters[0]->getValue(), parameters[1]->getValue(), parameters[2]->getValue()};
-    }
+    Values values() const { return {parameters[0]->getValue(), parameters[1]->getValue(), parameters[2]->getValue()}; }
 
 private:
     juce::RangedAudioParameter* find (const char* id) const
     {
         for (auto* parameter : processor->getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID == id)
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                ranged != nullptr && ranged->paramID == id)
                 return ranged;
         return nullptr;
     }
@@ -129,14 +130,16 @@ Values run (const ProcessorFactory& create, const GainLinkIds& ids, const Sequen
     {
         LockWatch watch;
         std::size_t allocations = 0, posts = 0;
-        std::thread host ([&instance, first, last, &allocations, &posts] {
-            const auto postsBefore = LockWatch::postedMessagesOnThisThread();
-            AllocationGuard guard;
-            for (auto* w = first; w != last; ++w)
-                instance.write (w->target, w->value);
-            allocations = guard.allocations();
-            posts = LockWatch::postedMessagesOnThisThread() - postsBefore;
-        });
+        std::thread host (
+            [&instance, first, last, &allocations, &posts]
+            {
+                const auto postsBefore = LockWatch::postedMessagesOnThisThread();
+                AllocationGuard guard;
+                for (auto* w = first; w != last; ++w)
+                    instance.write (w->target, w->value);
+                allocations = guard.allocations();
+                posts = LockWatch::postedMessagesOnThisThread() - postsBefore;
+            });
         host.join(); // the message thread waits here, so no poll falls among these writes
         EXPECT_EQ (allocations, 0u) << "the host's writes allocated";
         EXPECT_EQ (posts, 0u) << "the host's writes posted a message";
@@ -148,21 +151,21 @@ Values run (const ProcessorFactory& create, const GainLinkIds& ids, const Sequen
 
     switch (delivery)
     {
-        case Delivery::atOnce:
-            for (const auto& w : writes)
-                instance.write (w.target, w.value);
-            break;
-        case Delivery::noPollBetween:
-            offTheMessageThread (writes.data(), writes.data() + writes.size());
+    case Delivery::atOnce:
+        for (const auto& w : writes)
+            instance.write (w.target, w.value);
+        break;
+    case Delivery::noPollBetween:
+        offTheMessageThread (writes.data(), writes.data() + writes.size());
+        pumpUntilTheLinkHasPolled();
+        break;
+    case Delivery::pollAfterEach:
+        for (const auto& w : writes)
+        {
+            offTheMessageThread (&w, &w + 1);
             pumpUntilTheLinkHasPolled();
-            break;
-        case Delivery::pollAfterEach:
-            for (const auto& w : writes)
-            {
-                offTheMessageThread (&w, &w + 1);
-                pumpUntilTheLinkHasPolled();
-            }
-            break;
+        }
+        break;
     }
     return instance.values();
 }
@@ -171,8 +174,8 @@ std::string describe (const GainLinkIds& ids, const Values& values)
 {
     std::ostringstream text;
     text.precision (9);
-    text << ids.input << " " << values.input << ", " << ids.output << " " << values.output << ", " << ids.toggle
-         << " " << values.toggle;
+    text << ids.input << " " << values.input << ", " << ids.output << " " << values.output << ", " << ids.toggle << " "
+         << values.toggle;
     return text.str();
 }
 } // namespace
@@ -186,8 +189,8 @@ void expectTheGainLinkFollowsTheOrderOfWrites (const ProcessorFactory& create, c
             for (const auto delivery : {Delivery::noPollBetween, Delivery::pollAfterEach})
             {
                 const auto got = run (create, ids, sequence, flipped, delivery);
-                const auto same = got.input == expected.input && got.output == expected.output
-                                  && got.toggle == expected.toggle;
+                const auto same =
+                    got.input == expected.input && got.output == expected.output && got.toggle == expected.toggle;
                 EXPECT_TRUE (same) << sequence.name << (flipped ? " (switch positions the other way round)" : "")
                                    << ", " << nameOf (delivery) << ": " << describe (ids, got) << " instead of "
                                    << describe (ids, expected) << " (" << nameOf (Delivery::atOnce) << ")";
