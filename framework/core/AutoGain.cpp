@@ -2,6 +2,8 @@
 
 #include "framework/core/Parameters.h"
 
+#include <bit>
+
 namespace orvane
 {
 AutoGain::AutoGain (juce::AudioParameterFloat* input, juce::AudioParameterFloat* output, juce::AudioParameterBool* autoGain,
@@ -27,28 +29,85 @@ std::uint64_t AutoGain::pendingMark() const noexcept
     return (loadCount != nullptr ? loadCount->load() : 0) + 1;
 }
 
-bool AutoGain::takePending (std::atomic<std::uint64_t>& flag) const noexcept
+std::uint64_t AutoGain::owing (std::uint64_t mark, float normalisedValue) noexcept
 {
-    // A change made before a preset or state was applied is dropped: the applied values stand.
-    const auto mark = flag.exchange (0);
-    return mark != 0 && mark == pendingMark();
+    // The mark's tag is never 0, which stands for no write owed.
+    const auto tag = static_cast<std::uint32_t> (mark % 0xffffffffu) + 1u;
+    return (static_cast<std::uint64_t> (tag) << 32) | std::bit_cast<std::uint32_t> (normalisedValue);
+}
+
+std::optional<float> AutoGain::owedAt (std::uint64_t owed, std::uint64_t mark) noexcept
+{
+    // A write owed for a change made before a preset or state was applied is dropped: the applied
+    // values stand.
+    if (owed == 0 || (owed >> 32) != (owing (mark, 0.0f) >> 32))
+        return std::nullopt;
+    return std::bit_cast<float> (static_cast<std::uint32_t> (owed));
+}
+
+void AutoGain::owe (const juce::String& parameterID, float newValue, std::uint64_t mark) noexcept
+{
+    // What link() would write at once for this change, from the values as they stand after the
+    // writes owed before it; the host's own value stands over a write owed to the same gain.
+    if (parameterID == autoGainParameter->paramID)
+    {
+        if ((newValue > 0.5f) != options.linkWhileSwitchOn && !options.mirrorWhenSwitchedOff)
+            return;
+        const auto input = owedAt (inputWrite.load(), mark);
+        const auto inputValue = input ? inputParameter->convertFrom0to1 (*input) : inputParameter->get();
+        outputWrite.store (owing (mark, outputValueFor (inputValue)));
+        return;
+    }
+
+    const auto linked = autoGainParameter->get() == options.linkWhileSwitchOn;
+    if (parameterID == inputParameter->paramID)
+    {
+        inputWrite.store (0);
+        if (linked && inputParameter->convertTo0to1 (newValue) < options.inputLimit)
+            outputWrite.store (owing (mark, outputValueFor (newValue)));
+    }
+    else if (parameterID == outputParameter->paramID)
+    {
+        outputWrite.store (0);
+        if (linked && outputParameter->convertTo0to1 (newValue) > options.outputLimit)
+            inputWrite.store (owing (mark, mirrored (*outputParameter, *inputParameter, newValue)));
+    }
+}
+
+void AutoGain::payOwedWrites()
+{
+    const auto mark = pendingMark();
+    const auto input = owedAt (inputWrite.exchange (0), mark);
+    const auto output = owedAt (outputWrite.exchange (0), mark);
+    if (suspended != nullptr && suspended->load())
+        return;
+    if (input && !inputGuard.exchange (true))
+    {
+        write (*inputParameter, *input);
+        inputGuard.store (false);
+    }
+    if (output && !outputGuard.exchange (true))
+    {
+        write (*outputParameter, *output);
+        outputGuard.store (false);
+    }
 }
 
 void AutoGain::handleAsyncUpdate()
 {
     if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
         return;
-    if (takePending (switchPending))
-        link (autoGainParameter->paramID, autoGainParameter->get() ? 1.0f : 0.0f);
-    if (takePending (inputPending))
-        link (inputParameter->paramID, inputParameter->get());
-    if (takePending (outputPending))
-        link (outputParameter->paramID, outputParameter->get());
+    payOwedWrites();
 }
 
-void AutoGain::writeOutput (float mirroredInput)
+float AutoGain::outputValueFor (float input) const noexcept
 {
-    write (*outputParameter, juce::jmax (options.outputFloor, mirroredInput));
+    return juce::jmax (options.outputFloor, mirrored (*inputParameter, *outputParameter, input));
+}
+
+void AutoGain::writeOutput (float input)
+{
+    write (*outputParameter, outputValueFor (input));
 }
 
 float AutoGain::mirrored (const juce::AudioParameterFloat& source, const juce::AudioParameterFloat& target,
@@ -82,20 +141,27 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     if (suspended != nullptr && suspended->load())
         return;
 
+    const auto isInput = parameterID == inputParameter->paramID, isOutput = parameterID == outputParameter->paramID;
+    if (!isInput && !isOutput && parameterID != autoGainParameter->paramID)
+        return;
+
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (parameterID == inputParameter->paramID)
-            inputPending.store (mark);
-        else if (parameterID == outputParameter->paramID)
-            outputPending.store (mark);
-        else if (parameterID == autoGainParameter->paramID)
-            switchPending.store (mark);
-        else
-            return;
+        owe (parameterID, newValue, mark);
         triggerAsyncUpdate();
         return;
     }
 
+    // The echo of the link's own write (its gain's guard held) links nothing. Any other change comes
+    // after the changes whose writes are still owed, so those are made first, all but the one owed
+    // to this change's gain: the new value stands over it.
+    if ((isInput && inputGuard.load()) || (isOutput && outputGuard.load()))
+        return;
+    if (isInput)
+        inputWrite.store (0);
+    else if (isOutput)
+        outputWrite.store (0);
+    payOwedWrites();
     link (parameterID, newValue);
 }
 
@@ -112,7 +178,7 @@ void AutoGain::link (const juce::String& parameterID, float newValue)
             return;
         if (!outputGuard.exchange (true))
         {
-            writeOutput (mirrored (*inputParameter, *outputParameter, inputParameter->get()));
+            writeOutput (inputParameter->get());
             outputGuard.store (false);
         }
         inputGuard.store (false);
@@ -130,7 +196,7 @@ void AutoGain::link (const juce::String& parameterID, float newValue)
         const auto input = inputParameter->convertTo0to1 (newValue);
         if (input < options.inputLimit && !outputGuard.exchange (true))
         {
-            writeOutput (mirrored (*inputParameter, *outputParameter, newValue));
+            writeOutput (newValue);
             outputGuard.store (false);
         }
         inputGuard.store (false);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace orvane
 {
@@ -31,13 +32,19 @@ namespace orvane
     preset load or state restore brings back exactly what was saved.
 
     A change made on the message thread is linked at once. A change made on another thread (host
-    automation, on the audio thread) only raises a flag there: JUCE holds the changed parameter's
+    automation, on the audio thread) writes nothing there: JUCE holds the changed parameter's
     listener lock while its listeners run, and a write of the other gain would take that one's
-    too. The link follows on the message thread at its next poll (MessageThreadUpdater), from the
-    parameters' values then; no message is posted from the other thread. The guards are atomic
-    flags taken by exchange, so a change that finds its guard taken by the link's own write is not
-    mirrored, and no chain of writes runs longer than one echo. A write uses setValueNotifyingHost,
-    so the host hears of it. */
+    too. Instead the listener works out there and then the write the link owes for it, as link()
+    would make it at once (from the values as they stand after the writes owed before it), and
+    keeps it in an atomic per gain; a later change of that gain by the host stands over it. The
+    message thread makes the owed writes at its next poll (MessageThreadUpdater), or before it
+    links a change of its own, which comes after them; no message is posted from the other
+    thread. So any sequence of changes ends as linking each at once in the order the plug-in hears
+    of them would leave it, wherever the poll falls: the gain changed last keeps its value. Only a
+    change landing during the poll's own write of that gain is concurrent with it, in either order.
+    The guards are atomic flags taken by exchange, so a change that finds its guard taken by the
+    link's own write is not mirrored, and no chain of writes runs longer than one echo. A write
+    uses setValueNotifyingHost, so the host hears of it. */
 class AutoGain : public juce::AudioProcessorValueTreeState::Listener, private MessageThreadUpdater
 {
 public:
@@ -92,18 +99,30 @@ public:
     const Options options;
 
 private:
-    void writeOutput (float mirroredInput);
+    /** Writes to Output the value the link gives it for Input's plain value input. */
+    void writeOutput (float input);
+    /** The value (normalised) the link gives Output for Input's plain value input: its mirror, at
+        least the output floor. */
+    float outputValueFor (float input) const noexcept;
     void link (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
 
-    /** loadCount now, as a pending flag holds it: 1 + the count, so 0 means no change waits. */
+    /** loadCount now, as an owed write holds it: 1 + the count. */
     std::uint64_t pendingMark() const noexcept;
-    /** True when the flag held a change made since the latest load; clears it. */
-    bool takePending (std::atomic<std::uint64_t>& flag) const noexcept;
+    /** Keeps the write link() would make at once for a change made off the message thread with
+        the given mark. Any thread: atomics only, no allocation. */
+    void owe (const juce::String& parameterID, float newValue, std::uint64_t mark) noexcept;
+    /** Makes the owed writes of changes made since the latest load and drops the others. Message
+        thread. */
+    void payOwedWrites();
+    /** An owed write: a tag of the mark (never 0) above the normalised value's bits. */
+    static std::uint64_t owing (std::uint64_t mark, float normalisedValue) noexcept;
+    /** The value of an owed write whose change was made at the mark; none for no write or another mark. */
+    static std::optional<float> owedAt (std::uint64_t owed, std::uint64_t mark) noexcept;
 
-    // Changes made off the message thread, waiting for it: each holds the pendingMark of its
-    // latest change, so one made before a load is dropped even when another follows the load.
-    std::atomic<std::uint64_t> inputPending{0}, outputPending{0}, switchPending{0};
+    // The writes the link owes each gain for changes made off the message thread, 0 for none: each
+    // holds the mark of its change, so one owed since before a load is dropped.
+    std::atomic<std::uint64_t> inputWrite{0}, outputWrite{0};
     const std::atomic<std::uint64_t>* loadCount = nullptr;
 
     /** The value (normalised, for target) that mirrors source's present plain value newValue. */

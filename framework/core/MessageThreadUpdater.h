@@ -20,8 +20,11 @@ namespace orvane
 class MessageThreadUpdater : private juce::AsyncUpdater
 {
 public:
+    /** The poll's period unless one is given. */
+    static constexpr int defaultPollMilliseconds = 10;
+
     /** Starts the poll. Message thread. */
-    explicit MessageThreadUpdater (int pollMilliseconds = 10);
+    explicit MessageThreadUpdater (int pollMilliseconds = defaultPollMilliseconds);
     /** Stops the poll and drops a pending update. Message thread. */
     ~MessageThreadUpdater() override;
 

@@ -3,6 +3,7 @@
 // those of its binary data (ORVANE_PRODUCT_DATA_HEADER, namespace ORVANE_PRODUCT_DATA).
 #include ORVANE_PRODUCT_DATA_HEADER
 
+#include "tests/support/GainLinkChecks.h"
 #include "tests/support/InstanceChecks.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,32 @@ juce::StringArray modeFloatsOf (const char* product)
     return ids;
 }
 
+/** The products whose input and output gains are linked, with the gains' and the switch's ids; a
+    product not named has no gain link ("AutoGain" of Mazzel is a timed pass of its own). */
+struct GainLink
+{
+    const char* product;
+    orvane::test::GainLinkIds ids;
+};
+
+const GainLink gainLinks[]{
+    {"Brelo FX", {"Input", "Output", "AutoGain"}}, {"Drovil", {"Input", "Output", "AutoGain"}},
+    {"Fremble", {"InGain", "OutGain", "AutoGain"}}, {"Kalvo", {"Input", "Output", "AutoGain"}},
+    {"Mirret", {"Input", "Output", "AutoGain"}},    {"Norvel", {"Input", "Output", "AutoGain"}},
+    {"Norvel FX", {"Input", "Output", "AutoGain"}}, {"Osmik", {"Input", "Output", "AutoGain"}},
+    {"Pimbel", {"InGain", "OutGain", "AutoGain"}},  {"Rendavo", {"InGain", "OutGain", "AutoGain"}},
+    {"Tobrin", {"Input", "Output", "AutoGain"}},    {"Visker", {"Input", "Output", "AutoGain"}},
+    {"Yuvik", {"InGain", "OutGain", "AutoGain"}},
+};
+
+const GainLink* gainLinkOf (const char* product)
+{
+    for (const auto& row : gainLinks)
+        if (std::strcmp (row.product, product) == 0)
+            return &row;
+    return nullptr;
+}
+
 std::unique_ptr<juce::AudioProcessor> createProduct()
 {
     return std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
@@ -50,4 +77,12 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryInstanceFindsItsResourcesAndTheIndexKeepsIt
 TEST (ORVANE_PRODUCT_INSTANCES, ContinuousParametersKeepTheValuesTheHostSets)
 {
     orvane::test::expectTheHostsValuesAreKept (createProduct, modeFloatsOf (ORVANE_PRODUCT_NAME));
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, TheGainLinkFollowsTheOrderOfTheHostsWrites)
+{
+    const auto* link = gainLinkOf (ORVANE_PRODUCT_NAME);
+    if (link == nullptr)
+        GTEST_SKIP() << ORVANE_PRODUCT_NAME << " has no gain link";
+    orvane::test::expectTheGainLinkFollowsTheOrderOfWrites (createProduct, link->ids);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/MessagePump.h"
 
+#include "framework/core/MessageThreadUpdater.h"
+
 #include <juce_events/juce_events.h>
 
 #include <thread>
@@ -32,5 +34,22 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
+}
+
+bool pumpUntilUpdatersHavePolled()
+{
+    // A timer of the poll's period started now falls due no sooner than any poll already running,
+    // and JUCE calls due timers in the order they fall due: once it has fired, every poll has.
+    struct Witness final : juce::Timer
+    {
+        void timerCallback() override
+        {
+            fired = true;
+            stopTimer();
+        }
+        bool fired = false;
+    } witness;
+    witness.startTimer (MessageThreadUpdater::defaultPollMilliseconds);
+    return pumpUntil ([&witness] { return witness.fired; }, 10000);
 }
 } // namespace orvane::test

@@ -161,6 +161,30 @@ TEST_F (AutoGainTest, AChangeBeforeALoadIsDroppedWhileOneAfterItIsLinkedAtTheSam
     EXPECT_FLOAT_EQ (value ("Input"), 0.75f);
 }
 
+TEST_F (AutoGainTest, AChangeOnTheMessageThreadIsLinkedAfterTheChangesMadeBeforeItOffIt)
+{
+    // Automation makes one change, then the editor another before the message thread's poll: both
+    // end as when each was linked at once, in that order, before and after the poll.
+    struct Case { const char* automated; float automatedTo; const char* edited; float editedTo; float input, output; };
+    const Case cases[] = {
+        { "Output", 0.3f, "Input", 0.95f, 0.95f, 0.3f }, // Input at the limit: the editor's value stands
+        { "Input", 0.3f, "Output", 0.2f, 0.8f, 0.2f },
+        { "Input", 0.3f, "AutoGain", 0.0f, 0.3f, 0.7f }, // switched off after Input was linked
+    };
+    for (const auto& c : cases)
+    {
+        set ("AutoGain", 1.0f);
+        set ("Input", 0.4f);
+        std::thread ([this, &c] { set (c.automated, c.automatedTo); }).join();
+        set (c.edited, c.editedTo);
+        EXPECT_FLOAT_EQ (value ("Input"), c.input) << c.automated << " then " << c.edited << ", at once";
+        EXPECT_FLOAT_EQ (value ("Output"), c.output) << c.automated << " then " << c.edited << ", at once";
+        ASSERT_TRUE (test::pumpUntilUpdatersHavePolled());
+        EXPECT_FLOAT_EQ (value ("Input"), c.input) << c.automated << " then " << c.edited << ", after the poll";
+        EXPECT_FLOAT_EQ (value ("Output"), c.output) << c.automated << " then " << c.edited << ", after the poll";
+    }
+}
+
 namespace
 {
 /** A page of memory whose first read, from whichever thread, is held up while an action runs:
