@@ -4,6 +4,8 @@
 #include ORVANE_PRODUCT_DATA_HEADER
 
 #include "tests/support/InstanceChecks.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +52,19 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryInstanceFindsItsResourcesAndTheIndexKeepsIt
 TEST (ORVANE_PRODUCT_INSTANCES, ContinuousParametersKeepTheValuesTheHostSets)
 {
     orvane::test::expectTheHostsValuesAreKept (createProduct, modeFloatsOf (ORVANE_PRODUCT_NAME));
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterTakesBackTheTextsItShows)
+{
+    const auto product = createProduct();
+    orvane::test::expectShownTextsReadBack (ORVANE_PRODUCT_NAME, orvane::test::readBackOfShownTexts (*product));
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterOfTheBundleTakesBackTheTextsItShows)
+{
+    bool loaded = false;
+    const auto product = createProduct();
+    const auto readBack = orvane::test::readBackOfHostedTexts (orvane::test::productBundle(), *product, loaded);
+    ASSERT_TRUE (loaded) << orvane::test::productBundle().getFullPathName();
+    orvane::test::expectShownTextsReadBack (ORVANE_PRODUCT_NAME " (hosted)", readBack);
 }
