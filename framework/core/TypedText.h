@@ -46,8 +46,9 @@ juce::String squeezed (const juce::String& text);
     values best). Text that stands for no value of the parameter ("", letters only, "nan", "inf",
     a number where the parameter shows none) gives the parameter's current value (getValue()).
 
-    Reads at most some six hundred of the parameter's texts (every step of a range of up to 512
-    steps, else 257 spread over the range and a bisection between the neighbours that enclose the
+    Reads at most about a thousand of the parameter's texts (every step of a range of up to 512
+    steps, else 257 spread over the range; then, for each scale a bare number may be in, a
+    bisection of at most 40 steps between each of up to 8 pairs of neighbours that enclose the
     number). Message thread (the texts allocate); the parameter's getText must not call back. */
 float valueForText (const juce::RangedAudioParameter& parameter, const juce::NormalisableRange<float>& steps,
                     const juce::String& text);

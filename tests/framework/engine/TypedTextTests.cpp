@@ -96,6 +96,7 @@ TEST (TypedText, ATypedTextLandsOnTheStepThatShowsIt)
                             Row{time, "3.2 s", "3200.0 ms"},      Row{time, "1.05", "1.0 ms"},
                             Row{width, "10", "width: 10%"},       Row{width, "WIDTH:10%", "width: 10%"},
                             Row{level, "-6", "-6.0 dB"},          Row{level, "3.25 dB", "3.2 dB"},
+                            Row{level, "0.0", "0.0 dB"},          Row{level, "-0.0", "-0.0 dB"},
                             Row{tone, "-0", "-0"},                Row{tone, "0", "0"},
                             Row{tone, "-5", "-5"},                Row{effect, "effect off", "Effect Off"},
                             Row{effect, "EFFECT ON", "Effect On"}, Row{decade, "50's", "50's"},
