@@ -103,7 +103,7 @@ TEST (TypedText, ATypedTextLandsOnTheStepThatShowsIt)
                             Row{decade, "60", "60's"},            Row{decade, "70 'S", "70's"}})
     {
         const auto value = row.parameter->getValueForText (row.typed);
-        EXPECT_EQ (row.parameter->getText (value, 128), row.shown) << row.typed;
+        EXPECT_EQ (row.parameter->getText (value, 128), juce::String (row.shown)) << row.typed;
     }
 }
 
