@@ -9,7 +9,10 @@ namespace orvane::TypedText
 {
 namespace
 {
-bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+bool isDigit (juce::juce_wchar c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 /** A number written from `start`: an optional sign ("-", and "+" where allowed), digits with at
     most one ".", at least one digit. Gives the index after it, or -1. */
@@ -73,7 +76,8 @@ public:
     float onStep (float normalised) const
     {
         const auto clamped = juce::jlimit (0.0f, 1.0f, normalised);
-        return juce::jlimit (0.0f, 1.0f, steps.convertTo0to1 (steps.snapToLegalValue (steps.convertFrom0to1 (clamped))));
+        return juce::jlimit (0.0f, 1.0f,
+                             steps.convertTo0to1 (steps.snapToLegalValue (steps.convertFrom0to1 (clamped))));
     }
 
     Shown show (float normalised) const
@@ -92,8 +96,8 @@ public:
         if (count >= 1.0 && count <= static_cast<double> (maximumSteps))
         {
             for (int i = 0; i < static_cast<int> (count); ++i)
-                shown.push_back (show (steps.convertTo0to1 (
-                    juce::jmin (steps.end, static_cast<float> (steps.start + static_cast<double> (i) * steps.interval)))));
+                shown.push_back (show (steps.convertTo0to1 (juce::jmin (
+                    steps.end, static_cast<float> (steps.start + static_cast<double> (i) * steps.interval)))));
             if (shown.empty() || shown.back().normalised < 1.0f)
                 shown.push_back (show (1.0f));
         }
@@ -239,8 +243,8 @@ float valueForText (const juce::RangedAudioParameter& parameter, const juce::Nor
         scales.push_back (typed->scale);
     else
         for (const auto& candidate : shown)
-            if (candidate.reading.has_value()
-                && std::find (scales.begin(), scales.end(), candidate.reading->scale) == scales.end())
+            if (candidate.reading.has_value() &&
+                std::find (scales.begin(), scales.end(), candidate.reading->scale) == scales.end())
                 scales.push_back (candidate.reading->scale);
     std::sort (scales.begin(), scales.end());
 

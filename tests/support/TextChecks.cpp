@@ -85,9 +85,9 @@ juce::String firstFault (juce::AudioProcessorParameter& parameter, bool settable
             const auto current = parameter.getValue();
             const auto typed = parameter.getValueForText (junk);
             if (typed != current)
-                return "\"" + juce::String (junk) + "\" at \"" + parameter.getText (current, hostTextLength)
-                       + "\" gives \"" + parameter.getText (typed, hostTextLength) + "\" (" + juce::String (typed)
-                       + " for " + juce::String (current) + ")";
+                return "\"" + juce::String (junk) + "\" at \"" + parameter.getText (current, hostTextLength) +
+                       "\" gives \"" + parameter.getText (typed, hostTextLength) + "\" (" + juce::String (typed) +
+                       " for " + juce::String (current) + ")";
         }
         return {};
     };

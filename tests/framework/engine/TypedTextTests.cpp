@@ -18,26 +18,41 @@ Range skewed (float start, float end, float step, float centre)
     return range;
 }
 
-juce::String wholeHertz (float x, int) { return juce::String (static_cast<int> (x)) + " Hz"; }
+juce::String wholeHertz (float x, int)
+{
+    return juce::String (static_cast<int> (x)) + " Hz";
+}
 juce::String hertzOrKilohertz (float x, int)
 {
     return x < 1000.0f ? juce::String (juce::roundToInt (x)) + " Hz" : juce::String (x / 1000.0f, 2) + " kHz";
 }
-juce::String reversedMs (float x, int) { return juce::String (static_cast<int> (2100.0f - x)) + " mSec"; }
-juce::String tenthMs (float x, int) { return juce::String (x, 1) + " ms"; }
-juce::String widthText (float x, int) { return "width: " + juce::String (juce::roundToInt (x * 100.0f)) + "%"; }
+juce::String reversedMs (float x, int)
+{
+    return juce::String (static_cast<int> (2100.0f - x)) + " mSec";
+}
+juce::String tenthMs (float x, int)
+{
+    return juce::String (x, 1) + " ms";
+}
+juce::String widthText (float x, int)
+{
+    return "width: " + juce::String (juce::roundToInt (x * 100.0f)) + "%";
+}
 juce::String cutSigned (float x, int)
 {
     const auto whole = static_cast<int> (std::trunc (x * 12.0f - 6.0f));
     return whole == 0 && x * 12.0f - 6.0f < 0.0f ? "-0" : juce::String (whole);
 }
-juce::String effectText (bool on, int) { return on ? "Effect Off" : "Effect On"; }
+juce::String effectText (bool on, int)
+{
+    return on ? "Effect Off" : "Effect On";
+}
 
 std::unique_ptr<Parameters::ContinuousAudioParameterFloat> floatOf (Range range, float defaultValue,
                                                                     juce::String (*text) (float, int))
 {
-    return std::make_unique<Parameters::ContinuousAudioParameterFloat> (juce::ParameterID ("P", 1), "P", range,
-                                                                         defaultValue, Parameters::textAttributes (text));
+    return std::make_unique<Parameters::ContinuousAudioParameterFloat> (
+        juce::ParameterID ("P", 1), "P", range, defaultValue, Parameters::textAttributes (text));
 }
 } // namespace
 
@@ -75,32 +90,52 @@ TEST (TypedText, ATypedTextLandsOnTheStepThatShowsIt)
         const char* typed;
         const char* shown;
     };
-    const std::shared_ptr<juce::RangedAudioParameter> lowPass = floatOf (Range (1000.0f, 12000.0f, 1.0f), 1000.0f, wholeHertz);
-    const std::shared_ptr<juce::RangedAudioParameter> filter = floatOf (skewed (20.0f, 20000.0f, 1.0f, 1000.0f), 1000.0f, hertzOrKilohertz);
-    const std::shared_ptr<juce::RangedAudioParameter> speed = floatOf (Range (100.0f, 2000.0f, 1.0f), 1050.0f, reversedMs);
-    const std::shared_ptr<juce::RangedAudioParameter> time = floatOf (skewed (1.0f, 3500.0f, 0.1f, 400.0f), 150.0f, tenthMs);
+    const std::shared_ptr<juce::RangedAudioParameter> lowPass =
+        floatOf (Range (1000.0f, 12000.0f, 1.0f), 1000.0f, wholeHertz);
+    const std::shared_ptr<juce::RangedAudioParameter> filter =
+        floatOf (skewed (20.0f, 20000.0f, 1.0f, 1000.0f), 1000.0f, hertzOrKilohertz);
+    const std::shared_ptr<juce::RangedAudioParameter> speed =
+        floatOf (Range (100.0f, 2000.0f, 1.0f), 1050.0f, reversedMs);
+    const std::shared_ptr<juce::RangedAudioParameter> time =
+        floatOf (skewed (1.0f, 3500.0f, 0.1f, 400.0f), 150.0f, tenthMs);
     const std::shared_ptr<juce::RangedAudioParameter> width = floatOf (Range (0.0f, 1.0f, 0.01f), 1.0f, widthText);
-    const std::shared_ptr<juce::RangedAudioParameter> level = floatOf (Range (0.0f, 1.0f, 0.001f), 0.5f, Parameters::levelText);
+    const std::shared_ptr<juce::RangedAudioParameter> level =
+        floatOf (Range (0.0f, 1.0f, 0.001f), 0.5f, Parameters::levelText);
     const std::shared_ptr<juce::RangedAudioParameter> tone = floatOf (Range (0.0f, 1.0f, 0.001f), 0.5f, cutSigned);
     const std::shared_ptr<juce::RangedAudioParameter> effect = std::make_shared<Parameters::SwitchParameter> (
-        juce::ParameterID ("E", 1), "Effect", false, juce::AudioParameterBoolAttributes().withStringFromValueFunction (effectText));
+        juce::ParameterID ("E", 1), "Effect", false,
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction (effectText));
     const std::shared_ptr<juce::RangedAudioParameter> decade = std::make_shared<Parameters::ChoiceParameter> (
         juce::ParameterID ("D", 1), "Decade", juce::StringArray{"50's", "60's", "70's", "80's"}, 3);
 
-    for (const auto& row : {Row{lowPass, "2100Hz", "2100 Hz"},   Row{lowPass, "2.1 kHz", "2100 Hz"},
-                            Row{lowPass, "  2100 ", "2100 Hz"},   Row{lowPass, "50000", "12000 Hz"},
-                            Row{filter, "1.5 kHz", "1.50 kHz"},   Row{filter, "1.5", "1.50 kHz"},
-                            Row{filter, "440", "440 Hz"},         Row{filter, "440 HZ", "440 Hz"},
-                            Row{speed, "2000 mSec", "2000 mSec"}, Row{speed, "2 s", "2000 mSec"},
-                            Row{speed, "150", "150 mSec"},        Row{time, "123.4 ms", "123.4 ms"},
-                            Row{time, "3.2 s", "3200.0 ms"},      Row{time, "1.05", "1.0 ms"},
-                            Row{width, "10", "width: 10%"},       Row{width, "WIDTH:10%", "width: 10%"},
-                            Row{level, "-6", "-6.0 dB"},          Row{level, "3.25 dB", "3.2 dB"},
-                            Row{level, "0.0", "0.0 dB"},          Row{level, "-0.0", "-0.0 dB"},
-                            Row{tone, "-0", "-0"},                Row{tone, "0", "0"},
-                            Row{tone, "-5", "-5"},                Row{effect, "effect off", "Effect Off"},
-                            Row{effect, "EFFECT ON", "Effect On"}, Row{decade, "50's", "50's"},
-                            Row{decade, "60", "60's"},            Row{decade, "70 'S", "70's"}})
+    for (const auto& row : {Row{lowPass, "2100Hz", "2100 Hz"},
+                            Row{lowPass, "2.1 kHz", "2100 Hz"},
+                            Row{lowPass, "  2100 ", "2100 Hz"},
+                            Row{lowPass, "50000", "12000 Hz"},
+                            Row{filter, "1.5 kHz", "1.50 kHz"},
+                            Row{filter, "1.5", "1.50 kHz"},
+                            Row{filter, "440", "440 Hz"},
+                            Row{filter, "440 HZ", "440 Hz"},
+                            Row{speed, "2000 mSec", "2000 mSec"},
+                            Row{speed, "2 s", "2000 mSec"},
+                            Row{speed, "150", "150 mSec"},
+                            Row{time, "123.4 ms", "123.4 ms"},
+                            Row{time, "3.2 s", "3200.0 ms"},
+                            Row{time, "1.05", "1.0 ms"},
+                            Row{width, "10", "width: 10%"},
+                            Row{width, "WIDTH:10%", "width: 10%"},
+                            Row{level, "-6", "-6.0 dB"},
+                            Row{level, "3.25 dB", "3.2 dB"},
+                            Row{level, "0.0", "0.0 dB"},
+                            Row{level, "-0.0", "-0.0 dB"},
+                            Row{tone, "-0", "-0"},
+                            Row{tone, "0", "0"},
+                            Row{tone, "-5", "-5"},
+                            Row{effect, "effect off", "Effect Off"},
+                            Row{effect, "EFFECT ON", "Effect On"},
+                            Row{decade, "50's", "50's"},
+                            Row{decade, "60", "60's"},
+                            Row{decade, "70 'S", "70's"}})
     {
         const auto value = row.parameter->getValueForText (row.typed);
         EXPECT_EQ (row.parameter->getText (value, 128), juce::String (row.shown)) << row.typed;
