@@ -62,7 +62,7 @@ void AmpParameterRows::metaSwitch (const juce::Identifier& id, const juce::Strin
 
 void AmpParameterRows::microphone (const juce::Identifier& id, const juce::String& name)
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (id), name, microphoneChoices(), 0));
+    layout.add (std::make_unique<ChoiceParameter> (make.idOf (id), name, microphoneChoices(), 0));
 }
 
 void AmpParameterRows::coarseKnob (const juce::Identifier& id, float defaultValue, juce::String (*text) (float, int))

@@ -85,8 +85,7 @@ ContinuousAudioParameterFloat::ContinuousAudioParameterFloat (const juce::Parame
                                                               float defaultValue,
                                                               const juce::AudioParameterFloatAttributes& attributes)
     : juce::AudioParameterFloat (parameterId, parameterName, withoutSnapping (stepped), defaultValue, attributes),
-      steppedRange (std::move (stepped)), stringFromValue (attributes.getStringFromValueFunction()),
-      valueFromString (attributes.getValueFromStringFunction())
+      steppedRange (std::move (stepped)), stringFromValue (attributes.getStringFromValueFunction())
 {
     held.store (juce::jlimit (0.0f, 1.0f, convertTo0to1 (get())));
 }
@@ -140,8 +139,7 @@ juce::String ContinuousAudioParameterFloat::getText (float normalisedValue, int 
 
 float ContinuousAudioParameterFloat::getValueForText (const juce::String& text) const
 {
-    const auto typed = valueFromString != nullptr ? valueFromString (text) : text.getFloatValue();
-    return convertTo0to1 (snappedToStep (typed));
+    return TypedText::valueForText (*this, steppedRange, text);
 }
 
 std::optional<float> hostValueToSave (const juce::RangedAudioParameter& parameter, float savedPlain)
@@ -205,7 +203,7 @@ void stepSliderDrag (juce::Slider& slider, const juce::RangedAudioParameter* par
 std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::Identifier& id, int versionHint,
                                                       const juce::String& name, bool defaultOn)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID {id.toString(), versionHint}, name, defaultOn);
+    return std::make_unique<SwitchParameter> (juce::ParameterID {id.toString(), versionHint}, name, defaultOn);
 }
 
 std::unique_ptr<MetaAudioParameterFloat> makeMacro (const juce::Identifier& id, int versionHint, float step,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/TypedText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -42,7 +44,8 @@ public:
     void setValue (float newValue) override;
     /** The text of the plain value at its nearest step. */
     juce::String getText (float normalisedValue, int maximumLength) const override;
-    /** The normalised value of a typed text, at its nearest step. */
+    /** The normalised value of a typed text, at its nearest step (TypedText::valueForText); the
+        current value for a text that is no value. Message thread. */
     float getValueForText (const juce::String& text) const override;
 
     /** A plain value moved to the nearest value of the step grid (the range as the product gave it). */
@@ -56,9 +59,33 @@ public:
 private:
     juce::NormalisableRange<float> steppedRange;
     std::function<juce::String (float, int)> stringFromValue;
-    std::function<float (const juce::String&)> valueFromString;
     std::atomic<float> held { 0.0f };
 };
+
+/** A JUCE parameter that reads a typed text (the host's "type a value", a slider's text box) as
+    the value whose own shown text it is, or the value whose shown number it is nearest
+    (TypedText::valueForText): every text getText shows reads back to its value, in any case and
+    spacing, with or without its unit; text that is no value leaves the value where it is. JUCE's
+    own parsers know only their default texts ("On", a choice's name as written). */
+template <class JuceParameter> struct ReadsShownText : public JuceParameter
+{
+    using JuceParameter::JuceParameter;
+
+    /** Message thread. */
+    float getValueForText (const juce::String& text) const override
+    {
+        return TypedText::valueForText (*this, this->getNormalisableRange(), text);
+    }
+};
+
+/** A switch: its own texts ("On"/"Off" or those of its attributes) read back. */
+using SwitchParameter = ReadsShownText<juce::AudioParameterBool>;
+/** A choice: its names read back in any case and spacing (a number to the name it is nearest). */
+using ChoiceParameter = ReadsShownText<juce::AudioParameterChoice>;
+/** A whole number, shown through its attributes' text. */
+using IntParameter = ReadsShownText<juce::AudioParameterInt>;
+/** A float that snaps to its steps (a mode held as a number). */
+using SteppedParameterFloat = ReadsShownText<juce::AudioParameterFloat>;
 
 /** The attribute of a saved parameter entry ("PARAM", beside its plain "value") that holds a
     continuous float's normalised value where the plain value would not bring it back exactly. */
@@ -102,9 +129,9 @@ struct MetaAudioParameterFloat : public ContinuousAudioParameterFloat
 
 /** A switch that changes other values: a meta parameter the host does not automate, unless
     `automatable` is set before the parameter is handed to the host. */
-struct MetaAudioParameterBool : public juce::AudioParameterBool
+struct MetaAudioParameterBool : public SwitchParameter
 {
-    using juce::AudioParameterBool::AudioParameterBool;
+    using SwitchParameter::SwitchParameter;
 
     bool isAutomatable() const override { return automatable; }
     bool isMetaParameter() const override { return true; }
@@ -113,9 +140,9 @@ struct MetaAudioParameterBool : public juce::AudioParameterBool
 };
 
 /** A switch the host does not automate (not a meta parameter). */
-struct NoAutomationAudioParameterBool : public juce::AudioParameterBool
+struct NoAutomationAudioParameterBool : public SwitchParameter
 {
-    using juce::AudioParameterBool::AudioParameterBool;
+    using SwitchParameter::SwitchParameter;
 
     bool isAutomatable() const override { return false; }
 };
@@ -128,7 +155,7 @@ struct NoAutomationAudioParameterFloat : public ContinuousAudioParameterFloat
     bool isAutomatable() const override { return false; }
 };
 
-/** A plain switch: a juce::AudioParameterBool with that id, version hint, name and default. */
+/** A plain switch: a SwitchParameter with that id, version hint, name and default. */
 std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::Identifier& id, int versionHint,
                                                       const juce::String& name, bool defaultOn);
 

@@ -93,7 +93,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     layout.add (make.plainSwitch (ids.saturationOn, "Saturation", false));
     layout.add (make.plainSwitch (ids.midSideOn, "MS Matrix", false));
     layout.add (std::make_unique<NoAutomationBool> (make.idOf (ids.vuScale), "Zoom VU", true));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.drovilType), "Style", styleChoices(),
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (ids.drovilType), "Style", styleChoices(),
                                                               gravityStyle));
     layout.add (macro (ids.blend, "Blend", percentRange, 1.0f, percentText));
     layout.add (macro (ids.input, "Input", fineRange, 0.415f, inputDbText));

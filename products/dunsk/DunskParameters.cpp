@@ -69,7 +69,7 @@ using Range = juce::NormalisableRange<float>;
 
 std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::String& id, bool defaultOn)
 {
-    return std::make_unique<juce::AudioParameterBool> (
+    return std::make_unique<orvane::Parameters::SwitchParameter> (
         juce::ParameterID{id, 0}, id, defaultOn, juce::AudioParameterBoolAttributes().withStringFromValueFunction (switchText));
 }
 
@@ -104,7 +104,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makeFloat (Ids::pingPongWidth, unit, 1.0f, widthText));
     layout.add (makeSwitch (Ids::timeOn, true));
     layout.add (makeFloat (Ids::time, skewed (1.0f, 3500.0f, 0.1f, 400.0f), 150.0f, timeText));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{Ids::syncTime, 0}, Ids::syncTime,
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (juce::ParameterID{Ids::syncTime, 0}, Ids::syncTime,
                                                               syncTimeChoices(), 9));
     layout.add (makeSwitch (Ids::lowPassOn, true));
     layout.add (makeFloat (Ids::lowPassFreq, skewed (180.0f, 12000.0f, 1.0f, 600.0f), 1000.0f, frequencyText));

@@ -60,7 +60,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     layout.add (amount (ids.compressorAmount, "Compressor Amount", 0.5f, percentText));
     layout.add (amount (ids.blend, "Blend", 0.5f, percentText));
     layout.add (amount (ids.width, "Width", 0.55f, percentText));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.revType), "Reverb Type",
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (ids.revType), "Reverb Type",
                                                               juce::StringArray{"Spring", "Plate"}, 0));
     return layout;
 }

@@ -105,7 +105,7 @@ std::unique_ptr<juce::AudioParameterFloat> position (const juce::String& id, int
 
 std::unique_ptr<juce::AudioParameterBool> onOff (const juce::String& id, bool defaultOn)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID{id, 1}, id, defaultOn);
+    return std::make_unique<orvane::Parameters::SwitchParameter> (juce::ParameterID{id, 1}, id, defaultOn);
 }
 } // namespace
 
@@ -127,7 +127,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (onOff (p.postDriveOn, true));
     layout.add (onOff (p.timeOn, true));
     layout.add (onOff (p.gateOn, true));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{p.gateLocation, 0}, p.gateLocation,
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (juce::ParameterID{p.gateLocation, 0}, p.gateLocation,
                                                               gateLocationChoices(), 1));
     layout.add (onOff (p.filterOn, true));
     layout.add (onOff (p.preDelayOn, true));

@@ -67,8 +67,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
     layout.add (make.plainSwitch (ids.subOn, "SubBoost On", false));
     layout.add (make.plainSwitch (ids.mojoOn, "Mojo On", false));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.clipType), "Style", styleChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.vuType), "VU Type", meterChoices(), 0));
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (ids.clipType), "Style", styleChoices(), 0));
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (ids.vuType), "VU Type", meterChoices(), 0));
     layout.add (
         std::make_unique<MetaFloat> (make.idOf (ids.blend), "Blend", percentRange, 1.0f, textAttributes (percentText)));
     layout.add (

@@ -67,7 +67,7 @@ juce::AudioParameterFloatAttributes withText (juce::String (*text) (float, int))
 
 std::unique_ptr<juce::AudioParameterBool> plainSwitch (const juce::String& id, const juce::String& name, bool on)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID{id, 0}, name, on);
+    return std::make_unique<orvane::Parameters::SwitchParameter> (juce::ParameterID{id, 0}, name, on);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> plainFloat (const juce::String& id, const juce::String& name,

@@ -47,7 +47,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     layout.add (make.plainSwitch (ids.wobbleOn, "Wobble On", true));
     layout.add (make.plainSwitch (ids.oversampling, "Oversampling", false));
     layout.add (
-        std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.mirretType), "Style", ChainIds::styles, 0));
+        std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (ids.mirretType), "Style", ChainIds::styles, 0));
     layout.add (make.macro (ids.blend, 0.01f, 1.0f, percentText));
     layout.add (make.macro (ids.input, 0.001f, 0.5f, levelText));
     layout.add (make.macro (ids.output, 0.001f, 0.5f, levelText));

@@ -47,7 +47,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     layout.add (make.plainSwitch (ids.gritOn, "Grit On", true));
     layout.add (make.plainSwitch (ids.wowOn, "Wow On", true));
     layout.add (make.plainSwitch (ids.flutterOn, "Flutter On", true));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.type), "Type",
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (ids.type), "Type",
                                                               juce::StringArray{"Reel To Reel", "Cassette"}, 0));
     layout.add (make.macro (ids.input, knobStep, 0.16f, levelText));
     layout.add (make.macro (ids.output, knobStep, 0.84f, levelText));

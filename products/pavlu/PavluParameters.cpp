@@ -60,7 +60,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createCustomPara
     layout.add (make.plainSwitch (ids.boost, "Pre Boost", false));
     layout.add (metaSwitch (ids.switch6, true));
     layout.add (
-        std::make_unique<juce::AudioParameterChoice> (make.idOf (ids.gainType), "Gain Type", gainTypeChoices(), 0));
+        std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (ids.gainType), "Gain Type", gainTypeChoices(), 0));
     layout.add (make.macro (ids.blend, 0.01f, 1.0f, percentText));
     layout.add (make.macro (ids.sustain, 0.01f, 0.04f, plusMinusSixDbText));
     layout.add (make.macro (ids.output, 0.001f, 0.62f, levelText));

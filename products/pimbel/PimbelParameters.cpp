@@ -22,7 +22,7 @@ Range intensityRange()
 
 void addSwitch (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id, bool defaultOn)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (idOf (id), id, defaultOn));
+    layout.add (std::make_unique<orvane::Parameters::SwitchParameter> (idOf (id), id, defaultOn));
 }
 
 void addFloat (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id, Range range,
@@ -106,7 +106,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     addFloat (layout, ids.chorusIntensity, unit, 0.0f, percentText);
     addSwitch (layout, ids.echoOn, true);
     // A mode held in a float: its whole-number steps are its values, so it snaps to them.
-    layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (ids.echoMode), ids.echoMode, mode, 1.0f));
+    layout.add (std::make_unique<orvane::Parameters::SteppedParameterFloat> (idOf (ids.echoMode), ids.echoMode, mode, 1.0f));
     addSwitch (layout, ids.sonsOn, true);
     addFloat (layout, ids.delayMix, unit, 0.0f, percentText);
     addFloat (layout, ids.delayIntensity, intensityRange(), -0.6f, intensityPercentText);

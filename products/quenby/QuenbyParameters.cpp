@@ -23,7 +23,7 @@ std::unique_ptr<juce::AudioParameterFloat> knob (const juce::Identifier& id, flo
 std::unique_ptr<juce::AudioParameterChoice> choice (const juce::Identifier& id, const juce::String& name,
                                                     const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (make.idOf (id), name, choices, defaultIndex);
+    return std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (id), name, choices, defaultIndex);
 }
 } // namespace
 

@@ -47,7 +47,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     const auto id = [] (const juce::String& text) { return juce::ParameterID{text, 0}; };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::Bypass), ParameterIds::Bypass, false));
+    layout.add (std::make_unique<orvane::Parameters::SwitchParameter> (id (ParameterIds::Bypass), ParameterIds::Bypass, false));
     layout.add (std::make_unique<orvane::Parameters::MetaAudioParameterBool> (id (ParameterIds::AutoGain),
                                                                               ParameterIds::AutoGain, false));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
@@ -56,7 +56,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         id (ParameterIds::OutGain), ParameterIds::OutGain, gainRange, 0.0f));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ParameterIds::CompressorMix), ParameterIds::CompressorMix, mixRange, 0.5f));
-    layout.add (std::make_unique<juce::AudioParameterInt> (
+    layout.add (std::make_unique<orvane::Parameters::IntParameter> (
         id (ParameterIds::DecadeSelection), ParameterIds::DecadeSelection, 0, 3, 0,
         juce::AudioParameterIntAttributes().withStringFromValueFunction (DecadesTextConverter{})));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (

@@ -55,7 +55,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
                                                                                     0.5f, percent);
     };
     const auto bandSwitch = [&] (const juce::String& id, const juce::String& name, bool on)
-    { return std::make_unique<juce::AudioParameterBool> (make.idOf (id), name, on); };
+    { return std::make_unique<orvane::Parameters::SwitchParameter> (make.idOf (id), name, on); };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<UnautomatedSwitch> (make.idOf (ids.Bypass), "Bypass", false));

@@ -108,7 +108,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     const auto unit = juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f);
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterBool> (id (ids.bypass), name (ids.bypass), false));
+    layout.add (std::make_unique<orvane::Parameters::SwitchParameter> (id (ids.bypass), name (ids.bypass), false));
     // AutoGain, InGain and OutGain move other values: meta parameters, all three automatable.
     auto autoGain = std::make_unique<orvane::Parameters::MetaAudioParameterBool> (id (ids.autoGain), name (ids.autoGain),
                                                                                   false);
@@ -118,7 +118,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         id (ids.inGain), name (ids.inGain), inGainRange, 0.0f, withText (decibelText)));
     layout.add (std::make_unique<orvane::Parameters::MetaAudioParameterFloat> (
         id (ids.outGain), name (ids.outGain), outGainRange, 0.0f, withText (decibelText)));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ids.mode), name (ids.mode), modeChoices(), 0));
+    layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (id (ids.mode), name (ids.mode), modeChoices(), 0));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (
         id (ids.ratio), name (ids.ratio), unit, 0.5f, withText ([] (float v, int n) { return plainText (v, 2, n); })));
     layout.add (std::make_unique<orvane::Parameters::ContinuousAudioParameterFloat> (

@@ -73,7 +73,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     plain (ids.oversampling, "Oversampling", false);
 
     const auto choice = [&layout] (const juce::Identifier& id, const char* name, const juce::StringArray& choices)
-    { layout.add (std::make_unique<juce::AudioParameterChoice> (make.idOf (id), name, choices, 0)); };
+    { layout.add (std::make_unique<orvane::Parameters::ChoiceParameter> (make.idOf (id), name, choices, 0)); };
     choice (ids.eqType, "EQ Type", eqTypes);
     choice (ids.vuType, "VU Type", vuTypes);
     choice (ids.gateType, "Gate Type", gateTypes);

@@ -5,6 +5,8 @@
 
 #include "tests/support/GainLinkChecks.h"
 #include "tests/support/InstanceChecks.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +87,19 @@ TEST (ORVANE_PRODUCT_INSTANCES, TheGainLinkFollowsTheOrderOfTheHostsWrites)
     if (link == nullptr)
         GTEST_SKIP() << ORVANE_PRODUCT_NAME << " has no gain link";
     orvane::test::expectTheGainLinkFollowsTheOrderOfWrites (createProduct, link->ids);
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterTakesBackTheTextsItShows)
+{
+    const auto product = createProduct();
+    orvane::test::expectShownTextsReadBack (ORVANE_PRODUCT_NAME, orvane::test::readBackOfShownTexts (*product));
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterOfTheBundleTakesBackTheTextsItShows)
+{
+    bool loaded = false;
+    const auto product = createProduct();
+    const auto readBack = orvane::test::readBackOfHostedTexts (orvane::test::productBundle(), *product, loaded);
+    ASSERT_TRUE (loaded) << orvane::test::productBundle().getFullPathName();
+    orvane::test::expectShownTextsReadBack (ORVANE_PRODUCT_NAME " (hosted)", readBack);
 }

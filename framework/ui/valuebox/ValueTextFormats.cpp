@@ -1,6 +1,7 @@
 #include "framework/ui/valuebox/ValueTextFormats.h"
 
 #include "framework/core/TextHelpers.h"
+#include "framework/core/TypedText.h"
 
 #include <cmath>
 
@@ -49,30 +50,6 @@ juce::String formatRateHertz (float v)
 
 std::optional<double> parseTypedNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    auto digits = 0;
-    auto points = 0;
-
-    for (int i = 0; i < trimmed.length(); ++i)
-    {
-        const auto c = trimmed[i];
-        if (c == '-' && i == 0)
-            continue;
-        if (c == '.')
-        {
-            if (++points > 1)
-                return std::nullopt;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        ++digits;
-    }
-
-    if (digits == 0)
-        return std::nullopt;
-
-    const auto value = trimmed.getDoubleValue();
-    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
+    return TypedText::wholeNumber (text);
 }
 } // namespace orvane

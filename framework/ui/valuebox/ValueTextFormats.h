@@ -27,6 +27,7 @@ juce::String formatRateHertz (float v);
 
 /** The number a value box's typed text stands for: surrounding spaces, an optional leading "-",
     digits with at most one "." and at least one digit; nothing for any other text ("", "-",
-    ".", "abc", "1e3") or a number that is not finite. */
+    ".", "abc", "1e3") or a number that is not finite. The number rule every typed text is read
+    by (TypedText::wholeNumber), the host's "type a value" as well. */
 std::optional<double> parseTypedNumber (const juce::String& text);
 } // namespace orvane

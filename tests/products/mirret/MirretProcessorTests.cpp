@@ -88,9 +88,9 @@ TEST (MirretParameters, ValueTextsAndTextToValue)
     });
     // clang-format on
 
-    EXPECT_NEAR (mirret.parameter ("Drive").getValueForText ("0.25"), 0.25f, 1.0e-6f)
-        << "the number is the plain value";
-    EXPECT_FLOAT_EQ (mirret.parameter ("Blend").getValueForText ("7"), 1.0f) << "limited to the range";
+    EXPECT_NEAR (mirret.parameter ("Drive").getValueForText ("25"), 0.25f, 1.0e-6f)
+        << "the number is the percentage shown";
+    EXPECT_FLOAT_EQ (mirret.parameter ("Blend").getValueForText ("700%"), 1.0f) << "limited to the range";
     EXPECT_FLOAT_EQ (mirret.parameter ("MirretType").getValueForText ("Studio"), 1.0f);
     EXPECT_FLOAT_EQ (mirret.parameter ("DriveOn").getValueForText ("Off"), 0.0f);
 }

@@ -79,7 +79,8 @@ TEST (PimbelParameters, HostSeesTwentyOneParametersInLayoutOrderWithTheirTexts)
 
     pimbel.set ("EchoMode", 0.3f);
     EXPECT_FLOAT_EQ (plainOf (pimbel, "EchoMode"), 3.0f) << "modes snap to whole numbers";
-    EXPECT_FLOAT_EQ (pimbel.parameter ("ChorusIntensity").getValueForText ("50"), 1.0f) << "typed 50 clamps to 1";
+    EXPECT_FLOAT_EQ (pimbel.parameter ("ChorusIntensity").getValueForText ("50"), 0.5f) << "typed 50 is 50%";
+    EXPECT_FLOAT_EQ (pimbel.parameter ("ChorusIntensity").getValueForText ("500"), 1.0f) << "held to the range";
 }
 
 TEST (PimbelProcessor, ANewInstanceIsNamedTakesTheDefaultPresetAndItsBuses)

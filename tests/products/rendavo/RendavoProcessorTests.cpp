@@ -41,8 +41,8 @@ TEST (RendavoParameters, AreTheEightInHostOrderWithTheirDefaultsAndTexts)
                                                   {"Bypass", 1.0f, "On"}});
 
     auto& decade = rendavo.parameter ("DecadeSelection");
-    EXPECT_FLOAT_EQ (decade.convertFrom0to1 (decade.getValueForText ("60's")), 3.0f) << "60 is held to 3";
-    EXPECT_EQ (decade.getText (decade.getValueForText ("1"), 16), "60's");
+    EXPECT_FLOAT_EQ (decade.convertFrom0to1 (decade.getValueForText ("60's")), 1.0f) << "the decade's own name";
+    EXPECT_EQ (decade.getText (decade.getValueForText ("60"), 16), "60's");
     EXPECT_EQ (DecadesTextConverter{}(-1, 0), "50's");
     EXPECT_EQ (rendavo.processor.getName(), "Rendavo");
     EXPECT_EQ (rendavo.processor.getLatencySamples(), 0);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+namespace orvane::TypedText
+{
+/** Reading a typed value back, for every text a parameter or a value box shows.
+
+    A shown or typed text is read as one number (an optional "-" or "+", digits with at most one
+    ".", at least one digit; no exponent) with whatever stands before it (a name: "width: ",
+    "HP: ") and after it (its unit). The unit, compared without case and spaces, scales the number
+    to its family's own units: "khz" and "k" are 1000 Hz, "s" and "sec" 1000 ms ("ms" and "msec"
+    are ms); any other unit ("%", "db", "hz", "'s") keeps the number as it is. */
+
+/** The whole text, surrounding spaces aside, as one number: nothing for any other text ("", "-",
+    ".", "abc", "1e3", "5 dB") or a number that is not finite. The value boxes' rule. Any thread. */
+std::optional<double> wholeNumber (const juce::String& text);
+
+/** What a text says as a number. */
+struct Reading
+{
+    /** The number as written. */
+    double number = 0.0;
+    /** What the unit multiplies it by (1 for a unit of no scaled family, or none). */
+    double scale = 1.0;
+    /** Whether anything but spaces follows the number. */
+    bool hasUnit = false;
+
+    double scaled() const noexcept { return number * scale; }
+};
+
+/** The first number in the text and the unit after it; nothing for a text with no finite number
+    ("", "abc", "nan", "inf", "Off"). Any thread. */
+std::optional<Reading> read (const juce::String& text);
+
+/** The text as it is compared with a shown text: lower case, every space left out. */
+juce::String squeezed (const juce::String& text);
+
+/** The normalised value, on the steps of `steps` (the parameter's range with the interval its
+    texts keep to), that a text typed for the parameter stands for: a value whose own shown text
+    (getText) is the typed one, compared without case and spaces; else the value whose shown
+    number, in its unit's scale, lies nearest the typed number (a number typed without a unit is
+    in the unit the parameter shows; where it shows more than one scale, in the one that fits its
+    values best). Text that stands for no value of the parameter ("", letters only, "nan", "inf",
+    a number where the parameter shows none) gives the parameter's current value (getValue()).
+
+    Reads at most about a thousand of the parameter's texts (every step of a range of up to 512
+    steps, else 257 spread over the range; then, for each scale a bare number may be in, a
+    bisection of at most 40 steps between each of up to 8 pairs of neighbours that enclose the
+    number). Message thread (the texts allocate); the parameter's getText must not call back. */
+float valueForText (const juce::RangedAudioParameter& parameter, const juce::NormalisableRange<float>& steps,
+                    const juce::String& text);
+} // namespace orvane::TypedText

@@ -1,0 +1,163 @@
+#include "tests/support/TextChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+namespace orvane::test
+{
+namespace
+{
+constexpr int hostTextLength = 128;
+
+juce::String thousandths (double number)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.10g", number / 1000.0);
+    return text;
+}
+
+/** The forms a user may type a shown text in. */
+juce::StringArray typedForms (const juce::String& shown)
+{
+    juce::StringArray forms{shown,
+                            shown.toUpperCase(),
+                            shown.toLowerCase(),
+                            "  " + shown + " ",
+                            shown.replace (" ", "  "),
+                            shown.removeCharacters (" ")};
+
+    // A number with a unit: the number alone means the unit shown; a larger unit scales it.
+    static const std::regex withUnit (R"(^(.*?)([-+]?[0-9]+(?:\.[0-9]+)?)\s*(%|db|hz|ms|msec|s)$)", std::regex::icase);
+    std::smatch match;
+    const auto text = shown.toStdString();
+    if (std::regex_match (text, match, withUnit))
+    {
+        const juce::String number (match[2].str());
+        const auto unit = juce::String (match[3].str()).toLowerCase();
+        forms.add (number);
+        if (std::abs (number.getDoubleValue()) >= 1000.0 && unit == "hz")
+            forms.add (thousandths (number.getDoubleValue()) + " kHz");
+        if (std::abs (number.getDoubleValue()) >= 1000.0 && (unit == "ms" || unit == "msec"))
+            forms.add (thousandths (number.getDoubleValue()) + " s");
+    }
+    return forms;
+}
+
+juce::String idOf (juce::AudioProcessorParameter& parameter)
+{
+    if (const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (&parameter))
+        return withId->paramID;
+    if (const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
+        return hosted->getParameterID() + " (" + parameter.getName (64) + ")";
+    return parameter.getName (64);
+}
+
+/** The first fault of one parameter, or nothing. */
+juce::String firstFault (juce::AudioProcessorParameter& parameter, bool settable)
+{
+    std::vector<float> values;
+    for (int i = 0; i <= 10; ++i)
+        values.push_back (static_cast<float> (i) / 10.0f);
+    values.push_back (parameter.getDefaultValue());
+
+    juce::StringArray shownTexts;
+    for (const auto v : values)
+    {
+        const auto shown = parameter.getText (v, hostTextLength);
+        shownTexts.add (shown.removeCharacters (" ").toLowerCase());
+        for (const auto& typed : typedForms (shown))
+        {
+            const auto back = parameter.getText (parameter.getValueForText (typed), hostTextLength);
+            if (back != shown)
+                return "\"" + typed + "\" (shown for " + juce::String (v) + ") gives \"" + back + "\"";
+        }
+    }
+
+    const auto junkFault = [&]() -> juce::String
+    {
+        for (const auto* junk : {"", "   ", "xyzzy", "nan", "inf", "-inf", "NaN dB"})
+        {
+            if (shownTexts.contains (juce::String (junk).removeCharacters (" ").toLowerCase()))
+                continue;
+            const auto current = parameter.getValue();
+            const auto typed = parameter.getValueForText (junk);
+            if (typed != current)
+                return "\"" + juce::String (junk) + "\" at \"" + parameter.getText (current, hostTextLength) +
+                       "\" gives \"" + parameter.getText (typed, hostTextLength) + "\" (" + juce::String (typed) +
+                       " for " + juce::String (current) + ")";
+        }
+        return {};
+    };
+
+    if (!settable)
+        return junkFault();
+
+    const auto held = parameter.getValue();
+    juce::String fault;
+    for (const auto v : {0.0f, 0.3f, 1.0f, held})
+    {
+        parameter.setValue (v);
+        if (fault.isEmpty())
+            fault = junkFault();
+    }
+    return fault;
+}
+
+TextReadBack readBackOf (const juce::Array<juce::AudioProcessorParameter*>& parameters, bool settable,
+                         const juce::String& skippedId = {})
+{
+    TextReadBack result;
+    for (auto* parameter : parameters)
+    {
+        if (skippedId.isNotEmpty())
+            if (const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                if (hosted->getParameterID() == skippedId)
+                    continue;
+        ++result.parameters;
+        const auto fault = firstFault (*parameter, settable);
+        if (fault.isEmpty())
+            ++result.readingBack;
+        else
+            result.faults.add (idOf (*parameter) + ": " + fault);
+    }
+    return result;
+}
+} // namespace
+
+juce::String TextReadBack::summary() const
+{
+    return juce::String (readingBack) + "/" + juce::String (parameters) + " parameters";
+}
+
+TextReadBack readBackOfShownTexts (juce::AudioProcessor& processor, bool settable)
+{
+    return readBackOf (processor.getParameters(), settable);
+}
+
+TextReadBack readBackOfHostedTexts (const juce::File& bundle, const juce::AudioProcessor& product, bool& loaded)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+    juce::String error;
+    auto instance = types.isEmpty() ? nullptr : format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    loaded = instance != nullptr;
+    if (instance == nullptr)
+        return {};
+    // A host's value reaches the plug-in with its next block, so the hosted parameters are read as
+    // they are, at their defaults. For a product that names no bypass parameter of its own, JUCE's
+    // VST3 wrapper adds its own switch (id 'byps'), with JUCE's texts and parser: not the product's.
+    const auto wrappersBypass = product.getBypassParameter() == nullptr ? juce::String (0x62797073) : juce::String();
+    return readBackOf (instance->getParameters(), false, wrappersBypass);
+}
+
+void expectShownTextsReadBack (const juce::String& label, const TextReadBack& readBack)
+{
+    std::printf ("%s: %s take their texts back\n", label.toRawUTF8(), readBack.summary().toRawUTF8());
+    EXPECT_EQ (readBack.readingBack, readBack.parameters) << label << ": " << readBack.summary() << "\n"
+                                                          << readBack.faults.joinIntoString ("\n");
+}
+} // namespace orvane::test
