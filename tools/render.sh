@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds every plug-in, renders the demo signal through each built VST3 bundle with
-# its "Default" preset through tools/host, prints a table and writes renders/<Product>.wav.
+# its "Default" preset through tools/host, prints a table and writes renders/<Product>.wav (32-bit
+# float, as tools/host writes it: a sample above full scale keeps its value).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 orvane_ensure_packages

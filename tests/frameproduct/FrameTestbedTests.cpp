@@ -333,4 +333,7 @@ TEST (FrameEditor, LimitsAndStoredSizesFollowTheSharedChecks)
 TEST (FrameTestbedBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
     expectBundleRendersInHost ("Orvane Frame Testbed", "Gain=0.6", {"parameters: 4", "Gain = 4.8"});
+    // the demo signal peaks at -6 dBFS: 24 dB of gain takes the render 18 dB above full scale, which
+    // the rendered file keeps
+    expectBundleRendersInHost ("Orvane Frame Testbed", "Gain=1", {"Gain = 24.0", "peak out: 18.0 dB"});
 }

@@ -7,9 +7,12 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPaths.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace orvane::test
 {
@@ -280,6 +283,39 @@ void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor, AcceptedLa
     EXPECT_TRUE (processor.setBusesLayout (original));
 }
 
+namespace
+{
+/** The host writes its render as 32-bit float, so a sample above full scale keeps its value: the
+    file's peak must be the output peak the host reports ("peak out: 18.0 dB", to its tenth of a dB). */
+void expectRenderHoldsThePeakTheHostReports (const juce::File& file, const juce::String& output)
+{
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "the render " << file.getFullPathName() << " is no WAV file";
+        return;
+    }
+    EXPECT_TRUE (reader->usesFloatingPointData && reader->bitsPerSample == 32)
+        << "the render is written with " << reader->bitsPerSample << (reader->usesFloatingPointData ? "-bit float" : "-bit integers");
+
+    std::vector<juce::Range<float>> levels (reader->numChannels);
+    reader->readMaxLevels (0, reader->lengthInSamples, levels.data(), static_cast<int> (reader->numChannels));
+    float peak = 0.0f;
+    for (const auto& level : levels)
+        peak = std::max ({peak, -level.getStart(), level.getEnd()});
+
+    const auto reported = output.fromFirstOccurrenceOf ("peak out: ", false, false).upToFirstOccurrenceOf (" dB", false, false);
+    ASSERT_TRUE (reported.isNotEmpty()) << output;
+    if (reported == "-inf")
+        EXPECT_EQ (peak, 0.0f) << "the host reports a silent render";
+    else
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (peak), reported.getFloatValue(), 0.051)
+            << "the file's peak is " << peak << ", the host reports " << reported << " dB";
+}
+} // namespace
+
+// The rendered file, besides, must be 32-bit float holding the peak the host reports.
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,
                                         const juce::StringArray& expectedLines)
 {
@@ -301,6 +337,7 @@ juce::String expectBundleRendersInHost (const juce::String& productName, const j
         EXPECT_TRUE (output.contains (line)) << line << "\n" << output;
     EXPECT_TRUE (out.existsAsFile());
     EXPECT_GT (out.getSize(), 1000);
+    expectRenderHoldsThePeakTheHostReports (out, output);
     out.deleteFile();
     return output;
 }

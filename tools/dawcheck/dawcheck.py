@@ -20,11 +20,12 @@ reloaded and exported again. A bundle fails when
   - a parameter set through Ardour doesn't hold the value set, or the reloaded session holds any
     parameter at another value than was saved.
 Ardour 7.3 itself now and then dies of a signal after its work is done, aborts an export on a heap
-fault of its own before the file is written, or hangs as an export starts: a run that dies of a
-signal is used when its work is whole (the export's file as long as the session's audio, the Lua
-step's report ended); an export that aborts so, a run that hangs and a run whose file freed memory
-overwrote as it died are run again, and a step fails the bundle when three runs of it in a row go
-wrong (see BundleCheck.ardour); anything else fails it at once. One line per bundle as it finishes
+fault of its own before any of its audio is on disk, or hangs as an export starts: a run that dies of
+a signal is used when its work is whole (the export's file as long as the session's audio, the Lua
+step's report ended); an export that aborts so with no audio in its file, a run that hangs and a run
+whose file freed memory overwrote as it died are run again, and a step fails the bundle when three
+runs of it in a row go wrong (see BundleCheck.ardour); anything else fails it at once, an export's
+abort after any of its audio was written too. One line per bundle as it finishes
 (with its reruns), then a summary listing the failures; exit status 0 when every bundle passes, 1 on
 a failure, 2 when the check cannot run.
 Everything a run makes stays in the work folder (BUILD_DIR/dawcheck by default): per bundle the
@@ -75,8 +76,9 @@ STATE_LIMIT = 1.0e-5        # normalised difference a save and reload may leave
 STEP_TIMEOUT = 300          # seconds for one Ardour or host step
 EXPORT_TIMEOUT = 60         # seconds for one Ardour run (an export of the four-second session: a few)
 RUNS = 3                    # runs of one Ardour step in a row that must all go wrong (hang, an
-                            # export's abort on Ardour's heap fault before its file, a file freed
-                            # memory overwrote) before the step fails the bundle (BundleCheck.ardour)
+                            # export's abort on a heap fault before any audio of its file is on disk,
+                            # a file freed memory overwrote) before the step fails the bundle
+                            # (BundleCheck.ardour)
 # What glibc prints as it aborts on a heap fault: "double free or corruption (out)", "free(): invalid
 # pointer", "malloc(): corrupted top size", "corrupted size vs. prev_size", ...
 HEAP_ABORT = re.compile(r'double free or corruption|corrupted (?:size|double-linked|top|unsorted)|'
@@ -164,6 +166,29 @@ def read_wav(path):
     else:
         raise CheckError(f'{path}: WAV format {tag} with {bits} bits is not read here')
     return x.reshape(-1, channels)
+
+
+def frames_on_disk(path):
+    """The frames of audio a WAV file being written holds on disk, from the file's size past its
+    data chunk's header: the writer fills in the header's lengths only when it closes the file, so a
+    file whose writer died reads as empty by its header, however much it holds. 0 when there is no
+    file or no data chunk's header yet; a file that is no WAV counts its every byte."""
+    try:
+        with open(path, 'rb') as f:
+            raw = f.read()
+    except FileNotFoundError:
+        return 0
+    if raw[:4] != b'RIFF' or raw[8:12] != b'WAVE':
+        return len(raw)
+    pos, frame = 12, 1
+    while pos + 8 <= len(raw):
+        name, size = raw[pos:pos + 4], struct.unpack_from('<I', raw, pos + 4)[0]
+        if name == b'fmt ' and pos + 22 <= len(raw):
+            frame = max(1, struct.unpack_from('<H', raw, pos + 20)[0])   # the block align
+        if name == b'data':
+            return (len(raw) - pos - 8 + frame - 1) // frame   # a byte of a frame counts
+        pos += 8 + size + (size & 1)
+    return 0
 
 
 def test_signal():
@@ -322,21 +347,25 @@ class BundleCheck:
             raise self.failed(what, code, output, timeout)
         return output
 
-    def ardour(self, what, command, whole, before=None, abort_before_whole=False):
+    def ardour(self, what, command, whole, before=None, written=None):
         """One Ardour step, `before` run ahead of each of its runs. Ardour 7.3 itself, with no
         plug-in in the session as well, now and then dies of a signal (a double free in its
-        exporter) after its work is done, now and then aborts an export on that heap fault before
-        it has written its file ("Exporting Audio 0.0%", glibc's "double free or corruption",
-        signal 6), now and then hangs as an export starts (its butler waiting for the engine's
-        process lock), and now and then, dying of that double free, leaves the export's file whole
-        but overwritten by freed memory (values near 1e12 to 1e31 at every 2048th frame: a buffer
-        used after it was freed). So a run that dies of a signal is used as it is when whole(output)
-        finds its work whole; a run that hangs, whose file freed memory overwrote (whole(output) ==
-        OVERWRITTEN), or, where abort_before_whole (the exports), that glibc aborted on a heap fault
-        before its work was whole, is run again (self.reruns counts them by cause, self.third_runs
-        the steps that needed a third run); the step fails the bundle when RUNS runs in a row go wrong
-        so, and at once on anything else (an exit status, any other death before the work is
-        whole). A plug-in that brings Ardour down on every run fails."""
+        exporter) after its work is done, now and then aborts an export on that heap fault as the
+        export starts, before the first frame of its file is on disk ("Exporting Audio 0.0%",
+        glibc's "double free or corruption", signal 6), now and then hangs as an export starts (its
+        butler waiting for the engine's process lock), and now and then, dying of that double free,
+        leaves the export's file whole but overwritten by freed memory (values near 1e12 to 1e31 at
+        every 2048th frame: a buffer used after it was freed). So a run that dies of a signal is
+        used as it is when whole(output) finds its work whole; a run that hangs, whose file freed
+        memory overwrote (whole(output) == OVERWRITTEN), or, where `written` is given (the exports:
+        the frames of its file on disk), that glibc aborted on a heap fault before its work was
+        whole and before any of its audio was written, is run again (self.reruns counts them by
+        cause, self.third_runs the steps that needed a third run); the step fails the bundle when
+        RUNS runs in a row go wrong so, and at once on anything else: an exit status, any other
+        death before the work is whole, and an abort after audio was written, which is not Ardour's
+        at an export's start (a plug-in's own heap fault in its processing). A plug-in that brings
+        Ardour down on every run fails."""
+        failures = []
         for attempt in range(RUNS):
             if attempt == 2:
                 self.third_runs += 1
@@ -348,10 +377,14 @@ class BundleCheck:
             elif code < 0:
                 work = whole(output)
                 if not work:
-                    if not (abort_before_whole and code == -SIGABRT and HEAP_ABORT.search(output)):
+                    if not (written is not None and code == -SIGABRT and HEAP_ABORT.search(output)):
                         raise CheckError(f'{what} died of signal {-code} before its work was whole')
+                    frames = written()
+                    if frames:
+                        raise CheckError(f'{what} aborted on a heap fault (signal {-code}) after writing '
+                                         f'{frames} frames of its file, before its work was whole')
                     cause = 'aborted'
-                    failure = f'aborted on a heap fault (signal {-code}) before its work was whole'
+                    failure = f'aborted on a heap fault (signal {-code}) before writing any audio'
                 elif work is not OVERWRITTEN:
                     self.shutdown_crashes += 1
                     return output
@@ -362,8 +395,12 @@ class BundleCheck:
                 raise self.failed(what, code, output, EXPORT_TIMEOUT)
             else:
                 return output
+            failures.append(failure)
             if attempt == RUNS - 1:
-                raise CheckError(f'{what} {failure}, on each of {RUNS} runs in a row')
+                if len(set(failures)) == 1:
+                    raise CheckError(f'{what} {failure}, on each of {RUNS} runs in a row')
+                raise CheckError(f'{what} went wrong on each of {RUNS} runs in a row: ' + '; '.join(
+                    f'run {n} {f}' for n, f in enumerate(failures, 1)))
             self.reruns[cause] += 1
 
     def lua(self, session, *args):
@@ -396,7 +433,8 @@ class BundleCheck:
             return OVERWRITTEN if not np.isfinite(x).all() or np.abs(x).max() > FREED_LEVEL else True
 
         self.ardour('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, session,
-                                      os.path.basename(session)], whole, before=fresh, abort_before_whole=True)
+                                      os.path.basename(session)], whole, before=fresh,
+                    written=lambda: frames_on_disk(out))
         return self.rendered(out, 'Ardour', 0)
 
     def ours(self, out, sets=()):

@@ -2,7 +2,7 @@
 //
 //   orvane_host <bundle.vst3> [options]
 //     --input <file.wav>     render this file (default: the built-in demo signal)
-//     --output <file.wav>    write the rendered audio (24-bit WAV)
+//     --output <file.wav>    write the rendered audio (32-bit float WAV: a sample above full scale keeps its value)
 //     --rate <Hz>            sample rate (default 48000; a WAV input keeps its own rate unless given)
 //     --block <samples>      block size (default 512)
 //     --preset <name>        select the program of that name first ("Default" needs no program list)
@@ -174,7 +174,7 @@ int run (const Options& o)
         std::unique_ptr<juce::OutputStream> stream (o.output.createOutputStream());
         std::unique_ptr<juce::AudioFormatWriter> writer;
         if (stream != nullptr)
-            writer.reset (wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
+            writer.reset (wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (audio.getNumChannels()), 32, {}, 0));
         if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         {
             fail ("cannot write " + o.output.getFullPathName());
