@@ -4,6 +4,7 @@
 #include ORVANE_PRODUCT_DATA_HEADER
 
 #include "tests/support/InstanceChecks.h"
+#include "tests/support/ResetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,9 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryInstanceFindsItsResourcesAndTheIndexKeepsIt
 TEST (ORVANE_PRODUCT_INSTANCES, ContinuousParametersKeepTheValuesTheHostSets)
 {
     orvane::test::expectTheHostsValuesAreKept (createProduct, modeFloatsOf (ORVANE_PRODUCT_NAME));
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, AHostsResetForgetsTheAudioBeforeIt)
+{
+    orvane::test::expectAHostsResetForgetsPastAudio (createProduct);
 }
