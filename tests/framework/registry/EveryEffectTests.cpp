@@ -165,7 +165,11 @@ TEST_P (EveryEffect, ForgetsThePastAudioWhenPreparedAgainOrReset)
         runInBlocks (effect, noise, { 512 });
 
         if (way == Way::reset)
-            effect.reset();
+        {
+            AllocationGuard guard;
+            effect.reset(); // may run on the audio thread
+            EXPECT_EQ (guard.allocations(), 0u) << "reset allocates";
+        }
         else
             effect.prepare ({ 48000.0, 512, 2 });
 
