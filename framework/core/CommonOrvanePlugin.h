@@ -82,7 +82,8 @@ struct AutoGainSetup
      10. setInitialLatency();
      11. loadInitialPresets (factory names): loads "Default" and keeps the default preset.
 
-    The processor forwards prepareToPlay, its audio callback (runProcessSteps) and the host state
+    The processor forwards prepareToPlay (then forgetPastAudio), the host's reset (forgetPastAudio),
+    its audio callback (runProcessSteps) and the host state
     (getStateInformation / setStateInformation) to this object, and returns bypassParameter from
     getBypassParameter() so that the host uses "Bypass" rather than adding a bypass of its own.
 
