@@ -37,8 +37,15 @@ public:
 
     const juce::String getName() const override { return name; }
 
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override { plugin->prepareToPlay (sampleRate, samplesPerBlock); }
+    /** Prepares the plug-in object, which then forgets every sample it held before. */
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override
+    {
+        plugin->prepareToPlay (sampleRate, samplesPerBlock);
+        plugin->forgetPastAudio();
+    }
     void releaseResources() override {}
+    /** The host's reset: the signal path forgets the audio before it (settings kept). */
+    void reset() override { plugin->forgetPastAudio(); }
     /** Mono in and out, or stereo in and out; also mono in with stereo out when
         monoIntoStereoAllowed (the plug-in object then copies the input to both sides). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override

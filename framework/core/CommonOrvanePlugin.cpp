@@ -494,6 +494,12 @@ void CommonOrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
     updateLatency();
 }
 
+void CommonOrvanePlugin::forgetPastAudio() noexcept
+{
+    if (chain != nullptr)
+        chain->reset();
+}
+
 void CommonOrvanePlugin::updateLatency()
 {
     const auto latency = computeLatencySamples();

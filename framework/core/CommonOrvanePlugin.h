@@ -82,7 +82,8 @@ struct AutoGainSetup
      10. setInitialLatency();
      11. loadInitialPresets (factory names): loads "Default" and keeps the default preset.
 
-    The processor forwards prepareToPlay, its audio callback (runProcessSteps) and the host state
+    The processor forwards prepareToPlay (then forgetPastAudio), the host's reset (forgetPastAudio),
+    its audio callback (runProcessSteps) and the host state
     (getStateInformation / setStateInformation) to this object, and returns bypassParameter from
     getBypassParameter() so that the host uses "Bypass" rather than adding a bypass of its own.
 
@@ -108,6 +109,14 @@ public:
         calls this first. Not on the audio thread. */
     virtual void prepareToPlay (double sampleRate, int maximumBlockSize);
     virtual void releaseResources() {}
+    /** Forgets the audio the signal path holds (delay lines, look-ahead buffers, oversampler,
+        filter and follower states, reverb and convolution tails), so that silence after it sounds
+        as a new instance's silence; the settings stay, and what glides stands at its target. The
+        product's processor runs it after every prepareToPlay and for the host's reset (which
+        JUCE's VST3 wrapper calls when the host stops processing). The base resets the chain
+        (MacroChain::reset); a product with signal processing of its own extends it, calling the
+        base. Allocation- and lock-free; never runs beside a block. */
+    virtual void forgetPastAudio() noexcept;
     /** An untyped pointer the core never sets (null unless the product sets it). */
     virtual void* getAttachedObject() { return attachedObject; }
     /** Fills the parameter lists from the product's parameter ids (construction step 3). */

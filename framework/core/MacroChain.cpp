@@ -569,6 +569,18 @@ bool MacroChain::tryPrepareForRate (const juce::dsp::ProcessSpec& spec)
     return true;
 }
 
+void MacroChain::reset()
+{
+    const juce::ScopedTryLock stl (chainLock);
+    if (!stl.isLocked())
+        return;
+
+    for (auto* effect : effects)
+        if (effect != nullptr)
+            effect->reset();
+    dryWet.reset();
+}
+
 void MacroChain::prepareEffectFades()
 {
     const auto insideASwitch = [this] (const MorphableEffect* effect)

@@ -104,6 +104,11 @@ public:
         cross-faded in. Without a convolution effect, real-time safe while spec asks no more
         channels and samples than the chain was last prepared or built for. */
     bool tryPrepareForRate (const juce::dsp::ProcessSpec& spec);
+    /** Forgets the audio the chain holds, under a try of chainLock: every effect's reset (delay
+        lines, look-ahead, filter, follower and oversampler states, tails) and the dry/wet mixer's
+        history; the settings stay. A build holding the lock changes nothing (the effects it builds
+        are new). Audio thread, or while it is stopped; never beside a block. */
+    void reset();
     /** Deferred (true) or live parameter changes for the chain and every effect
         (MorphableEffect::setDeferred). The timer runs on either way (see the class note). */
     void setDeferredUpdates (bool shouldDefer);

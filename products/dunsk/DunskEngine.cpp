@@ -139,6 +139,11 @@ void PingPongDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
 void FilterBand::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 {
     sampleRate = spec.sampleRate;
+    reset();
+}
+
+void FilterBand::reset() noexcept
+{
     for (auto& channel : cutState)
         for (auto& section : channel)
             section.clear();
@@ -330,6 +335,12 @@ void DunskFilter::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     design();
 }
 
+void DunskFilter::reset() noexcept
+{
+    for (auto* band : {&lowCut, &lowBump, &highBump, &highCut})
+        band->reset();
+}
+
 void DunskFilter::design() noexcept
 {
     const auto highPassOff = !DunskDelayChain::isOn (chain.highPassOn);
@@ -444,8 +455,17 @@ void StereoLinkedLimiter::prepare (double sampleRate, double ceiling, int lookah
         for (auto& line : lines)
             line.assign (static_cast<size_t> (length), 0.0f);
         detectorLine.assign (static_cast<size_t> (length), 0.0);
-        position = 0;
     }
+    reset();
+}
+
+void StereoLinkedLimiter::reset() noexcept
+{
+    channel.clearState();
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0f);
+    std::fill (detectorLine.begin(), detectorLine.end(), 0.0);
+    position = 0;
 }
 
 void StereoLinkedLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -499,6 +519,13 @@ void LatencyDelay::prepare (int numChannels, int delaySamples)
 {
     length = juce::jmax (0, delaySamples);
     lines.assign (static_cast<size_t> (juce::jmax (0, numChannels)), std::vector<float> (static_cast<size_t> (length), 0.0f));
+    position = 0;
+}
+
+void LatencyDelay::reset() noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0f);
     position = 0;
 }
 

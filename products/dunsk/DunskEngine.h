@@ -119,6 +119,8 @@ public:
     static constexpr int maximumSections = 8;
 
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+    /** Clears the filter states (the design stays). */
+    void reset() noexcept;
     /** Designs the coefficients and stores the settings (audio thread, or while prepared). */
     void setParameters (FilterBandSettings newSettings) noexcept;
     /** Filters the block in place; nothing while bypassed. */
@@ -165,6 +167,8 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+    /** Clears every band's state. */
+    void reset() noexcept;
     /** Designs the four bands from the current parameter values. */
     void design() noexcept;
     /** Redesigns when marked (test-and-clear), then runs lowCut, lowBump, highBump, highCut. */
@@ -241,6 +245,8 @@ class StereoLinkedLimiter
 public:
     /** Ceiling (linear), look-ahead in samples per channel and release time (ms). Allocates. */
     void prepare (double sampleRate, double ceiling, int lookaheadSamples, double releaseMs);
+    /** Clears the look-ahead: the lines silent, the gain at rest. */
+    void reset() noexcept;
     /** Limits one or two channels in place (more are left untouched). Audio thread. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     int getLookaheadSamples() const noexcept { return length; }
@@ -258,6 +264,8 @@ class LatencyDelay
 {
 public:
     void prepare (int numChannels, int delaySamples);
+    /** Silences the lines. */
+    void reset() noexcept;
     /** Delays up to the prepared channels in place. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     /** Feeds the block without changing it, so that a later bypass starts from recent input. */

@@ -83,6 +83,20 @@ void DunskPlugin::prepareToPlay (double newSampleRate, int maximumBlockSize)
     bypassDelay.prepare (channels, latencySamples);
 }
 
+void DunskPlugin::forgetPastAudio() noexcept
+{
+    FramePlugin::forgetPastAudio();
+    if (chain != nullptr)
+    {
+        chain->delay.engine.reset();
+        chain->delay.engine.jumpToDelay();
+        chain->filters.reset();
+        chain->mixer.reset();
+    }
+    limiter.reset();
+    bypassDelay.reset();
+}
+
 double DunskPlugin::getTailLengthSeconds() const
 {
     if (chain == nullptr)

@@ -27,6 +27,9 @@ public:
     void bindParameters() override;
     void connectParameters() override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** Clears the delay lines (the echoes come back at the time in force), tone filters, mixer,
+        output limiter and bypass delay; the settings stay. */
+    void forgetPastAudio() noexcept override;
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     int computeLatencySamples() override { return latencySamples; }
     double getTailLengthSeconds() const override;

@@ -60,6 +60,13 @@ void CompressorUnit::prepare (const juce::dsp::ProcessSpec& spec)
     makeup.setRampDurationSeconds (0.02);
 }
 
+void CompressorUnit::reset() noexcept
+{
+    compressor.reset();
+    makeup.reset();
+    mixer.reset();
+}
+
 void CompressorUnit::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     if (!isOn (curve.onSwitch) || channels == 0)

@@ -51,6 +51,8 @@ public:
     CompressorUnit (const CompressorCurve& curve, bool preStage);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Clears the compressor's follower and the blend's history (audio thread, between blocks). */
+    void reset() noexcept;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     /** The wet share and makeup (dB) of the last processed block. */
@@ -86,6 +88,8 @@ public:
                   const juce::String& amountId, const DriveCurve& curve, bool preStage);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Clears the engine's filters, oversamplers and blend (audio thread, between blocks). */
+    void reset() noexcept { engine.reset(); }
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     int getClipperIndex() const noexcept { return clipperIndex; }

@@ -212,6 +212,27 @@ void GrelkPlugin::prepareToPlay (double rate, int maximumBlockSize)
     prepared = true;
 }
 
+void GrelkPlugin::forgetPastAudio() noexcept
+{
+    FramePlugin::forgetPastAudio();
+    if (!prepared)
+        return;
+    for (auto& engine : engines)
+        engine->reset();
+    preDelayLine.reset();
+    preDriveStage->reset();
+    postDriveStage->reset();
+    for (auto& filter : toneFilters)
+        filter.reset();
+    preCompressor->reset();
+    postCompressor->reset();
+    lowPassBand->reset();
+    highPassBand->reset();
+    preGate.reset();
+    postGate.reset();
+    dryWetMixer.reset();
+}
+
 double GrelkPlugin::getTailLengthSeconds() const
 {
     auto longest = 0.0;

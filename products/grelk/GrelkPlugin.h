@@ -53,6 +53,9 @@ public:
 
     void bindParameters() override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** Clears the signal path's filters, delays, followers, oversampler and responses' tails;
+        the settings stay. */
+    void forgetPastAudio() noexcept override;
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     /** The longest impulse response loaded so far (0 before the first has loaded). Any thread. */
     double getTailLengthSeconds() const override;

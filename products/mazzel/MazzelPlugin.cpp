@@ -252,6 +252,22 @@ void MazzelPlugin::setPeakStageRate (double rate) noexcept
             shelf.sampleRate = rate;
 }
 
+void MazzelPlugin::forgetPastAudio() noexcept
+{
+    FramePlugin::forgetPastAudio();
+    for (auto& limiter : limiters)
+        limiter.clearState();
+    for (auto* oversamplers : {&driveOversamplers, &truePeakOversamplers})
+        for (auto& oversampler : *oversamplers)
+            if (oversampler != nullptr)
+                oversampler->reset();
+    driveShaper.reset();
+    sideHighShelf.reset();
+    for (auto* shelves : {&lowEnergyShelves, &highEnergyShelves})
+        for (auto& shelf : *shelves)
+            shelf.reset();
+}
+
 void MazzelPlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     FramePlugin::prepareToPlay (sampleRate, maximumBlockSize);

@@ -76,6 +76,9 @@ public:
     /** Prepares the oversamplers, limiters, shelves and filters for the rate and block size and
         reports the latency. Not on the audio thread. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** Clears the limiters, oversamplers, shelves and saturation filters; the settings and the
+        section fades stay where they stand. */
+    void forgetPastAudio() noexcept override;
     /** The signal path for one block (audio thread). */
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     /** The latency rule for the current settings, in base-rate samples; the reported latency when

@@ -210,6 +210,35 @@ void PimbelAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     widener.prepare (sampleRate);
 }
 
+void PimbelAudioProcessor::reset()
+{
+    auto& d = *dsp;
+    d.chorus.reset();
+    d.chorusMixer.reset();
+    {
+        const juce::ScopedTryLock lock (d.dspLock);
+        if (lock.isLocked())
+        {
+            for (auto& head : d.echoHeads)
+                head->clear();
+            d.sonsHead->clear();
+        }
+        else
+        {
+            d.resetRequest.store (true);
+        }
+    }
+    d.convolution.reset();
+    d.reverbMixer.reset();
+    d.bassEq->reset();
+    d.trebleEq->reset();
+    d.blendMixer.reset();
+    d.distortion->reset();
+    d.compressor.reset();
+    d.compressorMixer.reset();
+    widener.reset();
+}
+
 void PimbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;

@@ -67,6 +67,10 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
+    /** The host's reset: the echoes, chorus, reverb, equalisers, distortion, compressor and width
+        forget the audio before it (the settings stay). The heads are cleared under a try of the
+        DSP lock; while the DSP thread holds it, that thread is asked to clear them. Never beside a block. */
+    void reset() override;
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
 

@@ -60,6 +60,12 @@ ParametericEQ::~ParametericEQ()
 void ParametericEQ::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
+    reset();
+    updateCoefficients();
+}
+
+void ParametericEQ::reset()
+{
     for (auto* chain : {&left, &right})
     {
         for (auto* cut : {&chain->lowCut, &chain->highCut})
@@ -68,10 +74,7 @@ void ParametericEQ::prepare (const juce::dsp::ProcessSpec& spec)
         for (auto& peak : chain->peaks)
             peak.reset();
     }
-    updateCoefficients();
 }
-
-void ParametericEQ::reset() {}
 
 void ParametericEQ::designCut (Cut& cut, bool highPass, float frequency, double rate, int slope) noexcept
 {

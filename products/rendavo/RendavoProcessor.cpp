@@ -206,6 +206,15 @@ juce::AudioProcessorEditor* RendavoAudioProcessor::createEditor()
 }
 
 //==============================================================================
+void RendavoAudioProcessor::reset()
+{
+    eq->reset();
+    distortion->reset();
+    firstCompressor->reset();
+    secondCompressor->reset();
+    mixer.reset();
+}
+
 void RendavoAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;

@@ -65,6 +65,9 @@ public:
     const juce::String getName() const override { return "Rendavo"; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
+    /** The host's reset: the layers and the mixer forget the audio before it (the settings, the
+        gains and the noise loop stay). Never beside a block. */
+    void reset() override;
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     juce::AudioProcessorEditor* createEditor() override;

@@ -167,6 +167,24 @@ void YuvikPlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
     bypassMix = plainValue (bypass) >= 0.5f ? 1.0f : 0.0f;
 }
 
+void YuvikPlugin::forgetPastAudio() noexcept
+{
+    FramePlugin::forgetPastAudio();
+    if (oversampler != nullptr)
+        oversampler->reset();
+    driveStage.reset();
+    if (inputEqualiser != nullptr)
+        inputEqualiser->reset();
+    if (morphCompressor != nullptr)
+        morphCompressor->reset();
+    sideShelf.reset();
+    mainMixer.reset();
+    inputGain.reset();
+    outputGain.reset();
+    bypassDelay.clear();
+    bypassDelayIndex = 0;
+}
+
 void YuvikPlugin::processWidth (const juce::dsp::AudioBlock<float>& block, int numHostSamples) noexcept
 {
     juce::ignoreUnused (numHostSamples);

@@ -75,6 +75,9 @@ public:
     void connectParameters() override;
     int computeLatencySamples() override { return latencySamples; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** Clears the signal path's filters, delays, followers, oversampler and responses' tails;
+        the settings stay. */
+    void forgetPastAudio() noexcept override;
     void processBlock (juce::AudioBuffer<float>& buffer) override;
 
     /** The rate, block size and channels the DSP blocks were prepared with (16 x the host rate and block). */

@@ -32,6 +32,13 @@ void MorphBrumoLimiter::prepare (const juce::dsp::ProcessSpec& newSpec)
         channel.setLookahead (attackMs);
     }
     latencySamples.store ((int)channels.front().getLookaheadSamples());
+    reset();
+}
+
+void MorphBrumoLimiter::reset()
+{
+    for (auto& channel : channels)
+        channel.clearState();
 }
 
 void MorphBrumoLimiter::updateParameters()

@@ -20,10 +20,10 @@ struct MorphBrumoLimiter final : public MorphableEffect
 {
     MorphBrumoLimiter (MacroChainEssentials& essentials, juce::ValueTree& element);
 
-    /** Reads "attack" and sizes every channel for it; keeps their contents otherwise. Message thread. */
+    /** Reads "attack", sizes every channel for it and clears them (reset). Message thread. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    /** Does nothing: the queues, ring, delay line and release stages keep their contents. */
-    void reset() override {}
+    /** Clears every channel: delay line and reduction ring silent, targets and release stages at rest. */
+    void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 

@@ -28,6 +28,7 @@ void MorphDynamicEq::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void MorphDynamicEq::reset()
 {
+    band.reset();
     outputGain.reset();
     mixer.reset();
 }

@@ -134,6 +134,13 @@ void BleedBand::prepare (const juce::dsp::ProcessSpec& spec)
     lastListIndex = readBandListIndex();
 }
 
+void BleedBand::reset() noexcept
+{
+    for (auto& list : lists)
+        for (auto* f : list.filters)
+            f->reset();
+}
+
 float BleedBand::readMorphPosition() const noexcept
 {
     if (morphParameter == nullptr)

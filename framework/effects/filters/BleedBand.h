@@ -111,6 +111,8 @@ public:
     /** Stores the rate, prepares every band of every list for the block size and channels and clears their states
         (message thread, before processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Clears the states of every band of every list; the designs stay (audio thread, between blocks). */
+    void reset() noexcept;
 
     /** Morphs and filters the block in place (audio thread). A bypassed context leaves the block as it is. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;

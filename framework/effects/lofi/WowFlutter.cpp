@@ -933,6 +933,9 @@ void TapeWowFlutter::reset()
 {
     delayLine.reset();
     mixer.reset();
+    for (auto& filter : highPass)
+        for (auto& section : filter.sections)
+            section.s1 = section.s2 = 0.0f;
 }
 
 void TapeWowFlutter::setParameters (float newFRate, float newFDepth, float newWRate, float newWDepth, float newWVar,

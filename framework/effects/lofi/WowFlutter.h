@@ -221,7 +221,7 @@ public:
     TapeWowFlutter();
 
     void prepare (const juce::dsp::ProcessSpec& spec, int lineSamples);
-    /** Clears the delay line and the mixer; phases, smoothers, drift and filter states carry on. */
+    /** Clears the delay line, the mixer and the high-pass states; phases, smoothers and drift carry on. */
     void reset();
 
     /** The raw parameter values (each 0..1 in chains, used unchanged). */

@@ -39,6 +39,8 @@ void MorphGilmot::prepare (const juce::dsp::ProcessSpec& newSpec)
     engine.setSampleRate (static_cast<float> (spec.sampleRate));
 }
 
+void MorphGilmot::reset() { engine.setSampleRate (static_cast<float> (spec.sampleRate)); }
+
 float MorphGilmot::readReference (const MorphableEffect& effect, bool wholeHertz)
 {
     if (!effect.effectTree.hasProperty (ids::GILMOT_ATUNE))

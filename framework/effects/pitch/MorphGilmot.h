@@ -20,7 +20,8 @@ struct MorphGilmot final : public MorphableEffect
     /** Resets the engine for the prepared sample rate. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Does nothing: the engine resumes where it stopped. */
-    void reset() override {}
+    /** Clears the tracker and shifters (the settings stay). */
+    void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 

@@ -60,6 +60,8 @@ void MorphGilmotHarmony::prepare (const juce::dsp::ProcessSpec& newSpec)
     engine.setSampleRate (static_cast<float> (spec.sampleRate));
 }
 
+void MorphGilmotHarmony::reset() { engine.setSampleRate (static_cast<float> (spec.sampleRate)); }
+
 void MorphGilmotHarmony::updateParameters()
 {
     if (takeFlag (onStateDirty))

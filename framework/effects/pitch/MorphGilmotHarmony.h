@@ -15,7 +15,8 @@ struct MorphGilmotHarmony final : public MorphableEffect
     /** Resets the engine for the prepared sample rate. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Does nothing: the engine resumes where it stopped. */
-    void reset() override {}
+    /** Clears the tracker and shifters (the settings stay). */
+    void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     /** On a switch move: the solo and key switches, then the base's on-state; on new values: the
         common parameters, then formant, vibrato, mode, voice count and voices 1 to 3. */

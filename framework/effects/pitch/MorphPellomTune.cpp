@@ -17,6 +17,13 @@ void MorphPellomTune::prepare (const juce::dsp::ProcessSpec& newSpec)
     autoPitch.prepare (static_cast<float> (spec.sampleRate), static_cast<int> (spec.numChannels));
 }
 
+void MorphPellomTune::reset()
+{
+    // Prepared again at the same rate and channels, the analysis and shifter rings keep their
+    // storage: nothing is allocated.
+    autoPitch.prepare (static_cast<float> (spec.sampleRate), static_cast<int> (spec.numChannels));
+}
+
 void MorphPellomTune::updateParameters()
 {
     if (const auto read = readPendingValues())

@@ -16,7 +16,8 @@ struct MorphPellomTune final : public MorphableEffect
     /** Prepares AutoPitch for the prepared sample rate and channel count. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Does nothing. */
-    void reset() override {}
+    /** Clears the tracker and shifters (the settings stay). */
+    void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 

@@ -1,7 +1,8 @@
 // Checks every effect type of the registry must pass, whatever its sound: built from an element
 // with no parameter attributes (each reads as 0), switched on permanently (switch 1 is "Bypass"),
 // it prepares at several rates and channel counts, takes full-scale noise in blocks of any size
-// without allocating, stays finite and bounded, survives NaN input and sounds again after reset.
+// without allocating, stays finite and bounded, survives NaN input and sounds again after reset,
+// and forgets the audio before a new prepare or a reset.
 
 #include "tests/framework/engine/EngineFixture.h"
 #include "tests/support/AllocationGuard.h"
@@ -11,6 +12,9 @@
 #include "framework/identifiers/ChainIds.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -129,6 +133,52 @@ TEST_P (EveryEffect, KeepsSilenceFinite)
     runInBlocks (effect, buffer, { 512 });
     EXPECT_TRUE (signals::allFinite (buffer));
     EXPECT_LT (signals::peak (buffer), 100.0f);
+}
+
+TEST_P (EveryEffect, ForgetsThePastAudioWhenPreparedAgainOrReset)
+{
+    constexpr int silenceSamples = 3 * 48000;
+    const auto loudness = [] (const juce::AudioBuffer<float>& buffer) {
+        auto rms = 0.0f;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            rms = std::max (rms, signals::rms (buffer, ch));
+        return std::pair { signals::peak (buffer), rms };
+    };
+
+    EffectUnderTest fresh (*GetParam());
+    ASSERT_NE (fresh.effect, nullptr);
+    fresh.effect->prepare ({ 48000.0, 512, 2 });
+    auto floorBuffer = signals::make (2, silenceSamples);
+    runInBlocks (*fresh.effect, floorBuffer, { 512 });
+    const auto [floorPeak, floorRms] = loudness (floorBuffer);
+
+    enum class Way { prepareAgain, rateChange, reset };
+    for (const auto way : { Way::prepareAgain, Way::rateChange, Way::reset })
+    {
+        const auto what = way == Way::prepareAgain ? "prepared again" : way == Way::rateChange ? "prepared at a new rate" : "reset";
+        EffectUnderTest subject (*GetParam());
+        auto& effect = *subject.effect;
+        const auto firstRate = way == Way::rateChange ? 44100.0 : 48000.0;
+        effect.prepare ({ firstRate, 512, 2 });
+        auto noise = signals::make (2, static_cast<int> (firstRate));
+        signals::noise (noise, 69, 0.5f);
+        runInBlocks (effect, noise, { 512 });
+
+        if (way == Way::reset)
+        {
+            AllocationGuard guard;
+            effect.reset(); // may run on the audio thread
+            EXPECT_EQ (guard.allocations(), 0u) << "reset allocates";
+        }
+        else
+            effect.prepare ({ 48000.0, 512, 2 });
+
+        auto silence = signals::make (2, silenceSamples);
+        runInBlocks (effect, silence, { 512 });
+        const auto [peak, rms] = loudness (silence);
+        EXPECT_LE (peak, 1.5f * floorPeak + 1.0e-5f) << what << ": a new effect's silence peaks at " << floorPeak;
+        EXPECT_LE (rms, 1.25f * floorRms + 1.0e-5f) << what << ": a new effect's silence has an RMS of " << floorRms;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Registry, EveryEffect, testing::ValuesIn (signalEffects()), nameOf);
