@@ -315,7 +315,6 @@ void expectRenderHoldsThePeakTheHostReports (const juce::File& file, const juce:
 }
 } // namespace
 
-// The rendered file, besides, must be 32-bit float holding the peak the host reports.
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,
                                         const juce::StringArray& expectedLines)
 {

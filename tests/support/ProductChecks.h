@@ -509,8 +509,8 @@ void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor, AcceptedLa
 
 /** Runs the product's bundle in the host with "Default", listing its parameters, checking its
     state round trip, applying the setting and rendering a file. Expects a clean exit, the
-    product's name, a good round trip, every expected line and a rendered file; returns the host's
-    output. */
+    product's name, a good round trip, every expected line and a rendered file in 32-bit float
+    whose peak is the output peak the host reports; returns the host's output. */
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,
                                         const juce::StringArray& expectedLines);
 } // namespace orvane::test
