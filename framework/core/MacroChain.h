@@ -78,11 +78,16 @@ public:
     /** (Re)creates every effect from the current trees under chainLock; prepareNow prepares each
         new effect with processSpec at once. Those prepares wait for nothing (no prepare waits
         while chainLock is held): a response or recording still loading is built in the background
-        and cross-faded in, and offline the next block waits for it. That block's wait runs inside
-        process, under its try of chainLock, so a build that comes meanwhile waits until the block
-        is done: at most one longest wait, once per name, where the chain's product gives its blocks
-        one budget (MacroChainEssentials::blockWait); a chain outside a product gives each wait a
-        deadline of its own. Message thread. */
+        and cross-faded in, and offline the next block waits for it where that block runs
+        (MacroChainEssentials::offlineWait). Only Tirvan and Ekkart run their blocks through
+        process, whose wait runs under its try of chainLock, so a build that comes meanwhile waits
+        until the block is done; the other products wait in their own loops of processEffect,
+        mostly without the lock (Zintor, Osmik and Fremble's running effects under their own try of
+        it). Either way a block waits one longest wait at most, where the chain's product gives its
+        blocks one budget (MacroChainEssentials::blockWait). A chain outside a product has no
+        processor and waits for nothing; one given a processor but no block budget (a test
+        harness) gives each wait a deadline of its own (MacroChainEssentials::ownBlockWait).
+        Message thread. */
     void buildChain (bool prepareNow);
     /** Puts effects under the effect-group switches named by the view tree's "FxButtons" and
         "Buttons" groups. Message thread, after buildChain. */

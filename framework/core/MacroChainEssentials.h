@@ -43,19 +43,25 @@ struct MacroChainEssentials
     bool rendersOffline() const noexcept { return processor != nullptr && processor->isNonRealtime(); }
 
     /** The budget of the product's blocks, which the plug-in core starts anew at every block (one
-        longest wait per block for all the chain's effects); null for a chain outside one, whose
-        waits then take the chain's own budget, with a deadline each. */
+        longest wait per block for all the chain's effects); null for a chain outside one, and for
+        a chain a test harness gives a processor but no budget, whose waits then take the chain's
+        own budget (ownBlockWait), with a deadline each. */
     WaitBudget* blockWait = nullptr;
 
     /** For an effect's block: the budget to wait with while the host renders offline, else null
-        (nothing waits in real time). The wait runs where the block runs. Inside MacroChain::process
+        (nothing waits in real time). A chain outside a product has no processor, so
+        rendersOffline() is false and its effects wait for nothing. With the product's per-block
+        budget (blockWait) a block waits one longest wait at most, and a name a wait gave up on is
+        not waited for again; ownBlockWait, which gives each wait a deadline of its own, serves only
+        a chain given a processor but no block budget (the test harnesses).
+        The wait runs where the block runs. Only Tirvan and Ekkart call MacroChain::process, where
         it runs under that call's try of the chain's lock, so a chain build on the message thread
-        meanwhile waits for it. A product's own loop of MacroChain::processEffect holds the lock
-        only where the product tries it first (Zintor, Osmik, Fremble); the others (Mirret, Norvel
-        and Visker among them) run without it, which is harmless as they never rebuild their chain
-        while it runs. With the product's per-block budget (blockWait) a block waits one longest
-        wait at most, once per name; a chain outside a product waits with ownBlockWait, which gives
-        each wait a deadline of its own. Audio thread. */
+        meanwhile waits for it. The other products wait in their own loops of
+        MacroChain::processEffect, mostly without the lock: Zintor and Osmik try it first and run
+        their loops under it; Fremble runs its loop under its try too, but its switched-off reverb
+        waits in ReverbCore::updateReverbSection (serviceLoads), before that try; the others (Mirret,
+        Norvel and Visker among them) run without it, which is harmless as they never rebuild their
+        chain while it runs. Audio thread. */
     WaitBudget* offlineWait() const noexcept
     {
         return rendersOffline() ? (blockWait != nullptr ? blockWait : &ownBlockWait) : nullptr;

@@ -179,17 +179,17 @@ inline juce::String checkResponsesReadyBeforeAudio (const ConvolvingProduct& pro
 }
 
 /** The rule that a response that never arrives costs an offline render one longest wait, not one
-    per block or per engine: a new instance prepared offline runs a few blocks, then 40 blocks with
-    its responses as they are, then every engine is named a file that never opens (a named pipe
-    nobody writes to) and the same 40 blocks are rendered again. With the longest wait set to
-    200 ms, the second 40 take less than two longest waits more than the first (the product's own
-    processing, which a loaded machine or a sanitized build slows, is in both), where a wait per
-    block would add forty and a wait per engine one for each engine, and every engine is still
-    waiting for its file. Empty when the rule holds, otherwise what broke it. */
+    per block or per engine. A new instance is prepared in real time (every response built, as
+    prepare waits for it) and runs a few blocks, then 40 blocks in real time, where nothing waits;
+    then it renders offline, every engine is named a file that never opens (a named pipe nobody
+    writes to) and the same 40 blocks run again. With the longest wait set to 200 ms, the offline
+    40 take less than two longest waits more than the real-time 40, where a wait per offline block,
+    pending or not, would add forty and a wait per engine one for each engine; and every engine is
+    still waiting for its file. The product's own processing, which a sanitized build slows, is in
+    both, and the time a loaded machine kept the thread from running is in neither
+    (ThreadStopwatch). Empty when the rule holds, otherwise what broke it. */
 inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const ConvolvingProduct& product)
 {
-    constexpr juce::uint32 shortWait = 200;
-    const ScopedLongestWait wait (shortWait);
     NeverOpeningFile never (juce::File::getSpecialLocation (juce::File::tempDirectory),
                             "orvane-never-opening-" + juce::String (juce::Time::currentTimeMillis()) + ".wav", 30000);
     if (! never.isValid())
@@ -198,15 +198,25 @@ inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const Convo
     auto processor = product.create();
     if (product.setUp)
         product.setUp (*processor);
-    processor->setNonRealtime (true);
+    processor->setNonRealtime (false);
     processor->setRateAndBufferSizeDetails (48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
 
+    const auto engines = product.engines (*processor);
+    if (engines.empty())
+        return "no engines";
+    juce::String fault;
+    for (auto* engine : engines)
+        if (engine->isResponsePending())
+            fault << "\"" << engine->getName() << "\" not built when prepare returned; ";
+
+    constexpr juce::uint32 shortWait = 200;
+    const ScopedLongestWait wait (shortWait);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     const auto render = [&] (int blocks)
     {
-        const Stopwatch watch;
+        const ThreadStopwatch watch;
         for (int block = 0; block < blocks; ++block)
         {
             signals::noise (buffer, block + 1, 0.25f);
@@ -215,22 +225,19 @@ inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const Convo
         return watch.elapsed();
     };
     render (4);
-    const auto ownProcessing = render (40);
+    const auto realTime = render (40);
 
-    const auto engines = product.engines (*processor);
+    processor->setNonRealtime (true);
     for (auto* engine : engines)
         engine->setName (never.getPath(), {});
-    const auto elapsed = render (40);
+    const auto offline = render (40);
 
-    juce::String fault;
-    if (elapsed - ownProcessing >= 2.0 * shortWait)
-        fault << "40 offline blocks took " << juce::roundToInt (elapsed) << " ms with the pipe named, "
-              << juce::roundToInt (ownProcessing) << " ms without; ";
+    if (offline - realTime >= 2.0 * shortWait)
+        fault << "40 blocks took " << juce::roundToInt (offline) << " ms offline with the pipe named, "
+              << juce::roundToInt (realTime) << " ms in real time; ";
     for (auto* engine : engines)
         if (! engine->isResponsePending())
             fault << "an engine is not waiting for the pipe; ";
-    if (engines.empty())
-        fault << "no engines; ";
     never.release();
     return fault;
 }

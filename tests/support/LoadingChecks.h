@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <mutex>
 
@@ -267,5 +268,25 @@ struct Stopwatch
 {
     double elapsed() const { return juce::Time::getMillisecondCounterHiRes() - start; }
     double start = juce::Time::getMillisecondCounterHiRes();
+};
+
+/** The time, in milliseconds, the calling thread has stood ready to run while the machine ran
+    others (its run-queue delay: the second figure of /proc/thread-self/schedstat); 0 where the
+    system doesn't say. */
+inline double runQueueDelayMilliseconds()
+{
+    std::ifstream figures ("/proc/thread-self/schedstat");
+    unsigned long long running = 0, ready = 0;
+    return figures >> running >> ready ? static_cast<double> (ready) / 1.0e6 : 0.0;
+}
+
+/** A Stopwatch for the thread that made it that leaves out the time the thread stood ready to run
+    while the machine ran others: what it spent itself, running or waiting (a sleep, a lock), so a
+    loaded machine slows it only as much as it slows the work. */
+struct ThreadStopwatch
+{
+    double elapsed() const { return wall.elapsed() - (runQueueDelayMilliseconds() - delayAtStart); }
+    double delayAtStart = runQueueDelayMilliseconds();
+    Stopwatch wall;
 };
 } // namespace orvane::test

@@ -13,10 +13,10 @@ namespace orvane
     Each call takes what is ready. With a budget (a prepare while audio is stopped, an offline
     block) it then waits while the load is on its way, waking the loader and taking again every
     millisecond, until the budget's deadline (WaitBudget::waitWhile). A wait that gives up is logged
-    and remembered for the name it waited for: no later prepare waits for that name again after a
-    prepare gave up on it, nor any later offline block after an offline block did, and a new name
-    is waited for once more by each. So a file that never opens costs at most one longest wait in
-    prepares and one in offline blocks, however many follow.
+    and remembered for the name it waited for: no later wait, in a prepare or in an offline block,
+    waits for that name again, and a new name is waited for once more. So a file that never opens
+    costs at most one longest wait in all, however many prepares and offline blocks follow: an
+    offline render's prepare and its blocks together wait for it once.
 
     The consumer owns it and calls it from the thread that runs its prepares and blocks; not
     thread-safe. */
@@ -41,17 +41,16 @@ public:
     void nameChanged() noexcept { ++nameCount; }
 
     /** Runs collect() (post a request the loader was too busy to take, take and hand on what is
-        ready). Without a budget, or when a wait in the same place gave up on the current name,
-        that is all: allocation-free and lock-free, for real-time blocks. Otherwise, while
-        pending() holds and until the budget's deadline, wakes the loader and wakeMore() (what else
-        must run before pending() can turn false), then collect() again, every millisecond. A wait
-        that gave up is logged: "Went on without <what> "<name>" in prepare" (or "in an offline
-        block"). Blocks: prepares and offline blocks only. */
+        ready). Without a budget, or when an earlier wait (a prepare's or an offline block's) gave
+        up on the current name, that is all: allocation-free and lock-free, for real-time blocks.
+        Otherwise, while pending() holds and until the budget's deadline, wakes the loader and
+        wakeMore() (what else must run before pending() can turn false), then collect() again, every
+        millisecond. A wait that gave up is logged: "Went on without <what> "<name>" in prepare"
+        (or "in an offline block"). Blocks: prepares and offline blocks only. */
     template <typename Collect, typename Pending, typename WakeMore>
     void run (Where where, WaitBudget* budget, Collect&& collect, Pending&& pending, WakeMore&& wakeMore) noexcept
     {
         collect();
-        auto& givenUp = where == Where::prepare ? givenUpInPrepare : givenUpOffline;
         if (budget == nullptr || givenUp == nameCount)
             return;
 
@@ -77,7 +76,7 @@ private:
     const int slot;
     const char* const what;
     const FixedName& name;
-    // Names set so far, and the last one a prepare and an offline block gave up on.
-    std::uint32_t nameCount = 0, givenUpInPrepare = 0, givenUpOffline = 0;
+    // Names set so far, and the last one a wait gave up on.
+    std::uint32_t nameCount = 0, givenUp = 0;
 };
 } // namespace orvane

@@ -213,6 +213,38 @@ TEST_F (HandOverTest, AFileThatNeverOpensCostsOneLongestWaitForAWholeOfflineRend
     }
 }
 
+TEST_F (HandOverTest, AFileNamedBeforeAnOfflineRenderIsWaitedForOnceByItsPrepareAndItsBlocksTogether)
+{
+    // An export from scratch: the host renders offline from the prepare on, and the response is
+    // a file that never opens (the loader is held in its opening all the while). The prepare gives
+    // up on it (one deadline for every engine); no block of the render waits for it again, so the
+    // render costs one longest wait, not one in its prepare and another in its first block.
+    const ScopedLongestWait wait (shortWait);
+    host.setNonRealtime (true);
+
+    for (const auto* type : { &ChainIds::Convolution, &ChainIds::MultiConvo })
+    {
+        NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
+        ASSERT_TRUE (never.isValid());
+        const CapturedLog log;
+
+        auto effect = make (*type);
+        nameBeforePrepare (*type, never.getPath());
+        prepare (*effect);
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int block = 0; block < 8; ++block)
+            runBlock (*effect, buffer);
+
+        const auto engines = static_cast<int> (enginesOf (*effect).size());
+        const auto gaveUp = "Went on without the impulse response \"" + never.getPath() + "\"";
+        EXPECT_EQ (log.count (gaveUp + " in prepare"), engines) << type->toString();
+        EXPECT_EQ (log.count (gaveUp + " in an offline block"), 0) << type->toString() << ": a block waited again";
+        for (auto* engine : enginesOf (*effect))
+            EXPECT_TRUE (engine->isResponsePending()) << type->toString() << ": still loading";
+        never.release(); // so that the loader's thread ends with the effect
+    }
+}
+
 TEST_F (HandOverTest, ANewNameAfterAWaitThatGaveUpIsWaitedForAgain)
 {
     const ScopedLongestWait wait (shortWait);

@@ -90,9 +90,10 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
     }
 }
 
-TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWholeOfflineRender)
+TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitForItsPreparesAndAWholeOfflineRender)
 {
-    // Three prepares (a host's activation, a rate change, an export's start) wait for it once.
+    // Three prepares (a host's activation, a rate change, an export's start) and the export's
+    // forty blocks wait for it once, in the first prepare.
     constexpr juce::uint32 shortWait = 200;
     const ScopedLongestWait wait (shortWait);
     TemporaryAudioFolder files;
@@ -114,7 +115,7 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWh
         runOfflineBlock (player, blockWait, buffer);
     EXPECT_LT (rendering.elapsed(), 3.0 * shortWait);
     EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in prepare"), 1);
-    EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in an offline block"), 1);
+    EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in an offline block"), 0);
     EXPECT_TRUE (player.isLoopPending());
     never.release();
 }
