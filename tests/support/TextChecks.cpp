@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ORVANE_CHECKS_LEAKS_AT_EXIT 1
+#endif
+#endif
+
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -139,6 +146,13 @@ TextReadBack readBackOfShownTexts (juce::AudioProcessor& processor, bool settabl
 
 TextReadBack readBackOfHostedTexts (const juce::File& bundle, const juce::AudioProcessor& product, bool& loaded)
 {
+#if ORVANE_CHECKS_LEAKS_AT_EXIT
+    // With a bundle hosted beside the product's own copy of the framework, LeakSanitizer's scan at
+    // exit crashes in its tracer reading the threads' dynamic thread storage (clang 14's runtime),
+    // which fails the test without a leak. The process's leaks are checked here instead, before
+    // the bundle loads; the bundle's own are checked where the host tool renders it.
+    __lsan_do_leak_check();
+#endif
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, bundle.getFullPathName());
