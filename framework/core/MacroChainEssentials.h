@@ -82,6 +82,7 @@ struct MacroChainEssentials
         explicit ScopedChainPrepare (MacroChainEssentials& owner) : essentials (owner), wasPreparing (owner.chainPreparing)
         {
             essentials.preparationWait.startRound();
+            essentials.preparationWait.setForOfflineRender (essentials.rendersOffline());
             essentials.chainPreparing = true;
         }
         ~ScopedChainPrepare() { essentials.chainPreparing = wasPreparing; }

@@ -57,9 +57,14 @@ public:
         return true;
     }
 
+    /** Whether the prepares that wait with this budget belong to an offline render (the host
+        renders offline as it prepares), as its owner says; false until then. */
+    void setForOfflineRender (bool offline) noexcept { forOfflineRender = offline; }
+    bool isForOfflineRender() const noexcept { return forOfflineRender; }
+
 private:
     juce::uint32 deadline = 0;
-    bool inRounds = false, deadlineSet = false;
+    bool inRounds = false, deadlineSet = false, forOfflineRender = false;
 };
 
 /** Writes to JUCE's logger that a block or a prepare went on without something it waited for:

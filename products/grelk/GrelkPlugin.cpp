@@ -174,6 +174,7 @@ void GrelkPlugin::prepareToPlay (double rate, int maximumBlockSize)
 
     orvane::WaitBudget wait; // one longest wait for the four responses
     wait.startRound();
+    wait.setForOfflineRender (processor.isNonRealtime());
     for (auto& engine : engines)
         engine->prepare (spec, &wait);
     convolutionIsReset.fill (false);

@@ -107,7 +107,8 @@ void expectAHostsResetForgetsPastAudio (const ProcessorFactory& create)
 
             auto noise = signals::make (channelsOf (*processor), static_cast<int> (firstRate));
             signals::noise (noise, 69, 0.5f);
-            run (*processor, noise);
+            auto before = noise;
+            run (*processor, before);
 
             if (reset == HostReset::resetCall)
             {
@@ -126,6 +127,14 @@ void expectAHostsResetForgetsPastAudio (const ProcessorFactory& create)
             EXPECT_LE (after.rms, 1.25f * floor.rms + 1.0e-5f)
                 << mode << ", after " << nameOf (reset) << ": the silence's RMS is " << after.rms
                 << ", a new instance's " << floor.rms;
+
+            // The reset forgets the audio, not the sound: the same noise sounds as loud as before it.
+            auto again = signals::make (channelsOf (*processor), static_cast<int> (48000.0));
+            signals::noise (again, 69, 0.5f);
+            run (*processor, again);
+            const auto first = loudnessOf (before).rms, second = loudnessOf (again).rms;
+            EXPECT_GE (second, 0.5f * first) << mode << ", after " << nameOf (reset) << ": the noise's RMS is "
+                                             << second << ", before the reset " << first;
         }
     }
 }

@@ -20,12 +20,13 @@ reloaded and exported again. A bundle fails when
   - a parameter set through Ardour doesn't hold the value set, or the reloaded session holds any
     parameter at another value than was saved.
 Ardour 7.3 itself now and then dies of a signal after its work is done, aborts an export on a heap
-fault of its own before any of its audio is on disk, or hangs as an export starts: a run that dies of
+fault of its own before any of its audio is on disk or as it closes the file, or hangs as an export starts: a run that dies of
 a signal is used when its work is whole (the export's file as long as the session's audio, the Lua
-step's report ended); an export that aborts so with no audio in its file, a run that hangs and a run
+step's report ended); an export that aborts so with no audio in its file (or all of it, aborting as it
+closes the file, whose header is filled in only then), a run that hangs and a run
 whose file freed memory overwrote as it died are run again, and a step fails the bundle when three
 runs of it in a row go wrong (see BundleCheck.ardour); anything else fails it at once, an export's
-abort after any of its audio was written too. One line per bundle as it finishes
+abort after some but not all of its audio was written too. One line per bundle as it finishes
 (with its reruns), then a summary listing the failures; exit status 0 when every bundle passes, 1 on
 a failure, 2 when the check cannot run.
 Everything a run makes stays in the work folder (BUILD_DIR/dawcheck by default): per bundle the
@@ -347,7 +348,7 @@ class BundleCheck:
             raise self.failed(what, code, output, timeout)
         return output
 
-    def ardour(self, what, command, whole, before=None, written=None):
+    def ardour(self, what, command, whole, before=None, written=None, whole_frames=0):
         """One Ardour step, `before` run ahead of each of its runs. Ardour 7.3 itself, with no
         plug-in in the session as well, now and then dies of a signal (a double free in its
         exporter) after its work is done, now and then aborts an export on that heap fault as the
@@ -359,11 +360,13 @@ class BundleCheck:
         used as it is when whole(output) finds its work whole; a run that hangs, whose file freed
         memory overwrote (whole(output) == OVERWRITTEN), or, where `written` is given (the exports:
         the frames of its file on disk), that glibc aborted on a heap fault before its work was
-        whole and before any of its audio was written, is run again (self.reruns counts them by
+        whole and either before any of its audio was written or with all of it (whole_frames) on
+        disk, closing its file (whose header is filled in only on close), is run again (self.reruns counts them by
         cause, self.third_runs the steps that needed a third run); the step fails the bundle when
         RUNS runs in a row go wrong so, and at once on anything else: an exit status, any other
-        death before the work is whole, and an abort after audio was written, which is not Ardour's
-        at an export's start (a plug-in's own heap fault in its processing). A plug-in that brings
+        death before the work is whole, and an abort after some but not all of the audio was
+        written, which is not Ardour's at an export's start or end (a plug-in's own heap fault in
+        its processing). A plug-in that brings
         Ardour down on every run fails."""
         failures = []
         for attempt in range(RUNS):
@@ -380,11 +383,12 @@ class BundleCheck:
                     if not (written is not None and code == -SIGABRT and HEAP_ABORT.search(output)):
                         raise CheckError(f'{what} died of signal {-code} before its work was whole')
                     frames = written()
-                    if frames:
+                    if 0 < frames < whole_frames:
                         raise CheckError(f'{what} aborted on a heap fault (signal {-code}) after writing '
                                          f'{frames} frames of its file, before its work was whole')
                     cause = 'aborted'
-                    failure = f'aborted on a heap fault (signal {-code}) before writing any audio'
+                    failure = (f'aborted on a heap fault (signal {-code}) before writing any audio' if not frames else
+                               f'aborted on a heap fault (signal {-code}) closing its file, all {frames} frames on disk')
                 elif work is not OVERWRITTEN:
                     self.shutdown_crashes += 1
                     return output
@@ -434,7 +438,7 @@ class BundleCheck:
 
         self.ardour('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, session,
                                       os.path.basename(session)], whole, before=fresh,
-                    written=lambda: frames_on_disk(out))
+                    written=lambda: frames_on_disk(out), whole_frames=LEAD_IN + SIGNAL)
         return self.rendered(out, 'Ardour', 0)
 
     def ours(self, out, sets=()):

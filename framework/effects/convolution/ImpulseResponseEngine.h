@@ -63,10 +63,12 @@ private:
     (50 ms) at a later block. Prepare waits for a response on its way and builds it itself, so the
     convolution runs from the first block; offline (see serviceLoads) a block waits for it instead,
     so an offline render is the same on every run. Both waits are bounded (WaitBudget, LoadWait):
-    what they gave up on arrives later and is cross-faded in, and a response one of them gave up on
-    is not waited for again, by a prepare or an offline block (a new name is). A name that yields
-    nothing leaves the response the engine had; until an engine has a response for its name, its
-    output (the wet signal) is silence. An empty name clears the convolution's history only. A newer response replaces one not yet installed; none is taken during a cross-fade.
+    what they gave up on arrives later and is cross-faded in, and a response a prepare gave up on is
+    not waited for by a prepare again, nor one an offline block or a prepare of an offline render
+    gave up on by an offline block (LoadWait; a new name is). A name that yields nothing leaves the
+    response the engine had; until an engine has a response for its name, its output (the wet
+    signal) is silence. An empty name clears the convolution's history only. A newer response
+    replaces one not yet installed; none is taken during a cross-fade.
 
     Every method but the constructor, prepare, installResponse and the destructor runs on the audio
     thread and is allocation-free and lock-free (serviceLoads waits only when asked to, offline). At
@@ -81,8 +83,7 @@ public:
     /** Prepares the convolution for at most two of the set-up's channels and builds it from the
         response for the current name: one held already (rebuilt for the new rate and block size),
         or one the loader has decoded or is decoding, waited for at most the longest wait
-        (longestWaitMilliseconds), unless an earlier wait (a prepare's or an offline block's) gave
-        up on the same name. A response
+        (longestWaitMilliseconds), unless an earlier prepare gave up on the same name. A response
         that comes later is built by the loader thread and cross-faded in. Blocks and allocates;
         audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
@@ -108,9 +109,9 @@ public:
         loader thread. Call once per block before process. With a budget (an offline render, where
         blocking is allowed) it then waits until the response for the current name is built or has
         failed, until the budget's deadline, so the response is heard from this very block as it
-        would be in real time had it been ready; not when an earlier wait (a prepare's or a block's)
-        gave up on the current name. A wait that gave up is logged, and no later block or prepare
-        waits for that name again (a new name is waited for once more). */
+        would be in real time had it been ready; not when an earlier offline block, or a prepare of
+        an offline render, gave up on the current name. A wait that gave up is logged, and no later
+        block waits for that name again (a new name is waited for once more). */
     void serviceLoads (WaitBudget* offline = nullptr) noexcept;
 
     /** Convolves the block in place (at most the prepared channels, in parts of at most the prepared

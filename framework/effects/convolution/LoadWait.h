@@ -13,10 +13,13 @@ namespace orvane
     Each call takes what is ready. With a budget (a prepare while audio is stopped, an offline
     block) it then waits while the load is on its way, waking the loader and taking again every
     millisecond, until the budget's deadline (WaitBudget::waitWhile). A wait that gives up is logged
-    and remembered for the name it waited for: no later wait, in a prepare or in an offline block,
-    waits for that name again, and a new name is waited for once more. So a file that never opens
-    costs at most one longest wait in all, however many prepares and offline blocks follow: an
-    offline render's prepare and its blocks together wait for it once.
+    and remembered for the name it waited for: no later prepare waits for that name again after a
+    prepare gave up on it, and no later offline block after an offline block, or a prepare of an
+    offline render (its budget isForOfflineRender), did; a new name is waited for once more by
+    each. So a file that never opens costs at most one longest wait in prepares and one in offline
+    rendering, however many follow: an export from scratch (its prepare and its blocks offline)
+    waits for it once, while a prepare in real time that gave up (a loaded machine, a slow disk)
+    leaves a later export's blocks their wait, so the export has the file if it comes.
 
     The consumer owns it and calls it from the thread that runs its prepares and blocks; not
     thread-safe. */
@@ -41,17 +44,19 @@ public:
     void nameChanged() noexcept { ++nameCount; }
 
     /** Runs collect() (post a request the loader was too busy to take, take and hand on what is
-        ready). Without a budget, or when an earlier wait (a prepare's or an offline block's) gave
-        up on the current name, that is all: allocation-free and lock-free, for real-time blocks.
-        Otherwise, while pending() holds and until the budget's deadline, wakes the loader and
-        wakeMore() (what else must run before pending() can turn false), then collect() again, every
-        millisecond. A wait that gave up is logged: "Went on without <what> "<name>" in prepare"
-        (or "in an offline block"). Blocks: prepares and offline blocks only. */
+        ready). Without a budget, or when a wait in the same place gave up on the current name (for
+        an offline block, also a prepare of an offline render), that is all: allocation-free and
+        lock-free, for real-time blocks. Otherwise, while pending() holds and until the budget's
+        deadline, wakes the loader and wakeMore() (what else must run before pending() can turn
+        false), then collect() again, every millisecond. A wait that gave up is logged: "Went on
+        without <what> "<name>" in prepare" (or "in an offline block"). Blocks: prepares and offline
+        blocks only. */
     template <typename Collect, typename Pending, typename WakeMore>
     void run (Where where, WaitBudget* budget, Collect&& collect, Pending&& pending, WakeMore&& wakeMore) noexcept
     {
         collect();
-        if (budget == nullptr || givenUp == nameCount)
+        const auto inPrepare = where == Where::prepare;
+        if (budget == nullptr || (inPrepare ? givenUpInPrepare : givenUpOffline) == nameCount)
             return;
 
         // After each take: a check of the hand-over may land a decode here, before pending() asks.
@@ -67,7 +72,10 @@ public:
         if (arrived)
             return;
 
-        givenUp = nameCount;
+        if (inPrepare)
+            givenUpInPrepare = nameCount;
+        if (! inPrepare || budget->isForOfflineRender())
+            givenUpOffline = nameCount;
         logGaveUpWaiting (what, name, where == Where::prepare ? " in prepare" : " in an offline block");
     }
 
@@ -76,7 +84,8 @@ private:
     const int slot;
     const char* const what;
     const FixedName& name;
-    // Names set so far, and the last one a wait gave up on.
-    std::uint32_t nameCount = 0, givenUp = 0;
+    // Names set so far, the last one a prepare gave up on, and the last one offline rendering (an
+    // offline block, a prepare of an offline render) gave up on.
+    std::uint32_t nameCount = 0, givenUpInPrepare = 0, givenUpOffline = 0;
 };
 } // namespace orvane

@@ -36,9 +36,8 @@ public:
 
     /** Prepares the mixer and takes the loop for the current name: one decoded already, or one
         still being decoded, waited for at most the longest wait (longestWaitMilliseconds) unless an
-        earlier wait (a prepare's or an offline block's) gave up on the same name (LoadWait); one
-        that comes later starts at a later block. Blocks and allocates; audio must not run
-        meanwhile. */
+        earlier prepare gave up on the same name (LoadWait); one that comes later starts at a later
+        block. Blocks and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** As prepare, with the wait taken from a shared budget; null waits for nothing. */
     void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
@@ -56,8 +55,8 @@ public:
     /** Posts a request the loader was too busy to take and installs a newly decoded loop (which then
         starts from its beginning). Run once per block, whether or not the effect is on. With a
         budget (an offline render) it then waits for a loop still being decoded, until the budget's
-        deadline, unless an earlier wait gave up on the name; a wait that gave up is logged, and no
-        later block or prepare waits for that name again. */
+        deadline, unless an earlier offline block (or a prepare of an offline render) gave up on the
+        name; a wait that gave up is logged, and no later block waits for that name again. */
     void serviceLoads (WaitBudget* offline = nullptr) noexcept;
 
     /** True while the loop for the current name is on its way: not yet asked for, being decoded,

@@ -90,10 +90,11 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
     }
 }
 
-TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitForItsPreparesAndAWholeOfflineRender)
+TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWholeOfflineRender)
 {
-    // Three prepares (a host's activation, a rate change, an export's start) and the export's
-    // forty blocks wait for it once, in the first prepare.
+    // Three prepares in real time (a host's activation, a rate change, an export's start) wait for
+    // it once; the export's forty blocks, rendered offline after them, once more: a prepare in real
+    // time that gave up leaves an export its wait.
     constexpr juce::uint32 shortWait = 200;
     const ScopedLongestWait wait (shortWait);
     TemporaryAudioFolder files;
@@ -115,7 +116,7 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitForItsPreparesAndAWho
         runOfflineBlock (player, blockWait, buffer);
     EXPECT_LT (rendering.elapsed(), 3.0 * shortWait);
     EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in prepare"), 1);
-    EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in an offline block"), 0);
+    EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in an offline block"), 1);
     EXPECT_TRUE (player.isLoopPending());
     never.release();
 }
