@@ -19,8 +19,8 @@ struct MorphGilmot final : public MorphableEffect
 
     /** Resets the engine for the prepared sample rate. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    /** Does nothing: the engine resumes where it stopped. */
-    /** Clears the tracker and shifters (the settings stay). */
+    /** Clears the tracker and shifters, setting the engine to the prepared sample rate again (the
+        settings stay). */
     void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;

@@ -15,8 +15,8 @@ struct MorphPellomTune final : public MorphableEffect
 
     /** Prepares AutoPitch for the prepared sample rate and channel count. */
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    /** Does nothing. */
-    /** Clears the tracker and shifters (the settings stay). */
+    /** Clears the tracker and shifters, preparing AutoPitch again at the prepared rate and channel
+        count, which keeps its storage (nothing is allocated; the settings stay). */
     void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
