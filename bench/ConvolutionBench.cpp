@@ -106,7 +106,7 @@ static void noisePlayer (benchmark::State& state)
     }();
 
     orvane::NoisePlayerLoop player;
-    player.prepare (stereoSpec);
+    player.prepare (stereoSpec, nullptr);
     player.setMix (0.5f);
     player.setFileName (loop);
     auto process = [&] (juce::dsp::AudioBlock<float> block)
@@ -123,7 +123,7 @@ static void convolutionTwoSecondStereo (benchmark::State& state)
 {
     static const auto response = writeResponse ("response2s.wav", 2.0, 11);
     orvane::ConvolutionProcessor convolution;
-    convolution.prepare (stereoSpec);
+    convolution.prepare (stereoSpec, nullptr);
     convolution.setMix (0.5f);
     convolution.setImpulseResponseName (response, {});
     auto process = [&] (juce::dsp::AudioBlock<float> block)
@@ -141,7 +141,7 @@ static void multiConvoTwoSecondStereo (benchmark::State& state)
     static const juce::String responses[] = { writeResponse ("multi1.wav", 2.0, 21), writeResponse ("multi2.wav", 2.0, 22),
                                               writeResponse ("multi3.wav", 2.0, 23), writeResponse ("multi4.wav", 2.0, 24) };
     orvane::MultiConvolutionProcessor multi;
-    multi.prepare (stereoSpec);
+    multi.prepare (stereoSpec, nullptr);
     multi.setMix (0.5f);
     multi.setPosition (0.5f); // engines 2 and 3 run
     for (int k = 0; k < 4; ++k)

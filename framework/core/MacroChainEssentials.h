@@ -81,8 +81,7 @@ struct MacroChainEssentials
     public:
         explicit ScopedChainPrepare (MacroChainEssentials& owner) : essentials (owner), wasPreparing (owner.chainPreparing)
         {
-            essentials.preparationWait.startRound();
-            essentials.preparationWait.setForOfflineRender (essentials.rendersOffline());
+            essentials.preparationWait = WaitBudget::forPrepare (essentials.rendersOffline());
             essentials.chainPreparing = true;
         }
         ~ScopedChainPrepare() { essentials.chainPreparing = wasPreparing; }

@@ -15,6 +15,22 @@ inline std::atomic<juce::uint32>& longestWaitMilliseconds() noexcept
     return milliseconds;
 }
 
+/** What the waits of prepares and offline blocks have done since the process started, counted for
+    a check that reads them: each wait that slept for what it waited for (once per wait, however
+    long), and each wait that gave up (one that finds its round's deadline passed gives up without
+    sleeping). Any thread; a wait pays an atomic increment or two, a block that waits for nothing
+    nothing. */
+struct WaitTally
+{
+    std::atomic<juce::uint32> waits { 0 }, givenUp { 0 };
+};
+
+inline WaitTally& waitTally() noexcept
+{
+    static WaitTally tally;
+    return tally;
+}
+
 /** One deadline for everything a block (or a prepare) waits for.
 
     The first wait after startRound sets the deadline, the longest wait from then; every later wait
@@ -25,6 +41,18 @@ inline std::atomic<juce::uint32>& longestWaitMilliseconds() noexcept
 class WaitBudget
 {
 public:
+    /** A started budget for one prepare (one longest wait for all it waits for), marked as
+        belonging to an offline render or not (setForOfflineRender): a product's prepareToPlay
+        passes its processor's isNonRealtime(), so that its offline blocks don't wait again for
+        what the prepare gave up on. */
+    static WaitBudget forPrepare (bool offlineRender) noexcept
+    {
+        WaitBudget budget;
+        budget.startRound();
+        budget.setForOfflineRender (offlineRender);
+        return budget;
+    }
+
     /** A new block or prepare: the next wait sets a new deadline. */
     void startRound() noexcept
     {
@@ -34,7 +62,8 @@ public:
 
     /** While `pending()` holds, runs `step()` (wake the loaders, take what is ready) every
         millisecond until the deadline. True once nothing is pending, false when the wait gave up.
-        Blocks: for offline blocks and prepares only, never in real time. */
+        Counted in waitTally(): a wait that sleeps, and one that gives up. Blocks: for offline
+        blocks and prepares only, never in real time. */
     template <typename Pending, typename Step> bool waitWhile (Pending&& pending, Step&& step)
     {
         if (! pending())
@@ -47,10 +76,15 @@ public:
             deadlineSet = true;
         }
 
-        while (pending())
+        for (auto slept = false; pending(); slept = true)
         {
             if (static_cast<juce::int32> (juce::Time::getMillisecondCounter() - deadline) >= 0)
+            {
+                ++waitTally().givenUp;
                 return false;
+            }
+            if (! slept)
+                ++waitTally().waits;
             juce::Thread::sleep (1);
             step();
         }

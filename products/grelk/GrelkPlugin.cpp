@@ -172,9 +172,7 @@ void GrelkPlugin::prepareToPlay (double rate, int maximumBlockSize)
     snapSmoothers();
     snapPending.store (false);
 
-    orvane::WaitBudget wait; // one longest wait for the four responses
-    wait.startRound();
-    wait.setForOfflineRender (processor.isNonRealtime());
+    auto wait = orvane::WaitBudget::forPrepare (processor.isNonRealtime()); // one longest wait for the four responses
     for (auto& engine : engines)
         engine->prepare (spec, &wait);
     convolutionIsReset.fill (false);

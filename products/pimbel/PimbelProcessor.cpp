@@ -188,7 +188,9 @@ void PimbelAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
         d.sonsHead->prepare (spec);
         d.applyPendingMode();
     }
-    d.convolution.prepare (spec);
+    // An export's prepare and its blocks wait for the response once.
+    auto wait = orvane::WaitBudget::forPrepare (isNonRealtime());
+    d.convolution.prepare (spec, &wait);
     d.reverbMixer.prepare (spec);
     d.bassEq->prepare (spec);
     d.trebleEq->prepare (spec);

@@ -234,8 +234,9 @@ void RendavoAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
 
     // The audio thread is stopped: the decade's layers and its recording are made ready now, so
     // the first block plays them.
-    orvane::WaitBudget wait; // one longest wait for the switch and the recording together
-    wait.startRound();
+    // One longest wait for the switch and the recording together; an export's prepare and its
+    // blocks wait for the recording once.
+    auto wait = orvane::WaitBudget::forPrepare (isNonRealtime());
     finishPendingDecadeSwitch (wait);
     selectNoiseRecording();
     noise.setMix (isOn (bypassValue) ? 0.0f : noiseGainNow());

@@ -178,16 +178,65 @@ inline juce::String checkResponsesReadyBeforeAudio (const ConvolvingProduct& pro
     return fault;
 }
 
-/** The rule that a response that never arrives costs an offline render one longest wait, not one
-    per block or per engine. A new instance is prepared in real time (every response built, as
-    prepare waits for it) and runs a few blocks, then 40 blocks in real time, where nothing waits;
-    then it renders offline, every engine is named a file that never opens (a named pipe nobody
-    writes to) and the same 40 blocks run again. With the longest wait set to 200 ms, the offline
-    40 take less than two longest waits more than the real-time 40, where a wait per offline block,
-    pending or not, would add forty and a wait per engine one for each engine; and every engine is
-    still waiting for its file. The product's own processing, which a sanitized build slows, is in
-    both, and the time a loaded machine kept the thread from running is in neither
-    (ThreadStopwatch). Empty when the rule holds, otherwise what broke it. */
+/** Names every engine of the processor a file that never opens. */
+inline void nameEveryEngine (const ResponseEngines& engines, const juce::String& path)
+{
+    for (auto* engine : engines)
+        engine->setName (path, {});
+}
+
+/** Runs blocks of noise through the processor and counts what they waited for: the waits and
+    give-ups of the engines and loops (WaitCount), and the blocks that blocked the thread all the
+    same (a sleep, a lock, a read the count doesn't see: timesTheThreadBlocked). */
+struct CountedBlocks
+{
+    juce::uint32 waits = 0, givenUp = 0;
+    int blockedWithoutAWait = 0;
+};
+
+inline CountedBlocks runCountedBlocks (juce::AudioProcessor& processor, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    CountedBlocks counted;
+    const WaitCount all;
+    for (int block = 0; block < blocks; ++block)
+    {
+        signals::noise (buffer, block + 1, 0.25f);
+        const WaitCount waits;
+        const auto blockedBefore = timesTheThreadBlocked();
+        processor.processBlock (buffer, midi);
+        if (waits.waits() == 0 && timesTheThreadBlocked() != blockedBefore)
+            ++counted.blockedWithoutAWait;
+    }
+    counted.waits = all.waits();
+    counted.givenUp = all.givenUp();
+    return counted;
+}
+
+/** What a render made of waits, against what it should have: empty when as expected. */
+inline juce::String unexpectedWaits (const char* what, const CountedBlocks& counted, juce::uint32 waits,
+                                     juce::uint32 givenUp)
+{
+    juce::String fault;
+    if (counted.waits != waits || counted.givenUp != givenUp)
+        fault << what << " waited " << static_cast<int> (counted.waits) << " times and gave up "
+              << static_cast<int> (counted.givenUp) << " times (" << static_cast<int> (waits) << " and "
+              << static_cast<int> (givenUp) << " expected); ";
+    if (counted.blockedWithoutAWait > 0)
+        fault << counted.blockedWithoutAWait << " blocks of " << what << " blocked the thread without a wait; ";
+    return fault;
+}
+
+/** The rule that a response that never arrives costs an offline render one wait, not one per
+    block or per engine. A new instance is prepared in real time (every response built, as prepare
+    waits for it) and runs a few blocks, then 40 blocks in real time, which wait for nothing; then
+    it renders offline, every engine is named a file that never opens (a named pipe nobody writes
+    to) and the same 40 blocks run again: they make exactly one wait (the first block's, one
+    deadline for every engine) and every engine gives up once, and every engine is still waiting
+    for its file. The waits are counted (waitTally), not timed, so a loaded machine changes
+    nothing and a further wait, however short, shows; so does a block that blocks the thread
+    otherwise (a sleep of its own). Empty when the rule holds, otherwise what broke it. */
 inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const ConvolvingProduct& product)
 {
     NeverOpeningFile never (juce::File::getSpecialLocation (juce::File::tempDirectory),
@@ -210,34 +259,50 @@ inline juce::String checkANeverOpeningResponseCostsOneWaitPerRender (const Convo
         if (engine->isResponsePending())
             fault << "\"" << engine->getName() << "\" not built when prepare returned; ";
 
-    constexpr juce::uint32 shortWait = 200;
-    const ScopedLongestWait wait (shortWait);
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    const auto render = [&] (int blocks)
-    {
-        const ThreadStopwatch watch;
-        for (int block = 0; block < blocks; ++block)
-        {
-            signals::noise (buffer, block + 1, 0.25f);
-            processor->processBlock (buffer, midi);
-        }
-        return watch.elapsed();
-    };
-    render (4);
-    const auto realTime = render (40);
+    const ScopedLongestWait wait (200);
+    runCountedBlocks (*processor, 4);
+    fault << unexpectedWaits ("the real-time render", runCountedBlocks (*processor, 40), 0, 0);
 
     processor->setNonRealtime (true);
-    for (auto* engine : engines)
-        engine->setName (never.getPath(), {});
-    const auto offline = render (40);
-
-    if (offline - realTime >= 2.0 * shortWait)
-        fault << "40 blocks took " << juce::roundToInt (offline) << " ms offline with the pipe named, "
-              << juce::roundToInt (realTime) << " ms in real time; ";
+    nameEveryEngine (engines, never.getPath());
+    fault << unexpectedWaits ("the offline render", runCountedBlocks (*processor, 40), 1,
+                              static_cast<juce::uint32> (engines.size()));
     for (auto* engine : engines)
         if (! engine->isResponsePending())
             fault << "an engine is not waiting for the pipe; ";
+    never.release();
+    return fault;
+}
+
+/** The rule that an export from scratch (the host renders offline from before the prepare on)
+    waits once in all for a response that never arrives: a new instance set to render offline,
+    every engine named a file that never opens, is prepared (which waits, one deadline for every
+    engine, and gives up) and renders 20 blocks, which don't wait for it again: one wait, one
+    give-up per engine, counted. Empty when the rule holds, otherwise what broke it. */
+inline juce::String checkAnExportFromScratchWaitsOnce (const ConvolvingProduct& product)
+{
+    NeverOpeningFile never (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                            "orvane-never-opening-" + juce::String (juce::Time::currentTimeMillis()) + ".wav", 30000);
+    if (! never.isValid())
+        return "no named pipe could be made";
+
+    const ScopedLongestWait wait (200);
+    auto processor = product.create();
+    if (product.setUp)
+        product.setUp (*processor);
+    const auto engines = product.engines (*processor);
+    if (engines.empty())
+        return "no engines";
+    nameEveryEngine (engines, never.getPath());
+
+    const WaitCount preparing;
+    processor->setNonRealtime (true);
+    processor->setRateAndBufferSizeDetails (48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    const CountedBlocks prepare { preparing.waits(), preparing.givenUp(), 0 };
+    const auto engineCount = static_cast<juce::uint32> (engines.size());
+    auto fault = unexpectedWaits ("the prepare", prepare, 1, engineCount);
+    fault << unexpectedWaits ("the export's blocks", runCountedBlocks (*processor, 20), 0, 0);
     never.release();
     return fault;
 }

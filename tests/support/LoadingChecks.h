@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <functional>
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,6 +263,27 @@ private:
     CapturedLog log;
 };
 
+/** The waits of prepares and offline blocks (waitTally) since construction: those that slept for
+    what they waited for, and those that gave up. */
+class WaitCount
+{
+public:
+    juce::uint32 waits() const noexcept { return waitTally().waits.load() - waitsBefore; }
+    juce::uint32 givenUp() const noexcept { return waitTally().givenUp.load() - givenUpBefore; }
+
+private:
+    juce::uint32 waitsBefore = waitTally().waits.load(), givenUpBefore = waitTally().givenUp.load();
+};
+
+/** How many times the calling thread has given up the processor of its own accord (slept, waited
+    for a lock, blocked in a read: its voluntary context switches); a busy machine that takes the
+    processor away from it adds none. */
+inline long timesTheThreadBlocked()
+{
+    rusage usage {};
+    return ::getrusage (RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
+}
+
 /** Milliseconds since construction. */
 struct Stopwatch
 {
@@ -270,23 +291,4 @@ struct Stopwatch
     double start = juce::Time::getMillisecondCounterHiRes();
 };
 
-/** The time, in milliseconds, the calling thread has stood ready to run while the machine ran
-    others (its run-queue delay: the second figure of /proc/thread-self/schedstat); 0 where the
-    system doesn't say. */
-inline double runQueueDelayMilliseconds()
-{
-    std::ifstream figures ("/proc/thread-self/schedstat");
-    unsigned long long running = 0, ready = 0;
-    return figures >> running >> ready ? static_cast<double> (ready) / 1.0e6 : 0.0;
-}
-
-/** A Stopwatch for the thread that made it that leaves out the time the thread stood ready to run
-    while the machine ran others: what it spent itself, running or waiting (a sleep, a lock), so a
-    loaded machine slows it only as much as it slows the work. */
-struct ThreadStopwatch
-{
-    double elapsed() const { return wall.elapsed() - (runQueueDelayMilliseconds() - delayAtStart); }
-    double delayAtStart = runQueueDelayMilliseconds();
-    Stopwatch wall;
-};
 } // namespace orvane::test

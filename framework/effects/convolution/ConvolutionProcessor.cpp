@@ -9,12 +9,6 @@ namespace orvane
 ConvolutionProcessor::ConvolutionProcessor() = default;
 ConvolutionProcessor::~ConvolutionProcessor() = default;
 
-void ConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    WaitBudget wait;
-    prepare (spec, &wait);
-}
-
 void ConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
 {
     engine.prepare (spec, wait);

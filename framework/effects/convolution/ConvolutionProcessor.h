@@ -18,9 +18,8 @@ public:
     ConvolutionProcessor();
     ~ConvolutionProcessor();
 
-    /** See ImpulseResponseEngine::prepare: waits at most the longest wait for a response on its way. */
-    void prepare (const juce::dsp::ProcessSpec& spec);
-    /** With the wait taken from a shared budget; null waits for nothing. */
+    /** See ImpulseResponseEngine::prepare: waits with the budget (null: for nothing) for a response
+        on its way. */
     void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Clears the convolution's history and the mixer. */

@@ -56,12 +56,6 @@ ImpulseResponseEngine::~ImpulseResponseEngine()
     freeRetired();
 }
 
-void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    WaitBudget wait;
-    prepare (spec, &wait);
-}
-
 void ImpulseResponseEngine::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
 {
     // The audio thread is stopped: what is on its way for the current name is taken now, waited for

@@ -82,14 +82,12 @@ public:
 
     /** Prepares the convolution for at most two of the set-up's channels and builds it from the
         response for the current name: one held already (rebuilt for the new rate and block size),
-        or one the loader has decoded or is decoding, waited for at most the longest wait
-        (longestWaitMilliseconds), unless an earlier prepare gave up on the same name. A response
-        that comes later is built by the loader thread and cross-faded in. Blocks and allocates;
-        audio must not run meanwhile. */
-    void prepare (const juce::dsp::ProcessSpec& spec);
-
-    /** As prepare, with the wait taken from a budget shared with the owner's other engines (one
-        longest wait for all); null: waits for nothing, takes only what has arrived. */
+        or one the loader has decoded or is decoding, waited for with the budget (shared with the
+        owner's other engines and loops: one longest wait for all; WaitBudget::forPrepare), unless
+        an earlier prepare gave up on the same name; null waits for nothing and takes only what has
+        arrived. The budget says whether the prepare belongs to an offline render, whose blocks then
+        don't wait again for what it gave up on (LoadWait). A response that comes later is built by
+        the loader thread and cross-faded in. Blocks and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Makes decoded audio the response for the current name at once, as prepare does with one it

@@ -19,7 +19,12 @@ namespace orvane
     each. So a file that never opens costs at most one longest wait in prepares and one in offline
     rendering, however many follow: an export from scratch (its prepare and its blocks offline)
     waits for it once, while a prepare in real time that gave up (a loaded machine, a slow disk)
-    leaves a later export's blocks their wait, so the export has the file if it comes.
+    leaves a later export's blocks their wait, so the export has the file if it comes. That holds
+    for every consumer and product because no prepare waits without a budget its owner made: each
+    consumer's one prepare form takes the budget (null waits for nothing), and every budget a
+    prepare waits with is made by WaitBudget::forPrepare from the processor's isNonRealtime() (a
+    product's prepareToPlay, MacroChainEssentials::ScopedChainPrepare). Every wait and give-up is
+    counted (waitTally), so a check can tell one wait from two without a clock.
 
     The consumer owns it and calls it from the thread that runs its prepares and blocks; not
     thread-safe. */

@@ -7,13 +7,6 @@ namespace orvane
 MultiConvolutionProcessor::MultiConvolutionProcessor() = default;
 MultiConvolutionProcessor::~MultiConvolutionProcessor() = default;
 
-void MultiConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    WaitBudget wait;
-    wait.startRound();
-    prepare (spec, &wait);
-}
-
 void MultiConvolutionProcessor::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
 {
     channels = juce::jlimit<size_t> (1, 2, spec.numChannels);

@@ -25,10 +25,8 @@ public:
     MultiConvolutionProcessor();
     ~MultiConvolutionProcessor();
 
-    /** Prepares the engines with one wait, at most the longest wait for all four responses
-        (ImpulseResponseEngine::prepare). */
-    void prepare (const juce::dsp::ProcessSpec& spec);
-    /** With the wait taken from a shared budget; null waits for nothing. */
+    /** Prepares the engines with the one budget (ImpulseResponseEngine::prepare): a started one
+        waits at most the longest wait for all four responses; null waits for nothing. */
     void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Clears every engine's history and the mixer; gains, position and the cleared flags stay. */

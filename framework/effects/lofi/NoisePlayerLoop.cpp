@@ -30,12 +30,6 @@ NoisePlayerLoop::~NoisePlayerLoop()
     loader.retire (loop);
 }
 
-void NoisePlayerLoop::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    WaitBudget wait;
-    prepare (spec, &wait);
-}
-
 void NoisePlayerLoop::prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;

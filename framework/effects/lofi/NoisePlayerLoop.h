@@ -35,11 +35,10 @@ public:
     ~NoisePlayerLoop();
 
     /** Prepares the mixer and takes the loop for the current name: one decoded already, or one
-        still being decoded, waited for at most the longest wait (longestWaitMilliseconds) unless an
-        earlier prepare gave up on the same name (LoadWait); one that comes later starts at a later
-        block. Blocks and allocates; audio must not run meanwhile. */
-    void prepare (const juce::dsp::ProcessSpec& spec);
-    /** As prepare, with the wait taken from a shared budget; null waits for nothing. */
+        still being decoded, waited for with the budget (WaitBudget::forPrepare; null waits for
+        nothing) unless an earlier prepare gave up on the same name (LoadWait); one that comes later
+        starts at a later block. The budget says whether the prepare belongs to an offline render.
+        Blocks and allocates; audio must not run meanwhile. */
     void prepare (const juce::dsp::ProcessSpec& spec, WaitBudget* wait);
 
     /** Resets the mixer; the loop and its position stay. */

@@ -133,7 +133,8 @@ TEST_F (ConvolutionTest, AnEngineNamedBeforePrepareTakesItsResponseThereWherever
         ImpulseResponseEngine engine (thread, loader, 0);
         engine.setName (path, {});
         juce::Thread::sleep (pauseMs);
-        engine.prepare ({ 48000.0, 512, 2 });
+        auto wait = WaitBudget::forPrepare (false);
+        engine.prepare ({ 48000.0, 512, 2 }, &wait);
         EXPECT_EQ (engine.getCurrentResponseSize(), 8) << pauseMs;
         EXPECT_FALSE (engine.isResponsePending()) << pauseMs;
 

@@ -230,12 +230,15 @@ TEST_F (HandOverTest, AFileNamedBeforeAnOfflineRenderIsWaitedForOnceByItsPrepare
 
         auto effect = make (*type);
         nameBeforePrepare (*type, never.getPath());
+        const WaitCount counted;
         prepare (*effect);
         juce::AudioBuffer<float> buffer (2, 512);
         for (int block = 0; block < 8; ++block)
             runBlock (*effect, buffer);
 
         const auto engines = static_cast<int> (enginesOf (*effect).size());
+        EXPECT_EQ (counted.waits(), 1u) << type->toString() << ": waits of the prepare and the blocks";
+        EXPECT_EQ (counted.givenUp(), static_cast<juce::uint32> (engines)) << type->toString();
         const auto gaveUp = "Went on without the impulse response \"" + never.getPath() + "\"";
         EXPECT_EQ (log.count (gaveUp + " in prepare"), engines) << type->toString();
         EXPECT_EQ (log.count (gaveUp + " in an offline block"), 0) << type->toString() << ": a block waited again";

@@ -21,7 +21,7 @@ struct EngineAndReference
     EngineAndReference (int blockSize, double sampleRate) : referenceBlockSize (blockSize)
     {
         const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
-        engine.prepare (spec);
+        engine.prepare (spec, nullptr);
         reference.prepare (spec);
     }
 

@@ -51,7 +51,8 @@ TEST (NoiseHandOver, ADecodeLandingBetweenATakeAndItsCheckIsNeverMissed)
                 latch.arm();
                 player.setFileName (path);
             }
-            player.prepare (spec);
+            auto prepareWait = WaitBudget::forPrepare (true);
+            player.prepare (spec, &prepareWait);
             player.reset();
             if (window.namingBlock < 0)
             {
@@ -94,9 +95,8 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWh
 {
     // Three prepares in real time (a host's activation, a rate change, an export's start) wait for
     // it once; the export's forty blocks, rendered offline after them, once more: a prepare in real
-    // time that gave up leaves an export its wait.
-    constexpr juce::uint32 shortWait = 200;
-    const ScopedLongestWait wait (shortWait);
+    // time that gave up leaves an export its wait. Counted waits, no clock.
+    const ScopedLongestWait wait (200);
     TemporaryAudioFolder files;
     NeverOpeningFile never (files.getFolder(), "never.wav", 30000);
     ASSERT_TRUE (never.isValid());
@@ -104,17 +104,22 @@ TEST (NoiseHandOver, AFileThatNeverOpensCostsOneLongestWaitInPreparesAndOneInAWh
 
     NoisePlayerLoop player;
     player.setFileName (never.getPath());
-    const Stopwatch preparing;
+    const WaitCount preparing;
     for (int i = 0; i < 3; ++i)
-        player.prepare (spec);
-    EXPECT_LT (preparing.elapsed(), 2.0 * shortWait) << "three prepares";
+    {
+        auto prepareWait = WaitBudget::forPrepare (false);
+        player.prepare (spec, &prepareWait);
+    }
+    EXPECT_EQ (preparing.waits(), 1u) << "three prepares";
+    EXPECT_EQ (preparing.givenUp(), 1u) << "three prepares";
 
     WaitBudget blockWait;
     juce::AudioBuffer<float> buffer (2, 512);
-    const Stopwatch rendering;
+    const WaitCount rendering;
     for (int block = 0; block < 40; ++block)
         runOfflineBlock (player, blockWait, buffer);
-    EXPECT_LT (rendering.elapsed(), 3.0 * shortWait);
+    EXPECT_EQ (rendering.waits(), 1u) << "forty offline blocks";
+    EXPECT_EQ (rendering.givenUp(), 1u) << "forty offline blocks";
     EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in prepare"), 1);
     EXPECT_EQ (log.count ("Went on without the noise file \"" + never.getPath() + "\" in an offline block"), 1);
     EXPECT_TRUE (player.isLoopPending());

@@ -261,7 +261,7 @@ TEST_F (NoisePlayerTest, AnEmbeddedRecordingIsFoundByItsFileNameAndAPathIsNotOpe
         { "Embedded_Decade_wav", "Embedded Decade.wav", static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()) });
 
     NoisePlayerLoop player (AudioSource::embedded);
-    player.prepare ({ 48000.0, 512, 2 });
+    player.prepare ({ 48000.0, 512, 2 }, nullptr);
     player.setMix (1.0f);
     player.reset();
     juce::AudioBuffer<float> buffer (2, 256);

@@ -460,7 +460,7 @@ TEST (BreloResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
         },
         3};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
-    // A response file that never opens costs an offline render one longest wait, not one a block.
+    // A response file that never opens costs an offline render one wait, not one a block.
     EXPECT_EQ (orvane::test::checkANeverOpeningResponseCostsOneWaitPerRender (product), juce::String());
 }
 

@@ -360,8 +360,10 @@ TEST (PimbelResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndO
         },
         1};
     EXPECT_EQ (orvane::test::checkResponsesReadyBeforeAudio (product), juce::String());
-    // A response file that never opens costs an offline render one longest wait, not one a block.
+    // A response file that never opens costs an offline render one wait, not one a block.
     EXPECT_EQ (orvane::test::checkANeverOpeningResponseCostsOneWaitPerRender (product), juce::String());
+    // And an export from scratch one wait, its prepare's, not another in its first block.
+    EXPECT_EQ (orvane::test::checkAnExportFromScratchWaitsOnce (product), juce::String());
 }
 
 TEST (PimbelProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)

@@ -2,6 +2,7 @@
 
 #include "framework/core/ResourceIndex.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/LoadingChecks.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -336,4 +337,35 @@ TEST (RendavoDecades, PreparedAndOfflineTheFirstBlockPlaysTheDecadesLayersAndRec
     EXPECT_EQ (rendavo.processor.getNoiseDecade(), 1);
     EXPECT_EQ (rendavo.processor.getNoisePlayer().getLoader().getState (0), orvane::BackgroundAudioLoader::State::loaded)
         << "the block waited for the recording";
+}
+
+TEST (RendavoDecades, AnExportFromScratchWaitsForItsRecordingOnceInAll)
+{
+    // The host renders offline from before the prepare on, and the decade's recording is still
+    // being decoded all the while (its decode held): the prepare waits for it and gives up, and no
+    // block of the export waits for it again. Counted waits, no clock.
+    orvane::test::TemporaryHome home;
+    const orvane::test::ScopedLongestWait wait (200);
+    Instance rendavo;
+    auto& loader = rendavo.processor.getNoisePlayer().getLoader();
+    juce::WaitableEvent decodeMayGo (true);
+    loader.setHandOverPause ([&] (orvane::BackgroundAudioLoader::HandOverStep step, int)
+                             {
+                                 if (step == orvane::BackgroundAudioLoader::HandOverStep::decoded)
+                                     decodeMayGo.wait (10000);
+                             });
+    rendavo.processor.setNonRealtime (true);
+    const orvane::test::WaitCount preparing;
+    rendavo.prepare();
+    EXPECT_EQ (preparing.waits(), 1u);
+    EXPECT_EQ (preparing.givenUp(), 1u);
+
+    const orvane::test::WaitCount rendering;
+    auto audio = signals::make (2, Instance::block * 20);
+    rendavo.run (audio);
+    EXPECT_EQ (rendering.waits(), 0u) << "a block of the export waited again";
+    EXPECT_EQ (rendering.givenUp(), 0u);
+    EXPECT_TRUE (rendavo.processor.getNoisePlayer().isLoopPending());
+    decodeMayGo.signal();
+    loader.setHandOverPause (nullptr);
 }
