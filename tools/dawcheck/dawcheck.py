@@ -19,16 +19,27 @@ reloaded and exported again. A bundle fails when
   - the moved parameter changes Ardour's level otherwise than ours (by more than 0.5 dB),
   - a parameter set through Ardour doesn't hold the value set, or the reloaded session holds any
     parameter at another value than was saved.
-Ardour 7.3 itself now and then dies of a signal after its work is done, aborts an export on a heap
-fault of its own before any of its audio is on disk or as it closes the file, or hangs as an export starts: a run that dies of
-a signal is used when its work is whole (the export's file as long as the session's audio, the Lua
-step's report ended); an export that aborts so with no audio in its file (or all of it, aborting as it
-closes the file, whose header is filled in only then), a run that hangs and a run
-whose file freed memory overwrote as it died are run again, and a step fails the bundle when three
-runs of it in a row go wrong (see BundleCheck.ardour); anything else fails it at once, an export's
-abort after some but not all of its audio was written too. One line per bundle as it finishes
-(with its reruns), then a summary listing the failures; exit status 0 when every bundle passes, 1 on
-a failure, 2 when the check cannot run.
+Whose a crash is: every Ardour run has the project's liborvane_crashwhere loaded ahead of everything
+(LD_PRELOAD), which writes, as a fatal signal (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) arrives,
+the crashing thread's frames and the modules that hold them to a file the check reads. A crash with
+a frame in the bundle's own module is the plug-in's, and fails the bundle at once, whenever it comes
+(its prepare, its blocks, its release, Ardour's exit), saying where. Ardour 7.3 itself now and then
+dies of a signal after its work is done, aborts an export on a heap fault of its own, or hangs as an
+export starts: a crash wholly in Ardour's code (and the libraries it uses) is used when its work is
+whole (the export's file as long as the session's audio, the Lua step's report ended) and run again
+otherwise, as is a run that hangs, and a step fails the bundle only when RUNS (5) runs of it in a
+row go wrong so (see BundleCheck.ardour); a death the check can't place (no report: a signal from
+outside, a report without frames) and an exit status fail it at once.
+A heap fault glibc detects inside Ardour's code may still be the plug-in's doing: glibc finds a
+corruption only at a later call into the allocator, made by whoever makes it, so the stack names
+the finder, not the culprit, and the process shares one heap. The check can't tell those from
+Ardour's own (its exporter aborts on such faults by itself): a plug-in's double free is caught
+(the second free is the plug-in's call), and a corruption that comes on every run fails after RUNS
+runs, but one a plug-in leaves on some runs only and Ardour's allocator finds is run again like
+Ardour's. The plug-in's own memory use is checked under AddressSanitizer by the sanitized suites
+(tools/sanitize.sh), which name such a fault where it is made.
+One line per bundle as it finishes (with its reruns), then a summary listing the failures; exit
+status 0 when every bundle passes, 1 on a failure, 2 when the check cannot run.
 Everything a run makes stays in the work folder (BUILD_DIR/dawcheck by default): per bundle the
 session, the renders and a log of each step.
 """
@@ -44,7 +55,7 @@ import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
-from signal import SIGABRT
+import signal
 
 import numpy as np
 
@@ -76,15 +87,10 @@ MOVE_TRIES = 12             # candidates rendered through our host at most
 STATE_LIMIT = 1.0e-5        # normalised difference a save and reload may leave
 STEP_TIMEOUT = 300          # seconds for one Ardour or host step
 EXPORT_TIMEOUT = 60         # seconds for one Ardour run (an export of the four-second session: a few)
-RUNS = 3                    # runs of one Ardour step in a row that must all go wrong (hang, an
-                            # export's abort on a heap fault before any audio of its file is on disk,
-                            # a file freed memory overwrote) before the step fails the bundle
-                            # (BundleCheck.ardour)
-# What glibc prints as it aborts on a heap fault: "double free or corruption (out)", "free(): invalid
-# pointer", "malloc(): corrupted top size", "corrupted size vs. prev_size", ...
-HEAP_ABORT = re.compile(r'double free or corruption|corrupted (?:size|double-linked|top|unsorted)|'
-                        r'\b(?:free|malloc|realloc|munmap_chunk|malloc_consolidate|_int_free|_int_malloc|'
-                        r'_int_realloc)\(\): ')
+RUNS = 5                    # runs of one Ardour step in a row that must all go wrong in Ardour's own
+                            # code (a crash wholly outside the bundle, a hang) before the step fails
+                            # the bundle (BundleCheck.ardour); a crash in the plug-in fails it at once
+CRASH_LIBRARY = os.path.join('tools', 'dawcheck', 'liborvane_crashwhere.so')  # under the build folder
 FREED_LEVEL = 1.0e6         # a sample beyond this (+120 dBFS), or not finite, in the file of an
                             # export that died of a signal is freed memory (see BundleCheck.ardour)
 OVERWRITTEN = 'overwritten'
@@ -169,27 +175,85 @@ def read_wav(path):
     return x.reshape(-1, channels)
 
 
-def frames_on_disk(path):
-    """The frames of audio a WAV file being written holds on disk, from the file's size past its
-    data chunk's header: the writer fills in the header's lengths only when it closes the file, so a
-    file whose writer died reads as empty by its header, however much it holds. 0 when there is no
-    file or no data chunk's header yet; a file that is no WAV counts its every byte."""
+# ---- where a run died ------------------------------------------------------------------------------
+
+class Crash:
+    """What liborvane_crashwhere wrote as a process died: the signal and the crashing thread's frames,
+    innermost first, each (address, module, symbol): the module from the process's memory map, the
+    symbol dladdr found ('?' where none). The report's own frames (the library's handler and the
+    signal's trampoline) are left out."""
+
+    def __init__(self, path):
+        self.signal, self.frames = None, []
+        addresses, maps, symbols, part = [], [], {}, None
+        with open(path, errors='replace') as f:
+            for line in f.read().splitlines():
+                if line in ('maps', 'frames', 'end'):
+                    part = line
+                elif part == 'maps':
+                    field = line.split(None, 5)
+                    if len(field) == 6 and '-' in field[0]:
+                        start, end = (int(x, 16) for x in field[0].split('-'))
+                        maps.append((start, end, int(field[2], 16), field[5]))
+                elif part == 'frames' and line.startswith('frame '):
+                    field = line.split(' ', 3)
+                    if len(field) == 4:
+                        symbols[int(field[1], 16)] = field[3]
+                elif line.startswith('signal '):
+                    self.signal = int(line.split()[1])
+                elif line.startswith('address '):
+                    addresses.append(int(line.split()[1], 16))
+        for address in addresses:
+            # a return address points just past its call: the call is in the module that holds address - 1
+            module, offset = next(((m[3], address - m[0] + m[2]) for m in maps if m[0] <= address - 1 < m[1]),
+                                  ('?', address))
+            self.frames.append((address, module, offset, symbols.get(address, '? ?').rsplit(' ', 1)[-1]))
+        ours = [i for i, f in enumerate(self.frames) if os.path.basename(f[1]).startswith('liborvane_crashwhere')]
+        if ours:
+            self.frames = self.frames[ours[-1] + 2:]   # past the handler and the trampoline it returns to
+
+    def in_module(self, folder):
+        """The frames in a module under that folder (a bundle), innermost first."""
+        folder = os.path.realpath(folder) + os.sep
+        return [f for f in self.frames if os.path.realpath(f[1]).startswith(folder)]
+
+    def signal_text(self):
+        try:
+            return f'signal {self.signal} ({signal.Signals(self.signal).name})'
+        except ValueError:
+            return f'signal {self.signal}'
+
+    @staticmethod
+    def frame_text(frame):
+        """"Module function": the function from the module's own symbols (addr2line), else dladdr's."""
+        _, module, offset, symbol = frame
+        name = symbol.split('+')[0]
+        if module != '?' and shutil.which('addr2line'):
+            try:
+                found = subprocess.run(['addr2line', '-f', '-C', '-e', module, hex(offset - 1)],
+                                       capture_output=True, text=True, timeout=30).stdout.splitlines()
+                if found and found[0] not in ('??', ''):
+                    name = found[0]
+            except (OSError, subprocess.SubprocessError):
+                pass
+        return f'{os.path.basename(module)} {name}'
+
+    def where(self, first=None, count=4):
+        """The innermost frames as text, from `first` on where given (a frame of the bundle)."""
+        frames = self.frames[self.frames.index(first):] if first is not None else self.frames
+        return ' < '.join(self.frame_text(f) for f in frames[:count]) or 'no frames'
+
+
+def read_crash(folder, pid):
+    """The crash report of process pid in the folder (a wrapper that passes a child's death on, or a
+    child of the process, writes one of its own), or None when it wrote none."""
+    path = os.path.join(folder, f'{pid}.txt')
+    if not os.path.exists(path):
+        return None
     try:
-        with open(path, 'rb') as f:
-            raw = f.read()
-    except FileNotFoundError:
-        return 0
-    if raw[:4] != b'RIFF' or raw[8:12] != b'WAVE':
-        return len(raw)
-    pos, frame = 12, 1
-    while pos + 8 <= len(raw):
-        name, size = raw[pos:pos + 4], struct.unpack_from('<I', raw, pos + 4)[0]
-        if name == b'fmt ' and pos + 22 <= len(raw):
-            frame = max(1, struct.unpack_from('<H', raw, pos + 20)[0])   # the block align
-        if name == b'data':
-            return (len(raw) - pos - 8 + frame - 1) // frame   # a byte of a frame counts
-        pos += 8 + size + (size & 1)
-    return 0
+        return Crash(path)
+    except (OSError, ValueError):
+        return None
 
 
 def test_signal():
@@ -301,8 +365,8 @@ def parse_step(output):
 # ---- one bundle -----------------------------------------------------------------------------------
 
 class BundleCheck:
-    def __init__(self, name, bundle, host, work, signal_wav, preroll_wav):
-        self.name, self.bundle, self.host = name, bundle, host
+    def __init__(self, name, bundle, host, crash_library, work, signal_wav, preroll_wav):
+        self.name, self.bundle, self.host, self.crash_library = name, bundle, host, crash_library
         self.signal_wav, self.preroll_wav = signal_wav, preroll_wav
         self.dir = os.path.join(work, re.sub(r'\W+', '_', name))
         self.session = os.path.join(self.dir, 'session')
@@ -313,24 +377,28 @@ class BundleCheck:
         # a private Ardour configuration and plug-in cache, and a VST3 folder with this bundle only
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.dir, 'config'),
                         XDG_CACHE_HOME=os.path.join(self.dir, 'cache'), VST3_PATH=vst3)
+        self.crashes = os.path.join(self.dir, 'crashes')   # a folder per Ardour run: its crash reports
         self.failures, self.notes, self.third_runs, self.shutdown_crashes = [], [], 0, 0
+        self.ardour_runs = 0
         self.reruns = collections.Counter()  # runs run again, by what went wrong
 
     def run_logged(self, command, timeout, **extra_env):
         """Runs one command, its output logged: (exit status, or None when it hung past the timeout
-        and was stopped; its output)."""
+        and was stopped; its output; its process id)."""
         with open(self.log_path, 'a') as log:
             log.write('$ ' + ' '.join(command) + '\n')
             log.flush()
-            try:
-                done = subprocess.run(command, env=dict(self.env, **extra_env), stdout=subprocess.PIPE,
-                                      stderr=subprocess.STDOUT, text=True, errors='replace', timeout=timeout)
-            except subprocess.TimeoutExpired as e:
-                partial = e.stdout.decode(errors='replace') if isinstance(e.stdout, bytes) else e.stdout or ''
-                log.write(partial + f'[stopped: no end after {timeout} s]\n')
-                return None, partial
-            log.write(done.stdout + f'[exit {done.returncode}]\n')
-            return done.returncode, done.stdout
+            with subprocess.Popen(command, env=dict(self.env, **extra_env), stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True, errors='replace') as process:
+                try:
+                    output, _ = process.communicate(timeout=timeout)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    output, _ = process.communicate()
+                    log.write(output + f'[stopped: no end after {timeout} s]\n')
+                    return None, output, process.pid
+            log.write(output + f'[exit {process.returncode}]\n')
+            return process.returncode, output, process.pid
 
     @staticmethod
     def failed(what, code, output, timeout):
@@ -343,58 +411,61 @@ class BundleCheck:
 
     def step(self, what, command, timeout=STEP_TIMEOUT, **extra_env):
         """One of our own steps (the scan, orvane_host): anything but a clean exit fails the bundle."""
-        code, output = self.run_logged(command, timeout, **extra_env)
+        code, output, _ = self.run_logged(command, timeout, **extra_env)
         if code != 0:
             raise self.failed(what, code, output, timeout)
         return output
 
-    def ardour(self, what, command, whole, before=None, written=None, whole_frames=0):
-        """One Ardour step, `before` run ahead of each of its runs. Ardour 7.3 itself, with no
-        plug-in in the session as well, now and then dies of a signal (a double free in its
-        exporter) after its work is done, now and then aborts an export on that heap fault as the
-        export starts, before the first frame of its file is on disk ("Exporting Audio 0.0%",
-        glibc's "double free or corruption", signal 6), now and then hangs as an export starts (its
-        butler waiting for the engine's process lock), and now and then, dying of that double free,
-        leaves the export's file whole but overwritten by freed memory (values near 1e12 to 1e31 at
-        every 2048th frame: a buffer used after it was freed). So a run that dies of a signal is
-        used as it is when whole(output) finds its work whole; a run that hangs, whose file freed
-        memory overwrote (whole(output) == OVERWRITTEN), or, where `written` is given (the exports:
-        the frames of its file on disk), that glibc aborted on a heap fault before its work was
-        whole and either before any of its audio was written or with all of it (whole_frames) on
-        disk, closing its file (whose header is filled in only on close), is run again (self.reruns counts them by
-        cause, self.third_runs the steps that needed a third run); the step fails the bundle when
-        RUNS runs in a row go wrong so, and at once on anything else: an exit status, any other
-        death before the work is whole, and an abort after some but not all of the audio was
-        written, which is not Ardour's at an export's start or end (a plug-in's own heap fault in
-        its processing). A plug-in that brings
-        Ardour down on every run fails."""
+    def ardour(self, what, command, whole, before=None):
+        """One Ardour step, `before` run ahead of each of its runs, each run with the crash library
+        loaded (its reports in a folder of the run's own). Ardour 7.3 itself, with no plug-in in the
+        session as well, now and then dies of a signal (a double free in its exporter) after its work
+        is done, now and then aborts an export on that heap fault before or as it writes its file,
+        now and then hangs as an export starts (its butler waiting for the engine's process lock),
+        and now and then, dying of that double free, leaves the export's file whole but overwritten
+        by freed memory (values near 1e12 to 1e31 at every 2048th frame: a buffer used after it was
+        freed). So:
+          - a crash with a frame in the bundle's module is the plug-in's: the bundle fails at once,
+            whatever the run's work (its prepare, its blocks, its release, Ardour's exit);
+          - a crash wholly in Ardour's code whose work whole(output) finds whole is used as it is;
+            one whose work is not whole, or whose file freed memory overwrote (whole(output) ==
+            OVERWRITTEN), and a run that hangs, are run again (self.reruns counts them by cause,
+            self.third_runs the steps that needed a third run or more), and the step fails the
+            bundle when RUNS runs in a row go wrong so: such a rerun can't hide a crash of ours;
+          - a death the check can't place (no report: a signal from outside, the library not
+            loaded; a report without a frame) and an exit status fail the bundle at once.
+        A plug-in that brings Ardour down on every run fails."""
         failures = []
         for attempt in range(RUNS):
             if attempt == 2:
                 self.third_runs += 1
             if before is not None:
                 before()
-            code, output = self.run_logged(command, EXPORT_TIMEOUT)
+            self.ardour_runs += 1
+            crashes = os.path.join(self.crashes, str(self.ardour_runs))
+            os.makedirs(crashes, exist_ok=True)
+            code, output, pid = self.run_logged(command, EXPORT_TIMEOUT, ORVANE_CRASH_FOLDER=crashes,
+                                                LD_PRELOAD=self.crash_library)
+            crash = read_crash(crashes, pid)
+            if crash is not None and crash.in_module(self.bundle):
+                raise CheckError(f'{what}: the plug-in crashed, {crash.signal_text()} in '
+                                 f'{crash.where(crash.in_module(self.bundle)[0])} (innermost: {crash.where(count=2)}), '
+                                 f'on run {attempt + 1}')
             if code is None:
                 cause, failure = 'hung', f'hung for {EXPORT_TIMEOUT} s'
             elif code < 0:
+                if crash is None or not crash.frames:
+                    raise CheckError(f'{what} died of signal {-code} with ' + (
+                        'no crash report: not a crash the check can place' if crash is None else
+                        'a crash report without frames: whose crash it is is unknown'))
                 work = whole(output)
-                if not work:
-                    if not (written is not None and code == -SIGABRT and HEAP_ABORT.search(output)):
-                        raise CheckError(f'{what} died of signal {-code} before its work was whole')
-                    frames = written()
-                    if 0 < frames < whole_frames:
-                        raise CheckError(f'{what} aborted on a heap fault (signal {-code}) after writing '
-                                         f'{frames} frames of its file, before its work was whole')
-                    cause = 'aborted'
-                    failure = (f'aborted on a heap fault (signal {-code}) before writing any audio' if not frames else
-                               f'aborted on a heap fault (signal {-code}) closing its file, all {frames} frames on disk')
-                elif work is not OVERWRITTEN:
+                if work and work is not OVERWRITTEN:
                     self.shutdown_crashes += 1
                     return output
-                else:
-                    cause = 'overwritten'
-                    failure = f'died of signal {-code} with its file overwritten by freed memory'
+                cause = 'overwritten' if work is OVERWRITTEN else 'crashed in Ardour'
+                failure = (f'died of {crash.signal_text()} in Ardour\'s code ({crash.where()})'
+                           + (' with its file overwritten by freed memory' if work is OVERWRITTEN else
+                              ' before its work was whole'))
             elif code != 0:
                 raise self.failed(what, code, output, EXPORT_TIMEOUT)
             else:
@@ -437,8 +508,7 @@ class BundleCheck:
             return OVERWRITTEN if not np.isfinite(x).all() or np.abs(x).max() > FREED_LEVEL else True
 
         self.ardour('Ardour export', [ARDOUR_EXPORT, '-b', 'float', '-o', out, session,
-                                      os.path.basename(session)], whole, before=fresh,
-                    written=lambda: frames_on_disk(out), whole_frames=LEAD_IN + SIGNAL)
+                                      os.path.basename(session)], whole, before=fresh)
         return self.rendered(out, 'Ardour', 0)
 
     def ours(self, out, sets=()):
@@ -604,9 +674,9 @@ class BundleCheck:
             null += ' unsteady' + ('' if self.steady_null is None else f', {self.steady_null:.0f} dB steady')
         notes = self.notes + [f'reruns {rerun_text(self.reruns)}']
         if self.third_runs:
-            notes.append(f'{self.third_runs} step(s) needed a third run')
+            notes.append(f'{self.third_runs} step(s) needed a third run or more')
         if self.shutdown_crashes:
-            notes.append(f'{self.shutdown_crashes} Ardour run(s) died of a signal after their work was whole')
+            notes.append(f'{self.shutdown_crashes} Ardour run(s) crashed in Ardour\'s code after their work was whole')
         return (f'{self.name:<22}{"PASS" if not self.failures else "FAIL"}  level {level:>9}  null {null}  '
                 f'state {self.state:<7}  moved {self.move or "-"}  ({self.seconds:.0f} s'
                 + ''.join(f'; {n}' for n in notes) + ')')
@@ -644,7 +714,8 @@ def main(argv):
 
     build = os.path.abspath(args.build)
     host = os.path.join(build, 'tools', 'host', 'orvane_host')
-    for tool in (host, ARDOUR_LUA, ARDOUR_EXPORT, VST3_SCANNER):
+    crash_library = os.path.join(build, CRASH_LIBRARY)
+    for tool in (host, crash_library, ARDOUR_LUA, ARDOUR_EXPORT, VST3_SCANNER):
         if not os.access(tool, os.X_OK):
             print(f'dawcheck: {tool} is missing', file=sys.stderr)
             return 2
@@ -668,7 +739,7 @@ def main(argv):
     started = time.monotonic()
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        jobs = [pool.submit(BundleCheck(n, bundles[n], host, work, signal_wav, preroll_wav).run)
+        jobs = [pool.submit(BundleCheck(n, bundles[n], host, crash_library, work, signal_wav, preroll_wav).run)
                 for n in names if n in bundles]
         for job in concurrent.futures.as_completed(jobs):
             results.append(job.result())
@@ -679,8 +750,8 @@ def main(argv):
     third_runs = sum(r.third_runs for r in results)
     crashes = sum(r.shutdown_crashes for r in results)
     print(f'{len(names) - len(failed)} of {len(names)} bundles pass ({time.monotonic() - started:.0f} s; '
-          f'Ardour runs run again: {rerun_text(reruns)}; {third_runs} step(s) needed a third run; '
-          f'{crashes} Ardour run(s) died of a signal after their work was whole)')
+          f'Ardour runs run again: {rerun_text(reruns)}; {third_runs} step(s) needed a third run or more; '
+          f'{crashes} Ardour run(s) crashed in Ardour\'s code after their work was whole)')
     for name in sorted(failed, key=str.lower):
         print(f'  FAIL {name}: ' + '; '.join(failed[name]))
     return 1 if failed else 0
