@@ -400,9 +400,11 @@ void normaliseEnergy (juce::AudioBuffer<float>& response)
 
 /** Band-limited resampling of a whole response (J. O. Smith's bandlimited interpolation): output
     sample m is the response at source position m x sourceRate / targetRate, interpolated by a
-    Kaiser-windowed sinc (48 zero crossings either side, beta 9: about 90 dB down outside its band)
-    whose cut-off is the lower rate's half rate, so that going down nothing folds back. Flat within
-    0.01 dB to 94 % of the lower half rate (20.7 kHz at 44.1 kHz). The taps' weights come from one
+    Kaiser-windowed sinc (48 zero crossings either side, beta 9) whose cut-off is the lower rate's
+    half rate, so that going down nothing folds back below 94 % of it: flat within 0.001 dB to 94 %
+    of the lower half rate (20.7 kHz at 44.1 kHz), 6 dB down at it, 90 dB down from 106 % of it on
+    (what folds back lands above 94 %). Taps that fall outside the response (before its first
+    sample, where a band-limited response would ring) are left out. The taps' weights come from one
     finely sampled kernel table; between rates of whole hertz in a small ratio (44.1 to 48 kHz: 147
     to 160), from one row per output phase. Sample values are kept (a response r times as long), so
     the caller scales the in-band gain. */
@@ -470,10 +472,10 @@ public:
             const auto from = juce::jmax (0, -first), to = juce::jmin (numTaps, numSamples - first);
             for (int ch = 0; ch < source.getNumChannels(); ++ch)
             {
-                const auto* in = source.getReadPointer (ch) + first;
+                const auto* in = source.getReadPointer (ch);
                 float sum = 0.0f;
                 for (int k = from; k < to; ++k)
-                    sum += weights[k] * in[k];
+                    sum += weights[k] * in[first + k];
                 result.setSample (ch, m, sum);
             }
         }

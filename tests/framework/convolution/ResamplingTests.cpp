@@ -112,7 +112,8 @@ TEST (ResponseResampling, AResponseSoundsTheSameAtEveryRate)
         double ownRate, hostRate;
     };
     const Case cases[] = { { 44100.0, 48000.0 }, { 44100.0, 88200.0 }, { 44100.0, 96000.0 }, { 44100.0, 192000.0 },
-                           { 48000.0, 44100.0 }, { 48000.0, 192000.0 }, { 96000.0, 44100.0 } };
+                           { 48000.0, 44100.0 }, { 48000.0, 192000.0 }, { 96000.0, 44100.0 },
+                           { 44100.0, 48000.0 * 1000.0 / 1001.0 } }; // a rate of no whole hertz
 
     for (const auto& c : cases)
     {
