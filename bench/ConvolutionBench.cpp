@@ -158,3 +158,33 @@ static void multiConvoTwoSecondStereo (benchmark::State& state)
     runBlocks (state, process);
 }
 BENCHMARK (multiConvoTwoSecondStereo)->Unit (benchmark::kMicrosecond);
+
+/** A decaying stereo noise response of 2.4 s (a plausible reverb tail) at the given rate. */
+static juce::AudioBuffer<float> decayingResponse (double rate, juce::int64 seed)
+{
+    juce::AudioBuffer<float> response (2, static_cast<int> (2.4 * rate));
+    juce::Random random (seed);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < response.getNumSamples(); ++i)
+            response.setSample (ch, i, (2.0f * random.nextFloat() - 1.0f) * std::pow (0.001f, static_cast<float> (i) / response.getNumSamples()));
+    return response;
+}
+
+// What the loader thread spends making one response ready for a rate (an export waits for it):
+// a 2.4 s stereo response at 44.1 kHz, scaled and resampled to the host's rate (at 44.1 kHz: scaled
+// only), and one at 48 kHz going down to 44.1 kHz (low-passed first).
+static void responseToHostRate (benchmark::State& state)
+{
+    const auto responseRate = static_cast<double> (state.range (0)), hostRate = static_cast<double> (state.range (1));
+    const auto response = decayingResponse (responseRate, 31);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (orvane::ImpulseResponseEngine::resampledAndNormalised (response, responseRate, hostRate));
+}
+BENCHMARK (responseToHostRate)
+    ->ArgNames ({ "from", "to" })
+    ->Args ({ 44100, 44100 })
+    ->Args ({ 44100, 48000 })
+    ->Args ({ 44100, 96000 })
+    ->Args ({ 44100, 192000 })
+    ->Args ({ 48000, 44100 })
+    ->Unit (benchmark::kMillisecond);

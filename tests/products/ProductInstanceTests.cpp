@@ -5,6 +5,7 @@
 
 #include "tests/support/GainLinkChecks.h"
 #include "tests/support/InstanceChecks.h"
+#include "tests/support/RateChecks.h"
 #include "tests/support/ResetChecks.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextChecks.h"
@@ -65,6 +66,33 @@ const GainLink* gainLinkOf (const char* product)
     return nullptr;
 }
 
+/** The products that convolve impulse responses, whose octave bands' gains the rate check compares
+    too, up to the octave at highestOctaveHz; a product not named has no responses. Four leave out
+    the 8 kHz octave: their default sound passes low-pass sections near the top of the band
+    (Ekkart's, Fremble's and Zintor's equaliser cut bands at 14.8 to 20 kHz, Grelk's eight-section
+    13 kHz low-pass), bilinear designs that the nearness of half the rate squeezes at 48 kHz, so
+    that they cut the 8 kHz octave about 1 dB less there than at 88.2 kHz and above. Worked out
+    from the designs: Ekkart 1.03 dB at 192 kHz, Fremble 1.32 dB at 88.2 kHz, Grelk 1.26 dB at
+    192 kHz; rendered: 1.04, 1.33 and 1.09 dB. */
+struct ResponseBands
+{
+    const char* product;
+    double highestOctaveHz;
+};
+
+const ResponseBands responseBands[]{
+    {"Brelo", 8000.0},  {"Brelo FX", 8000.0}, {"Ekkart", 4000.0},    {"Fremble", 4000.0}, {"Grelk", 4000.0},
+    {"Norvel", 8000.0}, {"Norvel FX", 8000.0}, {"Pimbel", 8000.0}, {"Zintor", 4000.0},
+};
+
+double highestOctaveOf (const char* product)
+{
+    for (const auto& row : responseBands)
+        if (std::strcmp (row.product, product) == 0)
+            return row.highestOctaveHz;
+    return 0.0;
+}
+
 std::unique_ptr<juce::AudioProcessor> createProduct()
 {
     return std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
@@ -108,4 +136,9 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterOfTheBundleTakesBackTheTextsItShow
 TEST (ORVANE_PRODUCT_INSTANCES, AHostsResetForgetsTheAudioBeforeIt)
 {
     orvane::test::expectAHostsResetForgetsPastAudio (createProduct);
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, SoundsTheSameAtEveryHostRate)
+{
+    orvane::test::expectTheSameSoundAtEveryRate (createProduct, highestOctaveOf (ORVANE_PRODUCT_NAME));
 }

@@ -1,6 +1,10 @@
 #include "framework/effects/convolution/ImpulseResponseEngine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
 
 namespace orvane
 {
@@ -368,41 +372,163 @@ juce::AudioBuffer<float> ImpulseResponseEngine::trimmed (const juce::AudioBuffer
     return result;
 }
 
-juce::AudioBuffer<float> ImpulseResponseEngine::resampledAndNormalised (const juce::AudioBuffer<float>& source,
-                                                                        double sourceRate, double targetRate)
+namespace
 {
-    juce::AudioBuffer<float> result;
-
-    if (sourceRate <= 0.0 || sourceRate == targetRate)
-        result.makeCopyOf (source);
-    else
-    {
-        const auto ratio = sourceRate / targetRate;
-        juce::AudioBuffer<float> original;
-        original.makeCopyOf (source);
-        juce::MemoryAudioSource memory (original, false);
-        juce::ResamplingAudioSource resampler (&memory, false, original.getNumChannels());
-
-        const auto length = juce::roundToInt (juce::jmax (1.0, original.getNumSamples() / ratio));
-        resampler.setResamplingRatio (ratio);
-        resampler.prepareToPlay (length, sourceRate);
-        result.setSize (original.getNumChannels(), length);
-        resampler.getNextAudioBlock ({ &result, 0, length });
-    }
-
+/** Scales the response so that its loudest channel's energy is 0.125 squared (as JUCE's convolution
+    normalises), at whatever rate it is. */
+void normaliseEnergy (juce::AudioBuffer<float>& response)
+{
     float largestEnergy = 0.0f;
-    for (int ch = 0; ch < result.getNumChannels(); ++ch)
+    for (int ch = 0; ch < response.getNumChannels(); ++ch)
     {
         float energy = 0.0f;
-        const auto* data = result.getReadPointer (ch);
-        for (int i = 0; i < result.getNumSamples(); ++i)
+        const auto* data = response.getReadPointer (ch);
+        for (int i = 0; i < response.getNumSamples(); ++i)
             energy += data[i] * data[i];
         largestEnergy = juce::jmax (largestEnergy, energy);
     }
 
     if (largestEnergy >= 1.0e-8f)
-        result.applyGain (0.125f / std::sqrt (largestEnergy));
+        response.applyGain (0.125f / std::sqrt (largestEnergy));
+}
 
+/** Band-limited resampling of a whole response (J. O. Smith's bandlimited interpolation): output
+    sample m is the response at source position m x sourceRate / targetRate, interpolated by a
+    Kaiser-windowed sinc (48 zero crossings either side, beta 9) whose cut-off is the lower rate's
+    half rate, so that going down nothing folds back below 94 % of it: flat within 0.001 dB to 94 %
+    of the lower half rate (20.7 kHz at 44.1 kHz), 6 dB down at it, 90 dB down from 106 % of it on
+    (what folds back lands above 94 %). Taps that fall outside the response (before its first
+    sample, where a band-limited response would ring) are left out. The taps' weights come from one
+    finely sampled kernel table; between rates of whole hertz in a small ratio (44.1 to 48 kHz: 147
+    to 160), from one row per output phase. Sample values are kept (a response r times as long), so
+    the caller scales the in-band gain. */
+class SincResampler
+{
+public:
+    SincResampler (double sourceRate, double targetRate)
+        : step (sourceRate / targetRate),
+          cutoff (juce::jmin (1.0, targetRate / sourceRate)),
+          reach (static_cast<int> (std::ceil (zeroCrossings / cutoff))),
+          numTaps (2 * reach)
+    {
+        // The kernel sinc (y) x kaiser (y / zeroCrossings), for y from 0 to zeroCrossings.
+        table.resize (static_cast<size_t> (zeroCrossings * tableSteps + 2), 0.0f);
+        const auto i0Beta = besselI0 (beta);
+        for (int i = 0; i <= zeroCrossings * tableSteps; ++i)
+        {
+            const auto y = static_cast<double> (i) / tableSteps;
+            const auto sinc = i == 0 ? 1.0 : std::sin (juce::MathConstants<double>::pi * y) / (juce::MathConstants<double>::pi * y);
+            const auto r = y / zeroCrossings;
+            table[static_cast<size_t> (i)] = static_cast<float> (sinc * besselI0 (beta * std::sqrt (juce::jmax (0.0, 1.0 - r * r))) / i0Beta);
+        }
+
+        // Rates of whole hertz: output m lies (m p mod q) / q past source sample m p / q.
+        if (std::floor (sourceRate) == sourceRate && std::floor (targetRate) == targetRate)
+        {
+            const auto divisor = std::gcd (static_cast<std::int64_t> (sourceRate), static_cast<std::int64_t> (targetRate));
+            p = static_cast<std::int64_t> (sourceRate) / divisor;
+            q = static_cast<std::int64_t> (targetRate) / divisor;
+            if (q <= maxPhases)
+            {
+                phaseRows.resize (static_cast<size_t> (q * numTaps));
+                for (std::int64_t phase = 0; phase < q; ++phase)
+                    weightsAt (static_cast<double> (phase) / static_cast<double> (q), phaseRows.data() + phase * numTaps);
+            }
+        }
+    }
+
+    juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& source) const
+    {
+        const auto numSamples = source.getNumSamples();
+        const auto length = juce::roundToInt (juce::jmax (1.0, numSamples / step));
+        juce::AudioBuffer<float> result (source.getNumChannels(), length);
+        std::vector<float> row (static_cast<size_t> (numTaps));
+
+        for (int m = 0; m < length; ++m)
+        {
+            std::int64_t before;
+            const float* weights;
+            if (! phaseRows.empty())
+            {
+                before = m * p / q;
+                weights = phaseRows.data() + (m * p % q) * numTaps;
+            }
+            else
+            {
+                const auto position = m * step;
+                before = static_cast<std::int64_t> (std::floor (position));
+                weightsAt (position - static_cast<double> (before), row.data());
+                weights = row.data();
+            }
+
+            // Taps before - reach + 1 .. before + reach, within the response.
+            const auto first = static_cast<int> (before) - reach + 1;
+            const auto from = juce::jmax (0, -first), to = juce::jmin (numTaps, numSamples - first);
+            for (int ch = 0; ch < source.getNumChannels(); ++ch)
+            {
+                const auto* in = source.getReadPointer (ch);
+                float sum = 0.0f;
+                for (int k = from; k < to; ++k)
+                    sum += weights[k] * in[first + k];
+                result.setSample (ch, m, sum);
+            }
+        }
+        return result;
+    }
+
+private:
+    static constexpr int zeroCrossings = 48, tableSteps = 512;
+    static constexpr double beta = 9.0;
+    static constexpr std::int64_t maxPhases = 4096;
+
+    static double besselI0 (double x)
+    {
+        double sum = 1.0, term = 1.0;
+        for (int k = 1; k < 64 && term > 1.0e-12 * sum; ++k)
+        {
+            term *= (x / (2.0 * k)) * (x / (2.0 * k));
+            sum += term;
+        }
+        return sum;
+    }
+
+    /** The weights of taps before - reach + 1 .. before + reach for an output frac (0..1) past
+        source sample before: cutoff x kernel (cutoff x distance), so that they sum to 1. */
+    void weightsAt (double frac, float* weights) const
+    {
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const auto y = std::abs (cutoff * (frac - (k - reach + 1))) * tableSteps;
+            const auto index = static_cast<size_t> (y);
+            const auto within = static_cast<float> (y - static_cast<double> (index));
+            weights[k] = index + 1 < table.size()
+                             ? static_cast<float> (cutoff) * (table[index] + within * (table[index + 1] - table[index]))
+                             : 0.0f;
+        }
+    }
+
+    const double step, cutoff;
+    const int reach, numTaps;
+    std::vector<float> table;
+    std::int64_t p = 0, q = 0;
+    std::vector<float> phaseRows; // q rows of numTaps weights, when q is at most maxPhases
+};
+} // namespace
+
+juce::AudioBuffer<float> ImpulseResponseEngine::resampledAndNormalised (const juce::AudioBuffer<float>& source,
+                                                                        double sourceRate, double targetRate)
+{
+    // Scaled at its own rate, so its sound does not depend on the rate it is played at.
+    juce::AudioBuffer<float> normalised;
+    normalised.makeCopyOf (source);
+    normaliseEnergy (normalised);
+
+    if (sourceRate <= 0.0 || targetRate <= 0.0 || sourceRate == targetRate)
+        return normalised;
+
+    // Resampled keeping its in-band gain: a response r times as long sums r times as much.
+    auto result = SincResampler (sourceRate, targetRate).process (normalised);
+    result.applyGain (static_cast<float> (sourceRate / targetRate));
     return result;
 }
 } // namespace orvane

@@ -58,8 +58,9 @@ private:
     larger partitions further on) whose impulse response is named by text.
 
     Names are decoded off the audio thread by a BackgroundAudioLoader slot; the decoded audio is
-    handed to the loader thread, which makes it a stereo, trimmed (-80 dB), whole-length, normalised
-    response at the prepared rate and builds the convolution, which the engine cross-fades in
+    handed to the loader thread, which makes it a stereo, trimmed (-80 dB), whole-length response,
+    normalised at its own rate and resampled to the prepared rate (resampledAndNormalised), and builds
+    the convolution, which the engine cross-fades in
     (50 ms) at a later block. Prepare waits for a response on its way and builds it itself, so the
     convolution runs from the first block; offline (see serviceLoads) a block waits for it instead,
     so an offline render is the same on every run. Both waits are bounded (WaitBudget, LoadWait):
@@ -142,8 +143,11 @@ public:
     double getResponseLengthSeconds() const noexcept { return responseSeconds.load(); }
 
     /** The steps the loader thread applies to decoded audio before building: at most two channels,
-        trimmed of what lies below -80 dB at either end, resampled to the rate, then scaled to
-        0.125 / sqrt (the largest channel energy). Not for the audio thread. */
+        trimmed of what lies below -80 dB at either end, scaled at its own rate to 0.125 / sqrt (the
+        largest channel energy), then resampled to the prepared rate keeping its in-band gain (band
+        limited: JUCE's windowed-sinc interpolation, after a low-pass below the new half rate when
+        that is the lower, scaled by the response's rate over the new one), so that it sounds the
+        same at every rate. A response at the prepared rate is only scaled. Not for the audio thread. */
     static juce::AudioBuffer<float> trimmed (const juce::AudioBuffer<float>& decoded);
     static juce::AudioBuffer<float> resampledAndNormalised (const juce::AudioBuffer<float>& response,
                                                             double responseRate, double sampleRate);

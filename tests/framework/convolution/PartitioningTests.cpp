@@ -15,10 +15,12 @@ using namespace orvane::test;
 namespace
 {
 /** The engine and a reference on one response: JUCE's uniformly partitioned, zero-latency
-    convolution, given the decoded file with the same trim and normalisation. */
+    convolution, given the decoded file with the same trim and normalisation; a file at another
+    rate is given to it as the engine makes it ready for the prepared rate (JUCE's convolution
+    resamples and normalises its own way). */
 struct EngineAndReference
 {
-    EngineAndReference (int blockSize, double sampleRate) : referenceBlockSize (blockSize)
+    EngineAndReference (int blockSize, double sampleRate) : referenceBlockSize (blockSize), preparedRate (sampleRate)
     {
         const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
         engine.prepare (spec, nullptr);
@@ -31,9 +33,19 @@ struct EngineAndReference
     bool load (const juce::String& path, const juce::AudioBuffer<float>& audio, double fileRate, int irSize)
     {
         engine.setName (path, {});
-        auto copy = audio;
-        reference.loadImpulseResponse (std::move (copy), fileRate, juce::dsp::Convolution::Stereo::yes,
-                                       juce::dsp::Convolution::Trim::yes, juce::dsp::Convolution::Normalise::yes);
+        if (fileRate == preparedRate)
+        {
+            auto copy = audio;
+            reference.loadImpulseResponse (std::move (copy), fileRate, juce::dsp::Convolution::Stereo::yes,
+                                           juce::dsp::Convolution::Trim::yes, juce::dsp::Convolution::Normalise::yes);
+        }
+        else
+        {
+            reference.loadImpulseResponse (ImpulseResponseEngine::resampledAndNormalised (ImpulseResponseEngine::trimmed (audio),
+                                                                                          fileRate, preparedRate),
+                                           preparedRate, juce::dsp::Convolution::Stereo::yes,
+                                           juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+        }
         juce::AudioBuffer<float> silence (2, referenceBlockSize);
         const auto run = [&]
         {
@@ -75,6 +87,7 @@ struct EngineAndReference
     }
 
     const int referenceBlockSize;
+    const double preparedRate;
     ConvolutionLoaderThread thread;
     BackgroundAudioLoader loader { 1, BackgroundAudioLoader::Purpose::impulseResponse };
     ImpulseResponseEngine engine { thread, loader, 0 };

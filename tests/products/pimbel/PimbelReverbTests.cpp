@@ -34,13 +34,16 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 TEST (PimbelReverb, ConvolvesAsJucesNonUniformConvolutionDidOnImpulseNoiseAndSilence)
 {
     // The reference is the reverb's former form: JUCE's convolution with a 512-sample head, given
-    // the embedded response stereo, trimmed, whole and normalised.
+    // the embedded response stereo, trimmed, whole and normalised. Both run at the response's own
+    // rate (44.1 kHz), where neither resamples it (JUCE's convolution resamples its own way).
+    constexpr double responseRate = 44100.0;
     Instance pimbel;
     pimbel.set ("ReverbOn", 0.0f);
-    pimbel.prepare();
+    pimbel.processor.setRateAndBufferSizeDetails (responseRate, Instance::block);
+    pimbel.processor.prepareToPlay (responseRate, Instance::block);
     auto& reverb = pimbel.processor.dsp->convolution;
 
-    const juce::dsp::ProcessSpec spec{Instance::rate, (juce::uint32)Instance::block, 2};
+    const juce::dsp::ProcessSpec spec{responseRate, (juce::uint32)Instance::block, 2};
     juce::dsp::Convolution reference{juce::dsp::Convolution::NonUniform{512}};
     reference.prepare (spec);
     const auto response = orvane::BinaryDataWrapper::getInstance()->findIgnoringCase (pimbel::PimbelDSP::impulseResponseFile);
