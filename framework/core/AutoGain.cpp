@@ -29,18 +29,41 @@ std::uint64_t AutoGain::pendingMark() const noexcept
     return (loadCount != nullptr ? loadCount->load() : 0) + 1;
 }
 
+namespace
+{
+constexpr std::uint64_t hostBit = std::uint64_t{1} << 63;
+
+/** The normalised value a parameter holds (exactly the host's, for a continuous float). */
+float normalisedValueOf (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getValue();
+}
+} // namespace
+
 std::uint64_t AutoGain::owing (std::uint64_t mark, float normalisedValue) noexcept
 {
-    // The mark's tag is never 0, which stands for no write owed.
-    const auto tag = static_cast<std::uint32_t> (mark % 0xffffffffu) + 1u;
+    // The mark's tag (31 bits, below the host's bit) is never 0, which stands for nothing owed.
+    const auto tag = static_cast<std::uint32_t> (mark % 0x7fffffffu) + 1u;
     return (static_cast<std::uint64_t> (tag) << 32) | std::bit_cast<std::uint32_t> (normalisedValue);
+}
+
+std::uint64_t AutoGain::hostWrote (std::uint64_t mark, float normalisedValue) noexcept
+{
+    return hostBit | owing (mark, normalisedValue);
 }
 
 std::optional<float> AutoGain::owedAt (std::uint64_t owed, std::uint64_t mark) noexcept
 {
     // A write owed for a change made before a preset or state was applied is dropped: the applied
     // values stand.
-    if (owed == 0 || (owed >> 32) != (owing (mark, 0.0f) >> 32))
+    if (owed == 0 || (owed & hostBit) != 0 || (owed >> 32) != (owing (mark, 0.0f) >> 32))
+        return std::nullopt;
+    return std::bit_cast<float> (static_cast<std::uint32_t> (owed));
+}
+
+std::optional<float> AutoGain::hostValueAt (std::uint64_t owed, std::uint64_t mark) noexcept
+{
+    if ((owed & hostBit) == 0 || ((owed & ~hostBit) >> 32) != (owing (mark, 0.0f) >> 32))
         return std::nullopt;
     return std::bit_cast<float> (static_cast<std::uint32_t> (owed));
 }
@@ -62,35 +85,55 @@ void AutoGain::owe (const juce::String& parameterID, float newValue, std::uint64
     const auto linked = autoGainParameter->get() == options.linkWhileSwitchOn;
     if (parameterID == inputParameter->paramID)
     {
-        inputWrite.store (0);
+        inputWrite.store (hostWrote (mark, normalisedValueOf (*inputParameter)));
         if (linked && inputParameter->convertTo0to1 (newValue) < options.inputLimit)
             outputWrite.store (owing (mark, outputValueFor (newValue)));
     }
     else if (parameterID == outputParameter->paramID)
     {
-        outputWrite.store (0);
+        outputWrite.store (hostWrote (mark, normalisedValueOf (*outputParameter)));
         if (linked && outputParameter->convertTo0to1 (newValue) > options.outputLimit)
             inputWrite.store (owing (mark, mirrored (*outputParameter, *inputParameter, newValue)));
     }
 }
 
+void AutoGain::reach (PollStep step)
+{
+    if (auto* watch = pollWatcher.load (std::memory_order_relaxed))
+        watch (step);
+}
+
 void AutoGain::payOwedWrites()
 {
+    reach (PollStep::taking);
     const auto mark = pendingMark();
-    const auto input = owedAt (inputWrite.exchange (0), mark);
-    const auto output = owedAt (outputWrite.exchange (0), mark);
+    const auto input = inputWrite.exchange (0);
+    const auto output = outputWrite.exchange (0);
+    reach (PollStep::taken);
     if (suspended != nullptr && suspended->load())
         return;
-    if (input && !inputGuard.exchange (true))
-    {
-        write (*inputParameter, *input);
-        inputGuard.store (false);
-    }
-    if (output && !outputGuard.exchange (true))
-    {
-        write (*outputParameter, *output);
-        outputGuard.store (false);
-    }
+    pay (*inputParameter, inputGuard, inputWrite, input, mark);
+    reach (PollStep::inputPaid);
+    pay (*outputParameter, outputGuard, outputWrite, output, mark);
+    reach (PollStep::outputPaid);
+}
+
+void AutoGain::pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& guard,
+                    const std::atomic<std::uint64_t>& slot, std::uint64_t owed, std::uint64_t mark)
+{
+    // A host's value taken here is the gain's latest (its change came before the take): the gain
+    // still holds it, unless an earlier poll's write landed between the change's value and its
+    // listener's note of it in the slot; then it is put back.
+    auto value = owedAt (owed, mark);
+    if (const auto host = hostValueAt (owed, mark); host && normalisedValueOf (parameter) != *host)
+        value = host;
+    if (!value || guard.exchange (true))
+        return;
+    write (parameter, *value);
+    // A host's change of this gain since the take came after the change this write was owed for.
+    if (const auto host = hostValueAt (slot.load(), mark); host && normalisedValueOf (parameter) != *host)
+        write (parameter, *host);
+    guard.store (false);
 }
 
 void AutoGain::handleAsyncUpdate()

@@ -40,8 +40,19 @@ namespace orvane
     message thread makes the owed writes at its next poll (MessageThreadUpdater), or before it
     links a change of its own, which comes after them; no message is posted from the other
     thread. So any sequence of changes ends as linking each at once in the order the plug-in hears
-    of them would leave it, wherever the poll falls: the gain changed last keeps its value. Only a
-    change landing during the poll's own write of that gain is concurrent with it, in either order.
+    of them would leave it, wherever the poll falls: the gain changed last keeps its value.
+
+    A host's change of a gain leaves its value in that gain's atomic (where it stands over a write
+    owed before it). The poll takes both atomics before it writes either gain, so a host's change
+    of a gain made after the take and before the poll's write of that gain (during the write of
+    the other gain too) would be overwritten by a write owed for an older change: after each write
+    the poll looks at the gain's atomic again and puts back a host's value it finds there, and a
+    poll that takes a host's value the gain no longer holds puts it back too. So the host's value
+    stands in every order of the poll's take and write and the host's change, and the write the
+    change owes the other gain is made at the next poll. Only a change whose own write of the
+    value and call of its listeners straddle the poll's write of that gain is concurrent with it,
+    in either order.
+
     The guards are atomic flags taken by exchange, so a change that finds its guard taken by the
     link's own write is not mirrored, and no chain of writes runs longer than one echo. A write
     uses setValueNotifyingHost, so the host hears of it. */
@@ -93,6 +104,23 @@ public:
         Message thread, before the link is listened to. */
     void followLoadsCountedBy (const std::atomic<std::uint64_t>& count) noexcept { loadCount = &count; }
 
+    /** The points of the message thread's payment of owed writes (the poll, or a change made on
+        the message thread): before the take of both gains' owed writes, after it, after the
+        input's write (made or not) and after the output's. */
+    enum class PollStep
+    {
+        taking,
+        taken,
+        inputPaid,
+        outputPaid
+    };
+    /** Told of each point of a payment, on the message thread; a test makes a host's change there
+        to order it against the poll. */
+    using PollWatcher = void (*) (PollStep);
+    /** Installs the watcher of every link (null for none, as in a plug-in; unset it costs one
+        atomic load per point). Message thread. */
+    static void setPollWatcher (PollWatcher newWatcher) noexcept { pollWatcher.store (newWatcher); }
+
     juce::AudioParameterFloat* const inputParameter;
     juce::AudioParameterFloat* const outputParameter;
     juce::AudioParameterBool* const autoGainParameter;
@@ -115,14 +143,26 @@ private:
     /** Makes the owed writes of changes made since the latest load and drops the others. Message
         thread. */
     void payOwedWrites();
+    /** Makes one gain's owed write (taken from its atomic `slot`), then puts back a host's value
+        of that gain the slot holds since the take. Message thread. */
+    void pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& guard, const std::atomic<std::uint64_t>& slot,
+              std::uint64_t owed, std::uint64_t mark);
+    static void reach (PollStep step);
     /** An owed write: a tag of the mark (never 0) above the normalised value's bits. */
     static std::uint64_t owing (std::uint64_t mark, float normalisedValue) noexcept;
-    /** The value of an owed write whose change was made at the mark; none for no write or another mark. */
+    /** A host's change off the message thread: as owing, with the top bit set. */
+    static std::uint64_t hostWrote (std::uint64_t mark, float normalisedValue) noexcept;
+    /** The value of an owed write whose change was made at the mark; none for no write, a host's
+        value or another mark. */
     static std::optional<float> owedAt (std::uint64_t owed, std::uint64_t mark) noexcept;
+    /** The value of a host's change made at the mark; none for anything else. */
+    static std::optional<float> hostValueAt (std::uint64_t owed, std::uint64_t mark) noexcept;
 
-    // The writes the link owes each gain for changes made off the message thread, 0 for none: each
-    // holds the mark of its change, so one owed since before a load is dropped.
+    // Per gain, 0 for nothing, the write the link owes it for a change made off the message thread
+    // or the value of the host's latest change of it there; each holds the mark of its change, so
+    // one from before a load is dropped.
     std::atomic<std::uint64_t> inputWrite{0}, outputWrite{0};
+    static inline std::atomic<PollWatcher> pollWatcher{nullptr};
     const std::atomic<std::uint64_t>* loadCount = nullptr;
 
     /** The value (normalised, for target) that mirrors source's present plain value newValue. */

@@ -561,20 +561,16 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
     sanitiseRestoredParameters (tree);
     const auto hostValues = takeHostValues (tree);
 
-    {
-        ScopedFlag loadingScope (loading);
-        if (beforeStateRestore)
-            beforeStateRestore();
-        state.replaceState (tree);
-        for (const auto& [parameter, value] : hostValues)
-            parameter->setValueNotifyingHost (value);
-        dirty.store (restoredDirty);
-        ++appliedCount;
-        if (appliesPresetTree)
-            presetTreeApplied.store (true);
-        if (afterStateRestore)
-            afterStateRestore();
-    }
+    applyAsRestore (
+        [&]
+        {
+            state.replaceState (tree);
+            for (const auto& [parameter, value] : hostValues)
+                parameter->setValueNotifyingHost (value);
+            dirty.store (restoredDirty);
+            if (appliesPresetTree)
+                presetTreeApplied.store (true);
+        });
 
     // The shown preset name follows the restored state (a juce::Value belongs to the message thread).
     const auto restoredName = tree.getProperty (options.titleProperty).toString();
@@ -591,5 +587,31 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
                                          });
     }
     return true;
+}
+
+bool PresetManager::restoreHostState (const void* data, int sizeInBytes,
+                                      const std::function<void (const juce::ValueTree&)>& apply)
+{
+    const auto xml = readHostStateXml (data, sizeInBytes);
+    if (xml == nullptr)
+        return false;
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    if (!tree.isValid())
+        return false;
+    applyAsRestore ([&] { apply (tree); });
+    return true;
+}
+
+void PresetManager::applyAsRestore (const std::function<void()>& apply)
+{
+    ScopedFlag loadingScope (loading);
+    if (beforeStateRestore)
+        beforeStateRestore();
+    apply();
+    // Counted before the flag is lowered, so a change made before the restore and handled after
+    // it belongs to the values the restore replaced (AutoGain, countForChange).
+    ++appliedCount;
+    if (afterStateRestore)
+        afterStateRestore();
 }
 } // namespace orvane

@@ -143,6 +143,14 @@ public:
     bool restoreHostState (const void* data, int sizeInBytes, const EditorSizeLimits& limits,
                            std::optional<EditorSize>& editorSize);
 
+    /** Restores a host state of a product's own form: a blob readHostStateXml reads, whose tree
+        `apply` puts into the product (any other blob changes nothing and returns false). Applied
+        as restoreHostState applies its own: with `loading` raised, between beforeStateRestore
+        and afterStateRestore, and counted in `appliedCount`. Every host state restore goes
+        through this one. On the thread of the restore. */
+    bool restoreHostState (const void* data, int sizeInBytes,
+                           const std::function<void (const juce::ValueTree&)>& apply);
+
     const Options& getOptions() const noexcept { return options; }
 
     /** The root element writeHostState gives the blob's XML now. */
@@ -179,6 +187,9 @@ public:
     juce::ValueTree defaultPreset;
 
 private:
+    /** Runs apply as a host state's restore: `loading` raised, the restore hooks around it, the
+        restore counted before the flag is lowered. */
+    void applyAsRestore (const std::function<void()>& apply);
     /** Parses the document of a preset name; an invalid tree when there is none. */
     juce::ValueTree readPreset (const juce::String& name) const;
     void applyPreset (const juce::ValueTree& preset);

@@ -1,39 +1,160 @@
 #include "framework/core/TypedText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace orvane::TypedText
 {
 namespace
 {
-bool isDigit (juce::juce_wchar c) noexcept
+/** The characters of a text, or nothing for one longer than longestText. Linear in the text's length. */
+std::optional<std::u32string> charactersOf (const juce::String& text)
+{
+    std::u32string characters;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        if (static_cast<int> (characters.size()) == longestText)
+            return std::nullopt;
+        characters.push_back (static_cast<char32_t> (*p));
+    }
+    return characters;
+}
+
+bool isDigit (char32_t c) noexcept
 {
     return c >= '0' && c <= '9';
 }
 
-/** A number written from `start`: an optional sign ("-", and "+" where allowed), digits with at
-    most one ".", at least one digit. Gives the index after it, or -1. */
-int numberEnd (const juce::String& text, int start, bool plusAllowed)
+/** "-" and the other signs a minus is written with: hyphen, non-breaking hyphen, figure dash, en
+    dash, em dash, horizontal bar, minus sign, small em dash, small hyphen-minus, full-width
+    hyphen-minus. */
+bool isMinus (char32_t c) noexcept
+{
+    switch (c)
+    {
+    case U'-':
+    case U'\u2010':
+    case U'\u2011':
+    case U'\u2012':
+    case U'\u2013':
+    case U'\u2014':
+    case U'\u2015':
+    case U'\u2212':
+    case U'\uFE58':
+    case U'\uFE63':
+    case U'\uFF0D':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSign (char32_t c, bool plusAllowed) noexcept
+{
+    return isMinus (c) || (plusAllowed && c == '+');
+}
+
+/** The digits from `i` on; gives the index after them. */
+std::size_t digitsEnd (const std::u32string& text, std::size_t i) noexcept
+{
+    while (i < text.size() && isDigit (text[i]))
+        ++i;
+    return i;
+}
+
+/** A number written from `start`: an optional sign (a minus, and "+" where allowed), digits with
+    at most one ".", at least one digit, and an optional exponent ("e" or "E", an optional sign, at
+    least one digit). Gives the index after it, or nothing. */
+std::optional<std::size_t> numberEnd (const std::u32string& text, std::size_t start, bool plusAllowed) noexcept
 {
     auto i = start;
-    if (i < text.length() && (text[i] == '-' || (plusAllowed && text[i] == '+')))
+    if (i < text.size() && isSign (text[i], plusAllowed))
         ++i;
-    auto digits = 0;
-    auto points = 0;
-    for (; i < text.length(); ++i)
+    const auto whole = digitsEnd (text, i);
+    auto end = whole;
+    if (end < text.size() && text[end] == '.')
+        end = digitsEnd (text, end + 1);
+    if (whole == i && end <= whole + 1)
+        return std::nullopt;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E'))
     {
-        const auto c = text[i];
-        if (isDigit (c))
-            ++digits;
-        else if (c == '.' && points == 0)
-            ++points;
-        else
-            break;
+        auto exponent = end + 1;
+        if (exponent < text.size() && isSign (text[exponent], true))
+            ++exponent;
+        if (const auto digits = digitsEnd (text, exponent); digits > exponent)
+            end = digits;
     }
-    return digits > 0 ? i : -1;
+    return end;
+}
+
+/** The value of a number numberEnd found (text[start, end)). A number too large for a double is
+    beyondAnyRange with its sign (finite even scaled by a unit), one too small for it zero. */
+double valueOf (const std::u32string& text, std::size_t start, std::size_t end)
+{
+    std::string ascii;
+    ascii.reserve (end - start);
+    for (auto i = start; i < end; ++i)
+        if (text[i] != '+')
+            ascii.push_back (isMinus (text[i]) ? '-' : static_cast<char> (text[i]));
+    double value = 0.0;
+    const auto [rest, fault] = std::from_chars (ascii.data(), ascii.data() + ascii.size(), value);
+    if (fault != std::errc::result_out_of_range)
+        return value;
+
+    // Out of range: the decimal magnitude of the first significant digit and the exponent tell
+    // which way.
+    const auto negative = !ascii.empty() && ascii.front() == '-';
+    long long magnitude = 0;
+    auto i = negative ? std::size_t{1} : std::size_t{0};
+    auto seenPoint = false, seenDigit = false;
+    for (; i < ascii.size() && ascii[i] != 'e' && ascii[i] != 'E'; ++i)
+    {
+        if (ascii[i] == '.')
+            seenPoint = true;
+        else if (!seenDigit && ascii[i] == '0')
+            magnitude -= seenPoint ? 1 : 0;
+        else
+        {
+            seenDigit = true;
+            magnitude += seenPoint ? 0 : 1;
+        }
+    }
+    long long exponent = 0;
+    if (i < ascii.size())
+    {
+        auto e = i + 1;
+        const auto exponentNegative = e < ascii.size() && ascii[e] == '-';
+        if (e < ascii.size() && (ascii[e] == '-' || ascii[e] == '+'))
+            ++e;
+        for (; e < ascii.size(); ++e)
+            exponent = std::min (exponent * 10 + (ascii[e] - '0'), 1000000000LL);
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+    const auto large = magnitude + exponent > 0;
+    return large ? (negative ? -beyondAnyRange : beyondAnyRange) : (negative ? -0.0 : 0.0);
+}
+
+/** The text lower case with every space left out and every minus sign a "-". */
+std::u32string squeezedCharacters (const std::u32string& text, std::size_t from = 0)
+{
+    std::u32string result;
+    for (auto i = from; i < text.size(); ++i)
+        if (!juce::CharacterFunctions::isWhitespace (static_cast<juce::juce_wchar> (text[i])))
+            result.push_back (isMinus (text[i]) ? U'-'
+                                                : static_cast<char32_t> (juce::CharacterFunctions::toLowerCase (
+                                                      static_cast<juce::juce_wchar> (text[i]))));
+    return result;
+}
+
+juce::String toString (const std::u32string& text)
+{
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (text.c_str())));
 }
 
 /** What a unit multiplies its number by: its family's own unit is 1. */
@@ -109,10 +230,21 @@ public:
         return shown;
     }
 
-    /** The value whose shown number lies nearest `target` and how far it lies (relative to the
-        target's size). */
-    std::pair<float, double> nearest (const std::vector<Shown>& shown, double target) const
+    /** The value whose shown number lies nearest `typed` and how far it lies (relative to the
+        typed number's size). A number beyond every shown one is looked for at the end it lies
+        past, so that it lands there (far out, doubles would tell no shown number nearer). */
+    std::pair<float, double> nearest (const std::vector<Shown>& shown, double typed) const
     {
+        auto lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+        for (const auto& candidate : shown)
+            if (candidate.reading.has_value())
+            {
+                lowest = std::min (lowest, ordered (candidate.reading->scaled()));
+                highest = std::max (highest, ordered (candidate.reading->scaled()));
+            }
+        const auto target = lowest <= highest ? std::clamp (typed, lowest, highest) : typed;
+        const auto beyond = std::abs (typed - target);
+
         auto best = parameter.getValue();
         auto bestDistance = std::numeric_limits<double>::infinity();
         const auto consider = [&] (const Shown& candidate)
@@ -169,7 +301,7 @@ public:
             consider (show (low));
             consider (show (high));
         }
-        return {best, bestDistance / std::max (std::abs (target), 1.0e-12)};
+        return {best, (bestDistance + beyond) / std::max (std::abs (typed), 1.0e-12)};
     }
 
     static constexpr int maximumSteps = 512, spread = 256, maximumBrackets = 8, bisections = 40;
@@ -182,29 +314,39 @@ private:
 
 std::optional<double> wholeNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    if (numberEnd (trimmed, 0, false) != trimmed.length())
+    const auto characters = charactersOf (text);
+    if (!characters.has_value())
         return std::nullopt;
-    const auto value = trimmed.getDoubleValue();
-    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
+    const auto first = characters->find_first_not_of (U" \t\r\n");
+    if (first == std::u32string::npos)
+        return std::nullopt;
+    const auto last = characters->find_last_not_of (U" \t\r\n") + 1;
+    const auto end = numberEnd (*characters, first, false);
+    if (!end.has_value() || *end != last)
+        return std::nullopt;
+    return valueOf (*characters, first, last);
 }
 
 std::optional<Reading> read (const juce::String& text)
 {
-    for (int i = 0; i < text.length(); ++i)
+    const auto characters = charactersOf (text);
+    if (!characters.has_value())
+        return std::nullopt;
+    const auto& chars = *characters;
+    for (std::size_t i = 0; i < chars.size(); ++i)
     {
-        const auto c = text[i];
-        if (!isDigit (c) && !(c == '.' && isDigit (text[i + 1])))
+        const auto c = chars[i];
+        if (!isDigit (c) && !(c == '.' && i + 1 < chars.size() && isDigit (chars[i + 1])))
             continue;
         // A sign directly before the number belongs to it.
-        const auto start = i > 0 && (text[i - 1] == '-' || text[i - 1] == '+') ? i - 1 : i;
-        const auto end = numberEnd (text, start, true);
-        if (end < 0)
+        const auto start = i > 0 && isSign (chars[i - 1], true) ? i - 1 : i;
+        const auto end = numberEnd (chars, start, true);
+        if (!end.has_value())
             return std::nullopt;
-        const auto number = text.substring (start, end).getDoubleValue();
+        const auto number = valueOf (chars, start, *end);
         if (!std::isfinite (number))
             return std::nullopt;
-        const auto unit = squeezed (text.substring (end));
+        const auto unit = toString (squeezedCharacters (chars, *end));
         return Reading{number, scaleOfUnit (unit), unit.isNotEmpty()};
     }
     return std::nullopt;
@@ -212,17 +354,18 @@ std::optional<Reading> read (const juce::String& text)
 
 juce::String squeezed (const juce::String& text)
 {
-    juce::String result;
+    std::u32string characters;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        if (!juce::CharacterFunctions::isWhitespace (*p))
-            result << juce::String::charToString (juce::CharacterFunctions::toLowerCase (*p));
-    return result;
+        characters.push_back (static_cast<char32_t> (*p));
+    return toString (squeezedCharacters (characters));
 }
 
 float valueForText (const juce::RangedAudioParameter& parameter, const juce::NormalisableRange<float>& steps,
                     const juce::String& text)
 {
     const auto current = parameter.getValue();
+    if (!charactersOf (text).has_value())
+        return current;
     const auto key = squeezed (text);
     if (key.isEmpty())
         return current;

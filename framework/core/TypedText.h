@@ -8,14 +8,26 @@ namespace orvane::TypedText
 {
 /** Reading a typed value back, for every text a parameter or a value box shows.
 
-    A shown or typed text is read as one number (an optional "-" or "+", digits with at most one
-    ".", at least one digit; no exponent) with whatever stands before it (a name: "width: ",
-    "HP: ") and after it (its unit). The unit, compared without case and spaces, scales the number
-    to its family's own units: "khz" and "k" are 1000 Hz, "s" and "sec" 1000 ms ("ms" and "msec"
-    are ms); any other unit ("%", "db", "hz", "'s") keeps the number as it is. */
+    A shown or typed text is read as one number (an optional sign, digits with at most one ".",
+    at least one digit, an optional exponent: "e" or "E", an optional sign, digits) with whatever
+    stands before it (a name: "width: ", "HP: ") and after it (its unit). A minus is "-" or any
+    of the signs a minus is written with (U+2212 minus sign, U+2010 to U+2015 hyphens and dashes,
+    U+FE58, U+FE63, U+FF0D); a plus is "+". A number too large for a double is read as
+    beyondAnyRange with its sign, one too small as zero. The unit, compared without case and
+    spaces, scales the number to its family's own units: "khz" and "k" are 1000 Hz, "s" and "sec"
+    1000 ms ("ms" and "msec" are ms); any other unit ("%", "db", "hz", "'s") keeps the number as
+    it is. A text longer than longestText characters (longer than any value's own) is no value.
+    Every reading is linear in the text's length. */
 
-/** The whole text, surrounding spaces aside, as one number: nothing for any other text ("", "-",
-    ".", "abc", "1e3", "5 dB") or a number that is not finite. The value boxes' rule. Any thread. */
+/** The longest text read as a value, in characters. */
+inline constexpr int longestText = 256;
+
+/** What a number too large for a double is read as (finite, even scaled by a unit). */
+inline constexpr double beyondAnyRange = 1.0e300;
+
+/** The whole text, surrounding spaces aside, as one number without a "+" ("-2.5", "1e3",
+    "2.5E-1", a minus sign U+2212 for the "-"): nothing for any other text ("", "-", ".", "abc",
+    "+5", "5 dB") or one longer than longestText. The value boxes' rule. Any thread. */
 std::optional<double> wholeNumber (const juce::String& text);
 
 /** What a text says as a number. */
@@ -35,7 +47,7 @@ struct Reading
     ("", "abc", "nan", "inf", "Off"). Any thread. */
 std::optional<Reading> read (const juce::String& text);
 
-/** The text as it is compared with a shown text: lower case, every space left out. */
+/** The text as it is compared with a shown text: lower case, every space left out, every minus a "-". */
 juce::String squeezed (const juce::String& text);
 
 /** The normalised value, on the steps of `steps` (the parameter's range with the interval its
@@ -43,8 +55,10 @@ juce::String squeezed (const juce::String& text);
     (getText) is the typed one, compared without case and spaces; else the value whose shown
     number, in its unit's scale, lies nearest the typed number (a number typed without a unit is
     in the unit the parameter shows; where it shows more than one scale, in the one that fits its
-    values best). Text that stands for no value of the parameter ("", letters only, "nan", "inf",
-    a number where the parameter shows none) gives the parameter's current value (getValue()).
+    values best); a number beyond every shown number lands on the value showing the number at
+    that end. Text that stands for no value of the parameter ("", letters only, "nan", "inf", a
+    number where the parameter shows none, a text longer than longestText) gives the parameter's
+    current value (getValue()).
 
     Reads at most about a thousand of the parameter's texts (every step of a range of up to 512
     steps, else 257 spread over the range; then, for each scale a bare number may be in, a

@@ -477,43 +477,40 @@ void RendavoAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void RendavoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = orvane::PresetManager::readHostStateXml (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-
-    const auto tree = juce::ValueTree::fromXml (*xml);
-    if (!tree.isValid())
-        return;
-
-    const auto wasLoading = presetManager->loading.exchange (true);
-    for (const auto& child : tree)
-    {
-        if (!child.hasType ("PARAM"))
-            continue;
-        auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
-        const auto stored = static_cast<double> (child.getProperty ("value"));
-        if (parameter == nullptr || !std::isfinite (stored))
-            continue;
-        const auto hostValue = orvane::Parameters::hostValueToRestore (
-            *parameter, child.getProperty ("value"), child.getProperty (orvane::Parameters::hostValueAttribute));
-        parameter->setValueNotifyingHost (hostValue.value_or (parameter->convertTo0to1 (static_cast<float> (stored))));
-    }
-
-    if (tree.hasProperty ("Width"))
-    {
-        const auto limits = orvane::EditorSizeLimits::halfToTwice (designWidth, designHeight);
-        if (const auto size = limits.constrain (tree.getProperty ("Width"), tree.getProperty ("Height")))
+    // Restored as every host state is (the preset manager's loading flag raised, the restore
+    // counted), in Rendavo's own form: each named parameter's value, the editor's size, the name.
+    presetManager->restoreHostState (
+        data, sizeInBytes,
+        [this] (const juce::ValueTree& tree)
         {
-            setEditorSize (size->width, size->height);
-        }
-    }
+            for (const auto& child : tree)
+            {
+                if (!child.hasType ("PARAM"))
+                    continue;
+                auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
+                const auto stored = static_cast<double> (child.getProperty ("value"));
+                if (parameter == nullptr || !std::isfinite (stored))
+                    continue;
+                const auto hostValue = orvane::Parameters::hostValueToRestore (
+                    *parameter, child.getProperty ("value"),
+                    child.getProperty (orvane::Parameters::hostValueAttribute));
+                parameter->setValueNotifyingHost (
+                    hostValue.value_or (parameter->convertTo0to1 (static_cast<float> (stored))));
+            }
 
-    parameters.state.setProperty ("Name", tree.getProperty ("Name").toString(), nullptr);
-    presetManager->currentPresetName = tree.getProperty ("Name").toString();
-    presetManager->dirty.store (static_cast<bool> (tree.getProperty ("Dirty", false)));
+            if (tree.hasProperty ("Width"))
+            {
+                const auto limits = orvane::EditorSizeLimits::halfToTwice (designWidth, designHeight);
+                if (const auto size = limits.constrain (tree.getProperty ("Width"), tree.getProperty ("Height")))
+                    setEditorSize (size->width, size->height);
+            }
 
-    inputGain.setCurrentAndTargetValue (decibelsToLinear (inGainValue->load()));
-    outputGain.setCurrentAndTargetValue (decibelsToLinear (outGainValue->load()));
-    presetManager->loading.store (wasLoading);
+            parameters.state.setProperty ("Name", tree.getProperty ("Name").toString(), nullptr);
+            presetManager->currentPresetName = tree.getProperty ("Name").toString();
+            presetManager->dirty.store (static_cast<bool> (tree.getProperty ("Dirty", false)));
+
+            inputGain.setCurrentAndTargetValue (decibelsToLinear (inGainValue->load()));
+            outputGain.setCurrentAndTargetValue (decibelsToLinear (outGainValue->load()));
+        });
 }
 } // namespace rendavo

@@ -118,6 +118,22 @@ TEST (ORVANE_PRODUCT_INSTANCES, TheGainLinkFollowsTheOrderOfTheHostsWrites)
     orvane::test::expectTheGainLinkFollowsTheOrderOfWrites (createProduct, link->ids);
 }
 
+TEST (ORVANE_PRODUCT_INSTANCES, ARestoredStateKeepsItsValuesWhateverTheGainLinkOwed)
+{
+    const auto* link = gainLinkOf (ORVANE_PRODUCT_NAME);
+    if (link == nullptr)
+        GTEST_SKIP() << ORVANE_PRODUCT_NAME << " has no gain link";
+    orvane::test::expectARestoredStateKeepsItsValues (createProduct, link->ids);
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, AHostsWriteOfAGainStandsWhereverTheLinksPollFalls)
+{
+    const auto* link = gainLinkOf (ORVANE_PRODUCT_NAME);
+    if (link == nullptr)
+        GTEST_SKIP() << ORVANE_PRODUCT_NAME << " has no gain link";
+    orvane::test::expectAHostsWriteStandsWhereverThePollFalls (createProduct, link->ids);
+}
+
 TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterTakesBackTheTextsItShows)
 {
     const auto product = createProduct();

@@ -4,6 +4,8 @@
 #include "tests/support/LockWatch.h"
 #include "tests/support/MessagePump.h"
 
+#include "framework/core/AutoGain.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -96,6 +98,8 @@ public:
 
     Values values() const { return {parameters[0]->getValue(), parameters[1]->getValue(), parameters[2]->getValue()}; }
 
+    juce::AudioProcessor& plugin() const { return *processor; }
+
 private:
     juce::RangedAudioParameter* find (const char* id) const
     {
@@ -109,6 +113,27 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     juce::RangedAudioParameter* parameters[3]{};
 };
+
+/** Makes the writes from a thread other than the message thread, which waits meanwhile (so no poll
+    falls among them), and expects them to allocate nothing and post no message. */
+void writeOffTheMessageThread (LinkedInstance& instance, const Write* first, const Write* last)
+{
+    LockWatch watch;
+    std::size_t allocations = 0, posts = 0;
+    std::thread host (
+        [&instance, first, last, &allocations, &posts]
+        {
+            const auto postsBefore = LockWatch::postedMessagesOnThisThread();
+            AllocationGuard guard;
+            for (auto* w = first; w != last; ++w)
+                instance.write (w->target, w->value);
+            allocations = guard.allocations();
+            posts = LockWatch::postedMessagesOnThisThread() - postsBefore;
+        });
+    host.join();
+    EXPECT_EQ (allocations, 0u) << "the host's writes allocated";
+    EXPECT_EQ (posts, 0u) << "the host's writes posted a message";
+}
 
 /** The values after the sequence's start (on the message thread) and its writes, delivered so. */
 Values run (const ProcessorFactory& create, const GainLinkIds& ids, const Sequence& sequence, bool flipped,
@@ -127,23 +152,7 @@ Values run (const ProcessorFactory& create, const GainLinkIds& ids, const Sequen
     instance.write (out, 0.55f);
 
     const auto offTheMessageThread = [&instance] (const Write* first, const Write* last)
-    {
-        LockWatch watch;
-        std::size_t allocations = 0, posts = 0;
-        std::thread host (
-            [&instance, first, last, &allocations, &posts]
-            {
-                const auto postsBefore = LockWatch::postedMessagesOnThisThread();
-                AllocationGuard guard;
-                for (auto* w = first; w != last; ++w)
-                    instance.write (w->target, w->value);
-                allocations = guard.allocations();
-                posts = LockWatch::postedMessagesOnThisThread() - postsBefore;
-            });
-        host.join(); // the message thread waits here, so no poll falls among these writes
-        EXPECT_EQ (allocations, 0u) << "the host's writes allocated";
-        EXPECT_EQ (posts, 0u) << "the host's writes posted a message";
-    };
+    { writeOffTheMessageThread (instance, first, last); };
 
     std::vector<Write> writes;
     for (const auto& w : sequence.writes)
@@ -178,7 +187,173 @@ std::string describe (const GainLinkIds& ids, const Values& values)
          << values.toggle;
     return text.str();
 }
+
+/** Every parameter's normalised value, in the processor's order. */
+std::vector<float> everyValue (const juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (const auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+/** The first parameter whose value differs between the two lists, as "<name> <got> instead of <expected>". */
+std::string firstDifference (const juce::AudioProcessor& processor, const std::vector<float>& got,
+                             const std::vector<float>& expected)
+{
+    const auto& parameters = processor.getParameters();
+    for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i)
+        if (got[i] != expected[i])
+        {
+            std::ostringstream text;
+            text.precision (9);
+            text << parameters[static_cast<int> (i)]->getName (64) << " " << got[i] << " instead of " << expected[i];
+            return text.str();
+        }
+    return got.size() == expected.size() ? std::string() : "another number of parameters";
+}
+
+/** A host's write the message thread makes from another thread when its payment of owed writes
+    reaches a step (the poll watcher of AutoGain); once. */
+struct WriteAtStep
+{
+    AutoGain::PollStep step;
+    LinkedInstance* instance;
+    Write write;
+    bool made = false;
+};
+
+WriteAtStep* writeAtStep = nullptr;
+
+void makeTheWriteAtItsStep (AutoGain::PollStep step)
+{
+    if (writeAtStep == nullptr || writeAtStep->made || step != writeAtStep->step)
+        return;
+    writeAtStep->made = true;
+    writeOffTheMessageThread (*writeAtStep->instance, &writeAtStep->write, &writeAtStep->write + 1);
+}
+
+const char* nameOf (AutoGain::PollStep step)
+{
+    switch (step)
+    {
+    case AutoGain::PollStep::taking:
+        return "before the poll takes the owed writes";
+    case AutoGain::PollStep::taken:
+        return "after the poll took them, before it writes either gain";
+    case AutoGain::PollStep::inputPaid:
+        return "after the poll's write of the input, before that of the output";
+    case AutoGain::PollStep::outputPaid:
+        return "after the poll's writes";
+    }
+    return "";
+}
 } // namespace
+
+void expectARestoredStateKeepsItsValues (const ProcessorFactory& create, const GainLinkIds& ids)
+{
+    for (const auto flipped : {false, true})
+        for (const auto restoreOnTheHostsThread : {false, true})
+        {
+            LinkedInstance instance (create, ids);
+            if (!instance.isComplete())
+            {
+                ADD_FAILURE() << "the product has no parameter " << ids.input << ", " << ids.output << " or "
+                              << ids.toggle;
+                return;
+            }
+            const auto position = [flipped] (float value) { return flipped ? 1.0f - value : value; };
+            instance.write (toggle, position (0.0f));
+            instance.write (in, 0.4f);
+            instance.write (out, 0.55f);
+            auto& processor = instance.plugin();
+            const auto saved = everyValue (processor);
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+
+            // The host links the gains and moves the output (the link owes the input a write),
+            // then restores the state, before the message thread polls.
+            const Write writes[]{{toggle, position (1.0f)}, {out, 0.8f}};
+            writeOffTheMessageThread (instance, std::begin (writes), std::end (writes));
+            const auto restore = [&]
+            { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); };
+            if (restoreOnTheHostsThread)
+                std::thread (restore).join();
+            else
+                restore();
+            pumpUntilTheLinkHasPolled();
+            pumpUntilTheLinkHasPolled();
+
+            const auto where = std::string (restoreOnTheHostsThread ? "restored on the host's thread"
+                                                                    : "restored on the message thread") +
+                               (flipped ? " (switch positions the other way round)" : "");
+            const auto difference = firstDifference (processor, everyValue (processor), saved);
+            EXPECT_TRUE (difference.empty()) << where << ": " << difference;
+            juce::MemoryBlock again;
+            processor.getStateInformation (again);
+            EXPECT_TRUE (again == state) << where << ": the state saved again differs from the one restored";
+        }
+}
+
+void expectAHostsWriteStandsWhereverThePollFalls (const ProcessorFactory& create, const GainLinkIds& ids)
+{
+    // Output moved, the switch off and on again: the link owes both gains a write.
+    const Write owingBoth[]{{out, 0.6543f}, {toggle, 0.0f}, {toggle, 1.0f}};
+    for (const auto flipped : {false, true})
+        for (const auto target : {in, out})
+            for (const auto step : {AutoGain::PollStep::taking, AutoGain::PollStep::taken,
+                                    AutoGain::PollStep::inputPaid, AutoGain::PollStep::outputPaid})
+            {
+                const auto position = [flipped] (float value) { return flipped ? 1.0f - value : value; };
+                std::vector<Write> writes;
+                for (const auto& w : owingBoth)
+                    writes.push_back ({w.target, w.target == toggle ? position (w.value) : w.value});
+                const Write last{target, 0.9f};
+
+                const auto start = [&] (LinkedInstance& instance)
+                {
+                    instance.write (toggle, position (1.0f));
+                    instance.write (in, 0.4f);
+                    instance.write (out, 0.55f);
+                };
+
+                Values expected{};
+                {
+                    LinkedInstance atOnce (create, ids);
+                    if (!atOnce.isComplete())
+                    {
+                        ADD_FAILURE() << "the product has no parameter " << ids.input << ", " << ids.output << " or "
+                                      << ids.toggle;
+                        return;
+                    }
+                    start (atOnce);
+                    for (const auto& w : writes)
+                        atOnce.write (w.target, w.value);
+                    atOnce.write (last.target, last.value);
+                    expected = atOnce.values();
+                }
+
+                LinkedInstance instance (create, ids);
+                start (instance);
+                writeOffTheMessageThread (instance, writes.data(), writes.data() + writes.size());
+                WriteAtStep plan{step, &instance, last};
+                writeAtStep = &plan;
+                AutoGain::setPollWatcher (makeTheWriteAtItsStep);
+                pumpUntilTheLinkHasPolled();
+                pumpUntilTheLinkHasPolled();
+                AutoGain::setPollWatcher (nullptr);
+                writeAtStep = nullptr;
+
+                const auto got = instance.values();
+                const auto where = std::string ("the host's write of ") + (target == in ? ids.input : ids.output) +
+                                   " " + nameOf (step) + (flipped ? " (switch positions the other way round)" : "");
+                EXPECT_TRUE (plan.made) << where << ": the poll never got there";
+                EXPECT_TRUE (got.input == expected.input && got.output == expected.output &&
+                             got.toggle == expected.toggle)
+                    << where << ": " << describe (ids, got) << " instead of " << describe (ids, expected)
+                    << " (each write linked at once on the message thread)";
+            }
+}
 
 void expectTheGainLinkFollowsTheOrderOfWrites (const ProcessorFactory& create, const GainLinkIds& ids)
 {

@@ -22,4 +22,22 @@ struct GainLinkIds
     as in an instance that got the same writes on the message thread, each linked at once. The
     other thread's writes allocate nothing and post no message (as on the audio thread). */
 void expectTheGainLinkFollowsTheOrderOfWrites (const ProcessorFactory& create, const GainLinkIds& ids);
+
+/** Expects a host state restore to bring back every value it saved, whatever the link owed: from a
+    start on the message thread with the link off (and again with every switch position the other
+    way round) the state is saved; then, from another thread, the host switches the link on and
+    moves the output gain (the link owes the input a write) and restores the saved state, on that
+    thread or on the message thread, before the message thread polls. After the polls every
+    parameter holds its saved value bit for bit, and the state saved again is the one restored. */
+void expectARestoredStateKeepsItsValues (const ProcessorFactory& create, const GainLinkIds& ids);
+
+/** Expects a host's write of a gain to keep its value in every order of it and the poll: with the
+    link owing both gains a write (the host moved the output and switched the link off and on, from
+    another thread), the host writes the input or the output (0.9) from another thread at each
+    step of the poll (AutoGain::PollStep: before the take of the owed writes, after it, after the
+    input's write, after the output's), and again with every switch position the other way round.
+    After the polls the three parameters are bit for bit those of an instance that got the same
+    writes on the message thread, each linked at once: the host's value stands and the link's rule
+    holds for the writes before it. */
+void expectAHostsWriteStandsWhereverThePollFalls (const ProcessorFactory& create, const GainLinkIds& ids);
 } // namespace orvane::test

@@ -1,5 +1,7 @@
 #include "tests/support/TextChecks.h"
 
+#include "framework/core/TypedText.h"
+
 #include <gtest/gtest.h>
 
 #if defined(__has_feature)
@@ -10,6 +12,7 @@
 #endif
 
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -45,12 +48,30 @@ juce::StringArray typedForms (const juce::String& shown)
         const juce::String number (match[2].str());
         const auto unit = juce::String (match[3].str()).toLowerCase();
         forms.add (number);
+        forms.add (juce::String (match[1].str()) + thousandths (number.getDoubleValue()) + "e3 " +
+                   juce::String (match[3].str()));
         if (std::abs (number.getDoubleValue()) >= 1000.0 && unit == "hz")
             forms.add (thousandths (number.getDoubleValue()) + " kHz");
         if (std::abs (number.getDoubleValue()) >= 1000.0 && (unit == "ms" || unit == "msec"))
             forms.add (thousandths (number.getDoubleValue()) + " s");
     }
+    // A minus written as the minus sign or an en dash, as hosts and documents show it.
+    static const std::regex minusBeforeNumber (R"(-(?=[0-9.]))");
+    if (std::regex_search (text, minusBeforeNumber))
+        for (const auto* minus : {"\u2212", "\u2013"})
+            forms.add (juce::String::fromUTF8 (std::regex_replace (text, minusBeforeNumber, minus).c_str()));
     return forms;
+}
+
+/** The largest (or least) number, in its unit's scale, the texts show; nothing when none shows one. */
+std::optional<double> extremeShown (const juce::StringArray& texts, bool largest)
+{
+    std::optional<double> extreme;
+    for (const auto& text : texts)
+        if (const auto reading = TypedText::read (text))
+            if (!extreme || (largest ? reading->scaled() > *extreme : reading->scaled() < *extreme))
+                extreme = reading->scaled();
+    return extreme;
 }
 
 juce::String idOf (juce::AudioProcessorParameter& parameter)
@@ -70,10 +91,11 @@ juce::String firstFault (juce::AudioProcessorParameter& parameter, bool settable
         values.push_back (static_cast<float> (i) / 10.0f);
     values.push_back (parameter.getDefaultValue());
 
-    juce::StringArray shownTexts;
+    juce::StringArray shownTexts, asShown;
     for (const auto v : values)
     {
         const auto shown = parameter.getText (v, hostTextLength);
+        asShown.add (shown);
         shownTexts.add (shown.removeCharacters (" ").toLowerCase());
         for (const auto& typed : typedForms (shown))
         {
@@ -83,16 +105,42 @@ juce::String firstFault (juce::AudioProcessorParameter& parameter, bool settable
         }
     }
 
+    // A number far beyond the range lands at that end: on a value showing the largest (least)
+    // number shown, or one beyond it.
+    for (const auto largest : {true, false})
+    {
+        const auto extreme = extremeShown (asShown, largest);
+        if (!extreme.has_value())
+            break;
+        const juce::String typed = largest ? "100000000000000000000" : "-100000000000000000000";
+        const auto back = parameter.getText (parameter.getValueForText (typed), hostTextLength);
+        const auto reading = TypedText::read (back);
+        if (!reading.has_value() || (largest ? reading->scaled() < *extreme : reading->scaled() > *extreme))
+            return "\"" + typed + "\" gives \"" + back + "\", not the " + (largest ? "largest" : "least") +
+                   " number shown (" + juce::String (*extreme) + ")";
+    }
+
+    // Text longer than any value's own is no value.
+    static const juce::String longTexts[]{juce::String::repeatedString ("1", TypedText::longestText + 1),
+                                          juce::String::repeatedString ("-6 dB ", 4000)};
+
     const auto junkFault = [&]() -> juce::String
     {
-        for (const auto* junk : {"", "   ", "xyzzy", "nan", "inf", "-inf", "NaN dB"})
+        juce::StringArray junkTexts{"", "   ", "xyzzy", "nan", "inf", "-inf", "NaN dB"};
+        for (const auto& longText : longTexts)
+            junkTexts.add (longText);
+        for (const auto& junk : junkTexts)
         {
-            if (shownTexts.contains (juce::String (junk).removeCharacters (" ").toLowerCase()))
+            if (shownTexts.contains (junk.removeCharacters (" ").toLowerCase()))
                 continue;
             const auto current = parameter.getValue();
             const auto typed = parameter.getValueForText (junk);
-            if (typed != current)
-                return "\"" + juce::String (junk) + "\" at \"" + parameter.getText (current, hostTextLength) +
+            if (typed == current)
+                continue;
+            const auto named = junk.length() <= 40 ? "\"" + junk + "\""
+                                                       : "\"" + junk.substring (0, 40) + "...\" (" +
+                                                             juce::String (junk.length()) + " characters)";
+                return named + " at \"" + parameter.getText (current, hostTextLength) +
                        "\" gives \"" + parameter.getText (typed, hostTextLength) + "\" (" + juce::String (typed) +
                        " for " + juce::String (current) + ")";
         }

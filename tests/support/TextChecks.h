@@ -22,10 +22,13 @@ struct TextReadBack
     v = 0, 0.1, ..., 1 and the default, the text getText(v) shows must give a value that shows the
     same text, typed as shown, in upper and in lower case, with spaces around it, with its spaces
     doubled and with none; one whose number has a unit ("%", "dB", "Hz", "ms", "mSec", "s") also
-    typed as the number alone, and one in Hz or ms of 1000 and more also in "kHz" or "s". Text that
-    is no value ("", spaces, letters, "nan", "inf", "-inf") must give the current value (where
-    `settable`, after setting the parameter to a few values in turn; else at the value it holds).
-    Message thread. */
+    typed as the number alone and with an exponent ("-0.006e3 dB"), and one in Hz or ms of 1000
+    and more also in "kHz" or "s"; one with a "-" also with the minus sign U+2212 and with an en
+    dash for it. A number far beyond the range ("100000000000000000000" and its negative) must give
+    a value showing the largest (least) number the texts show, or one beyond it. Text that is no
+    value ("", spaces, letters, "nan", "inf", "-inf", a text of more than 256 characters) must give
+    the current value (where `settable`, after setting the parameter to a few values in turn; else
+    at the value it holds). Message thread. */
 TextReadBack readBackOfShownTexts (juce::AudioProcessor& processor, bool settable = true);
 
 /** The same for the parameters of the product's built bundle, loaded through JUCE's VST3 hosting:

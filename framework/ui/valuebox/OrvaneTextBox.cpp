@@ -93,7 +93,8 @@ std::optional<float> OrvaneTextBox::parseNumber (const juce::String& text)
     if (!typed.has_value())
         return std::nullopt;
 
-    const auto value = static_cast<float> (*typed);
+    // A number beyond any float stays one beyond the box's range (it lands at that end).
+    const auto value = static_cast<float> (juce::jlimit (-1.0e30, 1.0e30, *typed));
     return std::isfinite (value) ? std::optional<float> (value) : std::nullopt;
 }
 

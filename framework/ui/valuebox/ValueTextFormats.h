@@ -25,9 +25,10 @@ juce::String formatHertz (float v);
 /** The value with two decimal places, " Hz": 2.5 gives "2.50 Hz". */
 juce::String formatRateHertz (float v);
 
-/** The number a value box's typed text stands for: surrounding spaces, an optional leading "-",
-    digits with at most one "." and at least one digit; nothing for any other text ("", "-",
-    ".", "abc", "1e3") or a number that is not finite. The number rule every typed text is read
-    by (TypedText::wholeNumber), the host's "type a value" as well. */
+/** The number a value box's typed text stands for: surrounding spaces, an optional leading minus
+    ("-" or another minus sign, such as U+2212), digits with at most one "." and at least one
+    digit, an optional exponent ("1e3", "2.5E-1"); nothing for any other text ("", "-", ".",
+    "abc") or one longer than TypedText::longestText. The number rule every typed text is read by
+    (TypedText::wholeNumber), the host's "type a value" as well. */
 std::optional<double> parseTypedNumber (const juce::String& text);
 } // namespace orvane

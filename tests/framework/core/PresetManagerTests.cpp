@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace orvane;
 
 namespace
@@ -494,4 +497,40 @@ TEST_F (PresetManagerTest, FactoryKeysCanShareATitleAndEachLoadsItsOwnDocument)
 
     manager.setFactoryPresetNames ({ "Default", "Warm" });
     EXPECT_EQ (manager.getTitleFor ("Warm"), "Warm") << "plain names are their own titles again";
+}
+
+TEST_F (PresetManagerTest, EveryHostStateRestoreCountsAsALoadTheProductsOwnFormToo)
+{
+    juce::MemoryBlock good;
+    manager.writeHostState (good);
+    std::vector<std::string> calls;
+    manager.beforeStateRestore = [&] { calls.push_back ("before"); };
+    manager.afterStateRestore = [&] { calls.push_back ("after"); };
+    const auto apply = [&] (const juce::ValueTree& tree)
+    {
+        calls.push_back (tree.getType().toString().toStdString() + (manager.loading.load() ? " loading" : " not loading") +
+                         ", count " + std::to_string (manager.appliedCount.load()));
+    };
+
+    // The framework's own form and a product's own form alike: the loading flag raised, the hooks
+    // around the values, the count raised once.
+    std::optional<EditorSize> size;
+    ASSERT_TRUE (manager.restoreHostState (good.getData(), static_cast<int> (good.getSize()), {}, size));
+    EXPECT_EQ (manager.appliedCount.load(), 1u);
+    ASSERT_TRUE (manager.restoreHostState (good.getData(), static_cast<int> (good.getSize()), apply));
+    EXPECT_EQ (manager.appliedCount.load(), 2u);
+    EXPECT_FALSE (manager.loading.load());
+    const std::vector<std::string> expected{"before", "after", "before",
+                                            processor.state.state.getType().toString().toStdString() +
+                                                " loading, count 1",
+                                            "after"};
+    EXPECT_EQ (calls, expected);
+
+    // A blob that is no state applies nothing and counts nothing.
+    calls.clear();
+    const auto garbage = juce::MemoryBlock ("garbage!garbage!garbage!", 24);
+    EXPECT_FALSE (manager.restoreHostState (garbage.getData(), static_cast<int> (garbage.getSize()), apply));
+    EXPECT_FALSE (manager.restoreHostState (nullptr, 0, apply));
+    EXPECT_TRUE (calls.empty());
+    EXPECT_EQ (manager.appliedCount.load(), 2u);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace orvane;
 
@@ -65,19 +66,38 @@ TEST (TypedText, ReadsTheNumberAndUnitOfATextAndNothingFromText)
     };
     for (const auto& row : {Row{"-6.0 dB", -6.0}, Row{"width: 10%", 10.0}, Row{"HP: 286Hz", 286.0},
                             Row{"2.1 kHz", 2100.0}, Row{"2.1k", 2100.0}, Row{"1.5 s", 1500.0}, Row{"250 mSec", 250.0},
-                            Row{"+3.5 dB", 3.5}, Row{".5", 0.5}, Row{"50's", 50.0}})
+                            Row{"+3.5 dB", 3.5}, Row{".5", 0.5}, Row{"50's", 50.0},
+                            // The minus and dash signs a minus is written with.
+                            Row{"\u2212" "6 dB", -6.0}, Row{"\u2012" "6", -6.0}, Row{"\u2013" "6 dB", -6.0},
+                            Row{"\u2014" "6", -6.0}, Row{"\ufe63" "6", -6.0}, Row{"\uff0d" "6", -6.0},
+                            Row{"gain: \u2212" "0.5 dB", -0.5},
+                            // Exponents, and numbers beyond a double.
+                            Row{"1e3", 1000.0}, Row{"2.5E-1", 0.25}, Row{"1.5e+3 Hz", 1500.0}, Row{"1e\u2212" "1", 0.1},
+                            Row{"3e", 3.0}, Row{"2.1e3k", 2100000.0}, Row{"100000000000000000000", 1.0e20},
+                            Row{"1e400", TypedText::beyondAnyRange}, Row{"-1e999 dB", -TypedText::beyondAnyRange},
+                            Row{"1e-400", 0.0}})
     {
-        const auto reading = TypedText::read (row.text);
+        const auto reading = TypedText::read (juce::String::fromUTF8 (row.text));
         ASSERT_TRUE (reading.has_value()) << row.text;
         EXPECT_DOUBLE_EQ (reading->scaled(), row.scaled) << row.text;
     }
-    for (const auto* text : {"", "abc", "nan", "inf", "-inf", "Off", "-", "."})
-        EXPECT_FALSE (TypedText::read (text).has_value()) << text;
+    EXPECT_EQ (TypedText::read ("1e400 kHz")->scaled(), TypedText::beyondAnyRange * 1000.0) << "finite once scaled";
+    const auto longest = juce::String::repeatedString ("1", TypedText::longestText);
+    for (const auto& text : {juce::String(), juce::String ("abc"), juce::String ("nan"), juce::String ("inf"),
+                             juce::String ("-inf"), juce::String ("Off"), juce::String ("-"), juce::String ("."),
+                             longest + "1", longest + " dB", juce::String::repeatedString ("-6 dB ", 4000)})
+        EXPECT_FALSE (TypedText::read (text).has_value()) << text.substring (0, 40);
+    EXPECT_TRUE (TypedText::read (longest).has_value()) << "the longest text read";
 
-    // The value boxes' whole-text rule.
-    EXPECT_EQ (TypedText::wholeNumber (" -2.5 "), -2.5);
-    for (const auto* text : {"", "-", ".", "1e3", "5 dB", "+5", "1.2.3"})
-        EXPECT_FALSE (TypedText::wholeNumber (text).has_value()) << text;
+    // The value boxes' whole-text rule: the same numbers, signs and limit.
+    for (const auto& [text, number] : {std::pair{" -2.5 ", -2.5}, std::pair{"\u2212" "2.5", -2.5},
+                                       std::pair{"\u2013" "2.5", -2.5}, std::pair{"1e3", 1000.0},
+                                       std::pair{"2.5E-1", 0.25}, std::pair{"-1e999", -TypedText::beyondAnyRange}})
+        EXPECT_EQ (TypedText::wholeNumber (juce::String::fromUTF8 (text)), number) << text;
+    for (const auto& text : {juce::String(), juce::String ("-"), juce::String ("."), juce::String ("e3"),
+                             juce::String ("5 dB"), juce::String ("+5"), juce::String ("1.2.3"), juce::String ("1e"),
+                             juce::String ("--5"), longest + "1"})
+        EXPECT_FALSE (TypedText::wholeNumber (text).has_value()) << text.substring (0, 40);
 }
 
 TEST (TypedText, ATypedTextLandsOnTheStepThatShowsIt)
@@ -135,9 +155,26 @@ TEST (TypedText, ATypedTextLandsOnTheStepThatShowsIt)
                             Row{effect, "EFFECT ON", "Effect On"},
                             Row{decade, "50's", "50's"},
                             Row{decade, "60", "60's"},
-                            Row{decade, "70 'S", "70's"}})
+                            Row{decade, "70 'S", "70's"},
+                            // Another minus sign, exponents, and numbers beyond the range.
+                            Row{level, "\u2212" "6 dB", "-6.0 dB"},
+                            Row{level, "\u2013" "6", "-6.0 dB"},
+                            Row{level, "\u2212" "0.0 dB", "-0.0 dB"},
+                            Row{tone, "\u2212" "5", "-5"},
+                            Row{tone, "\u2212" "0", "-0"},
+                            Row{filter, "1e3", "1.00 kHz"},
+                            Row{filter, "2.5E-1 kHz", "250 Hz"},
+                            Row{speed, "1e3", "1000 mSec"},
+                            Row{lowPass, "100000000000000000000", "12000 Hz"},
+                            Row{lowPass, "-100000000000000000000", "1000 Hz"},
+                            Row{filter, "100000000000000000000", "20.00 kHz"},
+                            Row{speed, "1e400", "2000 mSec"},
+                            Row{speed, "-1e400", "100 mSec"},
+                            Row{level, "100000000000000000000", "12.0 dB"},
+                            Row{level, "-1e20 dB", "-12.0 dB"},
+                            Row{decade, "1e20", "80's"}})
     {
-        const auto value = row.parameter->getValueForText (row.typed);
+        const auto value = row.parameter->getValueForText (juce::String::fromUTF8 (row.typed));
         EXPECT_EQ (row.parameter->getText (value, 128), juce::String (row.shown)) << row.typed;
     }
 }
@@ -148,7 +185,10 @@ TEST (TypedText, TextThatIsNoValueLeavesTheParameterWhereItIs)
     Parameters::SwitchParameter on (juce::ParameterID ("S", 1), "S", true);
     Parameters::ChoiceParameter choice (juce::ParameterID ("C", 1), "C", juce::StringArray{"Home", "Studio"}, 1);
     gain->setValue (0.37f);
-    for (const auto* junk : {"", "   ", "abc", "nan", "inf", "-inf", "dB"})
+    const auto longText = juce::String::repeatedString ("1", TypedText::longestText + 1);
+    for (const auto& junk : {juce::String(), juce::String ("   "), juce::String ("abc"), juce::String ("nan"),
+                             juce::String ("inf"), juce::String ("-inf"), juce::String ("dB"), longText,
+                             juce::String::repeatedString ("-6 dB ", 4000)})
     {
         EXPECT_EQ (gain->getValueForText (junk), 0.37f) << junk;
         EXPECT_EQ (on.getValueForText (junk), 1.0f) << junk;

@@ -87,7 +87,17 @@ TEST_F (TextBoxTest, TextThatIsNotANumberNeverCommits)
 
     EXPECT_EQ (OrvaneTextBox::parseNumber ("-2.5"), -2.5f);
     EXPECT_EQ (OrvaneTextBox::parseNumber (" 7 "), 7.0f);
-    EXPECT_FALSE (OrvaneTextBox::parseNumber ("1e3").has_value());
+    // The reader every typed text goes through: other minus signs, exponents, numbers beyond a
+    // float (beyond every range), and no text longer than any value's own.
+    EXPECT_EQ (OrvaneTextBox::parseNumber (juce::String::fromUTF8 ("\u2212" "2.5")), -2.5f);
+    EXPECT_EQ (OrvaneTextBox::parseNumber ("1e3"), 1000.0f);
+    EXPECT_EQ (OrvaneTextBox::parseNumber ("2.5E-1"), 0.25f);
+    EXPECT_GE (OrvaneTextBox::parseNumber ("-1e400").value_or (0.0f), -1.0e30f);
+    EXPECT_LE (OrvaneTextBox::parseNumber ("-1e400").value_or (0.0f), -1.0e29f);
+    EXPECT_FALSE (OrvaneTextBox::parseNumber (juce::String::repeatedString ("1", 257)).has_value());
+    box->getEditor().setText ("1e400", false);
+    box->commitText();
+    EXPECT_FLOAT_EQ (valueOf ("Blend"), 1.0f) << "a number beyond the range commits its end";
 }
 
 TEST_F (TextBoxTest, ARangeWithoutWidthChangesNothing)
