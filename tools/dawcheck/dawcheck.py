@@ -179,9 +179,9 @@ def read_wav(path):
 
 class Crash:
     """What liborvane_crashwhere wrote as a process died: the signal and the crashing thread's frames,
-    innermost first, each (address, module, symbol): the module from the process's memory map, the
-    symbol dladdr found ('?' where none). The report's own frames (the library's handler and the
-    signal's trampoline) are left out."""
+    innermost first, each (address, module, offset in the module's file, symbol): the module from the
+    process's memory map, the symbol dladdr found ('?' where none). The report's own frames (the
+    library's handler and the signal's trampoline) are left out."""
 
     def __init__(self, path):
         self.signal, self.frames = None, []
@@ -238,10 +238,24 @@ class Crash:
                 pass
         return f'{os.path.basename(module)} {name}'
 
+    def entry(self):
+        """The innermost frame's count in the C library (the signal's raise, glibc's abort, the free
+        that found a heap fault): where the crash entered it, and the frames past them."""
+        n = 0
+        while n < len(self.frames) and os.path.basename(self.frames[n][1]).startswith(('libc.so', 'libc-')):
+            n += 1
+        return n
+
     def where(self, first=None, count=4):
-        """The innermost frames as text, from `first` on where given (a frame of the bundle)."""
-        frames = self.frames[self.frames.index(first):] if first is not None else self.frames
-        return ' < '.join(self.frame_text(f) for f in frames[:count]) or 'no frames'
+        """The frames as text, innermost first: from `first` on where given (a frame of the bundle),
+        else past the C library's (with the last of those, as "via"), count of them."""
+        if first is not None:
+            frames, via = self.frames[self.frames.index(first):], self.frames[:self.frames.index(first)]
+        else:
+            n = self.entry() if self.entry() < len(self.frames) else 0
+            frames, via = self.frames[n:], self.frames[:n]
+        text = ' < '.join(self.frame_text(f) for f in frames[:count]) or 'no frames'
+        return text + (f' (via {self.frame_text(via[-1])})' if via else '')
 
 
 def read_crash(folder, pid):
@@ -449,8 +463,7 @@ class BundleCheck:
             crash = read_crash(crashes, pid)
             if crash is not None and crash.in_module(self.bundle):
                 raise CheckError(f'{what}: the plug-in crashed, {crash.signal_text()} in '
-                                 f'{crash.where(crash.in_module(self.bundle)[0])} (innermost: {crash.where(count=2)}), '
-                                 f'on run {attempt + 1}')
+                                 f'{crash.where(crash.in_module(self.bundle)[0])}, on run {attempt + 1}')
             if code is None:
                 cause, failure = 'hung', f'hung for {EXPORT_TIMEOUT} s'
             elif code < 0:
