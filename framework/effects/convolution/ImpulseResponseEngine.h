@@ -144,10 +144,10 @@ public:
 
     /** The steps the loader thread applies to decoded audio before building: at most two channels,
         trimmed of what lies below -80 dB at either end, scaled at its own rate to 0.125 / sqrt (the
-        largest channel energy), then resampled to the prepared rate keeping its in-band gain (band
-        limited: JUCE's windowed-sinc interpolation, after a low-pass below the new half rate when
-        that is the lower, scaled by the response's rate over the new one), so that it sounds the
-        same at every rate. A response at the prepared rate is only scaled. Not for the audio thread. */
+        largest channel energy), then resampled to the prepared rate keeping its in-band gain (a
+        Kaiser-windowed sinc cut off at the lower rate's half rate, flat to 94 % of it: 20.7 kHz at
+        44.1 kHz; scaled by the response's rate over the new one), so that it sounds the same at
+        every rate. A response at the prepared rate is only scaled. Not for the audio thread. */
     static juce::AudioBuffer<float> trimmed (const juce::AudioBuffer<float>& decoded);
     static juce::AudioBuffer<float> resampledAndNormalised (const juce::AudioBuffer<float>& response,
                                                             double responseRate, double sampleRate);
