@@ -3,6 +3,7 @@
 #include "framework/core/Parameters.h"
 
 #include <bit>
+#include <cmath>
 
 namespace orvane
 {
@@ -37,6 +38,15 @@ constexpr std::uint64_t hostBit = std::uint64_t{1} << 63;
 float normalisedValueOf (const juce::AudioProcessorParameter& parameter)
 {
     return parameter.getValue();
+}
+
+/** The normalised value of a host's change its listener heard as the plain value newValue: the
+    value the parameter holds, unless a write landed on it since the listener was called (the
+    poll's, on the message thread); then the plain value's own. */
+float hostsValue (const juce::AudioParameterFloat& parameter, float newValue)
+{
+    const auto held = normalisedValueOf (parameter);
+    return parameter.convertFrom0to1 (held) == newValue ? held : parameter.convertTo0to1 (newValue);
 }
 } // namespace
 
@@ -85,13 +95,13 @@ void AutoGain::owe (const juce::String& parameterID, float newValue, std::uint64
     const auto linked = autoGainParameter->get() == options.linkWhileSwitchOn;
     if (parameterID == inputParameter->paramID)
     {
-        inputWrite.store (hostWrote (mark, normalisedValueOf (*inputParameter)));
+        inputWrite.store (hostWrote (mark, hostsValue (*inputParameter, newValue)));
         if (linked && inputParameter->convertTo0to1 (newValue) < options.inputLimit)
             outputWrite.store (owing (mark, outputValueFor (newValue)));
     }
     else if (parameterID == outputParameter->paramID)
     {
-        outputWrite.store (hostWrote (mark, normalisedValueOf (*outputParameter)));
+        outputWrite.store (hostWrote (mark, hostsValue (*outputParameter, newValue)));
         if (linked && outputParameter->convertTo0to1 (newValue) > options.outputLimit)
             inputWrite.store (owing (mark, mirrored (*outputParameter, *inputParameter, newValue)));
     }
@@ -112,26 +122,36 @@ void AutoGain::payOwedWrites()
     reach (PollStep::taken);
     if (suspended != nullptr && suspended->load())
         return;
-    pay (*inputParameter, inputGuard, inputWrite, input, mark);
+    pay (*inputParameter, inputGuard, inputWrite, inputHeard, input, mark);
     reach (PollStep::inputPaid);
-    pay (*outputParameter, outputGuard, outputWrite, output, mark);
+    pay (*outputParameter, outputGuard, outputWrite, outputHeard, output, mark);
     reach (PollStep::outputPaid);
 }
 
 void AutoGain::pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& guard,
-                    const std::atomic<std::uint64_t>& slot, std::uint64_t owed, std::uint64_t mark)
+                    const std::atomic<std::uint64_t>& slot, const std::atomic<float>& heard, std::uint64_t owed,
+                    std::uint64_t mark)
 {
+    // A value in the gain that its listener has not heard of yet is a host's change on its way:
+    // the listener notes it (and what it owes) in the slot, which stands over this write.
+    const auto unheard = [&]
+    {
+        const auto last = heard.load();
+        return !std::isnan (last) && parameter.convertFrom0to1 (normalisedValueOf (parameter)) != last;
+    };
+
     // A host's value taken here is the gain's latest (its change came before the take): the gain
     // still holds it, unless an earlier poll's write landed between the change's value and its
     // listener's note of it in the slot; then it is put back.
     auto value = owedAt (owed, mark);
     if (const auto host = hostValueAt (owed, mark); host && normalisedValueOf (parameter) != *host)
         value = host;
-    if (!value || guard.exchange (true))
+    if (!value || unheard() || guard.exchange (true))
         return;
     write (parameter, *value);
     // A host's change of this gain since the take came after the change this write was owed for.
-    if (const auto host = hostValueAt (slot.load(), mark); host && normalisedValueOf (parameter) != *host)
+    if (const auto host = hostValueAt (slot.load(), mark);
+        host && normalisedValueOf (parameter) != *host && !unheard())
         write (parameter, *host);
     guard.store (false);
 }
@@ -171,6 +191,12 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     if (inputParameter == nullptr || outputParameter == nullptr || autoGainParameter == nullptr)
         return;
 
+    const auto isInput = parameterID == inputParameter->paramID, isOutput = parameterID == outputParameter->paramID;
+    if (isInput)
+        inputHeard.store (newValue);
+    else if (isOutput)
+        outputHeard.store (newValue);
+
     // The mark is read before the loading flag, as PresetManager::countForChange reads them. A load
     // raises the flag before its values go in and lowers it only after it has raised the count.
     // So a flag found lowered after the mark was read means either that the mark already holds
@@ -183,8 +209,6 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     const auto mark = pendingMark();
     if (suspended != nullptr && suspended->load())
         return;
-
-    const auto isInput = parameterID == inputParameter->paramID, isOutput = parameterID == outputParameter->paramID;
     if (!isInput && !isOutput && parameterID != autoGainParameter->paramID)
         return;
 

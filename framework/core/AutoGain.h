@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace orvane
@@ -49,9 +50,10 @@ namespace orvane
     the poll looks at the gain's atomic again and puts back a host's value it finds there, and a
     poll that takes a host's value the gain no longer holds puts it back too. So the host's value
     stands in every order of the poll's take and write and the host's change, and the write the
-    change owes the other gain is made at the next poll. Only a change whose own write of the
-    value and call of its listeners straddle the poll's write of that gain is concurrent with it,
-    in either order.
+    change owes the other gain is made at the next poll. A host's change whose value is in the
+    gain and whose listeners have not run yet is seen too (the gain holds a value the link has not
+    heard of): the poll leaves that gain to the change. Only a change whose value lands between
+    that look and the poll's own write is concurrent with it, in either order.
 
     The guards are atomic flags taken by exchange, so a change that finds its guard taken by the
     link's own write is not mirrored, and no chain of writes runs longer than one echo. A write
@@ -146,7 +148,7 @@ private:
     /** Makes one gain's owed write (taken from its atomic `slot`), then puts back a host's value
         of that gain the slot holds since the take. Message thread. */
     void pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& guard, const std::atomic<std::uint64_t>& slot,
-              std::uint64_t owed, std::uint64_t mark);
+              const std::atomic<float>& heard, std::uint64_t owed, std::uint64_t mark);
     static void reach (PollStep step);
     /** An owed write: a tag of the mark (never 0) above the normalised value's bits. */
     static std::uint64_t owing (std::uint64_t mark, float normalisedValue) noexcept;
@@ -174,6 +176,10 @@ private:
     const std::atomic<bool>* suspended;
     std::atomic<bool> inputGuard{false};
     std::atomic<bool> outputGuard{false};
+    /** Each gain's plain value as its listener last heard it (any thread, loads included; NaN
+        before the first). */
+    std::atomic<float> inputHeard{std::numeric_limits<float>::quiet_NaN()},
+        outputHeard{std::numeric_limits<float>::quiet_NaN()};
 
     JUCE_DECLARE_NON_COPYABLE (AutoGain)
 };
