@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/CommonOrvanePlugin.h"
+#include "framework/core/ResetLocks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,7 +15,7 @@ namespace orvane
     holds no signal processing of its own. The product's processor derives from it, names the
     product and its design size, and creates its editor. */
 template <typename Plugin>
-class ChainProductProcessor : public juce::AudioProcessor
+class ChainProductProcessor : public juce::AudioProcessor, public ResetLocks
 {
 public:
     /** Builds the product's plug-in object; the editor opens at the design size, and a restored
@@ -46,6 +47,15 @@ public:
     void releaseResources() override {}
     /** The host's reset: the signal path forgets the audio before it (settings kept). */
     void reset() override { plugin->forgetPastAudio(); }
+    /** The chain's lock, which the reset tries (MacroChain::reset). */
+    std::vector<juce::CriticalSection*> getResetLocks() override
+    {
+        // The framework's chain (a product may name a chain of its own "chain" as well).
+        auto* engine = plugin != nullptr ? static_cast<CommonOrvanePlugin&> (*plugin).chain.get() : nullptr;
+        if (engine == nullptr)
+            return {};
+        return {&engine->chainLock};
+    }
     /** Mono in and out, or stereo in and out; also mono in with stereo out when
         monoIntoStereoAllowed (the plug-in object then copies the input to both sides). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override

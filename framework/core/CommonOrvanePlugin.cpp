@@ -576,6 +576,9 @@ void CommonOrvanePlugin::runProcessSteps (juce::AudioBuffer<float>& buffer)
         return;
 
     blockWait.startRound();
+    // A host's reset that found the chain's lock taken is carried out before this block's audio.
+    if (chain != nullptr)
+        chain->serveResetRequest();
 
     const auto run = [this] (juce::AudioBuffer<float>& piece)
     {

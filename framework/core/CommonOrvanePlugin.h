@@ -114,8 +114,11 @@ public:
         as a new instance's silence; the settings stay, and what glides stands at its target. The
         product's processor runs it after every prepareToPlay and for the host's reset (which
         JUCE's VST3 wrapper calls when the host stops processing). The base resets the chain
-        (MacroChain::reset); a product with signal processing of its own extends it, calling the
-        base. Allocation- and lock-free; never runs beside a block. */
+        (MacroChain::reset: when a build holds the chain's lock, runProcessSteps carries it out
+        at the start of the next block); a product with signal processing of its own extends it,
+        calling the base, and resets every state it holds whatever its settings (a section
+        switched off and an oversampler not in use as well). Allocation- and lock-free; never
+        runs beside a block. */
     virtual void forgetPastAudio() noexcept;
     /** An untyped pointer the core never sets (null unless the product sets it). */
     virtual void* getAttachedObject() { return attachedObject; }
@@ -215,8 +218,9 @@ public:
     //==============================================================================
     // Audio thread
 
-    /** Runs every process step on the buffer inside a juce::ScopedNoDenormals; a buffer longer
-        than the prepared maximum is run in consecutive pieces. Nothing runs before prepareToPlay. */
+    /** Runs every process step on the buffer inside a juce::ScopedNoDenormals, after a chain
+        reset still pending (MacroChain::serveResetRequest); a buffer longer than the prepared
+        maximum is run in consecutive pieces. Nothing runs before prepareToPlay. */
     void runProcessSteps (juce::AudioBuffer<float>& buffer);
 
     /** Stores the block's peak magnitude of channel 0 in left and of channel 1 in right (channel 0's

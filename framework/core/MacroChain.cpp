@@ -569,15 +569,33 @@ bool MacroChain::tryPrepareForRate (const juce::dsp::ProcessSpec& spec)
     return true;
 }
 
-void MacroChain::reset()
+void MacroChain::reset() noexcept
 {
     const juce::ScopedTryLock stl (chainLock);
     if (!stl.isLocked())
+    {
+        // Carried out by the audio thread at its next block (serveResetRequest).
+        resetPending.store (true, std::memory_order_release);
         return;
+    }
+    resetHeld();
+}
 
+void MacroChain::serveResetRequest() noexcept
+{
+    if (!resetPending.load (std::memory_order_acquire))
+        return;
+    const juce::ScopedTryLock stl (chainLock);
+    if (stl.isLocked())
+        resetHeld();
+}
+
+void MacroChain::resetHeld() noexcept
+{
+    resetPending.store (false, std::memory_order_release);
     for (auto* effect : effects)
         if (effect != nullptr)
-            effect->reset();
+            effect->forgetPastAudio();
     dryWet.reset();
 }
 
@@ -665,6 +683,8 @@ bool MacroChain::process (const juce::dsp::ProcessContextReplacing<float>& conte
     if (!stl.isLocked())
         return false;
 
+    if (resetPending.load (std::memory_order_acquire))
+        resetHeld();
     for (auto* analoger : analogers)
         analoger->advanceBlock();
     for (int i = 0; i < effects.size(); ++i)

@@ -109,11 +109,21 @@ public:
         cross-faded in. Without a convolution effect, real-time safe while spec asks no more
         channels and samples than the chain was last prepared or built for. */
     bool tryPrepareForRate (const juce::dsp::ProcessSpec& spec);
-    /** Forgets the audio the chain holds, under a try of chainLock: every effect's reset (delay
-        lines, look-ahead, filter, follower and oversampler states, tails) and the dry/wet mixer's
-        history; the settings stay. A build holding the lock changes nothing (the effects it builds
-        are new). Audio thread, or while it is stopped; never beside a block. */
-    void reset();
+    /** Forgets the audio the chain holds, under a try of chainLock: every effect's
+        forgetPastAudio (delay lines, look-ahead, filter, follower and oversampler states, tails,
+        a reverb's tail kept for its switch-on as well) and the dry/wet mixer's
+        history; the settings stay. While another thread holds the lock (a build), the reset is
+        left as a request (resetPending) that the audio thread carries out at the start of its
+        next block that takes the lock (serveResetRequest, which process and the product's block
+        run first). Lock- and allocation-free. Audio thread, or while it is stopped; never beside
+        a block. */
+    void reset() noexcept;
+    /** Carries out a reset left by reset() while the lock was taken, when there is one and the
+        lock is free now (a try of it); otherwise it stays pending. Audio thread, before the
+        block's effects run. */
+    void serveResetRequest() noexcept;
+    /** Whether a reset waits for the audio thread (see reset()). Any thread. */
+    bool isResetPending() const noexcept { return resetPending.load (std::memory_order_acquire); }
     /** Deferred (true) or live parameter changes for the chain and every effect
         (MorphableEffect::setDeferred). The timer runs on either way (see the class note). */
     void setDeferredUpdates (bool shouldDefer);
@@ -173,6 +183,8 @@ public:
     juce::ValueTree modsTree;
     juce::ValueTree studioTree;
     std::atomic<bool> rebuildPending{false}, prepared{false}, built{false};
+    /** A reset that found chainLock taken, for the audio thread to carry out (see reset()). */
+    std::atomic<bool> resetPending{false};
     juce::OwnedArray<EffectSwitch> effectSwitches;
     /** Per effect index, the fade of an effect switched by a switch of its own outside every effect
         switch (null for the others); made when the chain is prepared. */
@@ -211,6 +223,8 @@ private:
     void checkParameterElements (const juce::ValueTree& element, int index);
     void reportFault (const juce::String& text);
     void serviceDrift();
+    /** Resets every effect and the dry/wet mixer; the caller holds chainLock. */
+    void resetHeld() noexcept;
 
     /** Runs the drift steps the effects asked for, on the message thread, while the chain has drift sources. */
     struct DriftPump final : public juce::Timer

@@ -64,6 +64,10 @@ struct MorphableEffect : public juce::AudioProcessorParameter::Listener
 
     virtual void prepare (const juce::dsp::ProcessSpec& newSpec) = 0;
     virtual void reset() = 0;
+    /** Forgets every sample the effect holds, for a host's reset (MacroChain::reset): reset() for
+        most effects; one whose reset keeps a tail for when it is switched on again (a tail held
+        while it was off resumes) clears that tail too. Audio thread, allocation-free. */
+    virtual void forgetPastAudio() { reset(); }
     virtual void process (const juce::dsp::ProcessContextReplacing<float>& context) = 0;
     virtual void updateParameters() = 0;
 

@@ -133,6 +133,29 @@ void PimbelDSP::clearHeadsOfMode (int mode) noexcept
             echoHeads[(size_t)head - 1]->clear();
 }
 
+void PimbelDSP::clearEveryHead() noexcept
+{
+    headsClearPending.store (false, std::memory_order_release);
+    for (auto& head : echoHeads)
+        head->clear();
+    sonsHead->clear();
+}
+
+void PimbelDSP::serveHeadsClear (bool wait) noexcept
+{
+    if (!headsClearPending.load (std::memory_order_acquire))
+        return;
+    if (wait)
+    {
+        const juce::ScopedLock lock (dspLock);
+        clearEveryHead();
+        return;
+    }
+    const juce::ScopedTryLock lock (dspLock);
+    if (lock.isLocked())
+        clearEveryHead();
+}
+
 void PimbelDSP::run()
 {
     while (!threadShouldExit())

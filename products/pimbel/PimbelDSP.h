@@ -51,6 +51,12 @@ public:
     static std::array<int, 2> headsOfMode (int mode) noexcept;
     /** Clears the heads of a mode (caller holds dspLock). */
     void clearHeadsOfMode (int mode) noexcept;
+    /** Clears every echo head, of every mode, and the SonS head (caller holds dspLock). */
+    void clearEveryHead() noexcept;
+    /** Carries out a clear of every head left in headsClearPending (a host's reset that found
+        dspLock taken), under a try of dspLock (waiting for it when wait is true, offline); a
+        clear that cannot take the lock stays pending. Audio thread, before the block's heads. */
+    void serveHeadsClear (bool wait) noexcept;
     /** Takes a pending "EchoMode" change: clears the heads of the mode current now and publishes it
         (caller holds dspLock). Nothing when no change is pending. */
     void applyPendingMode() noexcept;
@@ -83,6 +89,8 @@ public:
     std::unique_ptr<EchoHead> sonsHead;
     std::atomic<int> currentEchoMode{-1};
     std::atomic<bool> resetRequest{false};
+    /** A host's reset that found dspLock taken: every head is cleared at the next block. */
+    std::atomic<bool> headsClearPending{false};
     juce::CriticalSection dspLock;
 
     std::unique_ptr<orvane::filters::BleedBand> bassEq, trebleEq;

@@ -299,6 +299,8 @@ void StereoDelay::clearLines() noexcept
 {
     lines.reset();
     leftFeedback = rightFeedback = 0.0f;
+    for (auto& f : toneFilters)
+        f.reset();
 }
 
 size_t StereoDelay::getLineMemoryBytes() const noexcept

@@ -98,8 +98,8 @@ public:
     void update() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
-    /** Empties both lines and sets both feedback samples to 0 (the smoothers and filters keep
-        their state). Not concurrently with process. */
+    /** Empties both lines, sets both feedback samples to 0 and clears the tone filters' states
+        (the smoothers keep theirs). Not concurrently with process. */
     void clearLines() noexcept;
 
     /** The delay target of both lines, in samples. */
@@ -147,7 +147,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** Runs the head over the block in place: the block as dry, the echo as wet at "DelayMix". */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
-    /** Empties the lines and feedback samples and resets the mixer. */
+    /** Empties the lines, feedback samples and tone filters and resets the mixer. */
     void clear() noexcept;
 
     static float plain (const std::atomic<float>* value, float fallback = 0.0f) noexcept

@@ -218,17 +218,13 @@ void PimbelAudioProcessor::reset()
     d.chorus.reset();
     d.chorusMixer.reset();
     {
+        // Every head, whatever the mode; while the DSP thread holds the lock, the next block
+        // clears them before it runs any.
         const juce::ScopedTryLock lock (d.dspLock);
         if (lock.isLocked())
-        {
-            for (auto& head : d.echoHeads)
-                head->clear();
-            d.sonsHead->clear();
-        }
+            d.clearEveryHead();
         else
-        {
-            d.resetRequest.store (true);
-        }
+            d.headsClearPending.store (true, std::memory_order_release);
     }
     d.convolution.reset();
     d.reverbMixer.reset();
@@ -255,6 +251,9 @@ void PimbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (outGainRestored.exchange (false))
         outGainSmoother.setCurrentAndTargetValue (gainOfDecibels (outGainParameter->get()));
+
+    // A host's reset that found the heads' lock taken clears them before this block's audio.
+    dsp->serveHeadsClear (isNonRealtime());
 
     // The reverb's response arrives whether or not the reverb is on (offline, waited for).
     blockWait.startRound();

@@ -5,6 +5,7 @@
 #include "framework/core/AutoGain.h"
 #include "framework/core/EditorSize.h"
 #include "framework/core/PresetManager.h"
+#include "framework/core/ResetLocks.h"
 #include "framework/effects/stereo/SideWidener.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -35,7 +36,7 @@ struct ProcessorParts
     OutGain to minus InGain); nothing links while a preset loads or a state restores, and a change
     made by host automation is linked on the message thread. "Bypass" skips everything but the
     width stage. */
-class PimbelAudioProcessor final : public juce::AudioProcessor
+class PimbelAudioProcessor final : public juce::AudioProcessor, public orvane::ResetLocks
 {
 public:
     static constexpr int designWidth = 1039, designHeight = 489;
@@ -68,9 +69,12 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     /** The host's reset: the echoes, chorus, reverb, equalisers, distortion, compressor and width
-        forget the audio before it (the settings stay). The heads are cleared under a try of the
-        DSP lock; while the DSP thread holds it, that thread is asked to clear them. Never beside a block. */
+        forget the audio before it (the settings stay). Every head (of every mode, and the SonS
+        head) is cleared under a try of the DSP lock; while the DSP thread holds it, the next
+        block clears them before it runs. Lock- and allocation-free; never beside a block. */
     void reset() override;
+    /** The DSP lock, which the reset tries for the heads. */
+    std::vector<juce::CriticalSection*> getResetLocks() override { return {&dsp->dspLock}; }
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
 

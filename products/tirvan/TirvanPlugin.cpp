@@ -130,6 +130,15 @@ void OrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
     updateLatency();
 }
 
+void OrvanePlugin::forgetPastAudio() noexcept
+{
+    CommonOrvanePlugin::forgetPastAudio();
+    for (auto& oversampler : oversamplers)
+        if (oversampler != nullptr)
+            oversampler->reset();
+    outputGain.reset();
+}
+
 void OrvanePlugin::followOversampling() noexcept
 {
     const auto wanted = oversamplingParameter != nullptr && oversamplingParameter->get() ? 1 : 0;

@@ -46,6 +46,9 @@ public:
         oversampler's rate (its buffers sized for 4x, so a later switch needs no new memory),
         sizes the mid/side buffers and starts the output gain at its target. Not on the audio thread. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** The chain's reset, both oversamplers' filter states (the one not in use as well, so a
+        later switch starts from silence) and the output gain at its target. */
+    void forgetPastAudio() noexcept override;
     void bindParameters() override;
     /** 0 while "Bypass" is on, else the active oversampler's latency truncated to whole samples. */
     int computeLatencySamples() override;

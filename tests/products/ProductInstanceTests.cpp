@@ -93,6 +93,29 @@ double highestOctaveOf (const char* product)
     return 0.0;
 }
 
+/** The products with a noise of their own, with the parameters that set it: the reset check
+    also runs them with that noise at its least, where old audio can't hide under it. */
+struct OwnNoise
+{
+    const char* product;
+    std::initializer_list<const char*> ids;
+};
+
+const OwnNoise ownNoises[]{
+    {"Pimbel", {"NoiseAmount"}},
+    {"Rendavo", {"NoiseAmount"}},
+};
+
+juce::StringArray ownNoiseOf (const char* product)
+{
+    juce::StringArray ids;
+    for (const auto& row : ownNoises)
+        if (std::strcmp (row.product, product) == 0)
+            for (const auto* id : row.ids)
+                ids.add (id);
+    return ids;
+}
+
 std::unique_ptr<juce::AudioProcessor> createProduct()
 {
     return std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
@@ -151,7 +174,7 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterOfTheBundleTakesBackTheTextsItShow
 
 TEST (ORVANE_PRODUCT_INSTANCES, AHostsResetForgetsTheAudioBeforeIt)
 {
-    orvane::test::expectAHostsResetForgetsPastAudio (createProduct);
+    orvane::test::expectAHostsResetForgetsPastAudio (createProduct, ownNoiseOf (ORVANE_PRODUCT_NAME));
 }
 
 TEST (ORVANE_PRODUCT_INSTANCES, SoundsTheSameAtEveryHostRate)

@@ -257,6 +257,12 @@ void DevadaraTapLine::prepare (int maximumPart)
     tapOffsets.assign (taps.size(), 0);
 }
 
+void DevadaraTapLine::clear() noexcept
+{
+    std::fill (ring.begin(), ring.end(), 0.0f);
+    std::fill (shiftedInputs.begin(), shiftedInputs.end(), 0.0f);
+}
+
 void DevadaraTapLine::process (const float* input, float* output, int numSamples) noexcept
 {
     const auto length = static_cast<int> (ring.size());
@@ -362,6 +368,16 @@ void DevadaraReverb::reset() noexcept
     std::fill (wetInput.begin(), wetInput.end(), 0.0f);
     std::fill (reverbLeft.begin(), reverbLeft.end(), 0.0f);
     std::fill (reverbRight.begin(), reverbRight.end(), 0.0f);
+}
+
+void DevadaraReverb::clear() noexcept
+{
+    reset();
+    lowState = 0.0f;
+    trebleStates = {};
+    std::fill (preDelay.begin(), preDelay.end(), 0.0f);
+    lineLeft.clear();
+    lineRight.clear();
 }
 
 void DevadaraReverb::setParameters (float time, float delay, float bass, float treble, float width, float mix) noexcept

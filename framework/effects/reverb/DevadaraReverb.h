@@ -85,6 +85,8 @@ public:
     void process (const float* input, float* output, int numSamples) noexcept;
 
     int getRingSize() const noexcept { return static_cast<int> (ring.size()); }
+    /** Empties the ring and the padded input (the tail); the taps and positions stay. Audio thread. */
+    void clear() noexcept;
 
     /** Zeros on each side of the padded input: a tile of positions reaches this far past a tap's ends. */
     static constexpr int inputPadding = 128;
@@ -127,6 +129,9 @@ public:
     /** Empties the work buffers only: the rings, the pre-delay, the filters and smoothers keep their
         contents, so a tail held when the effect was switched off resumes when it is switched on. */
     void reset() noexcept;
+    /** Forgets every sample held: the work buffers, the rings (the tail), the pre-delay and the
+        tone filters; the smoothers keep their values. A host's reset. Audio thread, allocation-free. */
+    void clear() noexcept;
 
     /** The raw values: time (s), delay (ms), bass, treble, width and mix (percent). */
     void setParameters (float time, float delay, float bass, float treble, float width, float mix) noexcept;

@@ -20,6 +20,11 @@ void MorphDevadara::reset()
     reverb.reset();
 }
 
+void MorphDevadara::forgetPastAudio()
+{
+    reverb.clear();
+}
+
 void MorphDevadara::updateParameters()
 {
     if (const auto read = readPendingValues())

@@ -16,6 +16,8 @@ struct MorphDevadara final : public MorphableEffect
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     /** Keeps the reverb's tail (see DevadaraReverb::reset). Audio thread. */
     void reset() override;
+    /** Forgets the tail as well (DevadaraReverb::clear). Audio thread. */
+    void forgetPastAudio() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void updateParameters() override;
 

@@ -2,7 +2,8 @@
 // with no parameter attributes (each reads as 0), switched on permanently (switch 1 is "Bypass"),
 // it prepares at several rates and channel counts, takes full-scale noise in blocks of any size
 // without allocating, stays finite and bounded, survives NaN input and sounds again after reset,
-// and forgets the audio before a new prepare or a reset.
+// and forgets the audio before a new prepare or a reset, at its parameters' 0 and at the middle and
+// the top of the values the family's chain definitions give them.
 
 #include "tests/framework/engine/EngineFixture.h"
 #include "tests/support/AllocationGuard.h"
@@ -11,9 +12,13 @@
 #include "framework/core/EffectFactory.h"
 #include "framework/identifiers/ChainIds.h"
 
+#include <ChainDefinitions.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <utility>
 
 using namespace orvane;
@@ -27,13 +32,88 @@ bool isStudioNode (const juce::Identifier& type)
            || type == ChainIds::ParallelSingle || type == ChainIds::Mixer;
 }
 
+/** The least and the largest value of one parameter. */
+struct ValueRange
+{
+    float least = 0.0f, largest = 0.0f;
+};
+
+/** Per effect type (its factory key), per parameter: the values the family's chain definitions
+    give it, as attributes of an effect element and as the "Morph" values of its parameter
+    element. Structural attributes (the type, the switch, names) and texts are left out. */
+using ParameterRanges = std::map<juce::String, std::map<juce::String, ValueRange>>;
+
+const ParameterRanges& parameterRangesOfTheFamily()
+{
+    static const ParameterRanges ranges = []
+    {
+        ParameterRanges found;
+        const juce::StringArray structural { "Type", "Text", "OnMacro", "InverseOn", "Minimized", "ID", "Group", "Name",
+                                             "Active", "Macro", "Analoger" };
+        const auto note = [&found] (const juce::String& type, const juce::String& name, const juce::String& text)
+        {
+            if (! text.trim().containsOnly ("0123456789.-+eE") || text.trim().isEmpty())
+                return;
+            const auto value = text.getFloatValue();
+            if (! std::isfinite (value))
+                return;
+            auto& parameters = found[type];
+            const auto [it, isNew] = parameters.try_emplace (name, ValueRange { value, value });
+            if (! isNew)
+                it->second = { std::min (it->second.least, value), std::max (it->second.largest, value) };
+        };
+        std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& element)
+        {
+            if (element.hasTagName (ChainIds::Effect.toString()) && element.hasAttribute (ChainIds::Type.toString()))
+            {
+                const auto type = element.getStringAttribute (ChainIds::Type.toString());
+                for (int i = 0; i < element.getNumAttributes(); ++i)
+                    if (! structural.contains (element.getAttributeName (i)))
+                        note (type, element.getAttributeName (i), element.getAttributeValue (i));
+                for (auto* parameter : element.getChildIterator())
+                    for (auto* morph : parameter->getChildWithTagNameIterator (ChainIds::Morph.toString()))
+                        note (type, parameter->getTagName(), morph->getStringAttribute (ChainIds::Val.toString()));
+            }
+            for (auto* child : element.getChildIterator())
+                visit (*child);
+        };
+        for (int i = 0; i < ChainDefinitions::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            const auto* data = ChainDefinitions::getNamedResource (ChainDefinitions::namedResourceList[i], size);
+            if (const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size)))
+                visit (*xml);
+        }
+        return found;
+    }();
+    return ranges;
+}
+
+/** Where in each parameter's range an effect is set up: 0 gives it no parameter attributes (each
+    reads as 0); mid and full set each parameter the family's definitions give the type to the
+    middle and the top of their values. */
+enum class Setting { zero, mid, full };
+
+const char* settingName (Setting setting)
+{
+    return setting == Setting::zero ? "at 0" : setting == Setting::mid ? "at mid settings" : "at full settings";
+}
+
 struct EffectUnderTest
 {
-    explicit EffectUnderTest (const EffectRegistration& row)
+    explicit EffectUnderTest (const EffectRegistration& row, Setting setting = Setting::zero)
     {
         element = juce::ValueTree (ChainIds::Effect);
         element.setProperty (ChainIds::Type, row.type.toString(), nullptr);
         element.setProperty (ChainIds::OnMacro, 1, nullptr);
+        if (setting != Setting::zero)
+        {
+            const auto& ranges = parameterRangesOfTheFamily();
+            if (const auto found = ranges.find (row.type.toString()); found != ranges.end())
+                for (const auto& [name, range] : found->second)
+                    element.setProperty (name, setting == Setting::full ? range.largest : 0.5f * (range.least + range.largest),
+                                         nullptr);
+        }
         EffectBuildContext context { parameters.essentials, element, earlier };
         effect = row.create (context);
     }
@@ -135,7 +215,7 @@ TEST_P (EveryEffect, KeepsSilenceFinite)
     EXPECT_LT (signals::peak (buffer), 100.0f);
 }
 
-TEST_P (EveryEffect, ForgetsThePastAudioWhenPreparedAgainOrReset)
+TEST_P (EveryEffect, ForgetsThePastAudioWhenPreparedAgainOrResetAtEverySetting)
 {
     constexpr int silenceSamples = 3 * 48000;
     const auto loudness = [] (const juce::AudioBuffer<float>& buffer) {
@@ -145,39 +225,45 @@ TEST_P (EveryEffect, ForgetsThePastAudioWhenPreparedAgainOrReset)
         return std::pair { signals::peak (buffer), rms };
     };
 
-    EffectUnderTest fresh (*GetParam());
-    ASSERT_NE (fresh.effect, nullptr);
-    fresh.effect->prepare ({ 48000.0, 512, 2 });
-    auto floorBuffer = signals::make (2, silenceSamples);
-    runInBlocks (*fresh.effect, floorBuffer, { 512 });
-    const auto [floorPeak, floorRms] = loudness (floorBuffer);
-
-    enum class Way { prepareAgain, rateChange, reset };
-    for (const auto way : { Way::prepareAgain, Way::rateChange, Way::reset })
+    for (const auto setting : { Setting::zero, Setting::mid, Setting::full })
     {
-        const auto what = way == Way::prepareAgain ? "prepared again" : way == Way::rateChange ? "prepared at a new rate" : "reset";
-        EffectUnderTest subject (*GetParam());
-        auto& effect = *subject.effect;
-        const auto firstRate = way == Way::rateChange ? 44100.0 : 48000.0;
-        effect.prepare ({ firstRate, 512, 2 });
-        auto noise = signals::make (2, static_cast<int> (firstRate));
-        signals::noise (noise, 69, 0.5f);
-        runInBlocks (effect, noise, { 512 });
+        EffectUnderTest fresh (*GetParam(), setting);
+        ASSERT_NE (fresh.effect, nullptr);
+        fresh.effect->prepare ({ 48000.0, 512, 2 });
+        auto floorBuffer = signals::make (2, silenceSamples);
+        runInBlocks (*fresh.effect, floorBuffer, { 512 });
+        const auto [floorPeak, floorRms] = loudness (floorBuffer);
 
-        if (way == Way::reset)
+        enum class Way { prepareAgain, rateChange, reset };
+        for (const auto way : { Way::prepareAgain, Way::rateChange, Way::reset })
         {
-            AllocationGuard guard;
-            effect.reset(); // may run on the audio thread
-            EXPECT_EQ (guard.allocations(), 0u) << "reset allocates";
-        }
-        else
-            effect.prepare ({ 48000.0, 512, 2 });
+            const auto what = std::string (settingName (setting)) + ", "
+                              + (way == Way::prepareAgain ? "prepared again" : way == Way::rateChange ? "prepared at a new rate" : "reset");
+            EffectUnderTest subject (*GetParam(), setting);
+            auto& effect = *subject.effect;
+            const auto firstRate = way == Way::rateChange ? 44100.0 : 48000.0;
+            effect.prepare ({ firstRate, 512, 2 });
+            auto noise = signals::make (2, static_cast<int> (firstRate));
+            signals::noise (noise, 69, 0.5f);
+            runInBlocks (effect, noise, { 512 });
 
-        auto silence = signals::make (2, silenceSamples);
-        runInBlocks (effect, silence, { 512 });
-        const auto [peak, rms] = loudness (silence);
-        EXPECT_LE (peak, 1.5f * floorPeak + 1.0e-5f) << what << ": a new effect's silence peaks at " << floorPeak;
-        EXPECT_LE (rms, 1.25f * floorRms + 1.0e-5f) << what << ": a new effect's silence has an RMS of " << floorRms;
+            if (way == Way::reset)
+            {
+                AllocationGuard guard;
+                effect.forgetPastAudio(); // a host's reset through the chain; may run on the audio thread
+                EXPECT_EQ (guard.allocations(), 0u) << what << ": the reset allocates";
+            }
+            else
+                effect.prepare ({ 48000.0, 512, 2 });
+
+            auto silence = signals::make (2, silenceSamples);
+            runInBlocks (effect, silence, { 512 });
+            const auto [peak, rms] = loudness (silence);
+            EXPECT_LE (peak, 1.5f * floorPeak + 1.0e-5f) << what << ": the silence peaks at " << peak
+                                                         << ", a new effect's at " << floorPeak;
+            EXPECT_LE (rms, 1.25f * floorRms + 1.0e-5f) << what << ": the silence's RMS is " << rms
+                                                        << ", a new effect's " << floorRms;
+        }
     }
 }
 
