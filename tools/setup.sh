@@ -37,23 +37,49 @@ orvane_build() {
     cmake --build "$ORVANE_BUILD" -j "$ORVANE_JOBS"
 }
 
-# The sanitizer build in build-asan/: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
-# libFuzzer's coverage, built once for both the sanitized test suites (tools/sanitize.sh) and the fuzz
-# targets (fuzz/run.sh). It holds every framework test, the fixture, the testbed and the products
-# ORVANE_SANITIZE_PRODUCTS adds (folders under products/, e.g. "kalvo tobrin"); mirret, which the
-# fuzz targets run on, is always among them. That keeps the stage near 12 minutes of an 8-core CI
-# machine however many products there are. The benchmarks are left out.
+# The sanitizer builds, both with clang. `orvane_configure_sanitized` (or `... address`) sets up
+# build-asan/: AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage, built once for
+# both the sanitized test suites (tools/sanitize.sh) and the fuzz targets (fuzz/run.sh). It holds
+# every framework test, the fixture, the testbed and the products ORVANE_SANITIZE_PRODUCTS adds
+# (folders under products/, e.g. "kalvo tobrin"); mirret, which the fuzz targets run on, is always
+# among them. That keeps the stage near 12 minutes of an 8-core CI machine however many products
+# there are. The benchmarks are left out.
+# `orvane_configure_sanitized thread` sets up build-tsan/: ThreadSanitizer, for the same framework
+# tests, fixture and testbed, and the products that run threads or timers of their own beside a
+# host's threads (ORVANE_TSAN_PRODUCTS, by default the eight below). The benign reports are
+# suppressed by tools/tsan.supp, one line each with its reason; any other report ends its program
+# with exit code 66, which fails its test (a bundle's report fails the host's run).
 ORVANE_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
+ORVANE_TSAN_PRODUCTS_DEFAULT="brelo ekkart grelk kalvo mirret pimbel rendavo tirvan"
 orvane_configure_sanitized() {
+    local mode="${1:-address}" products sanitizers
     ORVANE_PACKAGES="$ORVANE_PACKAGES $ORVANE_SANITIZE_PACKAGES" orvane_ensure_packages
-    ORVANE_BUILD="$ORVANE_ROOT/build-asan"
-    local products="mirret ${ORVANE_SANITIZE_PRODUCTS:-}"
+    case "$mode" in
+        address)
+            ORVANE_BUILD="$ORVANE_ROOT/build-asan"
+            products="mirret ${ORVANE_SANITIZE_PRODUCTS:-}"
+            sanitizers=(-DORVANE_BUILD_FUZZ=ON)
+            ;;
+        thread)
+            ORVANE_BUILD="$ORVANE_ROOT/build-tsan"
+            products="${ORVANE_TSAN_PRODUCTS:-$ORVANE_TSAN_PRODUCTS_DEFAULT}"
+            sanitizers=(-DORVANE_BUILD_FUZZ=OFF -DORVANE_SANITIZERS=thread)
+            ;;
+        *)
+            echo "orvane_configure_sanitized: no sanitizer mode \"$mode\" (address or thread)" >&2
+            return 2
+            ;;
+    esac
     products=$(echo $products | tr ' ' '\n' | sort -u | paste -sd ';')
     cmake -S "$ORVANE_ROOT" -B "$ORVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-        -DORVANE_BUILD_FUZZ=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF "-DORVANE_PRODUCTS=$products" >/dev/null
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
-    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "${sanitizers[@]}" \
+        -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF "-DORVANE_PRODUCTS=$products" >/dev/null
+    if [ "$mode" = thread ]; then
+        export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$ORVANE_ROOT/tools/tsan.supp}"
+    else
+        export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
+        export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    fi
 }
 
 # The real-host check (tools/dawcheck.sh): Ardour 7, run headless, and numpy for its comparer.

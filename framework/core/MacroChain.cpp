@@ -111,6 +111,8 @@ MacroChain::~MacroChain()
 {
     stopTimer();
     driftPump.stopTimer();
+    // A tick already running on the message thread finishes before the effects go.
+    const juce::ScopedLock built (buildLock);
     const juce::ScopedLock sl (chainLock);
     effectSwitches.clear(); // switches point at effects
     effects.clear();        // last first; nodes point at earlier effects only through the list
@@ -160,6 +162,7 @@ std::vector<int> MacroChain::parseIndexList (const juce::String& text, juce::Str
 //==============================================================================
 void MacroChain::buildFromDocument (const juce::ValueTree& definition)
 {
+    const juce::ScopedLock building (buildLock);
     if (const auto list = definition.getChildWithName (ChainIds::Effects); list.isValid())
         effectsTree = list;
     if (const auto studio = definition.getChildWithName (ChainIds::StudioTree); studio.isValid())
@@ -183,6 +186,8 @@ void MacroChain::buildChain (bool prepareNow)
     // what is still loading (no ScopedChainPrepare here, MacroChainEssentials::prepareWait). An
     // offline block that holds the lock while it waits for a load keeps this build waiting until
     // the block is done: at most one longest wait, once per name, with a product's per-block budget.
+    // The timers only try buildLock: none of their ticks meets a half-built list.
+    const juce::ScopedLock building (buildLock);
     const juce::ScopedLock sl (chainLock);
     buildFaults.clear();
 
@@ -313,7 +318,7 @@ void MacroChain::buildOne (juce::ValueTree element, int index, bool prepareNow, 
     auto* effect = effects.getLast();
     if (effect == nullptr)
         return;
-    effect->setDeferred (deferred);
+    effect->setDeferred (deferred.load());
 
     if (auto* single = dynamic_cast<StudioSingleParallelBuffer*> (effect))
     {
@@ -366,7 +371,7 @@ void MacroChain::checkParameterElements (const juce::ValueTree& element, int ind
 void MacroChain::addDefaultNode()
 {
     auto* node = new StudioNodeEffect (essentials);
-    node->setDeferred (deferred);
+    node->setDeferred (deferred.load());
     effects.add (node);
     auto studioEffects = studioTree.getChildWithName (ChainIds::Effects);
     if (studioEffects.isValid())
@@ -500,6 +505,7 @@ std::vector<bool> MacroChain::findCycleClosers (const juce::ValueTree& list)
 //==============================================================================
 void MacroChain::linkGroupSwitches (juce::ValueTree pluginViewTree)
 {
+    const juce::ScopedLock building (buildLock);
     const juce::ScopedLock sl (chainLock);
 
     for (auto* effect : effects)
@@ -530,7 +536,8 @@ void MacroChain::linkGroupSwitches (juce::ValueTree pluginViewTree)
 
 void MacroChain::setDeferredUpdates (bool shouldDefer)
 {
-    deferred = shouldDefer;
+    const juce::ScopedLock building (buildLock);
+    deferred.store (shouldDefer);
     for (auto* effect : effects)
         effect->setDeferred (shouldDefer);
 }
@@ -655,7 +662,13 @@ EffectSwitch* MacroChain::addEffectSwitch (std::vector<std::vector<int>> branche
 
 void MacroChain::timerCallback()
 {
-    if (deferred && rebuildPending.load() && prepared.load())
+    // A build on a host's thread (the constructor's, a prepare's) holds the lock: this tick is
+    // skipped, the flags stay raised for the next one.
+    const juce::ScopedTryLock building (buildLock);
+    if (!building.isLocked())
+        return;
+
+    if (deferred.load() && rebuildPending.load() && prepared.load())
     {
         buildChain (true);
         rebuildPending.store (false);
@@ -672,6 +685,10 @@ void MacroChain::timerCallback()
 
 void MacroChain::serviceDrift()
 {
+    const juce::ScopedTryLock building (buildLock);
+    if (!building.isLocked())
+        return;
+
     for (auto* effect : effects)
         for (auto* helper : effect->analogerHelpers)
             helper->serviceRequest();

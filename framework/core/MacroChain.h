@@ -40,6 +40,9 @@ struct MacroChainOptions
     group switch, on whatever thread it was made, is written into the effects' elements there (a
     parameter listener only flags the effect; once deferred mode has ended the effects already
     hear the change at their next block). Rebuild requests are honoured only while deferred.
+    The timer and the drift pump run from the constructor on, while a host may still be building
+    the chain on a thread of its own: they walk the effects only under a try of buildLock, which
+    every build holds, and skip a tick that finds it taken.
 
     A document fault (an unknown "Type", a creator that fails, a "ParallelSingle" whose "Effect"
     names no earlier effect, a node that would close a cycle, an index outside its list, a
@@ -127,7 +130,7 @@ public:
     /** Deferred (true) or live parameter changes for the chain and every effect
         (MorphableEffect::setDeferred). The timer runs on either way (see the class note). */
     void setDeferredUpdates (bool shouldDefer);
-    bool isDeferred() const noexcept { return deferred; }
+    bool isDeferred() const noexcept { return deferred.load(); }
 
     /** Creates a switch over branches of effect indices, appends it to effectSwitches and returns it. */
     EffectSwitch* addEffectSwitch (std::vector<std::vector<int>> branches, std::atomic<bool>* presetLoadingFlag,
@@ -199,11 +202,15 @@ public:
     MacroChainEssentials essentials;
     juce::dsp::ProcessSpec processSpec{};
     juce::CriticalSection chainLock;
+    /** Held by every build, link and change of deferred mode (whatever thread makes it) and by
+        the destructor; the chain's timer and drift pump only try it and skip a tick that finds it
+        taken, so they walk only a finished list. The audio thread never takes it. */
+    juce::CriticalSection buildLock;
     bool studioActive = false;
     EffectFactoryTable factories;
     juce::ValueTree buildElement;
     ChainDryWetMixer dryWet;
-    bool deferred = true;
+    std::atomic<bool> deferred{true};
 
     /** The product's "Bypass" parameter, for products that keep it here. */
     juce::AudioParameterBool* bypassParameter = nullptr;

@@ -22,6 +22,27 @@ private:
     bool previous;
 };
 
+/** Holds the message thread still while a host's thread (a program change, the start-up preset of
+    an instance a host builds on its own thread) writes the state tree, which JUCE's
+    parameter-state timer writes on the message thread; on the message thread itself, or with no
+    message manager, it holds nothing. A juce::Thread that is asked to exit stops waiting for it
+    (holds() is then false). Never on the audio thread. */
+class ScopedStateWrites
+{
+public:
+    ScopedStateWrites()
+    {
+        const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+        if (manager != nullptr && ! manager->isThisTheMessageThread())
+            lock.emplace (juce::Thread::getCurrentThread());
+    }
+
+    bool holds() const noexcept { return ! lock.has_value() || lock->lockWasGained(); }
+
+private:
+    std::optional<juce::MessageManagerLock> lock;
+};
+
 juce::ValueTree parseTree (const juce::String& text)
 {
     if (auto xml = juce::parseXML (text))
@@ -234,6 +255,9 @@ bool PresetManager::loadPreset (const juce::String& name)
         return false;
 
     preset.setProperty (options.titleProperty, getTitleFor (name), nullptr);
+    const ScopedStateWrites writes;
+    if (! writes.holds())
+        return false;
     currentPresetName = name;
     currentPresetKey = name;
     applyPreset (preset);

@@ -99,7 +99,11 @@ public:
     /** Applies the factory preset of that name (which wins over a user file of the same name) or
         else the user preset file. Parameters and properties the document does not name keep
         their values. False, with nothing changed, when there is no such preset or it does not
-        parse. `loading` is raised for the whole call. */
+        parse. `loading` is raised for the whole call. Off the message thread (a host's program
+        change or start-up preset) the values are applied under juce::MessageManagerLock, as
+        JUCE's parameter-state timer writes the same tree on the message thread: they are the
+        host's at once, as on the message thread. False, with nothing changed, when the calling
+        juce::Thread is asked to exit while it waits for that lock. Never on the audio thread. */
     bool loadPreset (const juce::String& name);
 
     /** Keeps a copy of the embedded "Default.preset" in `defaultPreset` (invalid when missing). */

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
- #define ORVANE_ADDRESS_SANITIZER 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define ORVANE_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define ORVANE_ADDRESS_SANITIZER 1
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define ORVANE_SANITIZER_ALLOCATOR 1
  #endif
 #endif
 
@@ -17,9 +17,9 @@ thread_local std::size_t threadAllocations = 0;
 thread_local std::size_t threadDeallocations = 0;
 } // namespace
 
-#if ORVANE_ADDRESS_SANITIZER
-// Under AddressSanitizer the allocator is the sanitizer's own: replacing malloc or operator new
-// would blind it. Its hooks see every allocation and free (C and C++) instead.
+#if ORVANE_SANITIZER_ALLOCATOR
+// Under AddressSanitizer and ThreadSanitizer the allocator is the sanitizer's own: replacing malloc
+// or operator new would blind it. Its hooks see every allocation and free (C and C++) instead.
  #include <sanitizer/allocator_interface.h>
 
 namespace

@@ -17,6 +17,11 @@ float toFloat (double number) noexcept
 VantrelEffectBase::VantrelEffectBase (LayerEffectOwner* ownerToUse, void* slot, const std::atomic<bool>* bypass)
     : processorSlot (slot), bypassFlag (bypass), owner (ownerToUse)
 {
+    // A host may build the instance on a thread of its own while the plug-in's message thread runs
+    // the timers: a tick can then come while the derived effect's constructor is still running.
+    // That is benign: the tick only takes driftRequested, which nothing raises before the first
+    // block, so it reaches no override and no state of the derived effect (ThreadSanitizer still
+    // sees the derived constructor write the object's vptr under it: tools/tsan.supp).
     startTimer (driftPollMilliseconds);
 }
 

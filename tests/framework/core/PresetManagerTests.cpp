@@ -2,11 +2,14 @@
 
 #include "framework/core/Parameters.h"
 #include "framework/core/PresetManager.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/StateBlob.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace orvane;
@@ -154,6 +157,72 @@ TEST_F (PresetManagerTest, LoadingKeepsWhatThePresetDoesNotName)
     // The tree holds the loaded value at once, so a state copy made now carries it.
     const auto gainTree = processor.state.state.getChildWithProperty ("id", "Gain");
     EXPECT_FLOAT_EQ (static_cast<float> (gainTree.getProperty ("value")), -6.0f);
+}
+
+// A host's thread loads (a program change, the start-up preset of an instance the host builds) while
+// the message thread runs JUCE's parameter-state timer, which writes the same tree: every write of
+// the load is made holding the message thread's lock, and the tree holds the values on return.
+TEST_F (PresetManagerTest, ALoadOnAHostsThreadWritesTheTreeHoldingTheMessageThread)
+{
+    struct WriteWatch final : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            const auto* manager = juce::MessageManager::getInstance();
+            if (! manager->isThisTheMessageThread())
+                (manager->currentThreadHasLockedMessageManager() ? held : unheld) += 1;
+        }
+        std::atomic<int> held { 0 }, unheld { 0 };
+    } watch;
+    processor.state.state.addListener (&watch);
+
+    std::atomic<bool> loaded { false }, done { false };
+    float treeGain = 0.0f;
+    std::thread host ([&]
+                      {
+                          loaded = manager.loadPreset ("Warm");
+                          const juce::MessageManagerLock lock;
+                          treeGain = processor.state.state.getChildWithProperty ("id", "Gain").getProperty ("value");
+                          done = true;
+                      });
+    EXPECT_TRUE (test::pumpUntil ([&] { return done.load(); }, 20000));
+    host.join();
+    processor.state.state.removeListener (&watch);
+
+    EXPECT_TRUE (loaded.load());
+    EXPECT_FLOAT_EQ (treeGain, -6.0f) << "the tree holds the value when the load returns";
+    EXPECT_FLOAT_EQ (gainDb(), -6.0f);
+    EXPECT_GT (watch.held.load(), 0);
+    EXPECT_EQ (watch.unheld.load(), 0) << "tree writes made without the message thread's lock";
+    EXPECT_EQ (manager.currentPresetName.toString(), "Warm");
+}
+
+// The message thread may be waiting for the loading thread (here it pumps nothing): a juce::Thread
+// that is asked to exit stops waiting for the lock, and its load changes nothing.
+TEST_F (PresetManagerTest, ALoadingThreadAskedToExitStopsWaitingForTheMessageThread)
+{
+    struct Loader final : juce::Thread
+    {
+        explicit Loader (PresetManager& m) : juce::Thread ("Preset loader"), manager (m) {}
+        void run() override
+        {
+            started = true;
+            loaded = manager.loadPreset ("Warm");
+        }
+        PresetManager& manager;
+        std::atomic<bool> started { false }, loaded { true };
+    } loader (manager);
+
+    ASSERT_TRUE (loader.startThread());
+    while (! loader.started.load())
+        juce::Thread::sleep (1);
+    juce::Thread::sleep (50);
+    loader.signalThreadShouldExit();
+    EXPECT_TRUE (loader.waitForThreadToExit (10000)) << "the load still waits for the message thread";
+    EXPECT_FALSE (loader.loaded.load());
+    EXPECT_FLOAT_EQ (gainDb(), 0.0f);
+    EXPECT_TRUE (manager.currentPresetName.toString().isEmpty());
+    EXPECT_FALSE (manager.loading.load());
 }
 
 TEST_F (PresetManagerTest, ANamedResetSwitchGoesBackToItsDefaultWhenAPresetLeavesItOut)

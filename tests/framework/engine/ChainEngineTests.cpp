@@ -223,6 +223,50 @@ TEST (MacroChain, ProcessAllRunsEveryEffectInOrderUnlessABuildHoldsTheLock)
     builder.join();
 }
 
+// A host builds the instance on a thread of its own while the plug-in's message thread (here this
+// one) runs the chain's timers: a tick that comes while a build holds the chain's build lock skips
+// the list and leaves the effects' flags raised for a later tick.
+TEST (MacroChain, TheTimersSkipTheListWhileABuildOnAHostsThreadHoldsIt)
+{
+    juce::String xml ("<DizuzErarorPreset><Effects>");
+    for (int i = 0; i < 200; ++i)
+        xml << "<Effect Type=\"Gain\" OnMacro=\"1\" gain=\"0.0\">"
+               "<gain Macro=\"1\"><Morph Val=\"-12\"/><Morph Val=\"0\"/></gain></Effect>";
+    xml << "</Effects></DizuzErarorPreset>";
+
+    std::unique_ptr<ChainHarness> harness;
+    std::atomic<bool> built{false};
+    std::thread host (
+        [&]
+        {
+            harness = std::make_unique<ChainHarness> (xml);
+            built = true;
+        });
+    EXPECT_TRUE (pumpUntil ([&] { return built.load(); }, 60000)); // the timer ticks meanwhile
+    host.join();
+    ASSERT_EQ (harness->chain.effects.size(), 200);
+
+    auto& chain = harness->chain;
+    auto* effect = chain.effects[0];
+    std::atomic<bool> held{false}, release{false};
+    std::thread builder (
+        [&]
+        {
+            const juce::ScopedLock sl (chain.buildLock);
+            held = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    while (!held)
+        std::this_thread::yield();
+    MorphableEffect::raiseFlag (effect->refreshNeeded);
+    pumpMessages (4 * chain.getTimerInterval());
+    EXPECT_TRUE (effect->refreshNeeded.load()) << "a tick walked the list under a build";
+    release = true;
+    builder.join();
+    EXPECT_TRUE (pumpUntil ([&] { return !effect->refreshNeeded.load(); }, 10000)) << "the next tick takes the flag";
+}
+
 TEST (MacroChain, AProductsFactoryListHoldsOnlyItsTypesAndAnyOtherTypeBuildsAPassThrough)
 {
     MacroChainOptions options;

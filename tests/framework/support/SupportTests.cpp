@@ -18,7 +18,10 @@ TEST (AllocationGuard, CountsAllocationsOnThisThreadOnly)
     AllocationGuard guard;
     EXPECT_EQ (guard.allocations(), 0u);
     {
+        // Kept through a volatile pointer, so the optimiser can't drop the allocation as unused.
+        static int* volatile kept;
         std::vector<int> v (100);
+        kept = v.data();
         EXPECT_EQ (guard.allocations(), 1u);
     }
     EXPECT_EQ (guard.deallocations(), 1u);
@@ -129,6 +132,8 @@ TEST (AllocationGuard, CountsTheCAllocatorAndJuceHeapBlocks)
     EXPECT_LE (guard.deallocations(), 2u);
 
     juce::HeapBlock<float> block (256, true);
+    static float* volatile keptBlock;
+    keptBlock = block.get();
     block[7] = 1.0f;
     static volatile float sink;
     sink = block[7];
