@@ -17,8 +17,8 @@ namespace orvane::test
 namespace
 {
 constexpr int block = 512;
-constexpr double noiseSeconds = 0.5;
-constexpr double silenceSeconds = 2.0;
+constexpr double noiseSeconds = 1.0;
+constexpr double silenceSeconds = 3.0;
 
 /** The loudness of a rendered stretch: its largest sample (and where), and the RMS of its louder channel. */
 struct Loudness

@@ -12,7 +12,7 @@ namespace orvane::test
     with the noise at its least too. A setting the defaults already are is not run twice.
 
     In each setting a new instance (real time, then offline: setNonRealtime before prepare, as a
-    host sets it) takes half a second of loud uniform noise (+-0.5) and then one of the resets a
+    host sets it) takes a second of loud uniform noise (+-0.5) and then one of the resets a
     host does:
       - releaseResources, then prepareToPlay at the same rate and block size (a host that stops
         and starts again, or starts an export);
@@ -20,8 +20,8 @@ namespace orvane::test
       - reset() alone (what JUCE's VST3 wrapper calls when the host stops processing);
       - for a processor that names the locks its reset tries (orvane::ResetLocks), reset() while
         another thread holds them, which the next block must carry out all the same;
-    then two seconds of silence, which must be no louder, in peak and in RMS, than a new
-    instance's two seconds of silence at 48 kHz in the same setting and mode (its own noise, if
+    then three seconds of silence, which must be no louder, in peak and in RMS, than a new
+    instance's three seconds of silence at 48 kHz in the same setting and mode (its own noise, if
     it makes any, is the floor), within a margin of a quarter in RMS, a half in peak and 1e-5
     (-100 dBFS) over the floor; and the same noise again must sound at least half as loud (RMS)
     as before the reset. */
