@@ -12,33 +12,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 
 namespace
 {
-/** The product's floats that hold a mode (whole-number steps that are its values, which snap),
-    left out of the check of the host's values; a product not named has none. */
-struct ModeFloats
+/** A table's row of parameter ids for one product. */
+struct ProductIds
 {
     const char* product;
     std::initializer_list<const char*> ids;
 };
 
-const ModeFloats modeFloats[]{
-    {"Pimbel", {"EchoMode"}},
-};
-
-juce::StringArray modeFloatsOf (const char* product)
+/** The ids a table names for a product; none for a product it doesn't name. */
+template <std::size_t rows>
+juce::StringArray idsOf (const ProductIds (&table)[rows], const char* product)
 {
     juce::StringArray ids;
-    for (const auto& row : modeFloats)
+    for (const auto& row : table)
         if (std::strcmp (row.product, product) == 0)
             for (const auto* id : row.ids)
                 ids.add (id);
     return ids;
 }
+
+/** The product's floats that hold a mode (whole-number steps that are its values, which snap),
+    left out of the check of the host's values; a product not named has none. */
+const ProductIds modeFloats[]{
+    {"Pimbel", {"EchoMode"}},
+};
 
 /** The products whose input and output gains are linked, with the gains' and the switch's ids; a
     product not named has no gain link ("AutoGain" of Mazzel is a timed pass of its own). */
@@ -95,26 +99,10 @@ double highestOctaveOf (const char* product)
 
 /** The products with a noise of their own, with the parameters that set it: the reset check
     also runs them with that noise at its least, where old audio can't hide under it. */
-struct OwnNoise
-{
-    const char* product;
-    std::initializer_list<const char*> ids;
-};
-
-const OwnNoise ownNoises[]{
+const ProductIds ownNoises[]{
     {"Pimbel", {"NoiseAmount"}},
     {"Rendavo", {"NoiseAmount"}},
 };
-
-juce::StringArray ownNoiseOf (const char* product)
-{
-    juce::StringArray ids;
-    for (const auto& row : ownNoises)
-        if (std::strcmp (row.product, product) == 0)
-            for (const auto* id : row.ids)
-                ids.add (id);
-    return ids;
-}
 
 std::unique_ptr<juce::AudioProcessor> createProduct()
 {
@@ -130,7 +118,7 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryInstanceFindsItsResourcesAndTheIndexKeepsIt
 
 TEST (ORVANE_PRODUCT_INSTANCES, ContinuousParametersKeepTheValuesTheHostSets)
 {
-    orvane::test::expectTheHostsValuesAreKept (createProduct, modeFloatsOf (ORVANE_PRODUCT_NAME));
+    orvane::test::expectTheHostsValuesAreKept (createProduct, idsOf (modeFloats, ORVANE_PRODUCT_NAME));
 }
 
 TEST (ORVANE_PRODUCT_INSTANCES, TheGainLinkFollowsTheOrderOfTheHostsWrites)
@@ -174,7 +162,7 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterOfTheBundleTakesBackTheTextsItShow
 
 TEST (ORVANE_PRODUCT_INSTANCES, AHostsResetForgetsTheAudioBeforeIt)
 {
-    orvane::test::expectAHostsResetForgetsPastAudio (createProduct, ownNoiseOf (ORVANE_PRODUCT_NAME));
+    orvane::test::expectAHostsResetForgetsPastAudio (createProduct, idsOf (ownNoises, ORVANE_PRODUCT_NAME));
 }
 
 TEST (ORVANE_PRODUCT_INSTANCES, SoundsTheSameAtEveryHostRate)
