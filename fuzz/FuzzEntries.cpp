@@ -57,6 +57,9 @@ struct Session
     mirret::AudioPluginAudioProcessor processor;
 };
 
+/** One session for the whole run. It is destroyed only as the process exits, so JUCE's static
+    thread holder may go before its timer thread stops: benign, at exit only (the ThreadSanitizer
+    suppressions name it). */
 Session& session()
 {
     static Session instance;
