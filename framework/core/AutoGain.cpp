@@ -122,38 +122,71 @@ void AutoGain::payOwedWrites()
     reach (PollStep::taken);
     if (suspended != nullptr && suspended->load())
         return;
-    pay (*inputParameter, inputGuard, inputWrite, inputHeard, input, mark);
+    pay (*inputParameter, inputGuard, inputWrite, inputHeard, input, mark, PollStep::inputWriting);
     reach (PollStep::inputPaid);
-    pay (*outputParameter, outputGuard, outputWrite, outputHeard, output, mark);
+    pay (*outputParameter, outputGuard, outputWrite, outputHeard, output, mark, PollStep::outputWriting);
     reach (PollStep::outputPaid);
 }
 
 void AutoGain::pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& guard,
                     const std::atomic<std::uint64_t>& slot, const std::atomic<float>& heard, std::uint64_t owed,
-                    std::uint64_t mark)
+                    std::uint64_t mark, PollStep writing)
 {
     // A value in the gain that its listener has not heard of yet is a host's change on its way:
     // the listener notes it (and what it owes) in the slot, which stands over this write.
-    const auto unheard = [&]
+    const auto unheard = [&] (float held)
     {
         const auto last = heard.load();
-        return !std::isnan (last) && parameter.convertFrom0to1 (normalisedValueOf (parameter)) != last;
+        return !std::isnan (last) && parameter.convertFrom0to1 (held) != last;
     };
 
+    // The poll's last look at the gain: its write lands only on the value seen here, so a host's
+    // value that lands after it stands (and its listener notes what it owes).
+    const auto seen = normalisedValueOf (parameter);
+
     // A host's value taken here is the gain's latest (its change came before the take): the gain
-    // still holds it, unless an earlier poll's write landed between the change's value and its
-    // listener's note of it in the slot; then it is put back.
+    // still holds it, unless a write on the message thread landed between the change's value and
+    // its listener's note of it in the slot; then it is put back.
     auto value = owedAt (owed, mark);
-    if (const auto host = hostValueAt (owed, mark); host && normalisedValueOf (parameter) != *host)
+    if (const auto host = hostValueAt (owed, mark); host && seen != *host)
         value = host;
-    if (!value || unheard() || guard.exchange (true))
+    if (!value || unheard (seen) || guard.exchange (true))
         return;
-    write (parameter, *value);
-    // A host's change of this gain since the take came after the change this write was owed for.
-    if (const auto host = hostValueAt (slot.load(), mark);
-        host && normalisedValueOf (parameter) != *host && !unheard())
-        write (parameter, *host);
+    reach (writing);
+    const auto written = juce::jlimit (0.0f, 1.0f, *value);
+    // A host's change whose listener noted it in the slot after the take, and before the look, came
+    // after the change this write was owed for: its value is put back, unless yet another value
+    // landed since.
+    if (writeIfStill (parameter, seen, written))
+    {
+        auto last = written;
+        if (const auto host = hostValueAt (slot.load(), mark);
+            host && normalisedValueOf (parameter) != *host && !unheard (normalisedValueOf (parameter)) &&
+            writeIfStill (parameter, written, *host))
+            last = juce::jlimit (0.0f, 1.0f, *host);
+        // A host's value that landed just after the write, before the value tree's adapter read the
+        // gain for the write's notification, was told to the listener as the echo of this write,
+        // and the adapter will not tell the host's own notification of the same value: the write
+        // that change owes is noted here (the same as its listener notes if it is told).
+        if (const auto now = normalisedValueOf (parameter); now != last)
+        {
+            owe (parameter.paramID, parameter.convertFrom0to1 (now), mark);
+            triggerAsyncUpdate();
+        }
+    }
     guard.store (false);
+}
+
+bool AutoGain::writeIfStill (juce::AudioParameterFloat& parameter, float expected, float normalisedValue)
+{
+    normalisedValue = juce::jlimit (0.0f, 1.0f, normalisedValue);
+    if (auto* continuous = dynamic_cast<Parameters::ContinuousAudioParameterFloat*> (&parameter))
+        return continuous->setValueNotifyingHostIfStill (expected, normalisedValue);
+    // Another float has no compare and set: a value landing between this look and the write is lost.
+    if (normalisedValueOf (parameter) != expected)
+        return false;
+    parameter.setValueNotifyingHost (normalisedValue);
+    return true;
 }
 
 void AutoGain::handleAsyncUpdate()
@@ -192,10 +225,13 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
         return;
 
     const auto isInput = parameterID == inputParameter->paramID, isOutput = parameterID == outputParameter->paramID;
-    if (isInput)
-        inputHeard.store (newValue);
-    else if (isOutput)
-        outputHeard.store (newValue);
+    const auto hear = [&]
+    {
+        if (isInput)
+            inputHeard.store (newValue);
+        else if (isOutput)
+            outputHeard.store (newValue);
+    };
 
     // The mark is read before the loading flag, as PresetManager::countForChange reads them. A load
     // raises the flag before its values go in and lowers it only after it has raised the count.
@@ -208,16 +244,23 @@ void AutoGain::parameterChanged (const juce::String& parameterID, float newValue
     // and the change the load replaced would be linked over the preset's values.
     const auto mark = pendingMark();
     if (suspended != nullptr && suspended->load())
+    {
+        hear();
         return;
+    }
     if (!isInput && !isOutput && parameterID != autoGainParameter->paramID)
         return;
 
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
+        // The change is heard only once what it owes is in the slots: a poll that finds the value
+        // heard finds the slot's note of it too.
         owe (parameterID, newValue, mark);
+        hear();
         triggerAsyncUpdate();
         return;
     }
+    hear();
 
     // The echo of the link's own write (its gain's guard held) links nothing. Any other change comes
     // after the changes whose writes are still owed, so those are made first, all but the one owed

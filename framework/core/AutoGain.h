@@ -52,8 +52,15 @@ namespace orvane
     stands in every order of the poll's take and write and the host's change, and the write the
     change owes the other gain is made at the next poll. A host's change whose value is in the
     gain and whose listeners have not run yet is seen too (the gain holds a value the link has not
-    heard of): the poll leaves that gain to the change. Only a change whose value lands between
-    that look and the poll's own write is concurrent with it, in either order.
+    heard of): the poll leaves that gain to the change. The poll's write is a compare and set
+    (Parameters::ContinuousAudioParameterFloat::setValueNotifyingHostIfStill) of the value it
+    last saw in the gain, so a host's value that lands between that look and the write stands, and its listener
+    reads it, not the poll's: the change is linked at the next poll. A host's value that lands just
+    after the write, before the value tree's adapter reads the gain for the write's notice, reaches
+    the link as the echo of that write, and the adapter drops the host's own notice of the same
+    value: the poll finds it in the gain after its write and notes what it owes itself. (A gain of
+    another float class has no compare and set; there a value landing between the look and the
+    write is lost.)
 
     The guards are atomic flags taken by exchange, so a change that finds its guard taken by the
     link's own write is not mirrored, and no chain of writes runs longer than one echo. A write
@@ -108,12 +115,15 @@ public:
 
     /** The points of the message thread's payment of owed writes (the poll, or a change made on
         the message thread): before the take of both gains' owed writes, after it, after the
-        input's write (made or not) and after the output's. */
+        poll's last look at the input and just before its write (only when a write is made), after
+        the input's write (made or not), and the same two for the output. */
     enum class PollStep
     {
         taking,
         taken,
+        inputWriting,
         inputPaid,
+        outputWriting,
         outputPaid
     };
     /** Told of each point of a payment, on the message thread; a test makes a host's change there
@@ -145,10 +155,15 @@ private:
     /** Makes the owed writes of changes made since the latest load and drops the others. Message
         thread. */
     void payOwedWrites();
-    /** Makes one gain's owed write (taken from its atomic `slot`), then puts back a host's value
-        of that gain the slot holds since the take. Message thread. */
+    /** Makes one gain's owed write (taken from its atomic `slot`) if the gain still holds the value
+        the poll last saw in it, then puts back a host's value of that gain the slot holds since
+        the take. Message thread. */
     void pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& guard, const std::atomic<std::uint64_t>& slot,
-              const std::atomic<float>& heard, std::uint64_t owed, std::uint64_t mark);
+              const std::atomic<float>& heard, std::uint64_t owed, std::uint64_t mark, PollStep writing);
+    /** Writes the value (normalised), as write() does, only if the parameter still holds
+        `expected`: a compare and set for a Parameters::ContinuousAudioParameterFloat, a look
+        just before the write for another float. True if it wrote. */
+    static bool writeIfStill (juce::AudioParameterFloat& parameter, float expected, float normalisedValue);
     static void reach (PollStep step);
     /** An owed write: a tag of the mark (never 0) above the normalised value's bits. */
     static std::uint64_t owing (std::uint64_t mark, float normalisedValue) noexcept;

@@ -103,10 +103,40 @@ void ContinuousAudioParameterFloat::setValue (float newValue)
     if (!std::isfinite (newValue))
         return;
     newValue = juce::jlimit (0.0f, 1.0f, newValue);
-    held.store (newValue, std::memory_order_relaxed);
-    const auto plain = range.convertFrom0to1 (newValue);
-    (this->*plainValueMember (PlainValueTag{})).store (plain);
-    valueChanged (plain);
+    held.store (newValue);
+    holdPlainValueOf (newValue);
+}
+
+bool ContinuousAudioParameterFloat::setValueNotifyingHostIfStill (float expected, float desired)
+{
+    if (!std::isfinite (desired))
+        return false;
+    desired = juce::jlimit (0.0f, 1.0f, desired);
+    if (!held.compare_exchange_strong (expected, desired))
+        return false;
+    holdPlainValueOf (desired);
+    sendValueChangedMessageToListeners (desired);
+    return true;
+}
+
+void ContinuousAudioParameterFloat::holdPlainValueOf (float normalisedValue)
+{
+    // Two threads' writes may store the normalised value and the plain one in opposite orders; each
+    // writer stores the plain value until it finds the normalised value unchanged after its store,
+    // so the plain value stored last is that of the normalised value held last.
+    auto& plainValue = this->*plainValueMember (PlainValueTag{});
+    for (;;)
+    {
+        const auto plain = range.convertFrom0to1 (normalisedValue);
+        plainValue.store (plain);
+        const auto now = held.load();
+        if (now == normalisedValue)
+        {
+            valueChanged (plain);
+            return;
+        }
+        normalisedValue = now;
+    }
 }
 
 float ContinuousAudioParameterFloat::snappingTolerance() const noexcept

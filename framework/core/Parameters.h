@@ -42,6 +42,11 @@ public:
     /** Holds the value clamped to 0..1; a value that is not finite is ignored. Any thread (the
         host's automation runs it on the audio thread): no allocation. */
     void setValue (float newValue) override;
+    /** As setValueNotifyingHost (the value held, then the host and the listeners told of it), only
+        if the parameter still holds exactly `expected` (normalised) at the write: a compare and
+        set, so a value another thread sets in between stands. True if the value was set. Any
+        thread: atomics only. */
+    bool setValueNotifyingHostIfStill (float expected, float desired);
     /** The text of the plain value at its nearest step. */
     juce::String getText (float normalisedValue, int maximumLength) const override;
     /** The normalised value of a typed text, at its nearest step (TypedText::valueForText); the
@@ -57,6 +62,10 @@ public:
     float snappingTolerance() const noexcept;
 
 private:
+    /** Stores the plain value of the normalised one just held, and again that of any value another
+        thread held meanwhile, so the plain value is that of the value held last. */
+    void holdPlainValueOf (float normalisedValue);
+
     juce::NormalisableRange<float> steppedRange;
     std::function<juce::String (float, int)> stringFromValue;
     std::atomic<float> held { 0.0f };

@@ -5,14 +5,17 @@
 #include "tests/support/MessagePump.h"
 
 #include "framework/core/AutoGain.h"
+#include "framework/core/Parameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orvane::test
@@ -90,11 +93,44 @@ public:
         parameters[0] = find (ids.input);
         parameters[1] = find (ids.output);
         parameters[2] = find (ids.toggle);
+        // Added after the value tree's adapters, so told of a change before them.
+        for (auto* gain : {parameters[0], parameters[1]})
+            if (gain != nullptr)
+                gain->addListener (&notice);
     }
+    ~LinkedInstance()
+    {
+        for (auto* gain : {parameters[0], parameters[1]})
+            if (gain != nullptr)
+                gain->removeListener (&notice);
+    }
+
+    /** Runs the action once, when the message thread next tells the listeners of the target's
+        change, before the value tree's adapter reads the value. */
+    void onTheNextNoticeOf (Target target, std::function<void()> action)
+    {
+        notice.index = parameters[static_cast<int> (target)]->getParameterIndex();
+        notice.action = std::move (action);
+    }
+    /** Whether an action given onTheNextNoticeOf is still waiting; drops it. */
+    bool dropTheWaitingNotice() { return std::exchange (notice.action, nullptr) != nullptr; }
 
     bool isComplete() const { return parameters[0] != nullptr && parameters[1] != nullptr && parameters[2] != nullptr; }
 
     void write (Target target, float value) { parameters[static_cast<int> (target)]->setValueNotifyingHost (value); }
+    /** The two halves of a host's write, as a host may make them apart: the value set, then the
+        listeners told. */
+    void setOnly (Target target, float value) { parameters[static_cast<int> (target)]->setValue (value); }
+    void tell (Target target, float value)
+    {
+        parameters[static_cast<int> (target)]->sendValueChangedMessageToListeners (value);
+    }
+    /** Whether the gains are floats whose writes can be a compare and set. */
+    bool gainsAreContinuous() const
+    {
+        return dynamic_cast<Parameters::ContinuousAudioParameterFloat*> (parameters[0]) != nullptr &&
+               dynamic_cast<Parameters::ContinuousAudioParameterFloat*> (parameters[1]) != nullptr;
+    }
 
     Values values() const { return {parameters[0]->getValue(), parameters[1]->getValue(), parameters[2]->getValue()}; }
 
@@ -110,8 +146,21 @@ private:
         return nullptr;
     }
 
+    struct Notice final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int parameterIndex, float) override
+        {
+            if (action != nullptr && parameterIndex == index && juce::MessageManager::existsAndIsCurrentThread())
+                std::exchange (action, nullptr)();
+        }
+        void parameterGestureChanged (int, bool) override {}
+        int index = -1;
+        std::function<void()> action;
+    };
+
     std::unique_ptr<juce::AudioProcessor> processor;
     juce::RangedAudioParameter* parameters[3]{};
+    Notice notice;
 };
 
 /** Makes the writes from a thread other than the message thread, which waits meanwhile (so no poll
@@ -214,23 +263,57 @@ std::string firstDifference (const juce::AudioProcessor& processor, const std::v
 }
 
 /** A host's write the message thread makes from another thread when its payment of owed writes
-    reaches a step (the poll watcher of AutoGain); once. */
+    reaches a step (the poll watcher of AutoGain); once. Its value is set at `step` and its
+    listeners told at `heardAt` (each at the first step reached from there), the same step for a
+    whole write. */
 struct WriteAtStep
 {
-    AutoGain::PollStep step;
+    AutoGain::PollStep step, heardAt;
     LinkedInstance* instance;
     Write write;
-    bool made = false;
+    /** The value set not at `step` but from there in the notice of the poll's next write of the
+        gain, between that write and the value tree's adapter's read of the gain. */
+    bool inTheWritesNotice = false;
+    bool made = false, heard = false;
 };
 
 WriteAtStep* writeAtStep = nullptr;
 
+/** Runs one half (or both) of the planned write on a thread other than the message thread. */
+void onTheHostsThread (const std::function<void()>& half)
+{
+    std::thread (half).join();
+}
+
 void makeTheWriteAtItsStep (AutoGain::PollStep step)
 {
-    if (writeAtStep == nullptr || writeAtStep->made || step != writeAtStep->step)
+    auto* plan = writeAtStep;
+    if (plan == nullptr)
         return;
-    writeAtStep->made = true;
-    writeOffTheMessageThread (*writeAtStep->instance, &writeAtStep->write, &writeAtStep->write + 1);
+    // A write the poll does not make skips its step: the plan's half is made at the next one.
+    if (!plan->made && step >= plan->step)
+    {
+        plan->made = true;
+        if (plan->heardAt == plan->step)
+        {
+            plan->heard = true;
+            writeOffTheMessageThread (*plan->instance, &plan->write, &plan->write + 1);
+            return;
+        }
+        const auto set = [plan]
+        { onTheHostsThread ([plan] { plan->instance->setOnly (plan->write.target, plan->write.value); }); };
+        if (plan->inTheWritesNotice)
+            plan->instance->onTheNextNoticeOf (plan->write.target, set);
+        else
+            set();
+    }
+    else if (plan->made && !plan->heard && step >= plan->heardAt)
+    {
+        plan->heard = true;
+        if (plan->instance->dropTheWaitingNotice()) // the poll wrote no more: the value is set now
+            onTheHostsThread ([plan] { plan->instance->setOnly (plan->write.target, plan->write.value); });
+        onTheHostsThread ([plan] { plan->instance->tell (plan->write.target, plan->write.value); });
+    }
 }
 
 const char* nameOf (AutoGain::PollStep step)
@@ -241,8 +324,12 @@ const char* nameOf (AutoGain::PollStep step)
         return "before the poll takes the owed writes";
     case AutoGain::PollStep::taken:
         return "after the poll took them, before it writes either gain";
+    case AutoGain::PollStep::inputWriting:
+        return "after the poll's last look at the input, before its write";
     case AutoGain::PollStep::inputPaid:
         return "after the poll's write of the input, before that of the output";
+    case AutoGain::PollStep::outputWriting:
+        return "after the poll's last look at the output, before its write";
     case AutoGain::PollStep::outputPaid:
         return "after the poll's writes";
     }
@@ -299,11 +386,37 @@ void expectAHostsWriteStandsWhereverThePollFalls (const ProcessorFactory& create
 {
     // Output moved, the switch off and on again: the link owes both gains a write.
     const Write owingBoth[]{{out, 0.6543f}, {toggle, 0.0f}, {toggle, 1.0f}};
+    using Step = AutoGain::PollStep;
+    // The host's write whole at each step, then its value set at a step and its listeners told at
+    // the next (the adapter of the value tree reads the value then).
+    // And its value set in the notice of the poll's write of that gain, before the value tree's
+    // adapter reads the gain, and its listeners told after that write.
+    struct When
+    {
+        Step step, heardAt;
+        bool inTheWritesNotice;
+    };
+    const When when[]{
+        {Step::taking, Step::taking, false},
+        {Step::taken, Step::taken, false},
+        {Step::inputWriting, Step::inputWriting, false},
+        {Step::inputPaid, Step::inputPaid, false},
+        {Step::outputWriting, Step::outputWriting, false},
+        {Step::outputPaid, Step::outputPaid, false},
+        {Step::taking, Step::taken, false},
+        {Step::taken, Step::inputWriting, false},
+        {Step::inputWriting, Step::inputPaid, false},
+        {Step::inputPaid, Step::outputWriting, false},
+        {Step::outputWriting, Step::outputPaid, false},
+        {Step::inputWriting, Step::inputPaid, true},
+        {Step::outputWriting, Step::outputPaid, true},
+    };
     for (const auto flipped : {false, true})
         for (const auto target : {in, out})
-            for (const auto step : {AutoGain::PollStep::taking, AutoGain::PollStep::taken,
-                                    AutoGain::PollStep::inputPaid, AutoGain::PollStep::outputPaid})
+            for (const auto& [step, heardAt, inTheWritesNotice] : when)
             {
+                if (inTheWritesNotice && (step == Step::inputWriting) != (target == in))
+                    continue;
                 const auto position = [flipped] (float value) { return flipped ? 1.0f - value : value; };
                 std::vector<Write> writes;
                 for (const auto& w : owingBoth)
@@ -334,9 +447,16 @@ void expectAHostsWriteStandsWhereverThePollFalls (const ProcessorFactory& create
                 }
 
                 LinkedInstance instance (create, ids);
+                if (!instance.gainsAreContinuous())
+                {
+                    ADD_FAILURE() << "the gains " << ids.input << " and " << ids.output
+                                  << " are not ContinuousAudioParameterFloat: the poll's write of them is no compare "
+                                     "and set";
+                    return;
+                }
                 start (instance);
                 writeOffTheMessageThread (instance, writes.data(), writes.data() + writes.size());
-                WriteAtStep plan{step, &instance, last};
+                WriteAtStep plan{step, heardAt, &instance, last, inTheWritesNotice};
                 writeAtStep = &plan;
                 AutoGain::setPollWatcher (makeTheWriteAtItsStep);
                 pumpUntilTheLinkHasPolled();
@@ -345,9 +465,15 @@ void expectAHostsWriteStandsWhereverThePollFalls (const ProcessorFactory& create
                 writeAtStep = nullptr;
 
                 const auto got = instance.values();
-                const auto where = std::string ("the host's write of ") + (target == in ? ids.input : ids.output) +
-                                   " " + nameOf (step) + (flipped ? " (switch positions the other way round)" : "");
-                EXPECT_TRUE (plan.made) << where << ": the poll never got there";
+                auto where = std::string ("the host's write of ") + (target == in ? ids.input : ids.output) + " " +
+                             (heardAt == step ? "" : "set ") + nameOf (step);
+                if (inTheWritesNotice)
+                    where += ", in the notice of that write";
+                if (heardAt != step)
+                    where += ", heard " + std::string (nameOf (heardAt));
+                if (flipped)
+                    where += " (switch positions the other way round)";
+                EXPECT_TRUE (plan.made && plan.heard) << where << ": the poll never got there";
                 EXPECT_TRUE (got.input == expected.input && got.output == expected.output &&
                              got.toggle == expected.toggle)
                     << where << ": " << describe (ids, got) << " instead of " << describe (ids, expected)

@@ -35,8 +35,11 @@ void expectARestoredStateKeepsItsValues (const ProcessorFactory& create, const G
     link owing both gains a write (the host moved the output and switched the link off and on, from
     another thread), the host writes the input or the output (0.9) from another thread at each
     step of the poll (AutoGain::PollStep: before the take of the owed writes, after it, after the
-    input's write, after the output's), and again with every switch position the other way round.
-    After the polls the three parameters are bit for bit those of an instance that got the same
+    look at the input and before its write, after the input's write, the same two for the output),
+    and again with its value set at a step and its listeners told only at the next, or set in the
+    notice of the poll's write of that gain (before the value tree's adapter reads the gain) and
+    told after the write; and all again with every switch position the other way round. The
+    gains must be Parameters::ContinuousAudioParameterFloat. After the polls the three parameters are bit for bit those of an instance that got the same
     writes on the message thread, each linked at once: the host's value stands and the link's rule
     holds for the writes before it. */
 void expectAHostsWriteStandsWhereverThePollFalls (const ProcessorFactory& create, const GainLinkIds& ids);
