@@ -167,11 +167,13 @@ void AutoGain::pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& gua
         // A host's value that landed just after the write, before the value tree's adapter read the
         // gain for the write's notification, was told to the listener as the echo of this write,
         // and the adapter will not tell the host's own notification of the same value: the write
-        // that change owes is noted here (the same as its listener notes if it is told).
+        // that change owes is noted here (the same as its listener notes if it is told). The poll
+        // pays it at its next tick: this may run inside a listener's lock, where posting (which
+        // may allocate) must not happen.
         if (const auto now = normalisedValueOf (parameter); now != last)
         {
             owe (parameter.paramID, parameter.convertFrom0to1 (now), mark);
-            triggerAsyncUpdate();
+            triggerUpdateAtNextPoll();
         }
     }
     guard.store (false);

@@ -31,6 +31,10 @@ public:
     /** Asks for handleAsyncUpdate on the message thread. Any thread; off the message thread lock-
         and allocation-free. */
     void triggerAsyncUpdate();
+    /** Asks for handleAsyncUpdate at the poll's next tick, on any thread, the message thread too,
+        posting nothing: lock- and allocation-free, for a request made where nothing may allocate
+        (inside a parameter's listener lock). */
+    void triggerUpdateAtNextPoll() noexcept { requested.store (true); }
     /** Drops a pending update. Message thread. */
     void cancelPendingUpdate() noexcept;
     /** Delivers a pending update now. Message thread. */
