@@ -37,15 +37,24 @@ const juce::File& benchFolder()
     return folder.file;
 }
 
-/** A decaying stereo noise response (a plausible reverb tail) of the given length, written as WAV. */
-juce::String writeResponse (const juce::String& name, double seconds, juce::int64 seed)
+/** A decaying stereo noise response (a plausible reverb tail): seconds long at rate, its envelope
+    falling from 1 to endGain. */
+juce::AudioBuffer<float> decayingResponse (double seconds, double rate, float endGain, juce::int64 seed)
 {
-    const auto numSamples = static_cast<int> (seconds * sampleRate);
-    juce::AudioBuffer<float> audio (2, numSamples);
+    const auto numSamples = static_cast<int> (seconds * rate);
+    juce::AudioBuffer<float> response (2, numSamples);
     juce::Random random (seed);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            audio.setSample (ch, i, (2.0f * random.nextFloat() - 1.0f) * std::pow (0.01f, static_cast<float> (i) / numSamples));
+            response.setSample (ch, i, (2.0f * random.nextFloat() - 1.0f) * std::pow (endGain, static_cast<float> (i) / numSamples));
+    return response;
+}
+
+/** A decaying stereo noise response of the given length at the bench's rate, written as WAV. */
+juce::String writeResponse (const juce::String& name, double seconds, juce::int64 seed)
+{
+    const auto audio = decayingResponse (seconds, sampleRate, 0.01f, seed);
+    const auto numSamples = audio.getNumSamples();
 
     auto file = benchFolder().getChildFile (name);
     juce::WavAudioFormat wav;
@@ -159,24 +168,13 @@ static void multiConvoTwoSecondStereo (benchmark::State& state)
 }
 BENCHMARK (multiConvoTwoSecondStereo)->Unit (benchmark::kMicrosecond);
 
-/** A decaying stereo noise response of 2.4 s (a plausible reverb tail) at the given rate. */
-static juce::AudioBuffer<float> decayingResponse (double rate, juce::int64 seed)
-{
-    juce::AudioBuffer<float> response (2, static_cast<int> (2.4 * rate));
-    juce::Random random (seed);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < response.getNumSamples(); ++i)
-            response.setSample (ch, i, (2.0f * random.nextFloat() - 1.0f) * std::pow (0.001f, static_cast<float> (i) / response.getNumSamples()));
-    return response;
-}
-
 // What the loader thread spends making one response ready for a rate (an export waits for it):
 // a 2.4 s stereo response at 44.1 kHz, scaled and resampled to the host's rate (at 44.1 kHz: scaled
 // only), and one at 48 kHz going down to 44.1 kHz (low-passed first).
 static void responseToHostRate (benchmark::State& state)
 {
     const auto responseRate = static_cast<double> (state.range (0)), hostRate = static_cast<double> (state.range (1));
-    const auto response = decayingResponse (responseRate, 31);
+    const auto response = decayingResponse (2.4, responseRate, 0.001f, 31);
     for (auto _ : state)
         benchmark::DoNotOptimize (orvane::ImpulseResponseEngine::resampledAndNormalised (response, responseRate, hostRate));
 }
