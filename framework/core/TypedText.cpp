@@ -10,29 +10,6 @@
 
 namespace orvane::TypedText
 {
-namespace
-{
-/** The characters of a text, or nothing for one longer than longestText. Linear in the text's length. */
-std::optional<std::u32string> charactersOf (const juce::String& text)
-{
-    std::u32string characters;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        if (static_cast<int> (characters.size()) == longestText)
-            return std::nullopt;
-        characters.push_back (static_cast<char32_t> (*p));
-    }
-    return characters;
-}
-
-bool isDigit (char32_t c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
-/** "-" and the other signs a minus is written with: hyphen, non-breaking hyphen, figure dash, en
-    dash, em dash, horizontal bar, minus sign, small em dash, small hyphen-minus, full-width
-    hyphen-minus. */
 bool isMinus (char32_t c) noexcept
 {
     switch (c)
@@ -52,6 +29,26 @@ bool isMinus (char32_t c) noexcept
     default:
         return false;
     }
+}
+
+namespace
+{
+/** The characters of a text, or nothing for one longer than longestText. Linear in the text's length. */
+std::optional<std::u32string> charactersOf (const juce::String& text)
+{
+    std::u32string characters;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        if (static_cast<int> (characters.size()) == longestText)
+            return std::nullopt;
+        characters.push_back (static_cast<char32_t> (*p));
+    }
+    return characters;
+}
+
+bool isDigit (char32_t c) noexcept
+{
+    return c >= '0' && c <= '9';
 }
 
 bool isSign (char32_t c, bool plusAllowed) noexcept

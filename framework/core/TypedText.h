@@ -25,6 +25,12 @@ inline constexpr int longestText = 256;
 /** What a number too large for a double is read as (finite, even scaled by a unit). */
 inline constexpr double beyondAnyRange = 1.0e300;
 
+/** Whether a character is a minus as the reading takes it: "-" or one of the signs a minus is
+    written with (hyphen U+2010, non-breaking hyphen U+2011, figure dash U+2012, en dash U+2013,
+    em dash U+2014, horizontal bar U+2015, minus sign U+2212, small em dash U+FE58, small
+    hyphen-minus U+FE63, full-width hyphen-minus U+FF0D). Any thread. */
+bool isMinus (char32_t c) noexcept;
+
 /** The whole text, surrounding spaces aside, as one number without a "+" ("-2.5", "1e3",
     "2.5E-1", a minus sign U+2212 for the "-"): nothing for any other text ("", "-", ".", "abc",
     "+5", "5 dB") or one longer than longestText. The value boxes' rule. Any thread. */

@@ -2,15 +2,18 @@
 
 #include "framework/ui/valuebox/MsecTextbox.h"
 #include "framework/ui/valuebox/OrvaneTextBox.h"
+#include "framework/ui/valuebox/ValueTextFormats.h"
 #include "tests/support/TestMouse.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/file.h>
@@ -348,5 +351,132 @@ bool typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const 
                                                       : ": the window lost the display's input focus")
                   << " in each of " << tries << " tries";
     return false;
+}
+
+void enterIntoValueBox (juce::TextEditor& field, const juce::String& text, ValueBoxEntry how)
+{
+    field.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    if (how == ValueBoxEntry::paste)
+    {
+        field.insertTextAtCaret (text);
+        return;
+    }
+    for (auto character : text)
+        field.keyPressed (juce::KeyPress (static_cast<int> (character), {}, character));
+}
+
+namespace
+{
+/** Runs the message loop until every message posted before the call has been delivered. */
+void deliverPostedMessages()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    EXPECT_TRUE (pumpUntil ([delivered] { return *delivered; }, 30000)) << "the message loop runs";
+}
+} // namespace
+
+void pressReturnInValueBox (juce::TextEditor& field)
+{
+    // The field hands Return on as a message of its own.
+    field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    deliverPostedMessages();
+}
+
+const std::vector<ValueBoxEntryCase>& valueBoxEntryCases()
+{
+    static const std::vector<ValueBoxEntryCase> cases{
+        {"\u2212" "6", "-6", "-6"}, // the minus sign
+        {"\u2013" "6", "-6", "-6"}, // an en dash
+        {"-6", "-6", "-6"},
+        {"6", "6", "6"},
+        {"1e1", "1e1", "1e1"},
+        {"abc", nullptr, nullptr},
+        {"123456", "12345", nullptr}, // the sixth key is refused; the pasted text whole
+    };
+    return cases;
+}
+
+namespace
+{
+juce::RangedAudioParameter* parameterOf (const FoundValueBox& box)
+{
+    if (auto* msec = dynamic_cast<MsecTextbox*> (box.box))
+        return msec->getParameter();
+    if (auto* plain = dynamic_cast<OrvaneTextBox*> (box.box))
+        return plain->getParameter();
+    return nullptr;
+}
+
+/** Shows the parameter's value in the box at once, as its next refresh would. */
+void refreshValueBox (const FoundValueBox& box)
+{
+    if (auto* msec = dynamic_cast<MsecTextbox*> (box.box))
+        msec->formatValueText();
+    else if (auto* plain = dynamic_cast<OrvaneTextBox*> (box.box))
+        plain->refreshText();
+}
+
+/** The normalised value the box gives the number its text says, as the parameter holds it;
+    nothing when the text says no number or the box sets nothing for it. */
+std::optional<float> landingOf (const FoundValueBox& box, const juce::String& text)
+{
+    auto* parameter = parameterOf (box);
+    std::optional<float> normalised;
+    if (auto* msec = dynamic_cast<MsecTextbox*> (box.box))
+    {
+        if (const auto number = parseTypedNumber (text))
+            normalised = msec->normalisedValueForTyped (*number);
+    }
+    else if (auto* plain = dynamic_cast<OrvaneTextBox*> (box.box))
+    {
+        if (const auto number = OrvaneTextBox::parseNumber (text))
+            normalised = plain->normalisedValueFor (*number);
+    }
+    if (parameter == nullptr || !normalised.has_value())
+        return std::nullopt;
+
+    const auto& range = parameter->getNormalisableRange();
+    return range.convertTo0to1 (range.convertFrom0to1 (*normalised));
+}
+} // namespace
+
+void expectValueBoxesTakeTheirEntriesAsTheySayThem (const std::vector<FoundValueBox>& boxes)
+{
+    for (const auto& box : boxes)
+    {
+        auto* parameter = parameterOf (box);
+        ASSERT_NE (parameter, nullptr) << box.parameterId << ": the box shows a parameter";
+        auto& field = *box.editor;
+
+        for (const auto& entry : valueBoxEntryCases())
+            for (const auto how : {ValueBoxEntry::keys, ValueBoxEntry::paste})
+            {
+                const auto text = juce::String::fromUTF8 (entry.text);
+                const auto* held = how == ValueBoxEntry::keys ? entry.heldAfterKeys : entry.heldAfterPaste;
+                const auto what = box.parameterId.toStdString() + ": \"" + text.toStdString() + "\" " +
+                                  (how == ValueBoxEntry::keys ? "typed key by key" : "pasted");
+
+                // The parameter starts apart from where the entry lands, so that a landing is seen.
+                const auto landing = held != nullptr ? landingOf (box, held) : std::nullopt;
+                parameter->setValueNotifyingHost (landing.has_value() && std::abs (*landing - 0.5f) < 0.1f ? 0.9f
+                                                                                                           : 0.5f);
+                deliverPostedMessages(); // the box's refresh
+                refreshValueBox (box);
+                const auto before = parameter->getValue();
+                const auto shown = field.getText();
+
+                enterIntoValueBox (field, text, how);
+                const auto expectedText = held != nullptr ? juce::String (held) : shown;
+                EXPECT_EQ (field.getText().toStdString(), expectedText.toStdString()) << what << ": the text held";
+
+                pressReturnInValueBox (field);
+                const auto expected = landingOf (box, expectedText).value_or (before);
+                EXPECT_NEAR (parameter->getValue(), expected, 1.0e-4f)
+                    << what << ": the value set with Return (" << before << " before)";
+            }
+        refreshValueBox (box);
+    }
+    pumpMessages (20);
 }
 } // namespace orvane::test

@@ -54,11 +54,48 @@ void openValueBoxAsAUser (juce::Component& editor, const FoundValueBox& box);
 bool typeIntoValueBox (juce::Component& editor, const FoundValueBox& box, const juce::String& text,
                        const std::function<void()>& open);
 
+/** How a text reaches a value box's field. */
+enum class ValueBoxEntry
+{
+    keys, ///< key by key, through the field's own key handling
+    paste ///< at once, through the field's insertion (what a paste goes through)
+};
+
+/** Enters the text into a value box's field as a user does once the box is open: selects all its
+    text (command-A), then types the text or pastes it. Message thread. */
+void enterIntoValueBox (juce::TextEditor& field, const juce::String& text, ValueBoxEntry how);
+
+/** Presses Return in the field (which commits a value box's text) and runs the message loop
+    until the field has handled it. Message thread. */
+void pressReturnInValueBox (juce::TextEditor& field);
+
+/** A text entered into a value box and what its field holds then: every minus sign as "-", an
+    insertion the box doesn't take (a character other than the box's, a text past its length)
+    refused whole, so that the field holds the text as it was (null). */
+struct ValueBoxEntryCase
+{
+    const char* text; ///< UTF-8
+    const char* heldAfterKeys;
+    const char* heldAfterPaste;
+};
+
+/** The entries every value box is driven with: "−6" (U+2212), "–6" (an en dash), "-6", "6",
+    "1e1", "abc" and "123456". */
+const std::vector<ValueBoxEntryCase>& valueBoxEntryCases();
+
+/** Expects each entry of valueBoxEntryCases, typed key by key and pasted into each box's field
+    with the parameter at a value apart from where the entry lands, to leave the field holding the
+    text the case gives and, with Return, the parameter at the value the box gives the number that
+    text says (clamped to the range as the box clamps it; within 1e-4), or at the value it held
+    when the text says no number. */
+void expectValueBoxesTakeTheirEntriesAsTheySayThem (const std::vector<FoundValueBox>& boxes);
+
 /** Expects every value box of the product's editor to be named in `texts` at least three times,
     to show each text once its parameter holds that value (set as automation does), and each
     typed number, typed into the box as a user reaches it (openValueBoxAsAUser, or `open` for a
     product whose boxes a user reaches otherwise) and meets it in a window (typeIntoValueBox), to
-    set its parameter to that value (within 1e-4). */
+    set its parameter to that value (within 1e-4); and every box to take what a user types or
+    pastes as it says it (expectValueBoxesTakeTheirEntriesAsTheySayThem). */
 template <typename Editor, typename Instance>
 void expectValueBoxesShowAndTakeTheirValues (
     std::initializer_list<ValueBoxText> texts, std::initializer_list<ValueBoxTyping> typing,
@@ -119,6 +156,8 @@ void expectValueBoxesShowAndTakeTheirValues (
             EXPECT_NEAR (instance.value (row.id), row.value, 1.0e-4f) << row.id << ": typed " << row.typed;
         }
     }
+
+    expectValueBoxesTakeTheirEntriesAsTheySayThem (boxes);
     closeEditor (instance, editor);
 }
 

@@ -52,14 +52,13 @@ MsecTextbox::MsecTextbox (juce::AudioProcessorValueTreeState& treeToUse, const j
 
 MsecTextbox::MsecTextbox (juce::AudioProcessorValueTreeState& treeToUse, const juce::Identifier& parameterId,
                           float minimum, float maximum, const juce::String& unitSuffix, Options boxOptions)
-    : tree (treeToUse), minValue (minimum), maxValue (maximum), suffix (unitSuffix), options (std::move (boxOptions)),
-      parameterIdText (parameterId.toString())
+    : tree (treeToUse), editor (juce::jmax (0, boxOptions.maximumCharacters)), minValue (minimum), maxValue (maximum),
+      suffix (unitSuffix), options (std::move (boxOptions)), parameterIdText (parameterId.toString())
 {
     addAndMakeVisible (editor);
     parameter = tree.getParameter (parameterIdText);
 
     editor.setMultiLine (false);
-    editor.setInputRestrictions (juce::jmax (0, options.maximumCharacters), allowedCharacters);
     editor.setSelectAllWhenFocused (true);
     editor.setJustification (juce::Justification::centredTop);
     editor.onReturnKey = [this] { commitText(); };

@@ -2,6 +2,7 @@
 
 #include "framework/core/MessageThreadUpdater.h"
 #include "framework/ui/valuebox/MsecUnitTable.h"
+#include "framework/ui/valuebox/ValueBoxInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,7 +46,9 @@ private:
     The unit is picked by the suffix from the box's unit table. A typed number is read in that
     unit and converted back the way the text was made: a number typed into a "db", "hz" or "ms"
     box is dB, Hz or ms; one typed into a "%" box is a percentage of the box's range. The result
-    is written into the parameter (clamped to its range) with the host notified.
+    is written into the parameter (clamped to its range) with the host notified. Typing and
+    pasting go through ValueBoxField: any minus sign becomes "-", and an insertion holding another
+    character than the box takes, or passing the length limit, is refused whole.
 
     Every parameter change, from any thread, refreshes the text asynchronously on the message
     thread and makes the editor visible (the box's own visibility stays the owner's). An id that
@@ -61,14 +64,11 @@ public:
         MsecUnitTable units = MsecUnitTable::standard();
         /** What the text shows, unless the unit says otherwise. */
         MsecValueSource source = MsecValueSource::parameterValue;
-        /** Most characters the editor takes (each one of ".-0123456789"). */
+        /** Most characters the editor takes (each one ValueBoxInputFilter takes); 0: no limit. */
         int maximumCharacters = 5;
         /** The editor's text colour; the look-and-feel's when empty. */
         std::optional<juce::Colour> textColour;
     };
-
-    /** Characters the editor accepts. */
-    static constexpr const char* allowedCharacters = ".-0123456789";
 
     MsecTextbox (juce::AudioProcessorValueTreeState& tree, const juce::Identifier& parameterId, float minValue,
                  float maxValue, const juce::String& suffix);
@@ -78,7 +78,8 @@ public:
 
     /** Sets the editor's text to the current value's text, without a change message. */
     void formatValueText();
-    /** The Return handler: applies the typed number (an optional "-", digits, at most one "."),
+    /** The Return handler: applies the typed number (parseTypedNumber: an optional minus, digits
+        with at most one ".", an optional exponent),
         or, for text that is no number ("", "-", "abc"), commits nothing and shows the value in
         force again; then gives away the keyboard focus. */
     void commitText();
@@ -117,7 +118,7 @@ private:
     MsecValueSource sourceFor (const MsecUnit& selected) const { return selected.source.value_or (options.source); }
 
     juce::AudioProcessorValueTreeState& tree;
-    juce::TextEditor editor;
+    ValueBoxField editor;
     juce::RangedAudioParameter* parameter = nullptr;
     float minValue;
     float maxValue;

@@ -41,7 +41,7 @@ OrvaneTextBox::OrvaneTextBox (juce::AudioProcessorValueTreeState& treeToUse, con
 
 OrvaneTextBox::OrvaneTextBox (juce::AudioProcessorValueTreeState& treeToUse, const juce::String& id, float minimum,
                               float maximum, juce::Colour caretColour)
-    : minValue (minimum), maxValue (maximum), tree (treeToUse), parameterId (id), editor ({}, 0)
+    : minValue (minimum), maxValue (maximum), tree (treeToUse), parameterId (id), editor (maximumLength)
 {
     addAndMakeVisible (editor);
 
@@ -49,7 +49,6 @@ OrvaneTextBox::OrvaneTextBox (juce::AudioProcessorValueTreeState& treeToUse, con
         parameter = dynamic_cast<juce::AudioParameterFloat*> (tree.getParameter (parameterId));
 
     editor.setMultiLine (false);
-    editor.setInputRestrictions (maximumLength, allowedCharacters);
     editor.setJustification (juce::Justification::centredTop);
     editor.setColour (juce::CaretComponent::caretColourId, caretColour);
     editor.setSelectAllWhenFocused (true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/MessageThreadUpdater.h"
+#include "framework/ui/valuebox/ValueBoxInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,7 +29,9 @@ public:
 /** Shows one float parameter as text and takes a typed number. The parameter's 0 to 1 value maps
     linearly onto the display range [minValue, maxValue]; `textFromValue` (set by the owner before
     the first `refreshText`) formats the display value. Return commits the typed number as one
-    change gesture; text that is not a number, or a display range without width, changes nothing
+    change gesture. Typing and pasting go through ValueBoxField: any minus sign becomes "-", and
+    an insertion holding another character than the box takes, or passing maximumLength, is
+    refused whole. Text that is not a number, or a display range without width, changes nothing
     and brings the shown value back. Parameter changes from any thread refresh the text
     asynchronously on the message thread. */
 class OrvaneTextBox : public juce::Component,
@@ -52,8 +55,8 @@ public:
     void resized() override;
     void mouseExit (const juce::MouseEvent&) override;
 
-    /** The number typed text stands for: an optional "-", digits with at most one ".", and at
-        least one digit; nothing otherwise. */
+    /** The number typed text stands for (parseTypedNumber: an optional minus, digits with at most
+        one ".", at least one digit, an optional exponent), held within +-1e30; nothing otherwise. */
     static std::optional<float> parseNumber (const juce::String& text);
 
     /** The display value of a 0 to 1 parameter value, and the parameter value of a display value
@@ -64,8 +67,7 @@ public:
     juce::TextEditor& getEditor() noexcept { return editor; }
     juce::AudioParameterFloat* getParameter() const noexcept { return parameter; }
 
-    /** Characters the editor accepts, and its length limit. */
-    static constexpr const char* allowedCharacters = ".-0123456789";
+    /** The editor's length limit; what it takes is ValueBoxInputFilter's rule. */
     static constexpr int maximumLength = 5;
 
     std::function<juce::String (float)> textFromValue;
@@ -78,7 +80,7 @@ private:
 
     juce::AudioProcessorValueTreeState& tree;
     juce::String parameterId;
-    juce::TextEditor editor;
+    ValueBoxField editor;
     juce::AudioParameterFloat* parameter = nullptr;
     OrvaneTextBoxLookAndFeel lookAndFeel;
 };

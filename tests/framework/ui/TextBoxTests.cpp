@@ -3,6 +3,7 @@
 #include "framework/ui/valuebox/ValueTextFormats.h"
 #include "tests/framework/ui/UiTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ValueBoxChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@ using namespace orvane;
 using namespace orvane::uitest;
 using orvane::test::pumpMessages;
 using orvane::test::pumpUntil;
+using orvane::test::ValueBoxEntry;
+using orvane::test::enterIntoValueBox;
+using orvane::test::pressReturnInValueBox;
 
 namespace
 {
@@ -100,6 +104,49 @@ TEST_F (TextBoxTest, TextThatIsNotANumberNeverCommits)
     EXPECT_FLOAT_EQ (valueOf ("Blend"), 1.0f) << "a number beyond the range commits its end";
 }
 
+// What a user types (key by key) or pastes lands at the value the text says, or leaves the
+// value when the box refuses it.
+TEST_F (TextBoxTest, ATypedOrPastedTextLandsAtTheValueItSays)
+{
+    struct Case
+    {
+        float minValue, maxValue;
+        const char* text;
+        float typed, pasted; ///< the normalised values; the Blend starts at 0.5
+    };
+    const Case cases[] = {
+        {-12.0f, 12.0f, "\u2212" "6", 0.25f, 0.25f}, // the minus sign
+        {-12.0f, 12.0f, "\u2013" "6", 0.25f, 0.25f}, // an en dash
+        {-12.0f, 12.0f, "-6", 0.25f, 0.25f},
+        {-12.0f, 12.0f, "6", 0.75f, 0.75f},
+        {-12.0f, 12.0f, "1e1", 22.0f / 24.0f, 22.0f / 24.0f},
+        {-12.0f, 12.0f, "abc", 0.5f, 0.5f},
+        {-12.0f, 12.0f, "123456", 1.0f, 0.5f}, // "12345", and the paste refused
+        {0.0f, 100.0f, "\u2212" "6", 0.0f, 0.0f}, // below the range: its end
+        {0.0f, 100.0f, "6", 0.06f, 0.06f},
+        {0.0f, 100.0f, "1e1", 0.1f, 0.1f},
+        {0.0f, 100.0f, "123456", 1.0f, 0.5f},
+    };
+    for (const auto& c : cases)
+        for (const auto how : {ValueBoxEntry::keys, ValueBoxEntry::paste})
+        {
+            const auto text = juce::String::fromUTF8 (c.text);
+            const auto* what = how == ValueBoxEntry::keys ? "typed" : "pasted";
+            fixture.setParameter ("Blend", 0.5f);
+            auto box = makeBox ("Blend", c.minValue, c.maxValue);
+            const auto shown = box->getEditor().getText();
+
+            enterIntoValueBox (box->getEditor(), text, how);
+            if (how == ValueBoxEntry::paste && c.pasted == 0.5f)
+            {
+                EXPECT_EQ (box->getEditor().getText(), shown) << what << " " << text << ": refused, the text stays";
+            }
+            pressReturnInValueBox (box->getEditor());
+            EXPECT_NEAR (valueOf ("Blend"), how == ValueBoxEntry::keys ? c.typed : c.pasted, 1.0e-6f)
+                << what << " " << text << " into " << c.minValue << " to " << c.maxValue;
+        }
+}
+
 TEST_F (TextBoxTest, ARangeWithoutWidthChangesNothing)
 {
     auto box = makeBox ("Blend", 5.0f, 5.0f);
@@ -110,12 +157,15 @@ TEST_F (TextBoxTest, ARangeWithoutWidthChangesNothing)
     EXPECT_FALSE (box->normalisedValueFor (5.0f).has_value());
 }
 
-TEST_F (TextBoxTest, TheEditorRefusesLettersSpacesAndASixthCharacter)
+TEST_F (TextBoxTest, TheEditorRefusesLettersSpacesAndASixthCharacterWhole)
 {
     auto box = makeBox ("Blend", 0.0f, 100.0f);
     auto& editor = box->getEditor();
     editor.setText ({}, false);
     editor.insertTextAtCaret ("a1 2.b-3456");
+    EXPECT_EQ (editor.getText(), ""); // not "12.-3"
+    editor.insertTextAtCaret ("12.-3");
+    editor.insertTextAtCaret ("4");
     EXPECT_EQ (editor.getText(), "12.-3");
     EXPECT_FALSE (editor.isMultiLine());
 

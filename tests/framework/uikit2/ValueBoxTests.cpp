@@ -4,7 +4,9 @@
 #include "framework/ui/valuebox/PlainKnob.h"
 #include "framework/ui/valuebox/RotaryKnobWithTextBox.h"
 #include "framework/ui/valuebox/SimpleHorizontalSlider.h"
+#include "framework/ui/valuebox/ValueBoxInput.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ValueBoxChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,107 @@ TEST_F (ValueBoxes, TypedNumbersAreReadInTheBoxesUnit)
     }
 }
 
+// What a user types (key by key) or pastes lands at the value the text says, or leaves the
+// value when the box refuses it.
+TEST_F (ValueBoxes, ATypedOrPastedTextLandsAtTheValueItSays)
+{
+    struct Case
+    {
+        const char* id;
+        const char* suffix;
+        const char* text;
+        float typed, pasted; ///< the plain values; each parameter starts at its default
+    };
+    const Case cases[] = {
+        {"Gain", "db", "\u2212" "6", -6.0f, -6.0f}, // the minus sign
+        {"Gain", "db", "\u2013" "6", -6.0f, -6.0f}, // an en dash
+        {"Gain", "db", "-6", -6.0f, -6.0f},
+        {"Gain", "db", "6", 6.0f, 6.0f},
+        {"Gain", "db", "1e1", 10.0f, 10.0f},
+        {"Gain", "db", "abc", 0.0f, 0.0f},
+        {"Gain", "db", "123456", 24.0f, 0.0f}, // "12345" (clamped), and the paste refused
+        {"Freq", "hz", "123456", 12345.0f, 1000.0f},
+        {"Mix", "%", "\u2212" "6", 0.0f, 0.0f}, // below the range: its end
+        {"Mix", "%", "6", 0.06f, 0.06f},
+        {"Mix", "%", "1e1", 0.1f, 0.1f},
+        {"Mix", "%", "123456", 1.0f, 0.5f},
+    };
+    for (const auto& c : cases)
+        for (const auto how : {ValueBoxEntry::keys, ValueBoxEntry::paste})
+        {
+            const auto text = juce::String::fromUTF8 (c.text);
+            const auto* what = how == ValueBoxEntry::keys ? "typed" : "pasted";
+            auto& parameter = *processor.state.getParameter (c.id);
+            processor.setPlain (c.id, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+            MsecTextbox box (processor.state, juce::Identifier (c.id), 0.0f, 1.0f, c.suffix);
+            const auto shown = box.getEditor().getText();
+
+            enterIntoValueBox (box.getEditor(), text, how);
+            const auto expected = how == ValueBoxEntry::keys ? c.typed : c.pasted;
+            if (how == ValueBoxEntry::paste && expected == processor.getPlain (c.id))
+            {
+                EXPECT_EQ (box.getEditor().getText(), shown) << what << " " << text << ": refused, the text stays";
+            }
+            pressReturnInValueBox (box.getEditor());
+            EXPECT_NEAR (processor.getPlain (c.id), expected, 1.0e-3f) << c.id << " " << what << " " << text;
+        }
+}
+
+TEST (ValueBoxInput, AnInsertionIsTakenWholeWithItsMinusSignsAsHyphensOrRefusedWhole)
+{
+    const ValueBoxInputFilter filter (5);
+    // Every minus sign the typed-text reading knows.
+    for (const auto minus : {0x2d, 0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015, 0x2212, 0xfe58, 0xfe63, 0xff0d})
+    {
+        const auto text = juce::String::charToString (static_cast<juce::juce_wchar> (minus)) + "2.5";
+        EXPECT_EQ (filter.take (text, 0), juce::String ("-2.5")) << std::hex << minus;
+    }
+
+    struct Case
+    {
+        const char* insertion;
+        int kept;
+        const char* taken; ///< null: refused
+    };
+    const Case cases[] = {
+        {"1e1", 0, "1e1"},       {"2.5E-1", 0, nullptr}, // six characters
+        {"2E-1", 1, "2E-1"},     {"12345", 0, "12345"},  {"6", 4, "6"},       {"6", 5, nullptr},
+        {"12", 4, nullptr},      {"", 5, ""},            {"abc", 0, nullptr}, {"6 dB", 0, nullptr},
+        {" 6", 0, nullptr},      {"+6", 0, nullptr},     {"6\n", 0, nullptr}, {"\u00b76", 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const auto taken = filter.take (juce::String::fromUTF8 (c.insertion), c.kept);
+        EXPECT_EQ (taken.has_value(), c.taken != nullptr) << c.insertion << " beside " << c.kept;
+        if (taken.has_value() && c.taken != nullptr)
+        {
+            EXPECT_EQ (*taken, juce::String (c.taken)) << c.insertion;
+        }
+    }
+    EXPECT_EQ (ValueBoxInputFilter (0).take ("1234567890", 20), juce::String ("1234567890")); // no limit
+}
+
+TEST (ValueBoxInput, ARefusedInsertionLeavesTheFieldAsItWas)
+{
+    ValueBoxField field (5);
+    field.setText ("12 dB", false);
+    field.setHighlightedRegion ({0, 5});
+    for (const auto* insertion : {"abc", "123456", "6 dB"})
+    {
+        field.insertTextAtCaret (insertion);
+        EXPECT_EQ (field.getText(), "12 dB") << insertion;
+        EXPECT_EQ (field.getHighlightedRegion(), juce::Range<int> (0, 5)) << insertion;
+    }
+
+    field.insertTextAtCaret (juce::String::fromUTF8 ("\u2212" "4"));
+    EXPECT_EQ (field.getText(), "-4");
+    EXPECT_EQ (field.getCaretPosition(), 2);
+    field.keyPressed (juce::KeyPress (0x2212, {}, 0x2212)); // a minus key
+    EXPECT_EQ (field.getText(), "-4-");
+    field.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (field.getText(), "-4"); // deleting still works
+}
+
 TEST_F (ValueBoxes, TextThatIsNoNumberCommitsNothingAndShowsTheValueAgain)
 {
     processor.setPlain ("Gain", 6.0f);
@@ -210,6 +313,8 @@ TEST_F (ValueBoxes, TheBoxFollowsItsParameterAsynchronouslyAndRefusesOtherCharac
     auto& editor = box.getEditor();
     editor.setText ({}, false);
     editor.insertTextAtCaret ("12ab 3.4567");
+    EXPECT_EQ (editor.getText(), ""); // refused whole
+    editor.insertTextAtCaret ("123.4");
     EXPECT_EQ (editor.getText(), "123.4");
 
     // Text typed but not committed changes nothing and goes at the next refresh.
