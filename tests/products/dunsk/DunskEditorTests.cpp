@@ -126,7 +126,9 @@ TEST (DunskEditor, ValueBoxesShowAndTakeDunsksUnits)
     auto* timeEditor = &box (*editor, "TIME").getTextBox().getEditor();
     timeEditor->setText ("", false);
     timeEditor->insertTextAtCaret ("12a3456");
-    EXPECT_EQ (timeEditor->getText(), "12345") << "digits only, at most five";
+    EXPECT_EQ (timeEditor->getText(), "") << "a text with a letter or past five characters is refused whole";
+    timeEditor->insertTextAtCaret ("12345");
+    EXPECT_EQ (timeEditor->getText(), "12345");
     closeEditor (instance, editor);
 }
 
