@@ -5,6 +5,7 @@
 
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/ConvolutionChecks.h"
+#include "tests/support/LatencyChecks.h"
 #include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
@@ -495,4 +496,15 @@ TEST (GrelkResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
 TEST (GrelkProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
 {
     orvane::test::expectParameterChangesNeverStallTheAudio<Instance>();
+}
+
+TEST (GrelkDrive, WithOverSamplingOnTheDrivesAloneBlendInTimeWithTheDrySound)
+{
+    // Both drives at their least, the reverb, gates, pre-delay and filters off: the wet sound
+    // follows the input, so a blend out of time with it would comb.
+    orvane::test::expectTheDelayAddedIsTheLatencyReported (
+        orvane::test::factoryOf<grelk::GrelkVerbAudioProcessor>(), false,
+        {"with both drives at 0 and the reverb, gates, pre-delay and filters off",
+         {{"preDrive", 0.0f}, {"postDrive", 0.0f}, {"TimeOn", 0.0f}, {"GateOn", 0.0f}, {"PreDelayOn", 0.0f},
+          {"FilterOn", 0.0f}}});
 }
