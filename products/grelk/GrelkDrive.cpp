@@ -111,6 +111,11 @@ void WaveshaperFx::prepare (const juce::dsp::ProcessSpec& spec)
     engine.prepare (spec);
 }
 
+int WaveshaperFx::latencySamples() const noexcept
+{
+    return isOn (onSwitch) && isOn (overSampling) ? engine.getDryDelaySamples (fourTimesOversampler) : 0;
+}
+
 void WaveshaperFx::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     if (!isOn (onSwitch))

@@ -73,9 +73,10 @@ private:
     it, both at steepness 20), a low-pass, an output level and a dry/wet blend, with wet mix, level
     and cutoff morphed from the stage's amount. "OverSampling" switches the clipping between the
     host rate and four times it; the blend's dry path is then delayed by the oversampler's whole
-    latency, so dry and wet stay aligned inside the stage. (The product reports no latency to the
-    host for it: the delay stays inside this stage's own blend.) Leaves the block untouched while
-    the stage is off. prepare on the message thread; process on the audio thread, allocation-free. */
+    latency, so dry and wet stay aligned inside the stage, and the stage delays the block by that
+    many samples (latencySamples), which the product reports and delays its own dry sound by.
+    Leaves the block untouched while the stage is off. prepare on the message thread; process on
+    the audio thread, allocation-free. */
 class WaveshaperFx
 {
 public:
@@ -91,6 +92,10 @@ public:
     /** Clears the engine's filters, oversamplers and blend (audio thread, between blocks). */
     void reset() noexcept { engine.reset(); }
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    /** The samples process delays the block by with the switches as they stand: the four-times
+        oversampler's whole latency while the stage and "OverSampling" are on, else 0. Any thread
+        after prepare. */
+    int latencySamples() const noexcept;
 
     int getClipperIndex() const noexcept { return clipperIndex; }
     const orvane::DistortionLayerParameters& getSettings() const noexcept { return settings; }

@@ -205,6 +205,8 @@ void GrelkPlugin::prepareToPlay (double rate, int maximumBlockSize)
     dryWetMixer.prepare (spec);
     dryWetMixer.setWetMixProportion (isOn (p.bypass) ? 0.0f : juce::jlimit (0.0f, 1.0f, plain (p.blendAmount, 1.0f)));
     dryWetMixer.reset();
+    // The stages know their oversamplers' latency now: the host hears of it while it activates.
+    updateDelays();
 
     scratchA.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize, false, false, true);
     scratchB.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize, false, false, true);
@@ -230,6 +232,17 @@ void GrelkPlugin::forgetPastAudio() noexcept
     preGate.reset();
     postGate.reset();
     dryWetMixer.reset();
+}
+
+int GrelkPlugin::computeLatencySamples()
+{
+    return juce::jmin (maximumDryDelaySamples, preDriveStage->latencySamples() + postDriveStage->latencySamples());
+}
+
+void GrelkPlugin::updateDelays() noexcept
+{
+    updateLatency();
+    dryWetMixer.setWetLatency (static_cast<float> (reportedLatency));
 }
 
 double GrelkPlugin::getTailLengthSeconds() const
@@ -314,6 +327,7 @@ void GrelkPlugin::processBlock (juce::AudioBuffer<float>& buffer)
 
     const auto bypassed = isOn (p.bypass);
     const auto blend = plain (p.blendAmount, 1.0f);
+    updateDelays();
     dryWetMixer.pushDrySamples (block);
 
     inputLevelDb.store (juce::jmin (levelDb (active, 1), levelDb (active, 0)));

@@ -33,8 +33,10 @@ inline float gateThresholdDb (float gate) noexcept { return gate * 82.0f - 96.0f
     drive (parallel compressor, waveshaper, presence peaks at 2090 and 3857 Hz), the pre-delay,
     the reverb (two of four impulse responses crossfaded by "Time", +18 dB), the post drive, the
     morphing low-pass and high-pass equalisers, the post gate (BOTH or POST), the output gain,
-    and the blend with the dry input ("BlendAmount", none while "Bypass" is on). Smoothers take
-    one step per block. The four convolutions share one message queue (its "Convolution
+    and the blend with the dry input ("BlendAmount", none while "Bypass" is on). With
+    "OverSampling" on, each drive stage that is on delays the block by its oversampler's latency:
+    the product reports their sum as its latency, and the blend delays the dry input by the same
+    (both follow the switches from the next block on). Smoothers take one step per block. The four convolutions share one message queue (its "Convolution
     background loader" thread) and one decoding loader.
 
     Construction, prepare and state calls on the message thread; processBlock on the audio
@@ -47,6 +49,8 @@ public:
     static constexpr float reverbGain = 7.943283f;
     static constexpr int smootherSteps = 25;
     static constexpr double preDelayCapacityMs = 200.0;
+    /** The longest delay the blend can give the dry input: both drive stages' oversamplers, with room. */
+    static constexpr int maximumDryDelaySamples = 64;
 
     explicit GrelkPlugin (juce::AudioProcessor& processor);
     ~GrelkPlugin() override;
@@ -59,6 +63,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     /** The longest impulse response loaded so far (0 before the first has loaded). Any thread. */
     double getTailLengthSeconds() const override;
+    /** The delay the drive stages add with the switches as they stand (0 with "OverSampling"
+        off, and before the first prepare). Any thread. */
+    int computeLatencySamples() override;
     void stateRestored() override;
 
     /** The file names the four convolutions ask for, shortest response first. */
@@ -95,12 +102,15 @@ private:
     };
 
     void snapSmoothers() noexcept;
+    /** Reports the drive stages' delay (computeLatencySamples) to the host when it changed and
+        delays the blend's dry input by it. */
+    void updateDelays() noexcept;
     void runReverb (juce::dsp::AudioBlock<float> block) noexcept;
     void runPreDelay (juce::dsp::AudioBlock<float> block) noexcept;
 
     Handles p;
     juce::SmoothedValue<float> outGainSmoother{0.0f};
-    juce::dsp::DryWetMixer<float> dryWetMixer{0};
+    juce::dsp::DryWetMixer<float> dryWetMixer{maximumDryDelaySamples};
     juce::SmoothedValue<float> timeSmoother{0.0f};
 
     orvane::ConvolutionLoaderThread convolutionQueue;

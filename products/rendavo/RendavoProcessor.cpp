@@ -156,6 +156,8 @@ RendavoAudioProcessor::RendavoAudioProcessor()
 
     mixer.setWetLatency (static_cast<float> (dryDelaySamples));
     mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, blendValue->load()));
+    // The output is the dry sound that much later at any blend (and bypassed): the host is told.
+    setLatencySamples (dryDelaySamples);
 }
 
 RendavoAudioProcessor::~RendavoAudioProcessor()
@@ -246,6 +248,8 @@ void RendavoAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     mixer.setWetLatency (static_cast<float> (dryDelaySamples));
     mixer.setWetMixProportion (isOn (bypassValue) ? 0.0f : juce::jlimit (0.0f, 1.0f, blendValue->load()));
     mixer.reset();
+    if (getLatencySamples() != dryDelaySamples)
+        setLatencySamples (dryDelaySamples);
 }
 
 void RendavoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

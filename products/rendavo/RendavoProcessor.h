@@ -27,7 +27,8 @@ namespace rendavo
 {
 /** Rendavo's plug-in processor: input gain, the decade's layer chain (equaliser, distortion and
     compressor layers in the decade's order), output gain, a blend with the dry signal delayed by 2
-    samples (0 latency is reported), and the decade's noise recording looped under the result.
+    samples (reported to the host as the product's latency, so that a blend, a bypass and the host's
+    timing all see the same delay), and the decade's noise recording looped under the result.
 
     A DecadeSelection change asks for the decade's recording at once (the audio thread hands the
     name to the noise loop, whose loader decodes it on its own thread), marks the decade pending
@@ -48,7 +49,7 @@ class RendavoAudioProcessor final : public juce::AudioProcessor,
 {
 public:
     static constexpr int designWidth = 500, designHeight = 625;
-    /** Wet-path latency the dry signal is delayed by, in samples. */
+    /** Wet-path latency the dry signal is delayed by, in samples; the latency reported. */
     static constexpr int dryDelaySamples = 2;
     static constexpr int maximumWetLatency = 1001;
     static constexpr double gainRampSeconds = 0.0002;

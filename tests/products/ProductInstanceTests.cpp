@@ -5,6 +5,7 @@
 
 #include "tests/support/GainLinkChecks.h"
 #include "tests/support/InstanceChecks.h"
+#include "tests/support/LatencyChecks.h"
 #include "tests/support/RateChecks.h"
 #include "tests/support/ResetChecks.h"
 #include "tests/support/TestPaths.h"
@@ -168,4 +169,34 @@ TEST (ORVANE_PRODUCT_INSTANCES, AHostsResetForgetsTheAudioBeforeIt)
 TEST (ORVANE_PRODUCT_INSTANCES, SoundsTheSameAtEveryHostRate)
 {
     orvane::test::expectTheSameSoundAtEveryRate (createProduct, highestOctaveOf (ORVANE_PRODUCT_NAME));
+}
+
+// The delay a setting adds against the latency it reports, and the blend's timing.
+namespace
+{
+/** The products whose wet sound's delay is the effect itself, so that it lags the input by more
+    than the latency and combs with the dry sound by design: left out of those two parts. */
+struct WetDelayByDesign
+{
+    const char* product;
+    const char* reason;
+};
+
+const WetDelayByDesign wetDelaysByDesign[]{
+    {"Mirret", "the wobble's base delay (about 7 ms) is its wet sound"},
+    {"Osmik", "the wobble's base delay is its wet sound"},
+};
+
+bool wetDelayIsTheEffect (const char* product)
+{
+    for (const auto& row : wetDelaysByDesign)
+        if (std::strcmp (row.product, product) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (ORVANE_PRODUCT_INSTANCES, TheDelayASettingAddsIsTheLatencyItReports)
+{
+    orvane::test::expectTheDelayAddedIsTheLatencyReported (createProduct, wetDelayIsTheEffect (ORVANE_PRODUCT_NAME));
 }

@@ -97,13 +97,6 @@ juce::AudioProcessorParameterWithID* parameterOf (juce::AudioProcessor& processo
     return nullptr;
 }
 
-/** A parameter of two states that is not a bypass: an on/off switch of a section, of oversampling. */
-bool isOnOffSwitch (const juce::AudioProcessor& processor, const juce::AudioProcessorParameterWithID& parameter)
-{
-    if (&parameter == processor.getBypassParameter() || parameter.paramID.containsIgnoreCase ("bypass"))
-        return false;
-    return parameter.isDiscrete() && parameter.getNumSteps() == 2;
-}
 
 /** The settings the check runs the product in (see the header); a setting that changes nothing
     the defaults have is left out. */
@@ -126,13 +119,11 @@ std::vector<Setting> settingsOf (const ProcessorFactory& create, const juce::Str
 
     auto switchedOn = quiet;
     std::string names;
-    for (auto* parameter : probe->getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            if (isOnOffSwitch (*probe, *withId) && withId->getValue() < 0.5f)
-            {
-                switchedOn.emplace_back (withId->paramID, 1.0f);
-                names += (names.empty() ? "" : ", ") + withId->paramID.toStdString();
-            }
+    for (const auto& id : onOffSwitchesOff (*probe))
+    {
+        switchedOn.emplace_back (id, 1.0f);
+        names += (names.empty() ? "" : ", ") + id.toStdString();
+    }
     if (switchedOn.size() > quiet.size())
         settings.push_back ({"with every on/off switch on (" + names + ")" + (quiet.empty() ? "" : ", its noise at its least"),
                              switchedOn});
@@ -247,6 +238,23 @@ void expectResetsForget (const ProcessorFactory& create, const Setting& setting,
     }
 }
 } // namespace
+
+bool isOnOffSwitch (const juce::AudioProcessor& processor, const juce::AudioProcessorParameterWithID& parameter)
+{
+    if (&parameter == processor.getBypassParameter() || parameter.paramID.containsIgnoreCase ("bypass"))
+        return false;
+    return parameter.isDiscrete() && parameter.getNumSteps() == 2;
+}
+
+juce::StringArray onOffSwitchesOff (juce::AudioProcessor& processor)
+{
+    juce::StringArray ids;
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            if (isOnOffSwitch (processor, *withId) && withId->getValue() < 0.5f)
+                ids.add (withId->paramID);
+    return ids;
+}
 
 void expectAHostsResetForgetsPastAudio (const ProcessorFactory& create, const juce::StringArray& noiseIds)
 {

@@ -4,6 +4,12 @@
 
 namespace orvane::test
 {
+/** A parameter of two states that is not a bypass: an on/off switch of a section, of oversampling. */
+bool isOnOffSwitch (const juce::AudioProcessor& processor, const juce::AudioProcessorParameterWithID& parameter);
+
+/** The ids of the processor's on/off switches (isOnOffSwitch) that are off just now, in host order. */
+juce::StringArray onOffSwitchesOff (juce::AudioProcessor& processor);
+
 /** Expects a host's reset to forget the audio before it, in every setting a reset must reach.
 
     The settings: the defaults; for a product with a noise of its own (noiseIds, each set to its

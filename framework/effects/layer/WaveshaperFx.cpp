@@ -95,6 +95,11 @@ int WaveshaperFx::getDryDelaySamples() const noexcept
     return dryDelays[static_cast<size_t> (oversamplerIndex.load())];
 }
 
+int WaveshaperFx::getDryDelaySamples (int index) const noexcept
+{
+    return index >= 0 && index < numOversamplers ? dryDelays[static_cast<size_t> (index)] : 0;
+}
+
 void WaveshaperFx::readSettings() noexcept
 {
     if (parameters == nullptr || !prepared)

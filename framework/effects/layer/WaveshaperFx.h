@@ -76,6 +76,9 @@ public:
 
     /** The dry-path delay in samples the chosen oversampler gives (0 for factor 1). */
     int getDryDelaySamples() const noexcept;
+    /** The dry-path delay in samples the oversampler of that index (0 to 3) gives once prepared;
+        0 for another index. */
+    int getDryDelaySamples (int index) const noexcept;
     /** The wet share used at the last block. */
     float getAppliedMix() const noexcept { return appliedMix; }
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/ConvolutionChecks.h"
+#include "tests/support/LatencyChecks.h"
 #include "tests/support/ProcessingChecks.h"
 #include "tests/support/ProductChecks.h"
 #include "tests/support/ProductInstance.h"
@@ -348,15 +349,36 @@ TEST (GrelkDrive, AStageAppliesItsCurveAndAnOffStageLeavesTheBlockUnchanged)
     EXPECT_EQ (maxDifference (input, output), 0.0f);
 }
 
-TEST (GrelkDrive, OversamplingDelaysTheStagesDryPathByItsLatency)
+TEST (GrelkDrive, OversamplingDelaysTheStagesAndTheProductReportsItAndDelaysItsDrySound)
 {
     Instance grelk;
     grelk.prepare();
     EXPECT_EQ (grelk.plugin().getDriveStage (true).getEngine().getDryDelaySamples(), 0);
+    EXPECT_EQ (grelk.processor.getLatencySamples(), 0);
+
+    // Switched on while playing: the host hears of the stages' delay from the next block on, and
+    // the blend's dry sound is delayed by it (BlendAmount 0: the input, that much later).
     grelk.set ("OverSampling", 1.0f);
-    auto block = signals::make (2, 512);
-    grelk.run (block);
-    EXPECT_GT (grelk.plugin().getDriveStage (true).getEngine().getDryDelaySamples(), 0);
+    grelk.set ("BlendAmount", 0.0f);
+    grelk.runSilence (0.2);
+    const auto stage = grelk.plugin().getDriveStage (true).getEngine().getDryDelaySamples();
+    EXPECT_GT (stage, 0);
+    EXPECT_EQ (grelk.plugin().getDriveStage (false).getEngine().getDryDelaySamples(), stage);
+    const auto latency = grelk.processor.getLatencySamples();
+    EXPECT_EQ (latency, 2 * stage);
+
+    auto input = sine (2, 4096, 0.3f);
+    auto output = input;
+    grelk.run (output);
+    for (int i = latency; i < input.getNumSamples(); ++i)
+        ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-6f) << i;
+
+    // One stage off: its delay is gone; OverSampling off: none is left.
+    grelk.set ("postDriveOn", 0.0f);
+    grelk.runSilence (0.05);
+    EXPECT_EQ (grelk.processor.getLatencySamples(), stage);
+    grelk.set ("OverSampling", 0.0f);
+    grelk.runSilence (0.05);
     EXPECT_EQ (grelk.processor.getLatencySamples(), 0);
 }
 
@@ -474,4 +496,15 @@ TEST (GrelkResponses, AreBuiltByPrepareSoTheFirstBlockIsConvolvedInRealTimeAndOf
 TEST (GrelkProcessor, ParameterMovesAndPresetLoadsNeverStallTheAudioThread)
 {
     orvane::test::expectParameterChangesNeverStallTheAudio<Instance>();
+}
+
+TEST (GrelkDrive, WithOverSamplingOnTheDrivesAloneBlendInTimeWithTheDrySound)
+{
+    // Both drives at their least, the reverb, gates, pre-delay and filters off: the wet sound
+    // follows the input, so a blend out of time with it would comb.
+    orvane::test::expectTheDelayAddedIsTheLatencyReported (
+        orvane::test::factoryOf<grelk::GrelkVerbAudioProcessor>(), false,
+        {"with both drives at 0 and the reverb, gates, pre-delay and filters off",
+         {{"preDrive", 0.0f}, {"postDrive", 0.0f}, {"TimeOn", 0.0f}, {"GateOn", 0.0f}, {"PreDelayOn", 0.0f},
+          {"FilterOn", 0.0f}}});
 }

@@ -8,7 +8,7 @@ using namespace orvane::test;
 TEST (RendavoBundle, LoadsRendersAndRestoresItsStateInTheHost)
 {
     expectBundleRendersInHost ("Rendavo", "DecadeSelection=1",
-                               {"latency: 0", "DecadeSelection = 80's", "NoiseAmount = -48.0", "CompressorMix = 0.50"});
+                               {"latency: 2", "DecadeSelection = 80's", "NoiseAmount = -48.0", "CompressorMix = 0.50"});
 
     const auto bundle = productBundle();
     juce::String missing;

@@ -45,7 +45,7 @@ TEST (RendavoParameters, AreTheEightInHostOrderWithTheirDefaultsAndTexts)
     EXPECT_EQ (decade.getText (decade.getValueForText ("60"), 16), "60's");
     EXPECT_EQ (DecadesTextConverter{}(-1, 0), "50's");
     EXPECT_EQ (rendavo.processor.getName(), "Rendavo");
-    EXPECT_EQ (rendavo.processor.getLatencySamples(), 0);
+    EXPECT_EQ (rendavo.processor.getLatencySamples(), rendavo::RendavoAudioProcessor::dryDelaySamples);
     EXPECT_EQ (rendavo.processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (rendavo.processor.getProgramName (0), "Default");
 }
