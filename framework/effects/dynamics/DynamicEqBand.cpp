@@ -6,16 +6,18 @@ namespace orvane::dynamics
 {
 filters::BiquadCoefficients DynamicEqBand::designKey (double rate, float frequencyHz) noexcept
 {
-    const auto f = filters::design::soundFrequency (frequencyHz, rate);
-    const auto sqrt2 = juce::MathConstants<float>::sqrt2;
-    const auto j = 1.0f / std::tan (juce::MathConstants<float>::pi * f / (float)rate);
-    const auto k = 1.0f / (1.0f + sqrt2 * j + j * j);
+    // In double precision, as the key runs: in single precision a low key's poles round onto or outside
+    // the unit circle at the higher rates (20 Hz at 384 kHz).
+    const auto f = (double)filters::design::soundFrequency (frequencyHz, rate);
+    const auto sqrt2 = juce::MathConstants<double>::sqrt2;
+    const auto j = 1.0 / std::tan (juce::MathConstants<double>::pi * f / rate);
+    const auto k = 1.0 / (1.0 + sqrt2 * j + j * j);
     filters::BiquadCoefficients c;
     c.b0 = sqrt2 * k * j;
-    c.b1 = 0.0f;
+    c.b1 = 0.0;
     c.b2 = -sqrt2 * k * j;
-    c.a1 = 2.0f * k * (1.0f - j * j);
-    c.a2 = k * (1.0f - sqrt2 * j + j * j);
+    c.a1 = 2.0 * k * (1.0 - j * j);
+    c.a2 = k * (1.0 - sqrt2 * j + j * j);
     return c;
 }
 

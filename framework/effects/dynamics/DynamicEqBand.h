@@ -45,7 +45,8 @@ public:
     const filters::BiquadCoefficients& getPeakCoefficients() const noexcept { return peakFilter.getCoefficients(); }
     const filters::BiquadCoefficients& getKeyCoefficients() const noexcept { return keyFilter.getCoefficients(); }
 
-    /** The key band-pass at a frequency (Hz) and rate, in single precision:
+    /** The key band-pass at a frequency (Hz) and rate, in double precision (as it runs; in single
+        precision a key of 20 Hz or below has a pole on or outside the unit circle at 192-384 kHz):
         J = 1/tan(pi f / fs), K = 1/(1 + sqrt2 J + J^2), b0 = sqrt2 K J, b1 = 0, b2 = -b0,
         a1 = 2K(1 - J^2), a2 = K(1 - sqrt2 J + J^2). */
     static filters::BiquadCoefficients designKey (double sampleRate, float frequency) noexcept;

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #if defined(__SSE2__)
- #include <xmmintrin.h>
+ #include <emmintrin.h>
 #endif
 
 // The cosines and the noise's logarithms and sines run per sample: on processors with AVX2 a second copy
@@ -207,35 +207,35 @@ void BiquadSection::process (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = samples[i];
+        const auto x = static_cast<double> (samples[i]);
         const auto y = b0 * x + s1;
         s1 = b1 * x + s2 - a1 * y;
         s2 = b2 * x - a2 * y;
-        samples[i] = y;
+        samples[i] = static_cast<float> (y);
     }
 }
 
 void ButterworthHighPass::setHighPass (float newSampleRate, float cutoffHz) noexcept
 {
     for (auto& section : sections)
-        section.s1 = section.s2 = 0.0f;
+        section.s1 = section.s2 = 0.0;
     sampleRate = newSampleRate;
 
-    const auto x = cutoffHz * twoPi / sampleRate * 0.5f;
-    const auto c = 1.0f / fastTan (x);
+    const auto x = static_cast<double> (cutoffHz) * juce::MathConstants<double>::pi / static_cast<double> (sampleRate);
+    const auto c = 1.0 / std::tan (x);
     const auto d = c * c;
-    constexpr float qualities[] = { 1.306563f, 0.54119605f };
+    constexpr double qualities[] = { 1.3065629648763766, 0.5411961001461970 };
 
     for (size_t n = 0; n < sections.size(); ++n)
     {
         auto& section = sections[n];
         const auto q = qualities[n];
-        const auto g = c / q + d + 1.0f;
+        const auto g = c / q + d + 1.0;
         section.b0 = d / g;
-        section.b1 = -2.0f * d / g;
+        section.b1 = -2.0 * d / g;
         section.b2 = d / g;
-        section.a1 = 2.0f * (1.0f - d) / g;
-        section.a2 = (d - c / q + 1.0f) / g;
+        section.a1 = 2.0 * (1.0 - d) / g;
+        section.a2 = (d - c / q + 1.0) / g;
     }
 }
 
@@ -248,7 +248,7 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
     auto s1 = first.s1, s2 = first.s2, t1 = second.s1, t2 = second.s2;
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = samples[i];
+        const auto x = static_cast<double> (samples[i]);
         const auto y = first.b0 * x + s1;
         s1 = first.b1 * x + s2 - first.a1 * y;
         s2 = first.b2 * x - first.a2 * y;
@@ -256,7 +256,7 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
         const auto z = second.b0 * y + t1;
         t1 = second.b1 * y + t2 - second.a1 * z;
         t2 = second.b2 * y - second.a2 * z;
-        samples[i] = z;
+        samples[i] = static_cast<float> (z);
     }
     first.s1 = s1;
     first.s2 = s2;
@@ -267,17 +267,19 @@ void ButterworthHighPass::process (float* samples, int numSamples) noexcept
 #if defined(__SSE2__)
 namespace
 {
-/** ButterworthHighPass::processPair's four sections as the lanes of one vector, a sample at a time: the
-    first sections of a and b, then their second sections a sample behind, fed by the first sections'
-    previous outputs. Each lane does process's arithmetic in its order, so the output is the same bit for
-    bit. begin, then step for k = 1 .. numSamples - 1, then finish. */
+/** ButterworthHighPass::processPair's four sections in double-precision lanes, a sample at a time: the
+    first sections of a and b side by side in one vector, their second sections a sample behind in
+    another, fed by the first sections' previous outputs. Each lane does process's arithmetic in its
+    order, so the output is the same bit for bit. begin, then step for k = 1 .. numSamples - 1, then finish. */
 class HighPassPairLanes
 {
 public:
     HighPassPairLanes (ButterworthHighPass& one, ButterworthHighPass& other) noexcept
         : p (one.sections[0]), q (one.sections[1]), u (other.sections[0]), v (other.sections[1]),
-          b0 (lanes (&BiquadSection::b0)), b1 (lanes (&BiquadSection::b1)), b2 (lanes (&BiquadSection::b2)),
-          a1 (lanes (&BiquadSection::a1)), a2 (lanes (&BiquadSection::a2))
+          b0 (firsts (&BiquadSection::b0)), b1 (firsts (&BiquadSection::b1)), b2 (firsts (&BiquadSection::b2)),
+          a1 (firsts (&BiquadSection::a1)), a2 (firsts (&BiquadSection::a2)), d0 (seconds (&BiquadSection::b0)),
+          d1 (seconds (&BiquadSection::b1)), d2 (seconds (&BiquadSection::b2)), c1 (seconds (&BiquadSection::a1)),
+          c2 (seconds (&BiquadSection::a2))
     {
     }
 
@@ -285,46 +287,59 @@ public:
     void begin (float a0, float bFirst) noexcept
     {
         const auto firstA = scalarStep (p, a0), firstB = scalarStep (u, bFirst);
-        s1 = lanes (&BiquadSection::s1);
-        s2 = lanes (&BiquadSection::s2);
-        previous = _mm_setr_ps (firstA, firstB, 0.0f, 0.0f); // lanes 0 and 1: the first sections' last outputs
+        s1 = firsts (&BiquadSection::s1);
+        s2 = firsts (&BiquadSection::s2);
+        t1 = seconds (&BiquadSection::s1);
+        t2 = seconds (&BiquadSection::s2);
+        previous = _mm_setr_pd (firstA, firstB); // the first sections' last outputs
     }
 
     /** Sample k into the first sections, sample k - 1 out of the second. */
     void step (float* a, float* b, int k) noexcept
     {
-        const auto x = _mm_movelh_ps (_mm_setr_ps (a[k], b[k], 0.0f, 0.0f), previous);
-        const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-        s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (b1, x), s2), _mm_mul_ps (a1, y));
-        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        const auto x = _mm_setr_pd (a[k], b[k]);
+        const auto y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+        s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, x), s2), _mm_mul_pd (a1, y));
+        s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+
+        const auto z = _mm_add_pd (_mm_mul_pd (d0, previous), t1);
+        t1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (d1, previous), t2), _mm_mul_pd (c1, z));
+        t2 = _mm_sub_pd (_mm_mul_pd (d2, previous), _mm_mul_pd (c2, z));
         alignas (16) float out[4];
-        _mm_store_ps (out, y);
-        a[k - 1] = out[2];
-        b[k - 1] = out[3];
+        _mm_store_ps (out, _mm_cvtpd_ps (z));
+        a[k - 1] = out[0];
+        b[k - 1] = out[1];
         previous = y;
     }
 
     /** Stores the states and runs the last sample through the second sections alone. */
     void finish (float* a, float* b, int numSamples) noexcept
     {
-        alignas (16) float state1[4], state2[4], last[4];
-        _mm_store_ps (state1, s1);
-        _mm_store_ps (state2, s2);
-        _mm_store_ps (last, previous);
-        p.s1 = state1[0], u.s1 = state1[1], q.s1 = state1[2], v.s1 = state1[3];
-        p.s2 = state2[0], u.s2 = state2[1], q.s2 = state2[2], v.s2 = state2[3];
-        a[numSamples - 1] = scalarStep (q, last[0]);
-        b[numSamples - 1] = scalarStep (v, last[1]);
+        alignas (16) double lanes[2];
+        const auto save = [&lanes] (__m128d pair, double& first, double& second) {
+            _mm_store_pd (lanes, pair);
+            first = lanes[0];
+            second = lanes[1];
+        };
+        save (s1, p.s1, u.s1);
+        save (s2, p.s2, u.s2);
+        save (t1, q.s1, v.s1);
+        save (t2, q.s2, v.s2);
+        _mm_store_pd (lanes, previous);
+        a[numSamples - 1] = static_cast<float> (scalarStep (q, lanes[0]));
+        b[numSamples - 1] = static_cast<float> (scalarStep (v, lanes[1]));
     }
 
 private:
     BiquadSection &p, &q, &u, &v;
-    __m128 b0, b1, b2, a1, a2;
-    __m128 s1 {}, s2 {}, previous {};
+    __m128d b0, b1, b2, a1, a2; // the first sections'
+    __m128d d0, d1, d2, c1, c2; // the second sections'
+    __m128d s1 {}, s2 {}, t1 {}, t2 {}, previous {};
 
-    __m128 lanes (float BiquadSection::*member) const noexcept { return _mm_setr_ps (p.*member, u.*member, q.*member, v.*member); }
+    __m128d firsts (double BiquadSection::*member) const noexcept { return _mm_setr_pd (p.*member, u.*member); }
+    __m128d seconds (double BiquadSection::*member) const noexcept { return _mm_setr_pd (q.*member, v.*member); }
 
-    static float scalarStep (BiquadSection& section, float x) noexcept
+    static double scalarStep (BiquadSection& section, double x) noexcept
     {
         const auto y = section.b0 * x + section.s1;
         section.s1 = section.b1 * x + section.s2 - section.a1 * y;
@@ -360,23 +375,23 @@ void ButterworthHighPass::processPair (ButterworthHighPass& one, ButterworthHigh
     auto us1 = u.s1, us2 = u.s2, vs1 = v.s1, vs2 = v.s2;
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = a[i];
+        const auto x = static_cast<double> (a[i]);
         const auto y = p.b0 * x + ps1;
         ps1 = p.b1 * x + ps2 - p.a1 * y;
         ps2 = p.b2 * x - p.a2 * y;
         const auto z = q.b0 * y + qs1;
         qs1 = q.b1 * y + qs2 - q.a1 * z;
         qs2 = q.b2 * y - q.a2 * z;
-        a[i] = z;
+        a[i] = static_cast<float> (z);
 
-        const auto w = b[i];
+        const auto w = static_cast<double> (b[i]);
         const auto f = u.b0 * w + us1;
         us1 = u.b1 * w + us2 - u.a1 * f;
         us2 = u.b2 * w - u.a2 * f;
         const auto g = v.b0 * f + vs1;
         vs1 = v.b1 * f + vs2 - v.a1 * g;
         vs2 = v.b2 * f - v.a2 * g;
-        b[i] = g;
+        b[i] = static_cast<float> (g);
     }
     p.s1 = ps1;
     p.s2 = ps2;
@@ -503,11 +518,23 @@ void NoiseGenerator::addTo (float* samples, int numSamples) noexcept
     }
 }
 
+namespace
+{
+std::array<double, 5> lowPassCoefficients (const BiquadSection& section) noexcept
+{
+    return { section.b0, section.b1, section.b2, section.a1, section.a2 };
+}
+} // namespace
+
 void DriftGenerator::prepare (double sampleRate, int maximumBlockSize, int numChannels)
 {
-    const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, 10.0f);
-    const auto* raw = coefficients->getRawCoefficients();
-    std::copy (raw, raw + filterCoefficients.size(), filterCoefficients.begin());
+    // Designed in double precision: in single precision the poles round outside the unit circle at 192 kHz.
+    const auto raw = juce::dsp::IIR::ArrayCoefficients<double>::makeLowPass (sampleRate, 10.0); // b0 b1 b2 a0 a1 a2
+    lowPass.b0 = raw[0] / raw[3];
+    lowPass.b1 = raw[1] / raw[3];
+    lowPass.b2 = raw[2] / raw[3];
+    lowPass.a1 = raw[4] / raw[3];
+    lowPass.a2 = raw[5] / raw[3];
     filterStates.assign (static_cast<size_t> (numChannels), {});
 
     noiseBuffer.setSize (1, maximumBlockSize);
@@ -541,7 +568,7 @@ void DriftGenerator::render (int channel, float* drift, int numSamples) noexcept
 {
     const auto c = static_cast<size_t> (channel);
     const auto* steps = noiseBuffer.getReadPointer (0);
-    const auto [b0, b1, b2, a1, a2] = filterCoefficients;
+    const auto [b0, b1, b2, a1, a2] = lowPassCoefficients (lowPass);
     auto state = states[c];
     auto [z1, z2] = filterStates[c];
 
@@ -551,11 +578,12 @@ void DriftGenerator::render (int channel, float* drift, int numSamples) noexcept
         s = s + (mu - s) * theta * invSampleRate;
         state = s;
 
-        // The second-order step of juce::dsp::IIR::Filter::processSample.
-        const auto y = (b0 * s) + z1;
-        z1 = (b1 * s) - (a1 * y) + z2;
-        z2 = (b2 * s) - (a2 * y);
-        drift[k] = y;
+        // The second-order step of juce::dsp::IIR::Filter::processSample, in double precision.
+        const auto x = static_cast<double> (s);
+        const auto y = (b0 * x) + z1;
+        z1 = (b1 * x) - (a1 * y) + z2;
+        z2 = (b2 * x) - (a2 * y);
+        drift[k] = static_cast<float> (y);
     }
 
     states[c] = state;
@@ -574,12 +602,12 @@ public:
     DriftPairLanes (DriftGenerator& generatorToUse, int firstChannel) noexcept
         : generator (generatorToUse), c (static_cast<size_t> (firstChannel)),
           steps (generator.noiseBuffer.getReadPointer (0)), mean (_mm_set1_ps (generator.mu)), rate (_mm_set1_ps (generator.theta)),
-          perSample (_mm_set1_ps (generator.invSampleRate)), c0 (_mm_set1_ps (generator.filterCoefficients[0])),
-          c1 (_mm_set1_ps (generator.filterCoefficients[1])), c2 (_mm_set1_ps (generator.filterCoefficients[2])),
-          d1 (_mm_set1_ps (generator.filterCoefficients[3])), d2 (_mm_set1_ps (generator.filterCoefficients[4])),
+          perSample (_mm_set1_ps (generator.invSampleRate)), c0 (_mm_set1_pd (generator.lowPass.b0)),
+          c1 (_mm_set1_pd (generator.lowPass.b1)), c2 (_mm_set1_pd (generator.lowPass.b2)),
+          d1 (_mm_set1_pd (generator.lowPass.a1)), d2 (_mm_set1_pd (generator.lowPass.a2)),
           walk (_mm_setr_ps (generator.states[c], generator.states[c + 1], 0.0f, 0.0f)),
-          zz1 (_mm_setr_ps (generator.filterStates[c][0], generator.filterStates[c + 1][0], 0.0f, 0.0f)),
-          zz2 (_mm_setr_ps (generator.filterStates[c][1], generator.filterStates[c + 1][1], 0.0f, 0.0f))
+          zz1 (_mm_setr_pd (generator.filterStates[c][0], generator.filterStates[c + 1][0])),
+          zz2 (_mm_setr_pd (generator.filterStates[c][1], generator.filterStates[c + 1][1]))
     {
     }
 
@@ -590,12 +618,14 @@ public:
         v = _mm_add_ps (v, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (mean, v), rate), perSample));
         walk = v;
 
-        const auto y = _mm_add_ps (_mm_mul_ps (c0, v), zz1);
-        zz1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c1, v), _mm_mul_ps (d1, y)), zz2);
-        zz2 = _mm_sub_ps (_mm_mul_ps (c2, v), _mm_mul_ps (d2, y));
-        _mm_store_ss (left + k, y);
-        _mm_store_ss (right + k, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
-        last = y;
+        const auto x = _mm_cvtps_pd (v); // lanes 0 and 1
+        const auto y = _mm_add_pd (_mm_mul_pd (c0, x), zz1);
+        zz1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c1, x), _mm_mul_pd (d1, y)), zz2);
+        zz2 = _mm_sub_pd (_mm_mul_pd (c2, x), _mm_mul_pd (d2, y));
+        const auto out = _mm_cvtpd_ps (y);
+        _mm_store_ss (left + k, out);
+        _mm_store_ss (right + k, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        last = out;
         stepped = true;
     }
 
@@ -605,10 +635,11 @@ public:
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, walk);
         generator.states[c] = lanes[0], generator.states[c + 1] = lanes[1];
-        _mm_store_ps (lanes, zz1);
-        generator.filterStates[c][0] = lanes[0], generator.filterStates[c + 1][0] = lanes[1];
-        _mm_store_ps (lanes, zz2);
-        generator.filterStates[c][1] = lanes[0], generator.filterStates[c + 1][1] = lanes[1];
+        alignas (16) double pair[2];
+        _mm_store_pd (pair, zz1);
+        generator.filterStates[c][0] = pair[0], generator.filterStates[c + 1][0] = pair[1];
+        _mm_store_pd (pair, zz2);
+        generator.filterStates[c][1] = pair[0], generator.filterStates[c + 1][1] = pair[1];
         if (stepped)
         {
             _mm_store_ps (lanes, last);
@@ -620,8 +651,11 @@ private:
     DriftGenerator& generator;
     size_t c;
     const float* steps;
-    __m128 mean, rate, perSample, c0, c1, c2, d1, d2;
-    __m128 walk, zz1, zz2, last {};
+    __m128 mean, rate, perSample;
+    __m128d c0, c1, c2, d1, d2;
+    __m128 walk;
+    __m128d zz1, zz2;
+    __m128 last {};
     bool stepped = false;
 };
 #endif
@@ -642,7 +676,7 @@ void DriftGenerator::renderChannels (float* const* drift, int numChannels, int n
 #else
         const auto c = static_cast<size_t> (channel);
         const auto* steps = noiseBuffer.getReadPointer (0);
-        const auto [b0, b1, b2, a1, a2] = filterCoefficients;
+        const auto [b0, b1, b2, a1, a2] = lowPassCoefficients (lowPass);
         auto state = states[c], otherState = states[c + 1];
         auto [z1, z2] = filterStates[c];
         auto [w1, w2] = filterStates[c + 1];
@@ -656,14 +690,15 @@ void DriftGenerator::renderChannels (float* const* drift, int numChannels, int n
             t = t + (mu - t) * theta * invSampleRate;
             otherState = t;
 
-            const auto y = (b0 * s) + z1;
-            z1 = (b1 * s) - (a1 * y) + z2;
-            z2 = (b2 * s) - (a2 * y);
-            left[k] = y;
-            const auto x = (b0 * t) + w1;
-            w1 = (b1 * t) - (a1 * x) + w2;
-            w2 = (b2 * t) - (a2 * x);
-            right[k] = x;
+            const auto ds = static_cast<double> (s), dt = static_cast<double> (t);
+            const auto y = (b0 * ds) + z1;
+            z1 = (b1 * ds) - (a1 * y) + z2;
+            z2 = (b2 * ds) - (a2 * y);
+            left[k] = static_cast<float> (y);
+            const auto x = (b0 * dt) + w1;
+            w1 = (b1 * dt) - (a1 * x) + w2;
+            w2 = (b2 * dt) - (a2 * x);
+            right[k] = static_cast<float> (x);
         }
 
         states[c] = state;

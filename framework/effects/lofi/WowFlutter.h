@@ -5,24 +5,26 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include "framework/effects/lofi/FastTan.h"
-
 #include <cstdint>
 #include <vector>
 
 namespace orvane
 {
-/** One second-order section in transposed direct form II (a0 = 1). */
+/** One second-order section in transposed direct form II (a0 = 1), its coefficients and states in double
+    precision: the effects' cut-offs are low against the rate (10 and 15 Hz), and in single precision
+    their poles round onto or outside the unit circle at the higher host rates (a 10 Hz low-pass at
+    192 kHz, a 15 Hz high-pass at 352.8 kHz), so the filter rings for ever or grows without bound. */
 struct BiquadSection
 {
-    float a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0;
-    float s1 = 0, s2 = 0;
+    double a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0;
+    double s1 = 0, s2 = 0;
 
     /** Filters numSamples samples in place. */
     void process (float* samples, int numSamples) noexcept;
 };
 
-/** Fourth-order Butterworth high-pass as two biquad sections, cutoff pre-warped with fastTan. */
+/** Fourth-order Butterworth high-pass as two biquad sections, designed (cutoff pre-warped) and run in
+    double precision; the samples in and out are floats. */
 struct ButterworthHighPass
 {
     std::array<BiquadSection, 2> sections;
@@ -79,7 +81,8 @@ private:
 };
 
 /** The random wander of the wow: per channel a mean-reverting random walk, low-passed at 10 Hz (JUCE's
-    second-order low-pass design, filtered with the arithmetic of juce::dsp::IIR::Filter). */
+    second-order low-pass design, made and filtered in double precision with the arithmetic of
+    juce::dsp::IIR::Filter; the walk itself runs in single precision). */
 class DriftGenerator
 {
 public:
@@ -96,6 +99,8 @@ public:
     void recoverNonFinite() noexcept;
 
     float getState (int channel) const noexcept { return states[static_cast<size_t> (channel)]; }
+    /** The low-pass's coefficients as the walks are filtered with them (each channel has its own states). */
+    const BiquadSection& getLowPass() const noexcept { return lowPass; }
 
 private:
     friend class DriftPairLanes;
@@ -106,8 +111,8 @@ private:
     float sigma = 0, mu = 0, theta = 1;
     NoiseGenerator noise;
     juce::AudioBuffer<float> noiseBuffer; // the block's walk steps: the noise times invSqrtSampleRate and sigma
-    std::array<float, 5> filterCoefficients {}; // b0, b1, b2, a1, a2
-    std::vector<std::array<float, 2>> filterStates;
+    BiquadSection lowPass; // the coefficients; its states are unused
+    std::vector<std::array<double, 2>> filterStates;
     std::vector<float> lastValues;
 };
 

@@ -1,5 +1,6 @@
 #include "tests/framework/time/EffectTestSupport.h"
 
+#include "framework/effects/lofi/FastTan.h"
 #include "framework/effects/lofi/MorphWowFlutter.h"
 #include "tests/support/Signals.h"
 
