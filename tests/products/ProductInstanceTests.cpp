@@ -5,6 +5,7 @@
 
 #include "tests/support/GainLinkChecks.h"
 #include "tests/support/InstanceChecks.h"
+#include "tests/support/ProductChecks.h"
 #include "tests/support/RateChecks.h"
 #include "tests/support/ResetChecks.h"
 #include "tests/support/TestPaths.h"
@@ -158,6 +159,11 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterOfTheBundleTakesBackTheTextsItShow
     const auto readBack = orvane::test::readBackOfHostedTexts (orvane::test::productBundle(), *product, loaded);
     ASSERT_TRUE (loaded) << orvane::test::productBundle().getFullPathName();
     orvane::test::expectShownTextsReadBack (ORVANE_PRODUCT_NAME " (hosted)", readBack);
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, LivesThroughAHostOpeningAndClosingItBesideItsOwnTimers)
+{
+    orvane::test::expectInstanceLifecyclesInHost (ORVANE_PRODUCT_NAME);
 }
 
 TEST (ORVANE_PRODUCT_INSTANCES, AHostsResetForgetsTheAudioBeforeIt)
