@@ -790,7 +790,7 @@ int CommonOrvanePlugin::getCurrentHostProgram() const
 {
     if (presetManager == nullptr)
         return 0;
-    return juce::jmax (0, presetManager->factoryPresetNames.indexOf (presetManager->currentPresetName.toString()));
+    return juce::jmax (0, presetManager->factoryPresetNames.indexOf (presetManager->getProgramName()));
 }
 
 void CommonOrvanePlugin::selectHostProgram (int index)

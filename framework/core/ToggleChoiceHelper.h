@@ -30,7 +30,10 @@ namespace orvane
     parameters' locks too. The message thread follows it at its next poll (MessageThreadUpdater),
     from the parameters' values then (of two changes, the later one decides). So the helper
     writes on the message thread alone, and its guard sees every re-entry. Writes use
-    setValueNotifyingHost. A null parameter is never written through. */
+    setValueNotifyingHost, and only a value the parameter doesn't hold already is written: a
+    preset or state that names the switches as the choice has them (an instance's start-up preset,
+    loaded on the host's thread while the host is still building the instance) leaves the helper
+    nothing to write. A null parameter is never written through. */
 class ToggleChoiceHelper : public juce::AudioProcessorValueTreeState::Listener, private MessageThreadUpdater
 {
 public:

@@ -204,8 +204,10 @@ void MazzelPlugin::applyAutoGain()
         return;
 
     // The automatic gain lands on the output's 0.1 dB step (the parameter keeps any value a host sets).
+    // Only a gain the output doesn't hold already is written (and reaches the host).
     const auto stepped = orvane::Parameters::snapToStep (*outGain, autoGainTarget());
-    outGain->setValueNotifyingHost (outGain->convertTo0to1 (stepped));
+    if (const auto value = outGain->convertTo0to1 (stepped); value != outGain->getValue())
+        outGain->setValueNotifyingHost (value);
 }
 
 void MazzelPlugin::timerCallback()
