@@ -663,12 +663,14 @@ juce::String PresetManager::getProgramName() const
 void PresetManager::applyAsRestore (const std::function<void()>& apply)
 {
     ScopedFlag loadingScope (loading);
+    ScopedFlag restoringScope (restoring);
     if (beforeStateRestore)
         beforeStateRestore();
     apply();
-    // Counted before the flag is lowered, so a change made before the restore and handled after
-    // it belongs to the values the restore replaced (AutoGain, countForChange).
+    // Counted before the flags are lowered, so a change made before the restore and handled after
+    // it belongs to the values the restore replaced (AutoGain, countForChange, the links).
     ++appliedCount;
+    ++restoredCount;
     if (afterStateRestore)
         afterStateRestore();
 }

@@ -181,6 +181,14 @@ public:
 
     std::atomic<bool> dirty { false };
     std::atomic<bool> loading { false };
+    /** Raised (beside `loading`) only while a host's state is restored, not while a preset loads:
+        the links between parameters (an effect switch's on-switches, a toggle-choice pair) then
+        derive nothing, so every parameter comes back as the state has it. */
+    std::atomic<bool> restoring { false };
+    /** How many host states have been applied: raised once each one's values are in, while
+        `restoring` is still raised. A link's work owed for a change made before a restore is
+        dropped by it. */
+    std::atomic<std::uint64_t> restoredCount { 0 };
     /** How many presets and host states have been applied: raised once each one's values are in,
         while `loading` is still raised. */
     std::atomic<std::uint64_t> appliedCount { 0 };

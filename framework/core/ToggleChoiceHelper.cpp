@@ -35,22 +35,28 @@ void ToggleChoiceHelper::switchesFollowChoice()
 
 void ToggleChoiceHelper::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    // A restore's values are all the state's own: none is derived from another.
+    if (isRestoring())
+        return;
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         follow (parameterID, newValue);
         return;
     }
 
-    if (second != nullptr && parameterID == second->paramID)
-        movedElsewhere.store (secondMoved);
-    else
-        movedElsewhere.store (choiceMoved);
+    const auto moved = second != nullptr && parameterID == second->paramID ? secondMoved : choiceMoved;
+    movedElsewhere.store ((restoresSoFar() << 2) | static_cast<std::uint64_t> (moved));
     triggerAsyncUpdate();
 }
 
 void ToggleChoiceHelper::handleAsyncUpdate()
 {
-    const auto moved = movedElsewhere.exchange (none);
+    const auto noted = movedElsewhere.exchange (none);
+    // A change made before a restore belongs to the values the restore replaced.
+    if (isRestoring() || (noted >> 2) != restoresSoFar())
+        return;
+    const auto moved = static_cast<int> (noted & 3u);
     if (moved == secondMoved && second != nullptr)
         follow (second->paramID, second->get() ? 1.0f : 0.0f);
     else if (moved == choiceMoved && choice != nullptr)
