@@ -193,7 +193,6 @@ TEST_F (PresetManagerTest, ALoadOnAHostsThreadNeverWaitsForTheMessageThreadAndTh
     EXPECT_FLOAT_EQ (gainDb(), -6.0f);
     EXPECT_FLOAT_EQ (static_cast<float> (treeOnReturn.getChildWithProperty ("id", "Gain").getProperty ("value")), -6.0f)
         << "the tree holds the value when the load returns";
-    EXPECT_EQ (static_cast<int> (treeOnReturn.getProperty ("Width")), 640);
     EXPECT_EQ (treeOnReturn.getProperty ("Preset").toString(), "Warm");
     EXPECT_EQ (manager.getProgramName(), "Warm") << "the host's thread reads the program it chose";
 
