@@ -241,6 +241,8 @@ void MazzelPlugin::updateLatency()
 
 void MazzelPlugin::stateAboutToRestore()
 {
+    // A pass a change from before the restore asked for would overwrite the restored output.
+    autoGainPending.store (false);
     outputGainRestartValue.store (linearGainOf (outGain->get()));
     outputGainRestartPending.store (true);
 }

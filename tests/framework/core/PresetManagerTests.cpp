@@ -555,7 +555,8 @@ TEST_F (PresetManagerTest, EveryHostStateRestoreCountsAsALoadTheProductsOwnFormT
     const auto apply = [&] (const juce::ValueTree& tree)
     {
         calls.push_back (tree.getType().toString().toStdString() + (manager.loading.load() ? " loading" : " not loading") +
-                         ", count " + std::to_string (manager.appliedCount.load()));
+                         (manager.restoring.load() ? " restoring" : "") + ", count " +
+                         std::to_string (manager.appliedCount.load()));
     };
 
     // The framework's own form and a product's own form alike: the loading flag raised, the hooks
@@ -568,9 +569,17 @@ TEST_F (PresetManagerTest, EveryHostStateRestoreCountsAsALoadTheProductsOwnFormT
     EXPECT_FALSE (manager.loading.load());
     const std::vector<std::string> expected{"before", "after", "before",
                                             processor.state.state.getType().toString().toStdString() +
-                                                " loading, count 1",
+                                                " loading restoring, count 1",
                                             "after"};
     EXPECT_EQ (calls, expected);
+    EXPECT_EQ (manager.restoredCount.load(), 2u);
+    EXPECT_FALSE (manager.restoring.load());
+
+    // A preset load is a load, not a restore: the links still follow it.
+    ASSERT_TRUE (manager.loadPreset ("Default"));
+    EXPECT_EQ (manager.appliedCount.load(), 3u);
+    EXPECT_EQ (manager.restoredCount.load(), 2u);
+    calls.clear();
 
     // A blob that is no state applies nothing and counts nothing.
     calls.clear();
@@ -578,5 +587,6 @@ TEST_F (PresetManagerTest, EveryHostStateRestoreCountsAsALoadTheProductsOwnFormT
     EXPECT_FALSE (manager.restoreHostState (garbage.getData(), static_cast<int> (garbage.getSize()), apply));
     EXPECT_FALSE (manager.restoreHostState (nullptr, 0, apply));
     EXPECT_TRUE (calls.empty());
-    EXPECT_EQ (manager.appliedCount.load(), 2u);
+    EXPECT_EQ (manager.appliedCount.load(), 3u);
+    EXPECT_EQ (manager.restoredCount.load(), 2u);
 }
