@@ -6,8 +6,9 @@
 #     every framework test, the fixture, the testbed and Mirret, plus the products
 #     ORVANE_SANITIZE_PRODUCTS names.
 #   thread: build-tsan/, clang with ThreadSanitizer: every framework test, the fixture, the testbed
-#     and the products with threads or timers of their own (ORVANE_TSAN_PRODUCTS), their bundles
-#     run by the host, whose threads are not the plug-in's message thread.
+#     and every product (ORVANE_TSAN_PRODUCTS names fewer), their bundles run by the host, whose
+#     threads are not the plug-in's message thread: among them each product's lifecycle check
+#     (instances created, moved, given a program and a state, and closed from the host's thread).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 mode="${1:-address}"

@@ -45,12 +45,13 @@ orvane_build() {
 # among them. That keeps the stage near 12 minutes of an 8-core CI machine however many products
 # there are. The benchmarks are left out.
 # `orvane_configure_sanitized thread` sets up build-tsan/: ThreadSanitizer, for the same framework
-# tests, fixture and testbed, and the products that run threads or timers of their own beside a
-# host's threads (ORVANE_TSAN_PRODUCTS, by default the eight below). The benign reports are
+# tests, fixture and testbed, and the products (ORVANE_TSAN_PRODUCTS, by default every folder under
+# products/: each runs JUCE's parameter-state timer and its own links or timers on its message
+# thread beside the host's threads that create, restore and close it). The benign reports are
 # suppressed by tools/tsan.supp, one line each with its reason; any other report ends its program
 # with exit code 66, which fails its test (a bundle's report fails the host's run).
 ORVANE_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
-ORVANE_TSAN_PRODUCTS_DEFAULT="brelo ekkart grelk kalvo mirret pimbel rendavo tirvan"
+ORVANE_TSAN_PRODUCTS_DEFAULT="$(cd "$ORVANE_ROOT/products" && for d in */; do [ -f "$d/CMakeLists.txt" ] && printf '%s ' "${d%/}"; done)"
 orvane_configure_sanitized() {
     local mode="${1:-address}" products sanitizers
     ORVANE_PACKAGES="$ORVANE_PACKAGES $ORVANE_SANITIZE_PACKAGES" orvane_ensure_packages

@@ -150,10 +150,12 @@ void AutoGain::pay (juce::AudioParameterFloat& parameter, std::atomic<bool>& gua
     auto value = owedAt (owed, mark);
     if (const auto host = hostValueAt (owed, mark); host && seen != *host)
         value = host;
-    if (!value || unheard (seen) || guard.exchange (true))
+    // A gain that already holds the owed value is left alone: the write would reach the host for
+    // nothing (a change the link owes from a start-up preset, or one the host made itself).
+    const auto written = value ? juce::jlimit (0.0f, 1.0f, *value) : seen;
+    if (!value || written == seen || unheard (seen) || guard.exchange (true))
         return;
     reach (writing);
-    const auto written = juce::jlimit (0.0f, 1.0f, *value);
     // A host's change whose listener noted it in the slot after the take, and before the look, came
     // after the change this write was owed for: its value is put back, unless yet another value
     // landed since.
@@ -218,7 +220,10 @@ float AutoGain::mirrored (const juce::AudioParameterFloat& source, const juce::A
 
 void AutoGain::write (juce::AudioParameterFloat& parameter, float normalisedValue)
 {
-    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
+    // Only a value the gain doesn't hold already is written (and reaches the host).
+    normalisedValue = juce::jlimit (0.0f, 1.0f, normalisedValue);
+    if (normalisedValueOf (parameter) != normalisedValue)
+        parameter.setValueNotifyingHost (normalisedValue);
 }
 
 void AutoGain::parameterChanged (const juce::String& parameterID, float newValue)

@@ -64,7 +64,8 @@ namespace orvane
 
     The guards are atomic flags taken by exchange, so a change that finds its guard taken by the
     link's own write is not mirrored, and no chain of writes runs longer than one echo. A write
-    uses setValueNotifyingHost, so the host hears of it. */
+    uses setValueNotifyingHost, so the host hears of it; a value the gain already holds is not
+    written (nor told to the host) again. */
 class AutoGain : public juce::AudioProcessorValueTreeState::Listener, private MessageThreadUpdater
 {
 public:

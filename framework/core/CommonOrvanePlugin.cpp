@@ -250,6 +250,7 @@ void CommonOrvanePlugin::runConstructionProtocol (
     addMeter (&outputMeter.left, &outputMeter.right, &outputMeter.level);
     metersEnabled = true;
     connectParameters();
+    letEverySwitchHearRestores();
     finalizeSetup();
     setInitialLatency();
     loadInitialPresets (std::move (factoryPresetNames));
@@ -371,6 +372,8 @@ void CommonOrvanePlugin::setupToggleChoice (const juce::String& firstId, const j
     }
 
     toggleChoiceHelper = std::make_unique<ToggleChoiceHelper> (first, second, choice, options);
+    if (presetManager != nullptr)
+        toggleChoiceHelper->followRestoresOf (presetManager->restoring, presetManager->restoredCount);
     if (options.secondSelectsChoice)
         toggleChoiceIds.add (secondId);
     toggleChoiceIds.add (choiceId);
@@ -400,12 +403,27 @@ EffectSwitch* CommonOrvanePlugin::addEffectSwitch (SwitchDefinition definition)
     auto* effectSwitch = chain->addEffectSwitch (std::move (definition.branches),
                                                  presetManager != nullptr ? &presetManager->loading : nullptr,
                                                  definition.options);
+    if (presetManager != nullptr)
+        effectSwitch->restoringFlag = &presetManager->restoring;
 
     switchParameterIds.add (definition.parameterId);
     if (state != nullptr && state->getParameter (definition.parameterId) != nullptr)
         listenTo (definition.parameterId);
 
     return effectSwitch;
+}
+
+void CommonOrvanePlugin::letEverySwitchHearRestores()
+{
+    if (chain == nullptr || presetManager == nullptr)
+        return;
+    for (auto* effectSwitch : chain->effectSwitches)
+        effectSwitch->restoringFlag = &presetManager->restoring;
+}
+
+bool CommonOrvanePlugin::isRestoringState() const noexcept
+{
+    return presetManager != nullptr && presetManager->restoring.load();
 }
 
 void CommonOrvanePlugin::listenTo (const juce::String& parameterId)
@@ -790,7 +808,7 @@ int CommonOrvanePlugin::getCurrentHostProgram() const
 {
     if (presetManager == nullptr)
         return 0;
-    return juce::jmax (0, presetManager->factoryPresetNames.indexOf (presetManager->currentPresetName.toString()));
+    return juce::jmax (0, presetManager->factoryPresetNames.indexOf (presetManager->getProgramName()));
 }
 
 void CommonOrvanePlugin::selectHostProgram (int index)

@@ -78,6 +78,7 @@ struct AutoGainSetup
       6. setupAutoGain() (products with "Input", "Output" and "AutoGain");
       7. addMeter (input), addMeter (output), metersEnabled = true;
       8. connectParameters(): addEffectSwitch calls, then apply the switches' current values;
+         then letEverySwitchHearRestores();
       9. finalizeSetup();
      10. setInitialLatency();
      11. loadInitialPresets (factory names): loads "Default" and keeps the default preset.
@@ -204,6 +205,15 @@ public:
         there is its switch index) and registers this object for its parameter (once per id; no
         registration when the id names no parameter). Returns the switch (null without a chain). */
     EffectSwitch* addEffectSwitch (SwitchDefinition definition);
+
+    /** Gives every effect switch of the chain (those a product made itself too) the preset
+        manager's restore flag, so that a host's state restore sets no switch but the state's own.
+        The construction protocol runs it after connectParameters. */
+    void letEverySwitchHearRestores();
+
+    /** True while a host's state is being restored (PresetManager::restoring): a product's own
+        link between parameters then writes nothing, so every value comes back as saved. Any thread. */
+    bool isRestoringState() const noexcept;
 
     /** Builds processSteps: prepare channels, updateLatency, processBlock, and (when metersEnabled
         is true now) the meter step. */

@@ -89,7 +89,7 @@ void EffectSwitch::select (int branch)
     const auto valid = juce::isPositiveAndBelow (branch, static_cast<int> (numUsableBranches()));
     selection.store (valid ? branch : silentSelected);
 
-    if (valid && options.coupling == Coupling::followOnSwitches)
+    if (valid && options.coupling == Coupling::followOnSwitches && !isRestoring())
     {
         if (auto* sw = switchOf (static_cast<size_t> (branch));
             sw != nullptr && sw->paramID != ChainIds::Bypass.toString())
@@ -252,6 +252,8 @@ void EffectSwitch::turnOffFadedBranch (size_t branch)
     auto* sw = switchOf (branch);
     if (sw == nullptr || sw->paramID == ChainIds::Bypass.toString())
         return; // the plug-in's bypass is never written by a switch
+    if (isRestoring())
+        return; // the restore sets the switch; a later block turns it off if it is still faded
 
     const auto wasLoading = presetLoadingFlag != nullptr && presetLoadingFlag->exchange (true);
     static_cast<juce::AudioProcessorParameter&> (*sw).setValue (0.0f);

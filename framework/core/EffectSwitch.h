@@ -23,7 +23,11 @@ namespace orvane
     A branch whose on-switch reads off fades out, whoever turned the switch off, and the dry signal
     fades in when no branch is left to be heard. A branch keeps running, its effects held on
     (MorphableEffect::holdOn), for as long as it can be heard: a section switched off goes with
-    its fade, never at once. */
+    its fade, never at once.
+
+    While a host's state is restored (restoringFlag raised) the switch writes no on-switch:
+    select() only moves the selection, and no faded branch's switch is turned off, so the
+    restored switches stay as the state has them and the gains follow from them. */
 class EffectSwitch
 {
 public:
@@ -59,7 +63,8 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Fades branch in and every other branch and the dry path out; turns the branch's on-switch on
-        (its listeners are told at once, on the calling thread). Any thread. */
+        (its listeners are told at once, on the calling thread), except while a host's state is
+        restored. Any thread. */
     void select (int branch);
     /** Fades every branch out and the dry path in. Any thread. */
     void selectNone();
@@ -87,6 +92,8 @@ public:
     std::vector<juce::AudioBuffer<float>> branchBuffers;
     std::vector<juce::dsp::Gain<float>> branchGains;
     std::atomic<bool>* presetLoadingFlag = nullptr;
+    /** The preset manager's flag raised while a host's state is restored (may be null). */
+    const std::atomic<bool>* restoringFlag = nullptr;
     juce::dsp::Gain<float> dryGain;
 
 private:
@@ -95,6 +102,7 @@ private:
     juce::AudioParameterBool* switchOf (size_t branch) const;
     void syncTargets() noexcept;
     void turnOffFadedBranch (size_t branch);
+    bool isRestoring() const noexcept { return restoringFlag != nullptr && restoringFlag->load(); }
     juce::dsp::AudioBlock<float> copyBlock (size_t branch, const juce::dsp::AudioBlock<float>& block);
 
     std::vector<std::vector<int>> indices;

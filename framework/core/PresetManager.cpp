@@ -22,26 +22,16 @@ private:
     bool previous;
 };
 
-/** Holds the message thread still while a host's thread (a program change, the start-up preset of
-    an instance a host builds on its own thread) writes the state tree, which JUCE's
-    parameter-state timer writes on the message thread; on the message thread itself, or with no
-    message manager, it holds nothing. A juce::Thread that is asked to exit stops waiting for it
-    (holds() is then false). Never on the audio thread. */
-class ScopedStateWrites
+/** Whether the state tree may be written directly: on the message thread, or with no message
+    manager. Elsewhere (a host's program change, the start-up preset of an instance a host builds
+    on its own thread) JUCE's parameter-state timer may be writing the same tree on the message
+    thread, so the tree is written only through what the parameter state guards with its own lock
+    (copyState, replaceState), and what belongs to the message thread is handed to it. */
+bool writesTheTreeDirectly()
 {
-public:
-    ScopedStateWrites()
-    {
-        const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-        if (manager != nullptr && ! manager->isThisTheMessageThread())
-            lock.emplace (juce::Thread::getCurrentThread());
-    }
-
-    bool holds() const noexcept { return ! lock.has_value() || lock->lockWasGained(); }
-
-private:
-    std::optional<juce::MessageManagerLock> lock;
-};
+    const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager == nullptr || manager->isThisTheMessageThread();
+}
 
 juce::ValueTree parseTree (const juce::String& text)
 {
@@ -202,6 +192,7 @@ bool PresetManager::savePreset (const juce::String& name, juce::ValueTree preset
     state.state.setProperty (options.titleProperty, name, nullptr);
     currentPresetName = name;
     currentPresetKey = name;
+    setProgramName (name);
     return true;
 }
 
@@ -215,6 +206,7 @@ bool PresetManager::deletePreset (const juce::String& name)
 
     currentPresetName = juce::String();
     currentPresetKey = juce::String();
+    setProgramName ({});
     return true;
 }
 
@@ -255,49 +247,79 @@ bool PresetManager::loadPreset (const juce::String& name)
         return false;
 
     preset.setProperty (options.titleProperty, getTitleFor (name), nullptr);
-    const ScopedStateWrites writes;
-    if (! writes.holds())
-        return false;
-    currentPresetName = name;
-    currentPresetKey = name;
-    applyPreset (preset);
+    setProgramName (name);
+    if (writesTheTreeDirectly())
+    {
+        currentPresetName = name;
+        currentPresetKey = name;
+        applyPreset (preset, state.state);
+    }
+    else
+    {
+        // The values go in at once (the parameters are atomics); the tree's own part of the preset
+        // is written into a copy of the state taken after them, which then replaces the state, both
+        // under the parameter state's lock: so the load never waits for the message thread (which
+        // may itself wait for the host), and the tree holds the preset when the load returns.
+        juce::ValueTree noTree;
+        applyPreset (preset, noTree);
+        auto tree = state.copyState();
+        applyPreset (preset, tree, false);
+        state.replaceState (tree);
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<PresetManager> (this), name]
+                                         {
+                                             if (weak != nullptr)
+                                             {
+                                                 weak->currentPresetName = name;
+                                                 weak->currentPresetKey = name;
+                                             }
+                                         });
+    }
     presetTreeApplied.store (true);
     dirty.store (false);
     ++appliedCount;
     return true;
 }
 
-void PresetManager::applyPreset (const juce::ValueTree& preset)
+void PresetManager::applyPreset (const juce::ValueTree& preset, juce::ValueTree& tree, bool writeParameters)
 {
+    // tree is the state's tree, a copy of it, or invalid (then only the parameters are written);
+    // the parameters' entries in it are kept in step with the values written (the tree otherwise
+    // catches up on the state's timer), a copy's already hold them.
     for (const auto& id : options.resetToDefaultWhenUnnamed)
     {
         if (preset.getChildWithProperty (ChainIds::id, id).isValid())
             continue;
         if (auto* parameter = state.getParameter (id))
         {
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
-            auto parameterTree = state.state.getChildWithProperty (ChainIds::id, id);
-            if (parameterTree.isValid())
+            if (writeParameters)
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            auto parameterTree = tree.getChildWithProperty (ChainIds::id, id);
+            if (parameterTree.isValid() && writeParameters)
                 parameterTree.setProperty (ChainIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
         }
     }
 
-    for (int i = 0; i < preset.getNumProperties(); ++i)
+    if (tree.isValid())
     {
-        const auto property = preset.getPropertyName (i);
-        state.state.setProperty (property, preset.getProperty (property), nullptr);
+        for (int i = 0; i < preset.getNumProperties(); ++i)
+        {
+            const auto property = preset.getPropertyName (i);
+            tree.setProperty (property, preset.getProperty (property), nullptr);
+        }
     }
 
     for (const auto& child : preset)
     {
         if (! child.hasType (ChainIds::PARAM))
         {
+            if (! tree.isValid())
+                continue;
             // Product data beside the parameters replaces the state's child of the same type.
-            auto existing = state.state.getChildWithName (child.getType());
-            const auto position = existing.isValid() ? state.state.indexOf (existing) : -1;
+            auto existing = tree.getChildWithName (child.getType());
+            const auto position = existing.isValid() ? tree.indexOf (existing) : -1;
             if (existing.isValid())
-                state.state.removeChild (existing, nullptr);
-            state.state.addChild (child.createCopy(), position, nullptr);
+                tree.removeChild (existing, nullptr);
+            tree.addChild (child.createCopy(), position, nullptr);
             continue;
         }
 
@@ -307,19 +329,18 @@ void PresetManager::applyPreset (const juce::ValueTree& preset)
 
         if (parameter == nullptr)
         {
-            if (options.keepUnmatchedEntries && parameterId.isNotEmpty())
-                keepUnmatchedEntry (state.state, child);
+            if (options.keepUnmatchedEntries && parameterId.isNotEmpty() && tree.isValid())
+                keepUnmatchedEntry (tree, child);
             continue;
         }
-        if (! number.has_value())
+        if (! number.has_value() || ! writeParameters)
             continue;
 
         const auto& range = parameter->getNormalisableRange();
         const auto value = juce::jlimit (range.start, range.end, static_cast<float> (*number));
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
-        // Keep the tree in step at once (the tree otherwise catches up on the state's timer).
-        auto parameterTree = state.state.getChildWithProperty (ChainIds::id, parameterId);
+        auto parameterTree = tree.getChildWithProperty (ChainIds::id, parameterId);
         if (parameterTree.isValid())
             parameterTree.setProperty (ChainIds::value, value, nullptr);
     }
@@ -598,6 +619,7 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes, const E
 
     // The shown preset name follows the restored state (a juce::Value belongs to the message thread).
     const auto restoredName = tree.getProperty (options.titleProperty).toString();
+    setProgramName (restoredName);
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         currentPresetName = restoredName;
@@ -626,15 +648,29 @@ bool PresetManager::restoreHostState (const void* data, int sizeInBytes,
     return true;
 }
 
+void PresetManager::setProgramName (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (programNameLock);
+    programName = name;
+}
+
+juce::String PresetManager::getProgramName() const
+{
+    const std::lock_guard<std::mutex> lock (programNameLock);
+    return programName;
+}
+
 void PresetManager::applyAsRestore (const std::function<void()>& apply)
 {
     ScopedFlag loadingScope (loading);
+    ScopedFlag restoringScope (restoring);
     if (beforeStateRestore)
         beforeStateRestore();
     apply();
-    // Counted before the flag is lowered, so a change made before the restore and handled after
-    // it belongs to the values the restore replaced (AutoGain, countForChange).
+    // Counted before the flags are lowered, so a change made before the restore and handled after
+    // it belongs to the values the restore replaced (AutoGain, countForChange, the links).
     ++appliedCount;
+    ++restoredCount;
     if (afterStateRestore)
         afterStateRestore();
 }

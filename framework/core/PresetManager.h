@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,10 +101,11 @@ public:
         else the user preset file. Parameters and properties the document does not name keep
         their values. False, with nothing changed, when there is no such preset or it does not
         parse. `loading` is raised for the whole call. Off the message thread (a host's program
-        change or start-up preset) the values are applied under juce::MessageManagerLock, as
-        JUCE's parameter-state timer writes the same tree on the message thread: they are the
-        host's at once, as on the message thread. False, with nothing changed, when the calling
-        juce::Thread is asked to exit while it waits for that lock. Never on the audio thread. */
+        change or start-up preset), where JUCE's parameter-state timer writes the same tree, the
+        values go in at once and the tree is written only through the parameter state's own lock
+        (a copy of the state, the preset's part written into it, replaceState), so the load never
+        waits for the message thread; `currentPresetName` and `currentPresetKey`, which belong to
+        the message thread, follow there. Never on the audio thread. */
     bool loadPreset (const juce::String& name);
 
     /** Keeps a copy of the embedded "Default.preset" in `defaultPreset` (invalid when missing). */
@@ -179,11 +181,22 @@ public:
 
     std::atomic<bool> dirty { false };
     std::atomic<bool> loading { false };
+    /** Raised (beside `loading`) only while a host's state is restored, not while a preset loads:
+        the links between parameters (an effect switch's on-switches, a toggle-choice pair) then
+        derive nothing, so every parameter comes back as the state has it. */
+    std::atomic<bool> restoring { false };
+    /** How many host states have been applied: raised once each one's values are in, while
+        `restoring` is still raised. A link's work owed for a change made before a restore is
+        dropped by it. */
+    std::atomic<std::uint64_t> restoredCount { 0 };
     /** How many presets and host states have been applied: raised once each one's values are in,
         while `loading` is still raised. */
     std::atomic<std::uint64_t> appliedCount { 0 };
     juce::AudioProcessorValueTreeState& state;
     juce::Value currentPresetName;
+    /** The name of the preset last loaded, saved or restored, as `currentPresetName` will show it
+        (empty after a delete): any thread, so a host's thread reads the program it just chose. */
+    juce::String getProgramName() const;
     /** The key of the preset last loaded or saved (empty after a delete or before any load). */
     juce::String currentPresetKey;
     juce::StringArray factoryPresetNames;
@@ -196,7 +209,10 @@ private:
     void applyAsRestore (const std::function<void()>& apply);
     /** Parses the document of a preset name; an invalid tree when there is none. */
     juce::ValueTree readPreset (const juce::String& name) const;
-    void applyPreset (const juce::ValueTree& preset);
+    /** Writes the preset's values into the parameters (unless writeParameters is false) and its
+        properties, data and entries into tree (none when it is invalid). */
+    void applyPreset (const juce::ValueTree& preset, juce::ValueTree& tree, bool writeParameters = true);
+    void setProgramName (const juce::String& name);
     void sanitiseRestoredParameters (juce::ValueTree& tree) const;
     void resetReadOuts (juce::ValueTree& tree) const;
     /** Gives each continuous float's entry of a state to be saved the host value its plain value
@@ -213,6 +229,8 @@ private:
     std::shared_ptr<ApplicationSettings> settings;
     /** Whether a preset document or a "Parameters" state has been applied (document form's root). */
     std::atomic<bool> presetTreeApplied { false };
+    mutable std::mutex programNameLock;
+    juce::String programName;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -2,6 +2,17 @@
 
 namespace orvane
 {
+namespace
+{
+/** Writes a value the parameter doesn't hold already: one it holds would reach the host for
+    nothing (as a preset that names the switches as the choice has them leaves them). */
+void writeIfDifferent (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    if (parameter.getValue() != normalisedValue)
+        parameter.setValueNotifyingHost (normalisedValue);
+}
+} // namespace
+
 ToggleChoiceHelper::ToggleChoiceHelper (juce::AudioParameterBool* firstSwitch, juce::AudioParameterBool* secondSwitch,
                                         juce::AudioParameterChoice* choiceParameter, Options helperOptions)
     : first (firstSwitch), second (secondSwitch), choice (choiceParameter), options (helperOptions)
@@ -14,32 +25,38 @@ void ToggleChoiceHelper::switchesFollowChoice()
         return;
 
     if (second != nullptr)
-        second->setValueNotifyingHost (choice->getIndex() != 0 ? 1.0f : 0.0f);
+        writeIfDifferent (*second, choice->getIndex() != 0 ? 1.0f : 0.0f);
     if (first != nullptr)
     {
         const bool secondOn = second != nullptr ? second->get() : choice->getIndex() != 0;
-        first->setValueNotifyingHost (secondOn ? 0.0f : 1.0f);
+        writeIfDifferent (*first, secondOn ? 0.0f : 1.0f);
     }
 }
 
 void ToggleChoiceHelper::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    // A restore's values are all the state's own: none is derived from another.
+    if (isRestoring())
+        return;
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         follow (parameterID, newValue);
         return;
     }
 
-    if (second != nullptr && parameterID == second->paramID)
-        movedElsewhere.store (secondMoved);
-    else
-        movedElsewhere.store (choiceMoved);
+    const auto moved = second != nullptr && parameterID == second->paramID ? secondMoved : choiceMoved;
+    movedElsewhere.store ((restoresSoFar() << 2) | static_cast<std::uint64_t> (moved));
     triggerAsyncUpdate();
 }
 
 void ToggleChoiceHelper::handleAsyncUpdate()
 {
-    const auto moved = movedElsewhere.exchange (none);
+    const auto noted = movedElsewhere.exchange (none);
+    // A change made before a restore belongs to the values the restore replaced.
+    if (isRestoring() || (noted >> 2) != restoresSoFar())
+        return;
+    const auto moved = static_cast<int> (noted & 3u);
     if (moved == secondMoved && second != nullptr)
         follow (second->paramID, second->get() ? 1.0f : 0.0f);
     else if (moved == choiceMoved && choice != nullptr)
@@ -61,13 +78,13 @@ void ToggleChoiceHelper::follow (const juce::String& parameterID, float newValue
     if (choice != nullptr && parameterID == choice->paramID)
         switchesFollowChoice();
     else if (choice != nullptr && second != nullptr && parameterID == second->paramID)
-        choice->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, newValue));
+        writeIfDifferent (*choice, juce::jlimit (0.0f, 1.0f, newValue));
 }
 
 void ToggleChoiceHelper::selectChoiceFromSecond()
 {
     if (choice == nullptr || second == nullptr)
         return;
-    choice->setValueNotifyingHost (second->get() ? 1.0f : 0.0f);
+    writeIfDifferent (*choice, second->get() ? 1.0f : 0.0f);
 }
 } // namespace orvane

@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <cstdint>
+
 namespace orvane
 {
 /** Ties a two-entry choice parameter to a pair of switches: `first` is on while the choice selects
@@ -30,7 +33,14 @@ namespace orvane
     parameters' locks too. The message thread follows it at its next poll (MessageThreadUpdater),
     from the parameters' values then (of two changes, the later one decides). So the helper
     writes on the message thread alone, and its guard sees every re-entry. Writes use
-    setValueNotifyingHost. A null parameter is never written through. */
+    setValueNotifyingHost, and only a value the parameter doesn't hold already is written: a
+    preset that names the switches as the choice has them (an instance's start-up preset, loaded
+    on the host's thread while the host is still building the instance) leaves the helper nothing
+    to write. A null parameter is never written through.
+
+    While a host's state is restored (followRestoresOf) the helper writes nothing, on any thread,
+    and a change made off the message thread before a restore is not followed at the poll after
+    it: the restored choice and switches stay as the state has them, a pair that disagrees too. */
 class ToggleChoiceHelper : public juce::AudioProcessorValueTreeState::Listener, private MessageThreadUpdater
 {
 public:
@@ -56,6 +66,15 @@ public:
         The owners call it once right after registering the helper. */
     void selectChoiceFromSecond();
 
+    /** The preset manager's restore flag and count (PresetManager::restoring, restoredCount): the
+        helper follows nothing while the flag is raised, nor a change made before the latest
+        restore. Message thread, before the helper is listened to. */
+    void followRestoresOf (const std::atomic<bool>& restoringFlag, const std::atomic<std::uint64_t>& count) noexcept
+    {
+        restoring = &restoringFlag;
+        restoreCount = &count;
+    }
+
     juce::AudioParameterBool* const first;
     juce::AudioParameterBool* const second;
     juce::AudioParameterChoice* const choice;
@@ -72,8 +91,14 @@ private:
         choiceMoved,
         secondMoved
     };
-    std::atomic<int> movedElsewhere{none}; // the last change made off the message thread
-    bool busy = false;                     // message thread only
+    bool isRestoring() const noexcept { return restoring != nullptr && restoring->load(); }
+    std::uint64_t restoresSoFar() const noexcept { return restoreCount != nullptr ? restoreCount->load() : 0; }
+
+    // The last change made off the message thread (a Moved) and, above it, the restores counted then.
+    std::atomic<std::uint64_t> movedElsewhere{none};
+    bool busy = false; // message thread only
+    const std::atomic<bool>* restoring = nullptr;
+    const std::atomic<std::uint64_t>* restoreCount = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ToggleChoiceHelper)
 };

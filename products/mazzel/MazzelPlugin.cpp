@@ -204,8 +204,11 @@ void MazzelPlugin::applyAutoGain()
         return;
 
     // The automatic gain lands on the output's 0.1 dB step (the parameter keeps any value a host sets).
+    // Only a gain the output doesn't hold already is written (and reaches the host).
     const auto stepped = orvane::Parameters::snapToStep (*outGain, autoGainTarget());
-    outGain->setValueNotifyingHost (outGain->convertTo0to1 (stepped));
+    const juce::AudioProcessorParameter& held = *outGain;
+    if (const auto value = outGain->convertTo0to1 (stepped); value != held.getValue())
+        outGain->setValueNotifyingHost (value);
 }
 
 void MazzelPlugin::timerCallback()
@@ -238,6 +241,8 @@ void MazzelPlugin::updateLatency()
 
 void MazzelPlugin::stateAboutToRestore()
 {
+    // A pass a change from before the restore asked for would overwrite the restored output.
+    autoGainPending.store (false);
     outputGainRestartValue.store (linearGainOf (outGain->get()));
     outputGainRestartPending.store (true);
 }

@@ -56,7 +56,8 @@ const juce::StringArray& listenedParameters()
 }
 } // namespace
 
-/** Runs the decade switches the parameter listener asks for (on any thread), on the message thread. */
+/** Runs the decade switches the parameter listener asks for (on any thread), and writes a restore's
+    name and size into the state tree, on the message thread. */
 class RendavoAudioProcessor::SwitchPoll final : public juce::Timer
 {
 public:
@@ -68,6 +69,7 @@ public:
 
     void timerCallback() override
     {
+        processor.writeOwedTree();
         if (processor.switchRequested.exchange (false))
             processor.triggerAsyncUpdate();
     }
@@ -104,6 +106,7 @@ RendavoAudioProcessor::RendavoAudioProcessor()
     outGainParameter = parameters.getParameter (ParameterIds::OutGain);
 
     presetManager = std::make_unique<PresetManager> (parameters);
+    parameters.state.addListener (&stateName);
     orvane::ApplicationSettings::getInstance()->initialise (getName(), orvane::companyName);
 
     for (auto& record : compressorSettings)
@@ -162,6 +165,7 @@ RendavoAudioProcessor::RendavoAudioProcessor()
 
 RendavoAudioProcessor::~RendavoAudioProcessor()
 {
+    parameters.state.removeListener (&stateName);
     for (const auto& id : listenedParameters())
         parameters.removeParameterListener (id, this);
     for (const auto* id : {&ParameterIds::AutoGain, &ParameterIds::InGain, &ParameterIds::OutGain})
@@ -190,7 +194,7 @@ bool RendavoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 const juce::String RendavoAudioProcessor::getProgramName (int)
 {
-    const auto name = parameters.state.getProperty ("Name").toString();
+    const auto name = stateName.get();
     return name.isNotEmpty() ? name : juce::String ("Default");
 }
 
@@ -198,8 +202,42 @@ void RendavoAudioProcessor::setEditorSize (int width, int height)
 {
     editorWidth.store (width);
     editorHeight.store (height);
+    editorSizeStored.store (true);
     parameters.state.setProperty ("Width", width, nullptr);
     parameters.state.setProperty ("Height", height, nullptr);
+}
+
+void RendavoAudioProcessor::StateName::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == juce::Identifier ("Name") && ! tree.getParent().isValid())
+        set (tree.getProperty (property).toString());
+}
+
+void RendavoAudioProcessor::StateName::set (const juce::String& newName)
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    name = newName;
+}
+
+juce::String RendavoAudioProcessor::StateName::get() const
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    return name;
+}
+
+void RendavoAudioProcessor::writeOwedTree()
+{
+    std::optional<OwedTreeWrite> owed;
+    {
+        const std::lock_guard<std::mutex> hold (treeWriteLock);
+        owed.swap (owedTreeWrite);
+    }
+    if (! owed.has_value())
+        return;
+    if (owed->size.has_value())
+        setEditorSize (owed->size->width, owed->size->height);
+    parameters.state.setProperty ("Name", owed->name, nullptr);
+    presetManager->currentPresetName = owed->name;
 }
 
 juce::AudioProcessorEditor* RendavoAudioProcessor::createEditor()
@@ -453,12 +491,13 @@ juce::StringArray RendavoAudioProcessor::getChainNames() const
 //==============================================================================
 void RendavoAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    // On the host's thread: the name and size as kept beside the tree, which is the message thread's.
     juce::XmlElement root ("Parameters");
-    root.setAttribute ("Name", parameters.state.getProperty ("Name").toString());
-    if (parameters.state.hasProperty ("Width"))
+    root.setAttribute ("Name", stateName.get());
+    if (editorSizeStored.load())
     {
-        root.setAttribute ("Width", parameters.state.getProperty ("Width").toString());
-        root.setAttribute ("Height", parameters.state.getProperty ("Height").toString());
+        root.setAttribute ("Width", juce::String (editorWidth.load()));
+        root.setAttribute ("Height", juce::String (editorHeight.load()));
     }
 
     for (const auto& id : ParameterIds::stateOrder())
@@ -502,15 +541,30 @@ void RendavoAudioProcessor::setStateInformation (const void* data, int sizeInByt
                     hostValue.value_or (parameter->convertTo0to1 (static_cast<float> (stored))));
             }
 
+            std::optional<orvane::EditorSize> size;
             if (tree.hasProperty ("Width"))
             {
                 const auto limits = orvane::EditorSizeLimits::halfToTwice (designWidth, designHeight);
-                if (const auto size = limits.constrain (tree.getProperty ("Width"), tree.getProperty ("Height")))
-                    setEditorSize (size->width, size->height);
+                size = limits.constrain (tree.getProperty ("Width"), tree.getProperty ("Height"));
             }
 
-            parameters.state.setProperty ("Name", tree.getProperty ("Name").toString(), nullptr);
-            presetManager->currentPresetName = tree.getProperty ("Name").toString();
+            // The name and size are the host's at once; the state tree, which JUCE's
+            // parameter-state timer and the chain rebuild use on the message thread, takes them
+            // there (as the shown preset name, a juce::Value, does).
+            const auto name = tree.getProperty ("Name").toString();
+            stateName.set (name);
+            if (size.has_value())
+            {
+                editorWidth.store (size->width);
+                editorHeight.store (size->height);
+                editorSizeStored.store (true);
+            }
+            {
+                const std::lock_guard<std::mutex> hold (treeWriteLock);
+                owedTreeWrite = OwedTreeWrite {name, size};
+            }
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                writeOwedTree();
             presetManager->dirty.store (static_cast<bool> (tree.getProperty ("Dirty", false)));
 
             inputGain.setCurrentAndTargetValue (decibelsToLinear (inGainValue->load()));

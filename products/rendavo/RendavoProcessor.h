@@ -16,6 +16,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace orvane
@@ -149,6 +151,33 @@ private:
     std::unique_ptr<PresetManager> presetManager;
     std::array<std::atomic<float>, 4> levels{};
     std::atomic<int> editorWidth{designWidth}, editorHeight{designHeight};
+    /** Whether the state holds an editor size ("Width" and "Height"). */
+    std::atomic<bool> editorSizeStored{false};
+
+    /** The state's "Name" for the host's threads: the state tree belongs to the message thread
+        (JUCE's parameter-state timer and the chain rebuild use it there), so the name is also kept
+        here, set at once by a restore on any thread and by every write of the tree's name. */
+    struct StateName final : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+        void set (const juce::String& name);
+        juce::String get() const;
+
+        mutable std::mutex lock;
+        juce::String name;
+    } stateName;
+
+    /** A restore's name and size, owed to the state tree: written by the switch poll on the
+        message thread (or at once by a restore made there). */
+    struct OwedTreeWrite
+    {
+        juce::String name;
+        std::optional<orvane::EditorSize> size;
+    };
+    std::mutex treeWriteLock;
+    std::optional<OwedTreeWrite> owedTreeWrite;
+    /** Writes a restore's owed name and size into the state tree. Message thread. */
+    void writeOwedTree();
 
     /** The decade recordings, played in a loop (decoded off the audio thread). */
     orvane::NoisePlayerLoop noise{orvane::AudioSource::embedded};

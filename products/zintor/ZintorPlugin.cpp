@@ -139,8 +139,9 @@ void OrvanePlugin::parameterChanged (const juce::String& parameterID, float newV
         selectType (compressorSwitch, compOn, newValue);
     else if (parameterID == ids.gateType.toString())
         selectType (gateSwitch, gateOn, newValue);
-    else if (parameterID == ids.fxType.toString())
+    else if (parameterID == ids.fxType.toString() && !isRestoringState())
     {
+        // A restored state brings "Spring" and "Hall" back as it has them.
         const auto reverb = newValue <= 0.0f;
         for (auto [parameter, on] : {std::pair{hallSwitch, reverb}, std::pair{springSwitch, !reverb}})
         {

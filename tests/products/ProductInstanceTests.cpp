@@ -6,6 +6,7 @@
 #include "tests/support/GainLinkChecks.h"
 #include "tests/support/InstanceChecks.h"
 #include "tests/support/LatencyChecks.h"
+#include "tests/support/ProductChecks.h"
 #include "tests/support/RateChecks.h"
 #include "tests/support/ResetChecks.h"
 #include "tests/support/TestPaths.h"
@@ -105,6 +106,37 @@ const ProductIds ownNoises[]{
     {"Rendavo", {"NoiseAmount"}},
 };
 
+/** The products whose choices select switches (an effect switch's branches, a toggle-choice
+    pair), with the choice and the switches of each link; a product not named has none. */
+struct SwitchLinks
+{
+    const char* product;
+    std::initializer_list<orvane::test::SwitchLink> links;
+};
+
+const SwitchLinks switchLinks[]{
+    {"Brelo", {{"Microphone", {"Condenser", "Dynamic"}}}},
+    {"Fremble", {{"RevType", {"Spring", "Plate"}}}},
+    {"Kalvo", {{"ClipType", {"Analog", "Modern", "Round"}}}},
+    {"Mirret", {{"MirretType", {"Home", "Studio"}}}},
+    {"Norvel", {{"Microphone", {"Condenser", "Dynamic"}}}},
+    {"Osmik", {{"Type", {"Reel", "Cassette"}}}},
+    {"Pavlu", {{"GainType", {"Gain1", "Gain2", "Gain3", "Gain4"}}}},
+    {"Zintor",
+     {{"EQType", {"EQ1A", "EQ73", "EQ4A"}},
+      {"CompType", {"CompFair", "Comp2A", "Comp76"}},
+      {"GateType", {"SoftGate", "HardGate"}},
+      {"FxType", {"Hall", "Spring"}}}},
+};
+
+const SwitchLinks* switchLinksOf (const char* product)
+{
+    for (const auto& row : switchLinks)
+        if (std::strcmp (row.product, product) == 0)
+            return &row;
+    return nullptr;
+}
+
 std::unique_ptr<juce::AudioProcessor> createProduct()
 {
     return std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
@@ -138,6 +170,14 @@ TEST (ORVANE_PRODUCT_INSTANCES, ARestoredStateKeepsItsValuesWhateverTheGainLinkO
     orvane::test::expectARestoredStateKeepsItsValues (createProduct, link->ids);
 }
 
+TEST (ORVANE_PRODUCT_INSTANCES, ARestoredStateKeepsItsLinkedSwitchesAsSaved)
+{
+    const auto* row = switchLinksOf (ORVANE_PRODUCT_NAME);
+    if (row == nullptr)
+        GTEST_SKIP() << ORVANE_PRODUCT_NAME << " links no switches to a choice";
+    orvane::test::expectRestoredLinkedSwitchesStayAsSaved (createProduct, row->links);
+}
+
 TEST (ORVANE_PRODUCT_INSTANCES, AHostsWriteOfAGainStandsWhereverTheLinksPollFalls)
 {
     const auto* link = gainLinkOf (ORVANE_PRODUCT_NAME);
@@ -159,6 +199,11 @@ TEST (ORVANE_PRODUCT_INSTANCES, EveryParameterOfTheBundleTakesBackTheTextsItShow
     const auto readBack = orvane::test::readBackOfHostedTexts (orvane::test::productBundle(), *product, loaded);
     ASSERT_TRUE (loaded) << orvane::test::productBundle().getFullPathName();
     orvane::test::expectShownTextsReadBack (ORVANE_PRODUCT_NAME " (hosted)", readBack);
+}
+
+TEST (ORVANE_PRODUCT_INSTANCES, LivesThroughAHostOpeningAndClosingItBesideItsOwnTimers)
+{
+    orvane::test::expectInstanceLifecyclesInHost (ORVANE_PRODUCT_NAME);
 }
 
 TEST (ORVANE_PRODUCT_INSTANCES, AHostsResetForgetsTheAudioBeforeIt)

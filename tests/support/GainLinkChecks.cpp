@@ -290,11 +290,13 @@ void makeTheWriteAtItsStep (AutoGain::PollStep step)
     auto* plan = writeAtStep;
     if (plan == nullptr)
         return;
-    // A write the poll does not make skips its step: the plan's half is made at the next one.
+    // A write the poll does not make (the gain holds the owed value already) skips its step: the
+    // plan's half is made at the next one, and the whole write there when that step is also the
+    // one its listeners are told at, or past it.
     if (!plan->made && step >= plan->step)
     {
         plan->made = true;
-        if (plan->heardAt == plan->step)
+        if (plan->heardAt == plan->step || step >= plan->heardAt)
         {
             plan->heard = true;
             writeOffTheMessageThread (*plan->instance, &plan->write, &plan->write + 1);

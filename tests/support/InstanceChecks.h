@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace orvane::test
@@ -35,4 +36,24 @@ void expectEveryInstanceFindsItsResources (const ProcessorFactory& create, const
     host state restored into a new instance brings the value back bit for bit. Floats that hold a
     mode (whole-number steps that are its values, which snap) are named in modeIds and left out. */
 void expectTheHostsValuesAreKept (const ProcessorFactory& create, const juce::StringArray& modeIds = {});
+
+/** A choice of a product and the switches it selects (an effect switch's branches, a
+    toggle-choice pair), which the product keeps in step with the choice. */
+struct SwitchLink
+{
+    const char* choice;
+    std::initializer_list<const char*> switches;
+};
+
+/** Expects a host's state restore to bring back linked switches as the state has them. For each
+    link, each of its switches and each value of its choice, with the switch each way: a prepared
+    instance gets the host's writes from another thread in one block (the choice's value, then the
+    switch's), processes the block and lets the message thread poll; its state is saved and
+    restored into a new prepared instance (on the message thread, and again on the host's thread),
+    which then lets the message thread poll. The new instance's every value is the saved one and
+    its state saved again equals the one restored; and, after one block of silence each, both
+    instances render the same noise offline alike, measured after the switches' fades: the same
+    level within 0.1 dB and every octave band from 63 Hz to 16 kHz within 0.5 dB (levels rather
+    than samples: a product whose sound drifts at random renders no two instances alike). */
+void expectRestoredLinkedSwitchesStayAsSaved (const ProcessorFactory& create, std::initializer_list<SwitchLink> links);
 } // namespace orvane::test

@@ -340,4 +340,16 @@ juce::String expectBundleRendersInHost (const juce::String& productName, const j
     out.deleteFile();
     return output;
 }
+
+void expectInstanceLifecyclesInHost (const juce::String& productName, int cycles)
+{
+    const auto bundle = productBundle();
+    ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+    EXPECT_EQ (bundle.getFileName(), productName + ".vst3");
+
+    juce::String output;
+    const auto code = runHost ({bundle.getFullPathName(), "--lifecycles", juce::String (cycles)}, output);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_TRUE (output.contains ("lifecycles: " + juce::String (cycles))) << output;
+}
 } // namespace orvane::test

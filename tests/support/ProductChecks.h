@@ -513,4 +513,14 @@ void expectEveryAudioShapeIsHandled (juce::AudioProcessor& processor, AcceptedLa
     whose peak is the output peak the host reports; returns the host's output. */
 juce::String expectBundleRendersInHost (const juce::String& productName, const juce::String& setting,
                                         const juce::StringArray& expectedLines);
+
+/** The number of whole instance lives expectInstanceLifecyclesInHost runs. */
+constexpr int hostedLifecycles = 8;
+
+/** Has the host (tools/host) run whole lives of instances of the product's built bundle, as a host
+    opens and closes them from its own thread while the plug-in's message thread runs its timers
+    and links beside it: create, prepare, every parameter moved, a program change and a state
+    restore, a few blocks, a wait of 0 to 60 ms, delete. Expects a clean exit, so under
+    ThreadSanitizer (tools/sanitize.sh thread) any report of the two threads meeting fails it. */
+void expectInstanceLifecyclesInHost (const juce::String& productName, int cycles = hostedLifecycles);
 } // namespace orvane::test

@@ -224,4 +224,76 @@ bool HostSession::checkStateRoundTrip (juce::String& detail)
     }
     return sameState (saved, restored, detail);
 }
+
+bool HostSession::runLifecycles (const juce::File& bundle, double rate, int block, int cycles, juce::int64 seed,
+                                 juce::String& error)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "no plug-in found in " + bundle.getFullPathName();
+        return false;
+    }
+
+    juce::Random random (seed);
+    juce::MemoryBlock saved;
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        auto instance = format.createInstanceFromDescription (*types.getFirst(), rate, block, error);
+        if (instance == nullptr)
+        {
+            error = "cycle " + juce::String (cycle) + ": the plug-in failed to load" + (error.isNotEmpty() ? ": " + error : "");
+            return false;
+        }
+
+        auto& plugin = *instance;
+        plugin.enableAllBuses();
+        plugin.setRateAndBufferSizeDetails (rate, block);
+        plugin.prepareToPlay (rate, block);
+
+        // The host's own moves, from its thread: each parameter to a new value, as automation
+        // written by the host's user would.
+        for (auto* parameter : plugin.getParameters())
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (random.nextFloat());
+            parameter->endChangeGesture();
+        }
+
+        if (const auto programs = plugin.getNumPrograms(); programs > 0)
+            plugin.setCurrentProgram (random.nextInt (programs));
+
+        // The state of the instance before (the first cycle: of this one after its moves).
+        if (saved.isEmpty())
+            plugin.getStateInformation (saved);
+        plugin.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+        const auto channels = std::max (1, std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()));
+        juce::AudioBuffer<float> audio (channels, block);
+        juce::MidiBuffer midi;
+        for (int blocks = 0; blocks < 4; ++blocks)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < block; ++i)
+                    audio.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+            plugin.processBlock (audio, midi);
+            midi.clear();
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < block; ++i)
+                    if (! std::isfinite (audio.getSample (ch, i)))
+                    {
+                        error = "cycle " + juce::String (cycle) + ": the output holds NaN or infinite samples";
+                        return false;
+                    }
+        }
+
+        pumpMessages (random.nextInt (61));
+        saved.reset();
+        plugin.getStateInformation (saved);
+        instance.reset();
+    }
+    return true;
+}
 } // namespace orvane::host

@@ -44,6 +44,16 @@ public:
         hold the same XML (or the same bytes), with the reason in `detail` otherwise. */
     bool checkStateRoundTrip (juce::String& detail);
 
+    /** Runs whole lives of instances of the bundle's first plug-in type, as a host opening and
+        closing them: each cycle creates an instance on this thread, prepares it, moves every
+        parameter (with its gestures), changes the program, restores the state saved after the
+        moves, processes a few blocks, waits a moment (0 to 60 ms, pumping this thread's messages)
+        and deletes it, while the plug-in's own message thread runs its timers beside. The random
+        choices follow the seed. False, with the reason in `error`, when an instance fails to load
+        or renders a non-finite sample. Call on the message thread. */
+    static bool runLifecycles (const juce::File& bundle, double sampleRate, int blockSize, int cycles,
+                               juce::int64 seed, juce::String& error);
+
 private:
     HostSession() = default;
 

@@ -10,6 +10,9 @@
 //     --list                 print every parameter with its text
 //     --check-state          save, restore into a second instance and compare
 //     --row                  print one table row: product, latency, parameters, levels, real-time factor
+//     --lifecycles <n>       only run n whole lives of instances (create, prepare, parameter moves, a
+//                            program change and a state restore, a few blocks, a short wait, delete)
+//     --seed <n>             the seed of the lifecycles' random choices (default 1)
 //
 // Exit codes: 0 success, 1 bad arguments, 2 no bundle at the path, 3 unreadable input WAV,
 // 4 the plug-in failed to load, 5 state round trip failed, 6 non-finite output,
@@ -34,6 +37,8 @@ struct Options
     juce::StringPairArray sets;
     juce::StringArray setOrder;
     bool list = false, checkState = false, row = false;
+    int lifecycles = 0;
+    juce::int64 seed = 1;
 };
 
 void print (const juce::String& text) { std::cout << text << std::endl; }
@@ -75,9 +80,11 @@ bool parse (int argc, char** argv, Options& o)
         else if (arg == "--list") o.list = true;
         else if (arg == "--check-state") o.checkState = true;
         else if (arg == "--row") o.row = true;
+        else if (arg == "--lifecycles") o.lifecycles = next().getIntValue();
+        else if (arg == "--seed") o.seed = next().getLargeIntValue();
         else return false;
     }
-    return o.block > 0 && o.block <= 65536 && o.rate >= 0.0 && o.rate <= 768000.0;
+    return o.block > 0 && o.block <= 65536 && o.rate >= 0.0 && o.rate <= 768000.0 && o.lifecycles >= 0;
 }
 
 int run (const Options& o)
@@ -90,6 +97,18 @@ int run (const Options& o)
 
     juce::AudioBuffer<float> audio;
     double rate = o.rate > 0.0 ? o.rate : 48000.0;
+
+    if (o.lifecycles > 0)
+    {
+        juce::String error;
+        if (! orvane::host::HostSession::runLifecycles (o.bundle, rate, o.block, o.lifecycles, o.seed, error))
+        {
+            fail (error);
+            return error.contains ("failed to load") || error.startsWith ("no plug-in") ? 4 : 6;
+        }
+        print ("lifecycles: " + juce::String (o.lifecycles));
+        return 0;
+    }
 
     if (o.input != juce::File())
     {
@@ -206,7 +225,8 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::cerr << "usage: orvane_host <bundle.vst3> [--input file.wav] [--output file.wav] [--rate Hz] [--block n]\n"
-                     "                   [--preset name] [--set id=value]... [--list] [--check-state] [--row]\n";
+                     "                   [--preset name] [--set id=value]... [--list] [--check-state] [--row]\n"
+                     "                   [--lifecycles n] [--seed n]\n";
         return 1;
     }
 

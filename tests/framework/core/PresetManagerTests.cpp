@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <string>
+#include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -160,69 +162,44 @@ TEST_F (PresetManagerTest, LoadingKeepsWhatThePresetDoesNotName)
 }
 
 // A host's thread loads (a program change, the start-up preset of an instance the host builds) while
-// the message thread runs JUCE's parameter-state timer, which writes the same tree: every write of
-// the load is made holding the message thread's lock, and the tree holds the values on return.
-TEST_F (PresetManagerTest, ALoadOnAHostsThreadWritesTheTreeHoldingTheMessageThread)
+// it holds a lock of its own that the message thread waits for (here the message thread pumps
+// nothing meanwhile): the load never waits for the message thread, writes the tree only through
+// the parameter state (copyState, replaceState, under its own lock, which JUCE's parameter-state
+// timer takes on the message thread), and the tree holds the preset when it returns.
+TEST_F (PresetManagerTest, ALoadOnAHostsThreadNeverWaitsForTheMessageThreadAndTheTreeHoldsItOnReturn)
 {
-    struct WriteWatch final : juce::ValueTree::Listener
-    {
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
-        {
-            const auto* manager = juce::MessageManager::getInstance();
-            if (! manager->isThisTheMessageThread())
-                (manager->currentThreadHasLockedMessageManager() ? held : unheld) += 1;
-        }
-        std::atomic<int> held { 0 }, unheld { 0 };
-    } watch;
-    processor.state.state.addListener (&watch);
-
-    std::atomic<bool> loaded { false }, done { false };
-    float treeGain = 0.0f;
+    std::timed_mutex hostLock;
+    std::atomic<bool> holding { false }, loaded { false };
+    juce::ValueTree treeOnReturn;
     std::thread host ([&]
                       {
+                          const std::lock_guard<std::timed_mutex> hold (hostLock);
+                          holding = true;
                           loaded = manager.loadPreset ("Warm");
-                          const juce::MessageManagerLock lock;
-                          treeGain = processor.state.state.getChildWithProperty ("id", "Gain").getProperty ("value");
-                          done = true;
+                          treeOnReturn = processor.state.copyState();
                       });
-    EXPECT_TRUE (test::pumpUntil ([&] { return done.load(); }, 20000));
+    while (! holding.load())
+        std::this_thread::yield();
+    const auto gotTheHostsLock = hostLock.try_lock_for (std::chrono::seconds (10));
+    if (gotTheHostsLock)
+        hostLock.unlock();
+    else
+        EXPECT_TRUE (test::pumpUntil ([&] { return loaded.load(); }, 20000)); // let a waiting load go on
     host.join();
-    processor.state.state.removeListener (&watch);
+    EXPECT_TRUE (gotTheHostsLock) << "the load waited for the message thread while the host held its lock";
 
     EXPECT_TRUE (loaded.load());
-    EXPECT_FLOAT_EQ (treeGain, -6.0f) << "the tree holds the value when the load returns";
-    EXPECT_FLOAT_EQ (gainDb(), -6.0f);
-    EXPECT_GT (watch.held.load(), 0);
-    EXPECT_EQ (watch.unheld.load(), 0) << "tree writes made without the message thread's lock";
-    EXPECT_EQ (manager.currentPresetName.toString(), "Warm");
-}
-
-// The message thread may be waiting for the loading thread (here it pumps nothing): a juce::Thread
-// that is asked to exit stops waiting for the lock, and its load changes nothing.
-TEST_F (PresetManagerTest, ALoadingThreadAskedToExitStopsWaitingForTheMessageThread)
-{
-    struct Loader final : juce::Thread
-    {
-        explicit Loader (PresetManager& m) : juce::Thread ("Preset loader"), manager (m) {}
-        void run() override
-        {
-            started = true;
-            loaded = manager.loadPreset ("Warm");
-        }
-        PresetManager& manager;
-        std::atomic<bool> started { false }, loaded { true };
-    } loader (manager);
-
-    ASSERT_TRUE (loader.startThread());
-    while (! loader.started.load())
-        juce::Thread::sleep (1);
-    juce::Thread::sleep (50);
-    loader.signalThreadShouldExit();
-    EXPECT_TRUE (loader.waitForThreadToExit (10000)) << "the load still waits for the message thread";
-    EXPECT_FALSE (loader.loaded.load());
-    EXPECT_FLOAT_EQ (gainDb(), 0.0f);
-    EXPECT_TRUE (manager.currentPresetName.toString().isEmpty());
     EXPECT_FALSE (manager.loading.load());
+    EXPECT_FLOAT_EQ (gainDb(), -6.0f);
+    EXPECT_FLOAT_EQ (static_cast<float> (treeOnReturn.getChildWithProperty ("id", "Gain").getProperty ("value")), -6.0f)
+        << "the tree holds the value when the load returns";
+    EXPECT_EQ (treeOnReturn.getProperty ("Preset").toString(), "Warm");
+    EXPECT_EQ (manager.getProgramName(), "Warm") << "the host's thread reads the program it chose";
+
+    // The shown name, the message thread's, follows there.
+    EXPECT_TRUE (test::pumpUntil ([&] { return manager.currentPresetName.toString() == "Warm"; }, 5000));
+    EXPECT_EQ (manager.currentPresetKey, "Warm");
+    EXPECT_EQ (processor.state.state.getProperty ("Preset").toString(), "Warm");
 }
 
 TEST_F (PresetManagerTest, ANamedResetSwitchGoesBackToItsDefaultWhenAPresetLeavesItOut)
@@ -578,7 +555,8 @@ TEST_F (PresetManagerTest, EveryHostStateRestoreCountsAsALoadTheProductsOwnFormT
     const auto apply = [&] (const juce::ValueTree& tree)
     {
         calls.push_back (tree.getType().toString().toStdString() + (manager.loading.load() ? " loading" : " not loading") +
-                         ", count " + std::to_string (manager.appliedCount.load()));
+                         (manager.restoring.load() ? " restoring" : "") + ", count " +
+                         std::to_string (manager.appliedCount.load()));
     };
 
     // The framework's own form and a product's own form alike: the loading flag raised, the hooks
@@ -591,9 +569,17 @@ TEST_F (PresetManagerTest, EveryHostStateRestoreCountsAsALoadTheProductsOwnFormT
     EXPECT_FALSE (manager.loading.load());
     const std::vector<std::string> expected{"before", "after", "before",
                                             processor.state.state.getType().toString().toStdString() +
-                                                " loading, count 1",
+                                                " loading restoring, count 1",
                                             "after"};
     EXPECT_EQ (calls, expected);
+    EXPECT_EQ (manager.restoredCount.load(), 2u);
+    EXPECT_FALSE (manager.restoring.load());
+
+    // A preset load is a load, not a restore: the links still follow it.
+    ASSERT_TRUE (manager.loadPreset ("Default"));
+    EXPECT_EQ (manager.appliedCount.load(), 3u);
+    EXPECT_EQ (manager.restoredCount.load(), 2u);
+    calls.clear();
 
     // A blob that is no state applies nothing and counts nothing.
     calls.clear();
@@ -601,5 +587,6 @@ TEST_F (PresetManagerTest, EveryHostStateRestoreCountsAsALoadTheProductsOwnFormT
     EXPECT_FALSE (manager.restoreHostState (garbage.getData(), static_cast<int> (garbage.getSize()), apply));
     EXPECT_FALSE (manager.restoreHostState (nullptr, 0, apply));
     EXPECT_TRUE (calls.empty());
-    EXPECT_EQ (manager.appliedCount.load(), 2u);
+    EXPECT_EQ (manager.appliedCount.load(), 3u);
+    EXPECT_EQ (manager.restoredCount.load(), 2u);
 }

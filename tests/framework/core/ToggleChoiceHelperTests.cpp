@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <thread>
 
 using namespace orvane;
@@ -121,6 +124,44 @@ TEST_P (ToggleChoiceTest, AChangeOnAnotherThreadIsFollowedByTheMessageThreadAlon
         EXPECT_TRUE (test::pumpUntil ([&] { return kind() == c.expectKind && value ("Second") == c.expectSecond; }))
             << c.moved << " " << c.to;
     }
+}
+
+TEST_P (ToggleChoiceTest, ARestoreKeepsThePairAsItHasItAndDropsAChangeMadeBeforeIt)
+{
+    std::atomic<bool> restoring { false };
+    std::atomic<std::uint64_t> restores { 0 };
+    helper.followRestoresOf (restoring, restores);
+    const auto restore = [&] (const std::function<void()>& apply)
+    {
+        restoring.store (true);
+        apply();
+        ++restores;
+        restoring.store (false);
+    };
+    const auto expectPair = [&] (float first, float second, int expectedKind, const char* when)
+    {
+        test::pumpUntilUpdatersHavePolled();
+        EXPECT_EQ (value ("First"), first) << when;
+        EXPECT_EQ (value ("Second"), second) << when;
+        EXPECT_EQ (kind(), expectedKind) << when;
+    };
+
+    // A pair that disagrees with the choice, both switches off among them.
+    restore ([&] { set ("Second", 0.0f); set ("First", 0.0f); set ("Kind", 1.0f); });
+    expectPair (0.0f, 0.0f, 1, "restored on the message thread");
+
+    restore ([&] { std::thread ([&] { set ("Kind", 0.0f); set ("Second", 1.0f); }).join(); });
+    expectPair (0.0f, 1.0f, 0, "restored on another thread");
+
+    // A host's change made before the restore, followed only at the poll after it.
+    std::thread ([&] { set ("Kind", 1.0f); }).join();
+    restore ([&] { set ("Second", 0.0f); set ("First", 1.0f); });
+    expectPair (1.0f, 0.0f, 1, "a change made before the restore");
+
+    // After the restore the pair follows again.
+    set ("Kind", 0.0f);
+    set ("Kind", 1.0f);
+    expectPair (0.0f, 1.0f, 1, "a change after the restores");
 }
 
 INSTANTIATE_TEST_SUITE_P (BothModes, ToggleChoiceTest, ::testing::Values (false, true),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace orvane;
@@ -87,6 +88,33 @@ TEST (EffectSwitch, SelectingAnotherBranchCrossFadesThenTurnsTheOldBranchOff)
     EXPECT_EQ (probe.seen.back(), std::make_pair (0.0f, true)) << "turned off with the loading flag raised";
     EXPECT_FALSE (f.loading.load());
     f.harness.parameters.switches[1]->removeListener (&probe);
+}
+
+TEST (EffectSwitch, WhileAStateIsRestoredItWritesNoSwitchAndFollowsTheRestoredOnes)
+{
+    SwitchFixture f ({{0}, {1}});
+    std::atomic<bool> restoring{false};
+    f.effectSwitch->restoringFlag = &restoring;
+    auto& first = *f.harness.parameters.switches[1];
+    auto& second = *f.harness.parameters.switches[2];
+    f.effectSwitch->select (0);
+    f.settle();
+
+    // The restored choice selects branch 1, whose restored switch is off; branch 0's stays on.
+    restoring.store (true);
+    f.effectSwitch->select (1);
+    EXPECT_FALSE (second.get()) << "select wrote the switch of the selected branch during a restore";
+    f.settle();
+    EXPECT_TRUE (first.get()) << "a faded branch's switch was turned off during a restore";
+    EXPECT_NEAR (f.block(), 0.5f, 1.0e-5f) << "no selected branch on: the input passes";
+
+    restoring.store (false);
+    f.block();
+    EXPECT_FALSE (first.get()) << "after the restore the faded branch turns its switch off";
+    EXPECT_FALSE (second.get());
+    EXPECT_NEAR (f.block(), 0.5f, 1.0e-5f);
+    f.effectSwitch->select (1);
+    EXPECT_TRUE (second.get()) << "after the restore select turns the switch on again";
 }
 
 TEST (EffectSwitch, SelectNoneFadesTheDrySignalInThenPassesTheBlockUntouched)

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace orvane::test;
@@ -231,6 +232,16 @@ TEST (MazzelProcessor, AutoGainRunsOnTheTimerFromItsInputsAndNeverFromAPresetOrA
     EXPECT_FALSE (restored.plugin().autoGainPending.load());
     pumpMessages (120);
     EXPECT_NEAR (plainOf (restored, Ids::OutGain), -9.0f, 1.0e-4f);
+
+    // A pass a host's change asked for just before the restore is not made after it.
+    Instance moved;
+    moved.set (Ids::AutoGain, 1.0f);
+    pumpMessages (120);
+    std::thread ([&] { setPlain (moved, Ids::InputGain, 8.0f); }).join();
+    EXPECT_TRUE (moved.plugin().autoGainPending.load());
+    moved.processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    pumpMessages (120);
+    EXPECT_NEAR (plainOf (moved, Ids::OutGain), -9.0f, 1.0e-4f) << "the pass owed from before the restore was made";
 }
 
 TEST (MazzelProcessor, LatencyIsTheTruePeakOversamplerPlusTheLookAheadWhateverTheSaturationOversampling)
