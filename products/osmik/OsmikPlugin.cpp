@@ -62,15 +62,17 @@ orvane::MorphDistortionWithOS* OrvanePlugin::saturationAt (int index) const noex
 
 void OrvanePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // Both written before the core's prepare, whose latency update counts the saturations by them.
     writeOversampling (oversamplingParameter != nullptr && oversamplingParameter->get());
-    CommonOrvanePlugin::prepareToPlay (sampleRate, maximumBlockSize);
-
-    gritBuffer.setSize (static_cast<int> (processSpec.numChannels), static_cast<int> (processSpec.maximumBlockSize));
-    gritBuffer.clear();
     const auto gritOn = gritOnParameter == nullptr || gritOnParameter->get();
     gritGain.reset (sampleRate, gritFadeSeconds);
     gritGain.setCurrentAndTargetValue (gritOn ? 1.0f : 0.0f);
     writeGritEnables (gritOn);
+
+    CommonOrvanePlugin::prepareToPlay (sampleRate, maximumBlockSize);
+
+    gritBuffer.setSize (static_cast<int> (processSpec.numChannels), static_cast<int> (processSpec.maximumBlockSize));
+    gritBuffer.clear();
 }
 
 bool OrvanePlugin::isGritEnabled (int index) const noexcept
@@ -117,9 +119,8 @@ int OrvanePlugin::computeLatencySamples()
 {
     int latency = 0;
     for (const auto index : saturations)
-        if (const auto* saturation = saturationAt (index);
-            saturation != nullptr && saturation->isOn && saturation->processingEnabled.load())
-            latency += saturation->getActiveLatencySamples();
+        if (const auto* saturation = saturationAt (index))
+            latency += saturation->getLatencySamplesToCome();
     return latency;
 }
 

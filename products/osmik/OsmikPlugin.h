@@ -24,7 +24,8 @@ namespace osmik
     Every block the product writes what the chain definition cannot say: "GritOn" enables the
     grit stage (4 to 9), faded in and out over 0.1 s, and "Oversampling" gives the saturations at
     2, 4 and 5 their four-times stage (built at prepare, chosen per block). The latency is the sum
-    of the oversampling latencies of those three saturations that are on and enabled. "Type"
+    of the oversampling latencies of those three saturations that the next block will run on,
+    enabled and oversampled (from their switches and these writes, so prepare reports it already). "Type"
     selects "Reel" or "Cassette" through the toggle-choice helper; "AutoGain" links "Input" and
     "Output". A preset load returns "Bypass" to off. */
 class OrvanePlugin final : public orvane::CommonOrvanePlugin

@@ -86,11 +86,14 @@ std::vector<PlainValues> settingsOf (const ProcessorFactory& create, const Plain
     return settings;
 }
 
-/** One render: the output, and the latency the product reported once settled and at the end. */
+/** One render: the output, the latency the product reported at the end, and what it reported
+    before: right after prepareToPlay (what a host reads while it activates the product), after
+    the first block and after the settling quarter second. */
 struct Render
 {
     juce::AudioBuffer<float> output;
-    int latencyAtStart = 0, latency = 0;
+    int latency = 0;
+    std::vector<std::pair<const char*, int>> earlierLatencies;
 };
 
 Render render (const ProcessorFactory& create, const PlainValues& setting, const juce::String& blendId, float blend,
@@ -108,6 +111,7 @@ Render render (const ProcessorFactory& create, const PlainValues& setting, const
     processor->setNonRealtime (true);
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
+    result.earlierLatencies.emplace_back ("right after prepareToPlay", processor->getLatencySamples());
 
     result.output.makeCopyOf (input);
     juce::MidiBuffer midi;
@@ -116,8 +120,10 @@ Render render (const ProcessorFactory& create, const PlainValues& setting, const
         const auto n = std::min (block, input.getNumSamples() - start);
         juce::AudioBuffer<float> piece (result.output.getArrayOfWritePointers(), result.output.getNumChannels(), start, n);
         processor->processBlock (piece, midi);
+        if (start == 0)
+            result.earlierLatencies.emplace_back ("after the first block", processor->getLatencySamples());
         if (start <= settleSamples && settleSamples < start + n)
-            result.latencyAtStart = processor->getLatencySamples();
+            result.earlierLatencies.emplace_back ("after the settling quarter second", processor->getLatencySamples());
     }
     result.latency = processor->getLatencySamples();
     processor->releaseResources();
@@ -213,9 +219,10 @@ std::vector<double> bandPowers (const juce::AudioBuffer<float>& buffer, int late
 void expectTheDelayIsTheLatency (const std::string& where, const juce::AudioBuffer<float>& input, const Render& rendered,
                                  int maximumLag)
 {
-    EXPECT_EQ (rendered.latency, rendered.latencyAtStart)
-        << where << ": the reported latency moved from " << rendered.latencyAtStart << " to " << rendered.latency
-        << " samples in a steady setting, after it had settled";
+    for (const auto& [moment, latency] : rendered.earlierLatencies)
+        EXPECT_EQ (latency, rendered.latency)
+            << where << ": the latency reported " << moment << " was " << latency << " samples, at the end "
+            << rendered.latency << " (a steady setting has one delay from its activation on)";
     const auto delay = delayOf (input, rendered.output, maximumLag);
     if (delay.correlation < followsTheInput)
         return; // the output doesn't follow the input: no delay to measure

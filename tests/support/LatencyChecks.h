@@ -35,7 +35,9 @@ struct PlainValues
         10 kHz its power is at least half (-3 dB) of the two ends' powers halved and summed (what
         two unrelated sounds at half level give; two sounds in time give more, a delay between
         them notches some bands far below).
-      - The reported latency stays as it was once the settling quarter second was over.
+      - The latency reported right after prepareToPlay (what a host reads as it activates the
+        product), after the first block and after the settling quarter second is the one reported
+        at the end (a steady setting has one delay, from its activation on).
     wetDelayIsTheEffect: the wet sound's delay is the effect itself (a modulated delay's base
     delay), so it doesn't lag the input by the latency and combs with the dry sound by design:
     the first and the third part are left out for the wet sound. */

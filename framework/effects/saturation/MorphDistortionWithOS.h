@@ -44,6 +44,17 @@ struct MorphDistortionWithOS final : public MorphableEffect
         force, else 0. Audio thread. */
     int getActiveLatencySamples() const noexcept { return oversamplingActive ? getOversamplingLatencySamples() : 0; }
 
+    /** The latency the effect adds from its next block on, read from what that block will take:
+        the oversampled stage's while its switches (or a hold) want it on, the product enables it
+        and oversampling is requested, else 0. Unlike getActiveLatencySamples, it needs no block to
+        have run since a change (at prepare it is already the first block's). Audio thread, or
+        while no block runs. */
+    int getLatencySamplesToCome() const noexcept
+    {
+        const auto on = (switchesWantOn() || isHeldOn()) && processingEnabled.load();
+        return on && oversamplingRequested.load() ? getOversamplingLatencySamples() : 0;
+    }
+
     /** Gives the oversampled stage this number of 2x stages (0 to 4) in place of the element's
         "oversamplingFactor"; -1 goes back to the element's. Takes effect at the next prepare.
         Message thread, before prepare. */

@@ -282,7 +282,15 @@ TEST (OsmikPlugin, LatencyIsTheSumOfTheOversampledSaturationsThatAreOnAndEnabled
     EXPECT_EQ (latencyOf (osmik, 4), l);
     EXPECT_EQ (latencyOf (osmik, 5), l);
 
-    // The block that turns a stage on still reports the old latency; the next reports the new.
+    // Reported from the activation on, before the first block, with the grit stage as set then.
+    EXPECT_EQ (osmik.processor.getLatencySamples(), 2 * l) << "base and reel saturation, after prepare";
+    {
+        Instance gritless;
+        gritless.set ("Oversampling", 1.0f);
+        gritless.set ("GritOn", 0.0f);
+        gritless.prepare();
+        EXPECT_EQ (gritless.processor.getLatencySamples(), l) << "base saturation alone, after prepare";
+    }
     osmik.runSilence (0.3);
     EXPECT_EQ (osmik.processor.getLatencySamples(), 2 * l) << "base and reel saturation";
 
@@ -308,7 +316,7 @@ TEST (OsmikPlugin, LatencyIsTheSumOfTheOversampledSaturationsThatAreOnAndEnabled
         EXPECT_EQ (osmik.plugin().computeLatencySamples(), row.latency) << row.what;
     }
 
-    // The block in which "Oversampling" moves still reports the old latency; the next one the new.
+    // The block in which "Oversampling" moves (and its stages' fade starts) reports the new latency.
     const auto oneBlock = [&osmik]
     {
         auto piece = noiseBlocks (1, 4, 0.3f);
@@ -316,10 +324,10 @@ TEST (OsmikPlugin, LatencyIsTheSumOfTheOversampledSaturationsThatAreOnAndEnabled
         return osmik.processor.getLatencySamples();
     };
     osmik.set ("Oversampling", 0.0f);
-    EXPECT_EQ (oneBlock(), l);
+    EXPECT_EQ (oneBlock(), 0);
     EXPECT_EQ (oneBlock(), 0);
     osmik.set ("Oversampling", 1.0f);
-    EXPECT_EQ (oneBlock(), 0);
+    EXPECT_EQ (oneBlock(), l);
     EXPECT_EQ (oneBlock(), l);
 
     // Bypassed, the output is the input delayed by the reported latency.
