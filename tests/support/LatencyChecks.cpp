@@ -35,15 +35,6 @@ int fftOrderFor (int numSamples)
     return order;
 }
 
-juce::AudioProcessorParameterWithID* parameterOf (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            if (withId->paramID == id)
-                return withId;
-    return nullptr;
-}
-
 /** The product's blend with its dry input, if it has one. */
 juce::String blendIdOf (juce::AudioProcessor& processor)
 {

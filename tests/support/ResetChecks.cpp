@@ -88,15 +88,6 @@ struct Setting
     std::vector<std::pair<juce::String, float>> values;
 };
 
-juce::AudioProcessorParameterWithID* parameterOf (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            if (withId->paramID == id)
-                return withId;
-    return nullptr;
-}
-
 
 /** The settings the check runs the product in (see the header); a setting that changes nothing
     the defaults have is left out. */
@@ -238,6 +229,15 @@ void expectResetsForget (const ProcessorFactory& create, const Setting& setting,
     }
 }
 } // namespace
+
+juce::AudioProcessorParameterWithID* parameterOf (juce::AudioProcessor& processor, const juce::String& id)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            if (withId->paramID == id)
+                return withId;
+    return nullptr;
+}
 
 bool isOnOffSwitch (const juce::AudioProcessor& processor, const juce::AudioProcessorParameterWithID& parameter)
 {

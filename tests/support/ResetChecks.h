@@ -4,6 +4,9 @@
 
 namespace orvane::test
 {
+/** The processor's parameter with that id, or none. */
+juce::AudioProcessorParameterWithID* parameterOf (juce::AudioProcessor& processor, const juce::String& id);
+
 /** A parameter of two states that is not a bypass: an on/off switch of a section, of oversampling. */
 bool isOnOffSwitch (const juce::AudioProcessor& processor, const juce::AudioProcessorParameterWithID& parameter);
 
