@@ -168,19 +168,27 @@ TEST_F (PresetManagerTest, LoadingKeepsWhatThePresetDoesNotName)
 // timer takes on the message thread), and the tree holds the preset when it returns.
 TEST_F (PresetManagerTest, ALoadOnAHostsThreadNeverWaitsForTheMessageThreadAndTheTreeHoldsItOnReturn)
 {
-    std::timed_mutex hostLock;
+    // A plain mutex tried in a loop: ThreadSanitizer's runtime doesn't see a timed mutex's timed
+    // lock (pthread_mutex_clocklock) and would take its unlock for one of an unlocked mutex.
+    std::mutex hostLock;
     std::atomic<bool> holding { false }, loaded { false };
     juce::ValueTree treeOnReturn;
     std::thread host ([&]
                       {
-                          const std::lock_guard<std::timed_mutex> hold (hostLock);
+                          const std::lock_guard<std::mutex> hold (hostLock);
                           holding = true;
                           loaded = manager.loadPreset ("Warm");
                           treeOnReturn = processor.state.copyState();
                       });
     while (! holding.load())
         std::this_thread::yield();
-    const auto gotTheHostsLock = hostLock.try_lock_for (std::chrono::seconds (10));
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    auto gotTheHostsLock = hostLock.try_lock();
+    while (! gotTheHostsLock && std::chrono::steady_clock::now() < giveUpAt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        gotTheHostsLock = hostLock.try_lock();
+    }
     if (gotTheHostsLock)
         hostLock.unlock();
     else
