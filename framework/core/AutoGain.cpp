@@ -220,10 +220,7 @@ float AutoGain::mirrored (const juce::AudioParameterFloat& source, const juce::A
 
 void AutoGain::write (juce::AudioParameterFloat& parameter, float normalisedValue)
 {
-    // Only a value the gain doesn't hold already is written (and reaches the host).
-    normalisedValue = juce::jlimit (0.0f, 1.0f, normalisedValue);
-    if (normalisedValueOf (parameter) != normalisedValue)
-        parameter.setValueNotifyingHost (normalisedValue);
+    Parameters::setValueNotifyingHostIfDifferent (parameter, juce::jlimit (0.0f, 1.0f, normalisedValue));
 }
 
 void AutoGain::parameterChanged (const juce::String& parameterID, float newValue)

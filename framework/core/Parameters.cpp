@@ -201,6 +201,14 @@ std::optional<float> hostValueToRestore (const juce::RangedAudioParameter& param
     return static_cast<float> (value);
 }
 
+bool setValueNotifyingHostIfDifferent (juce::AudioProcessorParameter& parameter, float normalisedValue)
+{
+    if (parameter.getValue() == normalisedValue)
+        return false;
+    parameter.setValueNotifyingHost (normalisedValue);
+    return true;
+}
+
 float snapToStep (const juce::RangedAudioParameter& parameter, float plainValue)
 {
     if (const auto* continuous = dynamic_cast<const ContinuousAudioParameterFloat*> (&parameter))

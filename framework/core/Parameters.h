@@ -118,6 +118,11 @@ std::optional<float> hostValueToRestore (const juce::RangedAudioParameter& param
     automatic gain. Any thread, no allocation. */
 float snapToStep (const juce::RangedAudioParameter& parameter, float plainValue);
 
+/** Sets a normalised value, notifying the host, only where the parameter doesn't hold it already:
+    a value it holds would reach the host for nothing (a link's or timer's write of what a preset or
+    the host already set). True when it wrote. Any thread the parameter may be written from. */
+bool setValueNotifyingHostIfDifferent (juce::AudioProcessorParameter& parameter, float normalisedValue);
+
 /** Makes a slider attached to a continuous float (through a juce::SliderParameterAttachment or
     the tree's SliderAttachment, created before this call) step as the parameter's range steps
     when it is dragged, while the parameter keeps any value the host sets. Other parameters leave

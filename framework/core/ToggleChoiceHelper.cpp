@@ -1,18 +1,9 @@
 #include "framework/core/ToggleChoiceHelper.h"
 
+#include "framework/core/Parameters.h"
+
 namespace orvane
 {
-namespace
-{
-/** Writes a value the parameter doesn't hold already: one it holds would reach the host for
-    nothing (as a preset that names the switches as the choice has them leaves them). */
-void writeIfDifferent (juce::RangedAudioParameter& parameter, float normalisedValue)
-{
-    if (parameter.getValue() != normalisedValue)
-        parameter.setValueNotifyingHost (normalisedValue);
-}
-} // namespace
-
 ToggleChoiceHelper::ToggleChoiceHelper (juce::AudioParameterBool* firstSwitch, juce::AudioParameterBool* secondSwitch,
                                         juce::AudioParameterChoice* choiceParameter, Options helperOptions)
     : first (firstSwitch), second (secondSwitch), choice (choiceParameter), options (helperOptions)
@@ -25,11 +16,11 @@ void ToggleChoiceHelper::switchesFollowChoice()
         return;
 
     if (second != nullptr)
-        writeIfDifferent (*second, choice->getIndex() != 0 ? 1.0f : 0.0f);
+        Parameters::setValueNotifyingHostIfDifferent (*second, choice->getIndex() != 0 ? 1.0f : 0.0f);
     if (first != nullptr)
     {
         const bool secondOn = second != nullptr ? second->get() : choice->getIndex() != 0;
-        writeIfDifferent (*first, secondOn ? 0.0f : 1.0f);
+        Parameters::setValueNotifyingHostIfDifferent (*first, secondOn ? 0.0f : 1.0f);
     }
 }
 
@@ -78,13 +69,13 @@ void ToggleChoiceHelper::follow (const juce::String& parameterID, float newValue
     if (choice != nullptr && parameterID == choice->paramID)
         switchesFollowChoice();
     else if (choice != nullptr && second != nullptr && parameterID == second->paramID)
-        writeIfDifferent (*choice, juce::jlimit (0.0f, 1.0f, newValue));
+        Parameters::setValueNotifyingHostIfDifferent (*choice, juce::jlimit (0.0f, 1.0f, newValue));
 }
 
 void ToggleChoiceHelper::selectChoiceFromSecond()
 {
     if (choice == nullptr || second == nullptr)
         return;
-    writeIfDifferent (*choice, second->get() ? 1.0f : 0.0f);
+    Parameters::setValueNotifyingHostIfDifferent (*choice, second->get() ? 1.0f : 0.0f);
 }
 } // namespace orvane

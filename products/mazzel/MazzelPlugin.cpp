@@ -204,11 +204,8 @@ void MazzelPlugin::applyAutoGain()
         return;
 
     // The automatic gain lands on the output's 0.1 dB step (the parameter keeps any value a host sets).
-    // Only a gain the output doesn't hold already is written (and reaches the host).
     const auto stepped = orvane::Parameters::snapToStep (*outGain, autoGainTarget());
-    const juce::AudioProcessorParameter& held = *outGain;
-    if (const auto value = outGain->convertTo0to1 (stepped); value != held.getValue())
-        outGain->setValueNotifyingHost (value);
+    orvane::Parameters::setValueNotifyingHostIfDifferent (*outGain, outGain->convertTo0to1 (stepped));
 }
 
 void MazzelPlugin::timerCallback()
